@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+
+namespace Db {
+
+// The schema version this program works with.
+constexpr int kMainSchemaVersion = 133;
+
+enum class ObjectKind { Domain, Table, Column, Index, Generator, Trigger, Procedure };
+
+// One object of the main database with the schema version that brought or last changed it.
+// Index names that the database error translation relies on are listed here by name.
+struct SchemaObject {
+    ObjectKind kind;
+    const char *name;  // "TABLE" or "TABLE.COLUMN" for columns
+    int version;
+};
+
+// Every object the scripts in db/main create, in script order.
+std::span<const SchemaObject> mainSchemaObjects();
+
+} // namespace Db
