@@ -1,0 +1,66 @@
+#pragma once
+
+#include "prepared_report.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+
+namespace Platform::Print {
+
+namespace Internal {
+class PageView;
+}
+
+// The preview of a prepared document: one page at a time with zoom, page navigation, printing
+// through the print dialog and saving as PDF. Shown modally, as the report engine's preview
+// was. The document must outlive the window.
+class PreviewWindow final : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(const PreparedReport &document, QWidget *parent = nullptr);
+
+    int currentPage() const { return m_page; } // 0-based
+    void setCurrentPage(int page);
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    void fitWidth();
+    void fitPage();
+
+    // Saves the document as PDF; a failure is shown to the user and gives false.
+    bool saveAsPdf(const QString &path);
+
+    // Size in pixels of the page on screen at the current zoom.
+    QSize pageViewSize() const;
+
+private:
+    void askSavePdf();
+    void askPrint();
+    void zoomBy(double factor);
+    void zoomChosen(int index);
+    void updateState();
+
+    const PreparedReport &m_document;
+    Internal::PageView *m_view = nullptr; // owned by the scroll area
+    QScrollArea *m_scroll = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QAction *m_first = nullptr;
+    QAction *m_prev = nullptr;
+    QAction *m_next = nullptr;
+    QAction *m_last = nullptr;
+    QAction *m_print = nullptr;
+    QAction *m_pdf = nullptr;
+    int m_page = 0;
+    double m_zoom = 1.0;
+};
+
+// Shows the document in a modal preview with the given caption.
+void showPreview(const PreparedReport &document, const QString &caption, QWidget *parent = nullptr);
+
+} // namespace Platform::Print

@@ -1,0 +1,8 @@
+#include "print_error.h"
+
+namespace Platform::Print {
+
+PrintError::PrintError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message) {}
+
+} // namespace Platform::Print

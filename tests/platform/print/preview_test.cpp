@@ -1,0 +1,76 @@
+#include "print_test_support.h"
+
+#include <platform/print/preview_window.h>
+#include <platform/print/report.h>
+
+#include <tests/support/test_support.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Platform::Print;
+
+namespace {
+
+PreparedReport threePages() {
+    Report report;
+    report.setTemplate(Template::parse(
+        QStringLiteral("page width=100 height=60 left=5 top=5 right=5 bottom=5\n"
+                       "band title height=10\n  text x=0 y=0 w=80 h=8 text=\"Лист [Page]\"\n"),
+        QStringLiteral("p.vpt")));
+    PreparedReport doc;
+    for (int i = 0; i < 3; ++i)
+        report.prepare(doc);
+    return doc;
+}
+
+} // namespace
+
+TEST(PreviewWindow, PagesAndZoom) {
+    const PreparedReport doc = threePages();
+    PreviewWindow window(doc);
+    EXPECT_EQ(window.currentPage(), 0);
+    window.setCurrentPage(2);
+    EXPECT_EQ(window.currentPage(), 2);
+    window.setCurrentPage(7);
+    EXPECT_EQ(window.currentPage(), 2);
+    window.setCurrentPage(-1);
+    EXPECT_EQ(window.currentPage(), 0);
+
+    window.setZoom(1.0);
+    const QSize base = window.pageViewSize();
+    window.setZoom(2.0);
+    const QSize twice = window.pageViewSize();
+    EXPECT_NEAR(twice.width(), 2 * base.width(), 2);
+    EXPECT_NEAR(twice.height(), 2 * base.height(), 2);
+    EXPECT_NEAR(double(base.height()) / base.width(), 0.6, 0.02);
+    window.setZoom(1000);
+    EXPECT_LE(window.zoom(), 8.0);
+}
+
+TEST(PreviewWindow, SavesPdfAndReportsAFailure) {
+    const PreparedReport doc = threePages();
+    PreviewWindow window(doc);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preview.pdf"));
+    ASSERT_TRUE(window.saveAsPdf(path));
+    const QStringList pages = Testing::pdfText(path).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages.at(2).contains(QStringLiteral("Лист 3")));
+
+    Testing::MessageRecorder messages;
+    EXPECT_FALSE(window.saveAsPdf(dir.filePath(QStringLiteral("absent/preview.pdf"))));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Не удалось записать файл")));
+}
+
+TEST(PreviewWindow, EmptyDocumentOffersNothingToSave) {
+    const PreparedReport empty;
+    PreviewWindow window(empty);
+    Testing::MessageRecorder messages;
+    QTemporaryDir dir;
+    EXPECT_FALSE(window.saveAsPdf(dir.filePath(QStringLiteral("e.pdf"))));
+    EXPECT_EQ(messages.texts().size(), 1);
+}
