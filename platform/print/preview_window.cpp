@@ -187,8 +187,6 @@ void PreviewWindow::updateState() {
     for (int i = 0; i < FitWidthItem; ++i)
         if (qFuzzyCompare(m_zoomBox->itemData(i).toDouble(), m_zoom))
             m_zoomBox->setCurrentIndex(i);
-    if (m_zoomBox->currentIndex() < 0)
-        m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
 }
 
 bool PreviewWindow::saveAsPdf(const QString &path) {
