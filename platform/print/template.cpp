@@ -34,7 +34,7 @@ public:
 
 private:
     [[noreturn]] void fail(const QString &what) const;
-    Line split(const QString &raw, int number) const;
+    Line split(const QString &raw) const;
     void pageLine();
     void bandLine();
     void objectLine();
@@ -63,9 +63,9 @@ void Parser::fail(const QString &what) const {
                          .arg(what));
 }
 
-Line Parser::split(const QString &raw, int number) const {
+Line Parser::split(const QString &raw) const {
     Line line;
-    line.number = number;
+    line.number = m_line.number;
     qsizetype i = 0;
     const qsizetype n = raw.size();
     auto skipBlanks = [&] {
@@ -86,13 +86,10 @@ Line Parser::split(const QString &raw, int number) const {
             break;
         const QString key = word();
         if (key.isEmpty())
-            throw PrintError(QStringLiteral("Ошибка в шаблоне %1, строка %2: %3")
-                                 .arg(m_name).arg(number).arg(QStringLiteral("лишний знак «=»")));
+            fail(QStringLiteral("лишний знак «=»"));
         if (i >= n || raw.at(i) != u'=') {
             if (!line.positional.isEmpty() || !line.attributes.empty())
-                throw PrintError(QStringLiteral("Ошибка в шаблоне %1, строка %2: %3")
-                                     .arg(m_name).arg(number)
-                                     .arg(QStringLiteral("нет значения у «%1»").arg(key)));
+                fail(QStringLiteral("нет значения у «%1»").arg(key));
             line.positional = key;
             continue;
         }
@@ -115,9 +112,7 @@ Line Parser::split(const QString &raw, int number) const {
                 }
             }
             if (!closed)
-                throw PrintError(QStringLiteral("Ошибка в шаблоне %1, строка %2: %3")
-                                     .arg(m_name).arg(number)
-                                     .arg(QStringLiteral("не закрыта кавычка")));
+                fail(QStringLiteral("не закрыта кавычка"));
         } else {
             const qsizetype start = i;
             while (i < n && !raw.at(i).isSpace())
@@ -208,8 +203,6 @@ std::vector<TextSegment> parseSegments(const QString &text) {
             bool ok = !inner.isEmpty() && (inner.at(0).isLetter() || inner.at(0) == u'_');
             for (qsizetype k = 0; ok && k < inner.size(); ++k)
                 ok = isNameChar(inner.at(k)) || (k == dot && k + 1 < inner.size());
-            if (ok && inner.indexOf(u'.', dot + 1) > 0)
-                ok = false;
             if (ok) {
                 flush();
                 TextSegment s;
@@ -437,7 +430,7 @@ Template Parser::run(const QString &text) {
             continue;
         m_line = {};
         m_line.number = i + 1;
-        m_line = split(raw, i + 1);
+        m_line = split(raw);
         m_used.clear();
         if (m_line.keyword == u"page") {
             pageLine();

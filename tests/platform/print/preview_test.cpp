@@ -1,11 +1,13 @@
 #include "print_test_support.h"
 
+#include <platform/print/output.h>
 #include <platform/print/preview_window.h>
 #include <platform/print/report.h>
 
 #include <tests/support/test_support.h>
 
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -73,4 +75,18 @@ TEST(PreviewWindow, EmptyDocumentOffersNothingToSave) {
     QTemporaryDir dir;
     EXPECT_FALSE(window.saveAsPdf(dir.filePath(QStringLiteral("e.pdf"))));
     EXPECT_EQ(messages.texts().size(), 1);
+}
+
+TEST(PrinterOutput, PrintsTheChosenPageRange) {
+    const PreparedReport doc = threePages();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printDocument(doc, printer, 2, 3);
+    const QStringList pages = Testing::pdfText(path).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Лист 2")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Лист 3")));
 }

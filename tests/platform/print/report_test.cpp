@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -390,6 +391,49 @@ TEST(Pictures, JpegIsDecodedAndDrawnInItsBox) {
     EXPECT_TRUE(isRed(120, 210));
     EXPECT_FALSE(isRed(300, 180)); // above the picture
     EXPECT_FALSE(isRed(300, 420)); // below it
+}
+
+TEST(BandReport, BandTallerThanThePageIsCutNotRepeated) {
+    MemoryDataSource rows({QStringLiteral("NUM")}, {{1}, {2}});
+    MemoryDataSource none({QStringLiteral("NUM")});
+    Report report;
+    report.setTemplate(parse(QStringLiteral(
+        "page width=100 height=100\n"
+        "band data source=Rows height=400\n  text name=N x=0 y=0 w=9 h=5 text=\"[Rows.NUM]\"\n"
+        "band header source=None height=5\n  text name=H x=0 y=0 w=9 h=5 text=\"head\"\n"
+        "band data source=None height=5\n"
+        "band footer source=None height=5\n  text name=F x=0 y=0 w=9 h=5 text=\"foot\"\n")));
+    report.setDataSource(QStringLiteral("Rows"), &rows);
+    report.setDataSource(QStringLiteral("None"), &none);
+    PreparedReport doc;
+    report.prepare(doc);
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(textsNamed(doc, 0, QStringLiteral("N")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(textsNamed(doc, 1, QStringLiteral("N")), QStringList{QStringLiteral("2")});
+    // A table without rows keeps its heading and its footer.
+    EXPECT_EQ(textsNamed(doc, 2, QStringLiteral("H")), QStringList{QStringLiteral("head")});
+    EXPECT_EQ(textsNamed(doc, 2, QStringLiteral("F")), QStringList{QStringLiteral("foot")});
+}
+
+TEST(PdfOutput, EachPageOnPaperOfItsOwnSize) {
+    Report report;
+    PreparedReport doc;
+    report.setTemplate(parse(QStringLiteral("page\nband title height=5\n")));
+    report.prepare(doc);
+    report.setTemplate(parse(QStringLiteral("page width=297 height=210\nband title height=5\n")));
+    report.prepare(doc);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mixed.pdf"));
+    writePdf(doc, path);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                           QStringLiteral("-l"), QStringLiteral("2"), path});
+    ASSERT_TRUE(info.waitForFinished(30000)) << "pdfinfo (Debian poppler-utils)";
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page +1 size: +595\\S* x 84[12]"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page +2 size: +84[12]\\S* x 595"))))
+        << text.toStdString();
 }
 
 TEST(PdfOutput, KeepsAnEarlierFileWhenItCannotWrite) {
