@@ -210,9 +210,9 @@ std::vector<TextSegment> parseSegments(const QString &text) {
                     s.kind = TextSegment::Kind::Field;
                     s.source = inner.left(dot);
                     s.field = inner.mid(dot + 1);
-                } else if (inner == u"Page") {
+                } else if (inner.compare(u"Page", Qt::CaseInsensitive) == 0) {
                     s.kind = TextSegment::Kind::PageNumber;
-                } else if (inner == u"Pages") {
+                } else if (inner.compare(u"Pages", Qt::CaseInsensitive) == 0) {
                     s.kind = TextSegment::Kind::PageCount;
                 } else {
                     s.kind = TextSegment::Kind::Variable;

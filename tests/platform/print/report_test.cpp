@@ -374,23 +374,33 @@ TEST(Pictures, JpegIsDecodedAndDrawnInItsBox) {
     QImage red(40, 20, QImage::Format_RGB32);
     red.fill(QColor(220, 0, 0));
     ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("stamp.jpg")), "JPEG", 95));
+    QImage grey(10, 10, QImage::Format_Grayscale8);
+    grey.fill(QColor(40, 40, 40));
+    ASSERT_TRUE(grey.save(dir.filePath(QStringLiteral("grey.jpg")), "JPEG", 95));
     Report report;
     report.setTemplate(Template::parse(
         QStringLiteral("page width=100 height=100 left=0 top=0 right=0 bottom=0\n"
-                       "band title height=50\n  picture name=Stamp x=10 y=10 w=40 h=40 file=\"stamp.jpg\"\n"),
+                       "band title height=50\n"
+                       "  picture name=Stamp x=10 y=10 w=40 h=40 file=\"stamp.jpg\"\n"
+                       "  picture x=60 y=10 w=20 h=20 file=\"grey.jpg\"\n"),
         QStringLiteral("p.vpt"), dir.path()));
     PreparedReport doc;
     report.prepare(doc);
-    const QImage page = Testing::renderPage(doc, 0, 254);
-    // 40 x 20 pixels kept in proportion in a 40 x 40 mm box: 40 x 20 mm, centred vertically.
+    const QImage page = Testing::renderPage(doc, 0, 254); // 10 pixels per millimetre
+    auto colour = [&](int x, int y) { return page.pixelColor(x, y); };
     auto isRed = [&](int x, int y) {
-        const QColor c = page.pixelColor(x, y);
+        const QColor c = colour(x, y);
         return c.red() > 180 && c.green() < 60 && c.blue() < 60;
     };
+    // 40 x 20 pixels kept in proportion in a 40 x 40 mm box: 40 x 20 mm, centred vertically.
     EXPECT_TRUE(isRed(300, 300));
     EXPECT_TRUE(isRed(120, 210));
     EXPECT_FALSE(isRed(300, 180)); // above the picture
     EXPECT_FALSE(isRed(300, 420)); // below it
+    const QColor g = colour(700, 200);
+    EXPECT_NEAR(g.red(), 40, 8);
+    EXPECT_EQ(g.red(), g.green());
+    EXPECT_EQ(g.green(), g.blue());
 }
 
 TEST(BandReport, BandTallerThanThePageIsCutNotRepeated) {
