@@ -9,9 +9,8 @@ namespace Platform::Print {
 // name; the data sets of the program implement this interface over their buffered rows.
 //
 // A data band walks its source with first() and next() until atEnd(), so printing moves the
-// source's current row as the original report engine did; callers that show the same data set in
-// a window freeze its display around the print. Objects outside a data band read the current
-// row without moving it. Field names are matched without regard to case. The report does not
+// source's current row; callers that show the same data set in a window freeze its display
+// around the print. Objects outside a data band read the current row without moving it. Field names are matched without regard to case. The report does not
 // own a source and uses it only while it prepares pages.
 class IDataSource {
 public:

@@ -17,8 +17,7 @@ class PageView;
 }
 
 // The preview of a prepared document: one page at a time with zoom, page navigation, printing
-// through the print dialog and saving as PDF. Shown modally, as the report engine's preview
-// was. The document must outlive the window.
+// through the print dialog and saving as PDF. The document must outlive the window.
 class PreviewWindow final : public QDialog {
     Q_OBJECT
 public:

@@ -45,7 +45,7 @@ private:
     double number(const QString &key, double fallback, bool required = false);
     bool flag(const QString &key, bool fallback);
     void finishLine();
-    FontSpec font(const FontSpec &base);
+    FontStyle font(const FontStyle &base);
     TemplateObject textObject(const QRectF &rect, int defaultAlignment, int defaultFrame);
 
     QString m_name;
@@ -53,7 +53,7 @@ private:
     Template m_result;
     Line m_line;
     QSet<QString> m_used;
-    FontSpec m_pageFont;
+    FontStyle m_pageFont;
 };
 
 void Parser::fail(const QString &what) const {
@@ -171,8 +171,8 @@ void Parser::finishLine() {
             fail(QStringLiteral("неизвестный параметр «%1»").arg(a.key));
 }
 
-FontSpec Parser::font(const FontSpec &base) {
-    FontSpec f = base;
+FontStyle Parser::font(const FontStyle &base) {
+    FontStyle f = base;
     f.family = take(QStringLiteral("font"), f.family);
     f.size = number(QStringLiteral("size"), f.size);
     if (f.size <= 0)
@@ -302,7 +302,7 @@ void Parser::pageLine() {
     page.bottom = number(QStringLiteral("bottom"), page.bottom);
     if (page.width <= page.left + page.right || page.height <= page.top + page.bottom)
         fail(QStringLiteral("поля не оставляют места на странице"));
-    m_pageFont = font(FontSpec{QStringLiteral("Liberation Sans"), 10, false, false, false});
+    m_pageFont = font(FontStyle{QStringLiteral("Liberation Sans"), 10, false, false, false});
     m_result.pages.push_back(std::move(page));
 }
 

@@ -9,7 +9,7 @@
 
 namespace Platform::Print {
 
-// One piece of a text box's text: literal text, a field of a data source, a variable, or the page
+// A segment of a text box's text: literal text, a field of a data source, a variable, or the page
 // number or page count of the prepared report. Parsed once when the template is loaded.
 struct TextSegment {
     enum class Kind { Literal, Field, Variable, PageNumber, PageCount };
@@ -19,7 +19,7 @@ struct TextSegment {
     QString field;  // field name
 };
 
-struct FontSpec {
+struct FontStyle {
     QString family;
     double size = 10; // points
     bool bold = false;
@@ -48,7 +48,7 @@ struct TemplateObject {
     bool visible = true;
     // text boxes
     std::vector<TextSegment> segments;
-    FontSpec font;
+    FontStyle font;
     int alignment = 0; // Qt::Alignment flags
     bool wrap = true;
     int frameSides = 0;
