@@ -3,6 +3,6 @@
 namespace Platform::Print {
 
 PrintError::PrintError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
+    : std::runtime_error(message.toUtf8().constData()), m_message(message) {}
 
 } // namespace Platform::Print
