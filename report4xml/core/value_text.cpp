@@ -107,6 +107,8 @@ QString formatFloat(QStringView pattern, double value) {
     }
     while (static_cast<int>(fraction.size()) > p.minDecimals && fraction.back() == '0')
         fraction.pop_back();
+    if (static_cast<int>(fraction.size()) < p.minDecimals)
+        fraction.resize(p.minDecimals, '0');
     const auto nz = integer.find_first_not_of('0');
     integer = nz == std::string::npos ? std::string() : integer.substr(nz);
     while (static_cast<int>(integer.size()) < p.minInteger)
