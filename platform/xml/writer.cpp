@@ -23,6 +23,34 @@ bool isNameChar(QChar c) {
     return isNameStart(c) || (u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == 0xB7;
 }
 
+// Control characters other than tab, line feed and carriage return cannot appear in an XML 1.0
+// document even as references, and neither can U+FFFE, U+FFFF or half a surrogate pair.
+bool isForbidden(const QString &text, qsizetype i) {
+    const char16_t u = text.at(i).unicode();
+    if (u < 0x20)
+        return u != u'\t' && u != u'\n' && u != u'\r';
+    if (u == 0xFFFE || u == 0xFFFF)
+        return true;
+    if (QChar::isHighSurrogate(u))
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(u))
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
+QString withoutForbiddenChars(const QString &text) {
+    qsizetype i = 0;
+    while (i < text.size() && !isForbidden(text, i))
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out = text.left(i);
+    for (; i < text.size(); ++i)
+        if (!isForbidden(text, i))
+            out += text.at(i);
+    return out;
+}
+
 } // namespace
 
 XmlWriteError::XmlWriteError(const QString &message)
@@ -68,8 +96,8 @@ struct XmlDocument::Impl {
     std::vector<std::pair<QString, QString>> instructions;
 
     // Escaped attribute text; characters the code page cannot hold become character references.
-    void appendValue(QString &out, const QString &value) const {
-        const QString escaped = escapeAttribute(value);
+    void appendValue(QString &out, const QString &raw) const {
+        const QString escaped = escapeAttribute(withoutForbiddenChars(raw));
         if (!page || Text::canEncode(escaped, *page)) {
             out += escaped;
             return;

@@ -55,7 +55,9 @@ private:
 //
 // Encodings: "UTF-8" or an 8-bit code page that Platform::Text knows ("windows-1251", "cp866").
 // A character the code page has no byte for is written as a character reference, so no text is
-// lost.
+// lost. Characters that no XML 1.0 document may hold (control characters other than tab, line
+// feed and carriage return, U+FFFE, U+FFFF, half a surrogate pair) are left out of attribute
+// values, so that every document written can be read back.
 class XmlDocument {
 public:
     struct Layout {

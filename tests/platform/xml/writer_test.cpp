@@ -29,7 +29,7 @@ TEST(XmlDocument, WritesTheDeclaredEncodingAndTheLayoutByteForByte) {
     a.setAttribute(QStringLiteral("b"), QStringLiteral("1 & <2> \"3\""));
     a.setAttribute(QStringLiteral("z"), QStringLiteral("Щи Ω")); // keeps its first place
     XmlElement &b = root.addChild(QStringLiteral("B"));
-    b.addChild(QStringLiteral("C")).setAttribute(QStringLiteral("t"), QStringLiteral("a\tb\nc"));
+    b.addChild(QStringLiteral("C")).setAttribute(QStringLiteral("t"), QStringLiteral("a\tb\nc\x01"));
     root.addChild(QStringLiteral("D"));
 
     const QByteArray expected =

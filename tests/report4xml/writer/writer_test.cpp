@@ -78,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenCase{"sparse_report.txt", 2010, 4, "sparse_0_3.xml"},
                       GoldenCase{"sparse_report.txt", 2013, 3, "sparse_0_5.xml"},
                       GoldenCase{"sparse_report.txt", 2016, 2, "sparse_0_8.xml"},
-                      GoldenCase{"sparse_report.txt", 2016, 3, "sparse_0_9.xml"}));
+                      GoldenCase{"sparse_report.txt", 2016, 3, "sparse_0_9.xml"},
+                      GoldenCase{"dense_report.txt", 2011, 2, "dense_0_3.xml"},
+                      GoldenCase{"dense_report.txt", 2013, 1, "dense_0_4.xml"},
+                      GoldenCase{"dense_report.txt", 2013, 4, "dense_0_5.xml"},
+                      GoldenCase{"dense_report.txt", 2016, 1, "dense_0_8.xml"},
+                      GoldenCase{"dense_report.txt", 2016, 4, "dense_0_9.xml"},
+                      GoldenCase{"dense_report.txt", 2017, 2, "dense_0_92.xml"}));
 
 QString writtenText(MemoryReport &report, HeaderVersion version) {
     TXMLKRV2011 writer(report, version, options());
