@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace Report4Xml::Core {
 namespace {
@@ -345,9 +346,9 @@ const ListEdit kEdits[] = {
 
 qsizetype indexOf(const QList<QStringView> &list, const char16_t *name) {
     const auto it = std::find(list.begin(), list.end(), QStringView(name));
-    // An anchor that is missing is a fault of the tables above; the layout test walks every
-    // version, so it never reaches a user.
-    Q_ASSERT(it != list.end());
+    // A missing anchor is a fault of the tables above; the layout test walks every version.
+    if (it == list.end())
+        throw std::logic_error("no attribute " + QString::fromUtf16(name).toStdString() + " to edit at");
     return it - list.begin();
 }
 
