@@ -440,8 +440,8 @@ const AttributeDef *findAttribute(Element element, QStringView name) {
     return nullptr;
 }
 
-AttributeSpec resolveAttribute(HeaderVersion version, const AttributeDef &def) {
-    AttributeSpec s;
+AttributeSettings resolveAttribute(HeaderVersion version, const AttributeDef &def) {
+    AttributeSettings s;
     s.def = &def;
     s.format = QString::fromUtf16(def.format);
     s.always = def.always;

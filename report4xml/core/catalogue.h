@@ -91,7 +91,7 @@ std::span<const AttributeOverride> attributeOverrides();
 const AttributeDef *findAttribute(Element element, QStringView name);
 
 // An attribute's settings as one version writes it.
-struct AttributeSpec {
+struct AttributeSettings {
     const AttributeDef *def = nullptr;
     QString format;
     bool always = false;
@@ -99,6 +99,6 @@ struct AttributeSpec {
     QString caption;
 };
 
-AttributeSpec resolveAttribute(HeaderVersion version, const AttributeDef &def);
+AttributeSettings resolveAttribute(HeaderVersion version, const AttributeDef &def);
 
 } // namespace Report4Xml::Core

@@ -91,7 +91,7 @@ void TXMLKRV2011::WriteAttr(XmlElement &node, const QString &name, const QString
 void TXMLKRV2011::writeAttributes(XmlElement &node, Element element, const IReportRecord &row) {
     for (const Attribute &a : m_attributes[static_cast<int>(element)]) {
         QVariant value;
-        switch (a.spec.def->source) {
+        switch (a.settings.def->source) {
         case Source::Field:
             value = row.value(a.field);
             break;
@@ -120,7 +120,7 @@ void TXMLKRV2011::writeAttributes(XmlElement &node, Element element, const IRepo
             break;
         }
         }
-        WriteAttr(node, a.name, a.spec.caption, value, a.spec.always, a.spec.mandatory, a.spec.format);
+        WriteAttr(node, a.name, a.settings.caption, value, a.settings.always, a.settings.mandatory, a.settings.format);
     }
 }
 

@@ -59,7 +59,7 @@ public:
 
 private:
     struct Attribute {
-        AttributeSpec spec;
+        AttributeSettings settings;
         QString name;
         QString field;
     };

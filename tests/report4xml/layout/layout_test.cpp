@@ -144,7 +144,7 @@ TEST(AttributeCatalogue, FormatsSuitTheKindAndMandatoryValuesHaveCaptions) {
         for (const HeaderVersion v : allVersions()) {
             if (!d.versions.contains(v))
                 continue;
-            const AttributeSpec s = resolveAttribute(v, d);
+            const AttributeSettings s = resolveAttribute(v, d);
             const QString name = QString::fromUtf16(d.name);
             switch (d.kind) {
             case ValueKind::Integer:
