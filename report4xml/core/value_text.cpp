@@ -1,0 +1,207 @@
+#include "value_text.h"
+
+#include "report_errors.h"
+
+#include <platform/text/delphi_text.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace Report4Xml::Core {
+namespace {
+
+struct FloatPattern {
+    int minInteger = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
+FloatPattern parsePattern(QStringView pattern) {
+    FloatPattern p;
+    qsizetype i = 0;
+    while (i < pattern.size() && pattern[i] == u'#')
+        ++i;
+    while (i < pattern.size() && pattern[i] == u'0') {
+        ++p.minInteger;
+        ++i;
+    }
+    if (i < pattern.size() && pattern[i] == u'.') {
+        ++i;
+        while (i < pattern.size() && pattern[i] == u'0') {
+            ++p.minDecimals;
+            ++i;
+        }
+        p.maxDecimals = p.minDecimals;
+        while (i < pattern.size() && pattern[i] == u'#') {
+            ++p.maxDecimals;
+            ++i;
+        }
+    }
+    if (i != pattern.size() || pattern.isEmpty())
+        throw std::invalid_argument("unsupported number format: " + pattern.toString().toStdString());
+    return p;
+}
+
+// Adds one unit in the last place of a string of decimal digits; returns false on overflow
+// into a new leading digit (the caller prepends "1").
+bool incrementDigits(std::string &digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return true;
+        }
+        *it = '0';
+    }
+    return false;
+}
+
+bool isInteger(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloat(const QVariant &v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+} // namespace
+
+QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+QString formatFloat(QStringView pattern, double value) {
+    const FloatPattern p = parsePattern(pattern);
+    // The shortest decimal form is the figure as typed, so halves are judged on it rather than
+    // on the binary double below or above it.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    const std::string s(buf, res.ptr);
+    const auto dot = s.find('.');
+    std::string integer = s.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? std::string() : s.substr(dot + 1);
+    if (static_cast<int>(fraction.size()) > p.maxDecimals) {
+        const bool roundUp = fraction[p.maxDecimals] >= '5';
+        fraction.resize(p.maxDecimals);
+        if (roundUp) {
+            std::string all = integer + fraction;
+            if (!incrementDigits(all))
+                all.insert(all.begin(), '1');
+            integer = all.substr(0, all.size() - fraction.size());
+            fraction = all.substr(all.size() - fraction.size());
+        }
+    }
+    while (static_cast<int>(fraction.size()) > p.minDecimals && fraction.back() == '0')
+        fraction.pop_back();
+    if (static_cast<int>(fraction.size()) < p.minDecimals)
+        fraction.resize(p.minDecimals, '0');
+    const auto nz = integer.find_first_not_of('0');
+    integer = nz == std::string::npos ? std::string() : integer.substr(nz);
+    while (static_cast<int>(integer.size()) < p.minInteger)
+        integer.insert(integer.begin(), '0');
+    const bool zero = integer.find_first_not_of('0') == std::string::npos
+        && fraction.find_first_not_of('0') == std::string::npos;
+    std::string out = (value < 0 && !zero) ? "-" : "";
+    out += integer;
+    if (!fraction.empty())
+        out += "." + fraction;
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString formatDateTime(QStringView pattern, const QDateTime &value) {
+    const QDate d = value.date();
+    const QTime t = value.time();
+    QString out;
+    qsizetype i = 0;
+    auto run = [&](QChar c) {
+        qsizetype n = 0;
+        while (i + n < pattern.size() && pattern[i + n].toLower() == c)
+            ++n;
+        return n;
+    };
+    auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
+    while (i < pattern.size()) {
+        const QChar c = pattern[i].toLower();
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = pattern.indexOf(pattern[i], i + 1);
+            const qsizetype stop = end < 0 ? pattern.size() : end;
+            out += pattern.mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        const qsizetype n = (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u'n'
+                             || c == u's') ? run(c) : 0;
+        if (n == 0) {
+            out += pattern[i++];
+            continue;
+        }
+        if (c == u'y') {
+            out += n >= 3 ? QString::number(d.year()).rightJustified(4, u'0') : two(d.year() % 100);
+            i += n;
+            continue;
+        }
+        const int v = c == u'm' ? d.month() : c == u'd' ? d.day() : c == u'h' ? t.hour()
+                    : c == u'n' ? t.minute() : t.second();
+        out += n >= 2 ? two(v) : QString::number(v);
+        i += n;
+    }
+    return out;
+}
+
+QString CheckIntFormat(const QString &text, QStringView format) {
+    if (!format.isEmpty() && format.front() == u'A') {
+        const QStringView rest = format.mid(1);
+        // The rest converts when two different defaults give the same number.
+        if (Platform::Text::StrToIntDef(rest, 0) != Platform::Text::StrToIntDef(rest, 1))
+            throw ReportExportError(QStringLiteral("Неверный формат для целого: %1").arg(format));
+    }
+    return text;
+}
+
+QString ValueToText(const QVariant &value, bool always, QStringView format) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (isInteger(value)) {
+        QString text = value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong
+            ? QString::number(value.toULongLong())
+            : QString::number(value.toLongLong());
+        if (!always && text == u"0")
+            text.clear();
+        if (!text.isEmpty() && !format.isEmpty())
+            text = CheckIntFormat(text, format);
+        return text;
+    }
+    if (isFloat(value)) {
+        const double v = value.toDouble();
+        if (!always && v == 0)
+            return QString();
+        return formatFloat(format.isEmpty() ? QStringView(u"#0.##") : format, v);
+    }
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.typeId() == QMetaType::QDate
+            ? QDateTime(value.toDate(), QTime(0, 0))
+            : value.toDateTime();
+        if (!always && dt.date() == zeroDateTime().date() && dt.time() == QTime(0, 0))
+            return QString();
+        return formatDateTime(format.isEmpty() ? QStringView(u"yyyy-mm-dd") : format, dt);
+    }
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
+}
+
+} // namespace Report4Xml::Core
