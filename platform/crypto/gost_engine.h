@@ -1,0 +1,16 @@
+#pragma once
+
+#include <openssl/types.h>
+
+namespace Platform::Crypto {
+
+// Loads OpenSSL's GOST engine once for the process and makes it the default for its algorithms
+// (GOST R 34.10-2001/2012 keys, GOST R 34.11-94/2012 digests, GOST 28147-89). Every operation of
+// this folder calls it first. Raises CryptoError when the engine is not installed; later calls
+// raise again without retrying.
+void ensureGostEngine();
+
+// The loaded engine, for calls that take one explicitly (key generation). Calls ensureGostEngine.
+ENGINE *gostEngine();
+
+} // namespace Platform::Crypto
