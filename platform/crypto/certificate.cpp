@@ -202,6 +202,18 @@ QString Certificate::issuerText() const {
     return m_x509 ? nameText(X509_get_issuer_name(m_x509.get())) : QString();
 }
 
+QByteArray Certificate::publicKeyInfo() const {
+    if (!m_x509)
+        return {};
+    unsigned char *out = nullptr;
+    const int length = i2d_X509_PUBKEY(X509_get_X509_PUBKEY(m_x509.get()), &out);
+    if (length <= 0)
+        return {};
+    QByteArray result(reinterpret_cast<const char *>(out), length);
+    OPENSSL_free(out);
+    return result;
+}
+
 QByteArray Certificate::thumbprint() const {
     if (!m_x509)
         return {};

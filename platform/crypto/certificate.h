@@ -64,6 +64,8 @@ public:
     // inner quotes doubled.
     QString subjectText() const;
     QString issuerText() const;
+    // The DER SubjectPublicKeyInfo of the certificate's key.
+    QByteArray publicKeyInfo() const;
     // SHA-1 of the DER form.
     QByteArray thumbprint() const;
 

@@ -118,15 +118,17 @@ Party makeParty(const CertSpec &spec, KeyKind kind, const Party *issuer) {
     return party;
 }
 
+// The parties are never destroyed: OpenSSL cleans up at exit, possibly before static objects
+// would be, and a key freed after that crashes.
 const Party &TestPki::ca() {
-    static const Party party = [] {
+    static const Party *party = new Party([] {
         CertSpec spec;
         spec.commonName = QStringLiteral("Тестовый УЦ");
         spec.organization = QStringLiteral("Удостоверяющий центр");
         spec.serialHex = "0C0A";
         return makeParty(spec, KeyKind::Gost2012_256);
-    }();
-    return party;
+    }());
+    return *party;
 }
 
 namespace {
@@ -134,29 +136,29 @@ int kindIndex(KeyKind kind) { return int(kind); }
 } // namespace
 
 const Party &TestPki::insurer(KeyKind kind) {
-    static std::map<int, Party> parties;
-    auto it = parties.find(kindIndex(kind));
-    if (it == parties.end()) {
+    static auto *parties = new std::map<int, Party>;
+    auto it = parties->find(kindIndex(kind));
+    if (it == parties->end()) {
         CertSpec spec;
         spec.commonName = QStringLiteral("Иванов Иван Иванович");
         spec.organization = QStringLiteral("ООО \"Ромашка\"");
         spec.unit = QStringLiteral("Бухгалтерия");
         spec.inn = QStringLiteral("007701234567");
         spec.serialHex = QByteArray("1A0") + QByteArray::number(kindIndex(kind));
-        it = parties.emplace(kindIndex(kind), makeParty(spec, kind, &ca())).first;
+        it = parties->emplace(kindIndex(kind), makeParty(spec, kind, &ca())).first;
     }
     return it->second;
 }
 
 const Party &TestPki::fund(KeyKind kind) {
-    static std::map<int, Party> parties;
-    auto it = parties.find(kindIndex(kind));
-    if (it == parties.end()) {
+    static auto *parties = new std::map<int, Party>;
+    auto it = parties->find(kindIndex(kind));
+    if (it == parties->end()) {
         CertSpec spec;
         spec.commonName = QStringLiteral("Уполномоченное лицо фонда");
         spec.organization = QStringLiteral("Фонд");
         spec.serialHex = QByteArray("F00") + QByteArray::number(kindIndex(kind));
-        it = parties.emplace(kindIndex(kind), makeParty(spec, kind, &ca())).first;
+        it = parties->emplace(kindIndex(kind), makeParty(spec, kind, &ca())).first;
     }
     return it->second;
 }
