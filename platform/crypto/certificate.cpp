@@ -116,7 +116,7 @@ QString hashOid(HashKind kind) {
 }
 
 Certificate Certificate::fromDer(const QByteArray &der) {
-    ensureGostEngine();
+    tryGostEngine();
     const auto *p = reinterpret_cast<const unsigned char *>(der.constData());
     X509 *x509 = d2i_X509(nullptr, &p, der.size());
     // Trailing bytes mean this was not one certificate.
@@ -129,7 +129,7 @@ Certificate Certificate::fromDer(const QByteArray &der) {
 }
 
 QList<Certificate> Certificate::fromPemOrDer(const QByteArray &bytes) {
-    ensureGostEngine();
+    tryGostEngine();
     QList<Certificate> result;
     if (!bytes.contains("-----BEGIN")) {
         Certificate one = fromDer(bytes);
@@ -238,7 +238,7 @@ void Certificate::setOrigin(const QString &folder, const QString &keyContainer) 
 PrivateKey::PrivateKey(EVP_PKEY *key) : m_key(key, EVP_PKEY_free) {}
 
 PrivateKey PrivateKey::fromPem(const QByteArray &pem) {
-    ensureGostEngine();
+    tryGostEngine();
     BIO *bio = BIO_new_mem_buf(pem.constData(), pem.size());
     EVP_PKEY *key = PEM_read_bio_PrivateKey(bio, nullptr, noPassphrase, nullptr);
     BIO_free(bio);

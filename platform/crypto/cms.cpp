@@ -102,14 +102,15 @@ QByteArray signAndEncrypt(const QByteArray &content, const Certificate &signer, 
     ASN1_OBJECT_free(cipherObject);
     if (!cipher)
         throw Internal::openSslError(QStringLiteral("Алгоритм шифрования недоступен"));
-    // The recipient's key parameters are set when the envelope is finished (CMS_KEY_PARAM): the
-    // GOST engine refuses them while the recipient info is still being made.
+    // CMS_KEY_PARAM: the recipient's key transport parameters are filled in by the GOST engine
+    // when the envelope is finished; the default path asks it for them earlier through a control
+    // it refuses.
     BioPtr signedIn = readBio(signedBytes);
     CmsPtr envelope(CMS_encrypt(nullptr, nullptr, cipher, CMS_BINARY | CMS_PARTIAL));
     if (!envelope || !CMS_add1_recipient_cert(envelope.get(), recipient.handle(), CMS_KEY_PARAM)
         || !CMS_final(envelope.get(), signedIn.get(), nullptr, CMS_BINARY))
         throw Internal::openSslError(QStringLiteral("Ошибка при шифровании"));
-    const QByteArray result = envelope ? toDer(envelope.get()) : QByteArray();
+    const QByteArray result = toDer(envelope.get());
     if (result.isEmpty())
         throw Internal::openSslError(QStringLiteral("Ошибка при шифровании"));
     return result;

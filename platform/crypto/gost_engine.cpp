@@ -41,4 +41,9 @@ ENGINE *gostEngine() {
 
 void ensureGostEngine() { (void)gostEngine(); }
 
+bool tryGostEngine() noexcept {
+    std::call_once(g_once, loadEngine);
+    return g_engine != nullptr;
+}
+
 } // namespace Platform::Crypto

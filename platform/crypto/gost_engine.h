@@ -10,6 +10,10 @@ namespace Platform::Crypto {
 // raise again without retrying.
 void ensureGostEngine();
 
+// Whether the engine is loaded (loading it on the first call); never raises. Reading certificates
+// and keys uses it, so that a missing engine only leaves GOST keys unreadable.
+bool tryGostEngine() noexcept;
+
 // The loaded engine, for calls that take one explicitly (key generation). Calls ensureGostEngine.
 ENGINE *gostEngine();
 
