@@ -51,6 +51,8 @@ bool isNull(const QVariant &v) {
 
 bool toNumeric(const QVariant &v, int digits, Numeric *out) {
     Numeric n;
+    if (v.metaType() == QMetaType::fromType<Numeric>())
+        return v.value<Numeric>().rescaled(digits, out);
     switch (v.typeId()) {
     case QMetaType::Bool:
         n = {v.toBool() ? 1 : 0, 0};
@@ -77,10 +79,6 @@ bool toNumeric(const QVariant &v, int digits, Numeric *out) {
             return false;
         break;
     default:
-        if (v.canConvert<Numeric>() && v.metaType() == QMetaType::fromType<Numeric>()) {
-            n = v.value<Numeric>();
-            break;
-        }
         return false;
     }
     return n.rescaled(digits, out);
@@ -164,26 +162,18 @@ QTime toTime(const QVariant &v) {
     }
 }
 
-ISC_TIME encodeTime(const QTime &t) {
-    return util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                              unsigned(t.msec()) * 10);
-}
+// The engine counts dates in days from 17 November 1858 (the Modified Julian Day) and times in
+// 1/10,000 s from midnight. Computed here rather than through IUtil, whose every call pays the
+// engine's entry cost, so that a fetch of many rows stays close to the engine's own speed.
+constexpr qint64 kMjdToJulianDay = 2400001;
 
-ISC_DATE encodeDate(const QDate &d) {
-    return util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-}
+ISC_TIME encodeTime(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
 
-QDate decodeDate(ISC_DATE d) {
-    unsigned y = 0, m = 0, day = 0;
-    util()->decodeDate(d, &y, &m, &day);
-    return QDate(int(y), int(m), int(day));
-}
+ISC_DATE encodeDate(const QDate &d) { return ISC_DATE(d.toJulianDay() - kMjdToJulianDay); }
 
-QTime decodeTime(ISC_TIME t) {
-    unsigned h = 0, m = 0, s = 0, f = 0;
-    util()->decodeTime(t, &h, &m, &s, &f);
-    return QTime(int(h), int(m), int(s), int(f / 10));
-}
+QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kMjdToJulianDay); }
+
+QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
 
 // The text a value gives in a CHAR/VARCHAR parameter or a text BLOB.
 QByteArray toText(const QVariant &v) {
@@ -443,7 +433,8 @@ bool Statement::buildInput(std::vector<unsigned> *textLengths, bool force) {
 bool Statement::packInput() {
     const size_t count = m_inSlots.size();
     m_textCache.resize(count);
-    std::vector<unsigned> lengths(count, 0);
+    std::vector<unsigned> &lengths = m_textLengths;
+    lengths.assign(count, 0);
     bool needsText = false;
     for (size_t i = 0; i < count; ++i) {
         const Slot &s = m_inSlots[i];
