@@ -1,0 +1,51 @@
+#pragma once
+
+#include <platform/db/attachment.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace Testing {
+
+// A copy of the empty main database (built from db/ once per build) in a folder of its own,
+// removed with the object, so that every test works on its own file.
+class TestDatabase {
+public:
+    enum class Mode {
+        Embedded, // opened by path through the embedded engine
+        Server,   // opened as "127.0.0.1:path" through the loopback server
+    };
+    explicit TestDatabase(Mode mode = Mode::Embedded);
+
+    bool isValid() const { return m_valid; }
+    QString folder() const { return m_dir.path(); }
+    QString path() const { return m_path; }
+    // Parameters of an attachment to the copy in this fixture's mode.
+    Platform::Db::ConnectParams params() const;
+    // Runs statements (DDL or DML) each in its own committed transaction on a short attachment.
+    void run(const QStringList &statements) const;
+
+private:
+    Mode m_mode;
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_valid = false;
+};
+
+// The loopback server of the server tests: reachable at all, and its administrator password from
+// VELGOR_FB_SERVER_PASSWORD or the file named by VELGOR_FB_SERVER_PASSWORD_FILE (default
+// Debian's generated SYSDBA.password). Empty reason means usable.
+QString serverUnavailableReason();
+QString serverHost();
+QString serverPassword();
+
+} // namespace Testing
+
+// Skips the current test when the loopback server cannot be used.
+#define VELGOR_REQUIRE_SERVER()                                                                   \
+    do {                                                                                          \
+        const QString reason_ = ::Testing::serverUnavailableReason();                             \
+        if (!reason_.isEmpty())                                                                   \
+            GTEST_SKIP() << reason_.toStdString();                                                \
+    } while (0)
