@@ -176,7 +176,11 @@ void readSheet(const Package &pkg, const QString &part, SSSheet &sheet, SSWorkbo
         if (n == u"col") {
             const int min = x.attr(u"min").toInt(), max = x.attr(u"max").toInt();
             bool ok = false;
-            const double width = x.attr(u"width").toDouble(&ok);
+            const double stored = x.attr(u"width").toDouble(&ok);
+            // The file holds the width with the cell padding of 5 pixels of a 7-pixel digit;
+            // the program reports it without.
+            const double pixels = std::trunc((256 * stored + std::trunc(128.0 / 7)) / 256 * 7);
+            const double width = std::max(0.0, std::trunc((pixels - 5) / 7 * 100 + 0.5) / 100);
             if (ok && min >= 1 && max >= min && max <= 16384) {
                 if (int(sheet.columnWidths.size()) < max)
                     sheet.columnWidths.resize(size_t(max), -1);

@@ -1,0 +1,251 @@
+#include "xlsx_reader.h"
+
+#include <spreadsheet/sheets/spreadsheet.h>
+#include <spreadsheet/sheets/workbook_viewer.h>
+#include <spreadsheet/sheets/xlsx_backend.h>
+#include <spreadsheet/sheets/xlsx_file.h>
+
+#include <tests/support/test_support.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Spreadsheet::Sheets;
+
+namespace {
+
+// A connected back end whose workbook has the named sheets, in order.
+std::unique_ptr<TSSExcel> bookWith(const QStringList &names)
+{
+    auto xl = std::make_unique<TSSExcel>();
+    xl->Connect();
+    xl->SetSheetName(0, names.value(0));
+    for (int i = 1; i < names.size(); ++i)
+        xl->SetSheetName(xl->AddSheet(QString()), names[i]);
+    return xl;
+}
+
+} // namespace
+
+TEST(SpreadSheet, UniqueSheetNames)
+{
+    const struct {
+        QStringList sheets;
+        QString name;
+        QString expected;
+    } cases[] = {
+        {{"Страница", "Страница_1"}, "Страница", "Страница_2"},
+        {{"Страница", "Страница_1"}, "Страница_1", "Страница_2"},
+        {{"Лист1"}, "Лист1", "Лист1_1"},
+        {{"Данные_3"}, " данные_3 ", "данные_1"},
+        {{"Лист1"}, "  Итоги ", "Итоги"},
+        {{"Лист1"}, "", "Лист1"},
+    };
+    for (const auto &c : cases) {
+        auto xl = bookWith(c.sheets);
+        EXPECT_EQ(UniqueSheetName(*xl, c.name), c.expected) << c.name.toStdString();
+    }
+}
+
+TEST(SpreadSheet, TranslateCharsAndTextNormalisation)
+{
+    const QString crlf = QStringLiteral("a\r\nb\rc");
+    const QString noLf = TranslateChars(crlf, QStringLiteral("\n"), QString());
+    EXPECT_EQ(TranslateChars(noLf, QStringLiteral("\r"), QStringLiteral("\n")),
+              QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(TranslateChars(QStringLiteral("abc"), QStringLiteral("abc"), QStringLiteral("x")),
+              QStringLiteral("x"));
+    EXPECT_EQ(TranslateChars(QString(), QStringLiteral("a"), QStringLiteral("b")), QString());
+    EXPECT_EQ(TranslateChars(QStringLiteral("abc"), QString(), QStringLiteral("b")),
+              QStringLiteral("abc"));
+
+    TSSExcel xl;
+    xl.Connect();
+    xl.SetCellValue(0, 0, QStringLiteral("a\r\nb"));
+    EXPECT_EQ(xl.GetCellValue(0, 0), QVariant(QStringLiteral("a\nb")));
+    auto block = MakeBlock(xl, 1, 1);
+    block->PutValue(0, 0, QByteArray("\xcf\xf0\xe8\r\xe2\xe5\xf2")); // windows-1251 text
+    EXPECT_EQ(block->GetValue(0, 0), QVariant(QStringLiteral("При\nвет")));
+}
+
+TEST(SpreadSheet, RectanglesAndReferences)
+{
+    TSSExcel xl;
+    xl.Connect();
+    EXPECT_EQ(xl.GetRangeRect(xl.GetRangeByName(QStringLiteral("B2:D5"))), SSRect(1, 1, 3, 4));
+    EXPECT_EQ(xl.GetRangeRectByName(QStringLiteral("$a$1")), SSRect(0, 0, 0, 0));
+    EXPECT_EQ(UnionRect(SSRect(2, 5, 3, 6), SSRect(0, 7, 1, 8)), SSRect(0, 5, 3, 8));
+    EXPECT_EQ(CellName(255, 65535), QStringLiteral("IV65536"));
+    EXPECT_THROW(xl.GetRangeByName(QStringLiteral("нет такого")), ESSError);
+
+    xl.SetCellValue(0, 1, 7);
+    InsertRowsAt(xl, QStringLiteral("A1"), 0, true);
+    EXPECT_EQ(xl.GetCellValue(0, 1), QVariant(7)) << "Count 0 inserts nothing";
+    InsertRowsAt(xl, QStringLiteral("A1"), 2, true);
+    EXPECT_EQ(xl.GetCellValue(0, 3), QVariant(7));
+    xl.DeleteRows(xl.GetRangeByName(QStringLiteral("A2")), 2, false);
+    EXPECT_EQ(xl.GetCellValue(0, 1), QVariant(7));
+}
+
+TEST(SpreadSheet, BlocksWriteTheRowsOfTheTarget)
+{
+    TSSExcel xl;
+    xl.Connect();
+    auto block = MakeBlock(xl, 2, 32768);
+    for (int r = 0; r < 32768; ++r)
+        block->PutValue(0, r, r);
+    EXPECT_EQ(xl.PutBlock(SSRect(0, 0, 1, 9), *block), SSRect(0, 0, 1, 9));
+    EXPECT_EQ(xl.GetCellValue(0, 9), QVariant(9));
+    EXPECT_FALSE(xl.GetCellValue(0, 10).isValid());
+    auto small = MakeBlock(xl, 1, 3);
+    EXPECT_EQ(xl.PutBlock(SSRect(3, 0, 3, 9), *small), SSRect(3, 0, 3, 2))
+        << "a taller target is cut to the block";
+
+    auto shaped = MakeBlock(xl, 2, 3);
+    EXPECT_THROW(shaped->SetData(TSSVarArray::make2(2, 2)), ESSError);
+    TSSVarArray three;
+    three.lows = {0, 0, 0};
+    three.lengths = {3, 2, 1};
+    three.items.resize(6);
+    EXPECT_THROW(shaped->SetData(three), ESSError);
+    TSSVarArray fromOne = TSSVarArray::make2(3, 2, 1, 1);
+    fromOne.at(1, 1) = QStringLiteral("x");
+    shaped->SetData(fromOne);
+    EXPECT_EQ(shaped->GetValue(0, 0), QVariant(QStringLiteral("x")));
+    shaped->SetData(TSSVarArray{});
+}
+
+TEST(SpreadSheet, ConnectionAndShowing)
+{
+    QTemporaryDir dir;
+    setShownWorkbookFolder(Testing::makeTempDir(dir));
+    std::vector<QString> shown;
+    const WorkbookViewer previous = setWorkbookViewer([&](const QString &p) {
+        shown.push_back(p);
+        return true;
+    });
+    {
+        TSSExcel xl;
+        EXPECT_FALSE(xl.AttachRunning(false));
+        EXPECT_THROW(xl.AttachRunning(true), ESSheet);
+        EXPECT_THROW(xl.GetCellValue(0, 0), ESSError);
+        EXPECT_TRUE(xl.Connect()) << "a new program and workbook";
+        EXPECT_FALSE(xl.Connect()) << "already connected";
+        EXPECT_TRUE(xl.AttachRunning(true));
+        xl.SetCellValue(0, 0, 1);
+        xl.Release();
+        EXPECT_TRUE(shown.empty()) << "an invisible workbook is discarded";
+        EXPECT_FALSE(xl.IsConnected());
+
+        xl.Connect();
+        xl.SetCellValue(0, 0, QStringLiteral("первое"));
+        xl.SetAppVisible(true);
+        ASSERT_EQ(shown.size(), 1u);
+        xl.SetCellValue(0, 1, QStringLiteral("после показа"));
+        xl.Release();
+        ASSERT_EQ(shown.size(), 2u) << "a change after showing is shown again";
+        EXPECT_EQ(shown[0], shown[1]);
+        EXPECT_EQ(Testing::readXlsx(shown[1]).sheets.at(0).text(0, 1),
+                  QStringLiteral("после показа"));
+    }
+    setWorkbookViewer([&](const QString &) { return false; });
+    {
+        TSSExcel xl;
+        xl.Connect();
+        EXPECT_THROW(xl.SetAppVisible(true), ESSError) << "a viewer that cannot start is reported";
+    }
+    setWorkbookViewer(previous);
+    setShownWorkbookFolder(QString());
+}
+
+TEST(SpreadSheet, SheetsFormatsAndStructureSurviveTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = Testing::makeTempDir(dir) + QStringLiteral("/книга.xlsx");
+    TSSExcel xl;
+    xl.Connect();
+    xl.SetCellValue(0, 0, QStringLiteral("Заголовок"));
+    xl.MergeCells(SSRect(0, 0, 3, 0));
+    xl.SetFontStyle(SSRect(0, 0, 3, 0), SSBold | SSItalic);
+    xl.SetBorders(SSRect(0, 2, 2, 4), SSBorderLeft | SSBorderTop | SSBorderInsideH, SSNoColor, 2);
+    xl.SetCellValue(1, 2, 12.5);
+    xl.SetCellValue(2, 2, QDate(2017, 3, 31));
+    xl.SetCellValue(3, 2, true);
+    xl.SetCellFormula(1, 3, QStringLiteral("=B3*2"));
+    xl.SetNumberFormat(SSRect(1, 2, 1, 2), QStringLiteral("0.00"));
+    xl.SetColumnWidth(1, 20);
+    xl.AddSheet(QStringLiteral("Скрытый"));
+    xl.SetSheetVisible(QStringLiteral("Скрытый"), false);
+    EXPECT_EQ(xl.GetActiveSheetIndex(), 0) << "a hidden sheet gives up being active";
+    EXPECT_THROW(xl.SetSheetVisible(QStringLiteral("Лист1"), false), ESSError);
+    EXPECT_THROW(xl.SetSheetName(0, QStringLiteral("a/b")), ESSError);
+    xl.SaveAs(path);
+
+    const Testing::XlsxBook book = Testing::readXlsx(path);
+    ASSERT_EQ(book.sheets.size(), 2u);
+    EXPECT_TRUE(book.sheets[1].hidden);
+    const Testing::XlsxSheet &s = book.sheets[0];
+    EXPECT_EQ(s.text(0, 0), QStringLiteral("Заголовок"));
+    EXPECT_EQ(s.merges, std::vector<QString>{QStringLiteral("A1:D1")});
+    EXPECT_EQ(s.text(1, 2), QStringLiteral("12.5"));
+    EXPECT_EQ(s.at(1, 2)->format, QStringLiteral("0.00"));
+    EXPECT_EQ(s.at(2, 2)->format, QStringLiteral("dd.mm.yyyy"));
+    EXPECT_EQ(s.at(3, 2)->type, QStringLiteral("b"));
+    EXPECT_EQ(s.at(1, 3)->formula, QStringLiteral("B3*2"));
+
+    // Read back through the back end's own reader.
+    TSSExcel again;
+    again.OpenBook(path, false);
+    EXPECT_EQ(again.GetSheetCount(), 2);
+    EXPECT_FALSE(again.GetSheetVisible(QStringLiteral("Скрытый")));
+    EXPECT_EQ(again.GetCellValue(0, 0), QVariant(QStringLiteral("Заголовок")));
+    EXPECT_EQ(again.GetCellValue(1, 2).toDouble(), 12.5);
+    EXPECT_EQ(again.GetCellValue(2, 2), QVariant(QDate(2017, 3, 31)));
+    EXPECT_EQ(again.GetCellValue(3, 2), QVariant(true));
+    EXPECT_EQ(again.GetColumnWidth(1), 20);
+    EXPECT_EQ(again.workbook()->sheets[0].merges.size(), 1u);
+
+    TSSExcel templ;
+    templ.OpenBook(path, true);
+    EXPECT_TRUE(templ.workbook()->sourceFile.isEmpty()) << "a workbook made from a template is new";
+    EXPECT_THROW(templ.OpenBook(path + QStringLiteral(".нет"), false), ESSError);
+}
+
+TEST(SpreadSheet, FailedSaveLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = Testing::makeTempDir(dir) + QStringLiteral("/old.xlsx");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    TSSExcel xl;
+    xl.Connect();
+    xl.SetCellValue(0, 0, QString(40000, QLatin1Char('x'))); // beyond what a cell can hold
+    EXPECT_THROW(xl.SaveAs(path), ESSError);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(SpreadSheet, FindAllAndCopyRange)
+{
+    TSSExcel xl;
+    xl.Connect();
+    xl.SetCellValue(1, 0, QStringLiteral("Итого"));
+    xl.SetCellValue(0, 2, QStringLiteral("итого за год"));
+    xl.SetCellValue(2, 2, QStringLiteral("Всего"));
+    EXPECT_EQ(xl.FindAll(QStringLiteral("итого"), -1, true, false),
+              (TSSPoints{1u, 2u << 16}));
+    EXPECT_EQ(xl.FindAll(QStringLiteral("итого"), -1, false, false), (TSSPoints{2u << 16}));
+    EXPECT_EQ(xl.FindAll(QStringLiteral("итого"), -1, true, true), (TSSPoints{1u}));
+    xl.AddSheet(QStringLiteral("Копия"));
+    xl.CopyRange(0, SSRect(0, 0, 2, 2), 1, 1, 1);
+    EXPECT_EQ(xl.GetCellValue(2, 1), QVariant(QStringLiteral("Итого")));
+    EXPECT_EQ(xl.FindAll(QStringLiteral("Всего"), 0, false, true), (TSSPoints{2u | (2u << 16)}));
+}
