@@ -89,6 +89,12 @@ QString TranslateChars(const QString &text, const QString &from, const QString &
 {
     if (text.isEmpty() || from.isEmpty())
         return text;
+    // Most texts hold none of the characters: they are returned as they are, without a copy.
+    qsizetype first = 0;
+    while (first < text.size() && !from.contains(text.at(first)))
+        ++first;
+    if (first == text.size())
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {

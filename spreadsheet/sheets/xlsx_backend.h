@@ -31,8 +31,9 @@ public:
 // Limits, by what the file and this back end can hold:
 // - formulas are stored and written without being computed; reading a formula cell gives the
 //   result stored with it in a file it was opened from, else Empty;
-// - page setup is not kept, as in the Excel role: the setters change nothing and the getters give the
-//   fixed values 0 (margins), 1 (paper format), 0 (orientation) and 100 x 200 (paper size);
+// - page setup is not kept, as in the Excel role: the setters change nothing and the getters
+//   give the fixed values 0 (margins), 1 (paper format), 0 (orientation) and 100 x 200 (paper
+//   size);
 // - screen updating and the window caption are kept only while the back end lives;
 // - OpenBook of a file reads its sheets, values, formulas, number formats, column widths, row
 //   heights, merged cells and names; other parts of its look are not taken over;

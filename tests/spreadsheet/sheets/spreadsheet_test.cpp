@@ -249,3 +249,45 @@ TEST(SpreadSheet, FindAllAndCopyRange)
     EXPECT_EQ(xl.GetCellValue(2, 1), QVariant(QStringLiteral("Итого")));
     EXPECT_EQ(xl.FindAll(QStringLiteral("Всего"), 0, false, true), (TSSPoints{2u | (2u << 16)}));
 }
+
+TEST(SpreadSheet, InsertedAndDeletedRowsAndColumnsMoveCellsMergesAndSizes)
+{
+    TSSExcel xl;
+    xl.Connect();
+    xl.SetCellValue(1, 4, QStringLiteral("B5"));
+    xl.MergeCells(SSRect(1, 4, 2, 5)); // B5:C6
+    xl.SetRowHeight(4, 30);
+    const SSWorkbook *wb = xl.workbook();
+
+    xl.InsertRows(xl.GetRangeByName(QStringLiteral("A2")), 3, false);
+    EXPECT_EQ(xl.GetValueByName(QStringLiteral("B8")), QVariant(QStringLiteral("B5")));
+    EXPECT_EQ(wb->sheets[0].merges, std::vector<TSSRect>{SSRect(1, 7, 2, 8)});
+    EXPECT_EQ(xl.GetRowHeight(7), 30);
+
+    xl.InsertColumns(xl.GetRangeByName(QStringLiteral("A1")), 2, true); // after column A
+    EXPECT_EQ(xl.GetValueByName(QStringLiteral("D8")), QVariant(QStringLiteral("B5")));
+    EXPECT_EQ(wb->sheets[0].merges, std::vector<TSSRect>{SSRect(3, 7, 4, 8)});
+
+    xl.DeleteRows(xl.GetRangeByName(QStringLiteral("A8")), 1, false);
+    EXPECT_FALSE(xl.GetValueByName(QStringLiteral("D8")).isValid());
+    EXPECT_EQ(wb->sheets[0].merges, std::vector<TSSRect>{SSRect(3, 7, 4, 7)})
+        << "a merge cut down to one row of two cells stays";
+}
+
+TEST(SpreadSheet, SheetOperationsKeepTrackOfTheActiveSheet)
+{
+    auto xl = bookWith({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    xl->SelectSheet(0);
+    xl->MoveSheet(QStringLiteral("A"), 2);
+    EXPECT_EQ(xl->GetSheetName(2), QStringLiteral("A"));
+    EXPECT_EQ(xl->GetActiveSheetIndex(), 2) << "the active sheet moves with it";
+    xl->InsertSheet(QStringLiteral("DATA"), 1);
+    EXPECT_EQ(xl->GetSheetName(1), QStringLiteral("DATA"));
+    EXPECT_EQ(xl->GetActiveSheetIndex(), 1);
+    xl->CopySheet(QStringLiteral("b"), QString(), 0);
+    EXPECT_EQ(xl->GetSheetName(0), QStringLiteral("B (2)"));
+    EXPECT_EQ(xl->FindSheet(QStringLiteral("data")), 2);
+    EXPECT_EQ(xl->FindSheet(QStringLiteral("нет")), -1);
+    EXPECT_THROW(xl->SelectSheet(9), ESSError);
+    EXPECT_THROW(xl->SetSheetName(0, QStringLiteral("a")), ESSError) << "names are unique";
+}
