@@ -285,9 +285,10 @@ int TSSWriter::ExportToBook(const ISSWriterSourcePtr &source, const QString &she
         throw ESSWriter(QStringLiteral("%1 не подключен к сервису").arg(ComponentPath()), -2);
 
     TSpreadSheet &sheet = *m_sheet;
-    TSSRect hRange, dRange;
+    TSSRect hRange, dRange, firstHRange;
     int written = 0;
     bool begun = false;
+    bool headerWritten = false;
     Cleanup cleanup(attempt([&] {
         sheet.SetScreenUpdating(false);
         QString cell = Platform::Text::DelphiTrim(coord);
@@ -298,7 +299,7 @@ int TSSWriter::ExportToBook(const ISSWriterSourcePtr &source, const QString &she
             (isExplicit || Mode != TSSExportMode::seCurrentSelection || m_newBook))
             sheet.SelectByName(cell);
         hRange = sheet.GetSelectionRect();
-        dRange = hRange;
+        dRange = firstHRange = hRange;
         fire(OnBeforeProcess);
 
         source->Attach(&sheet);
@@ -310,8 +311,10 @@ int TSSWriter::ExportToBook(const ISSWriterSourcePtr &source, const QString &she
             columns = std::min(fields, SheetColumns - int(hRange.Left));
             if (columns >= 1) {
                 hRange.Right = quint16(hRange.Left + columns - 1);
-                if (WithHeader)
+                if (WithHeader) {
                     writeHeader(*source, hRange);
+                    headerWritten = true;
+                }
             }
         }
         auto *layout = dynamic_cast<ISSWriterSourceLayout *>(source.get());
@@ -321,11 +324,13 @@ int TSSWriter::ExportToBook(const ISSWriterSourcePtr &source, const QString &she
             dRange.Top = quint16(std::min(SheetRows - 1, dRange.Top + headerRows));
             dRange.Bottom = quint16(std::min(SheetRows - 1, dRange.Bottom + headerRows));
         }
+        firstHRange = hRange;
         if (fields >= 1 && columns >= 1)
             written = writeRows(sheet, *source, hRange, dRange, headerRows);
     }));
-    const TSSRect firstHRange = hRange;
-    const bool hasHeader = dRange.Top > firstHRange.Top;
+    // Whether a header was written: comparing the last sheet's data with the first sheet's
+    // header would say no when the continuation sheets start higher than the first one did.
+    const bool hasHeader = headerWritten;
     if (begun)
         cleanup.run([&] { source->End(firstHRange, dRange, hasHeader, written > 0); });
     cleanup.run([&] {

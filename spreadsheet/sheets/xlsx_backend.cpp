@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <exception>
 
 namespace Spreadsheet::Sheets {
 
@@ -216,11 +217,21 @@ void TSSExcel::OpenBook(const QString &fileName, bool asTemplate)
 
 void TSSExcel::Release()
 {
-    if (m_connected && m_visible && m_book && m_book->changes != m_shownChanges)
-        show();
+    const bool showAgain = m_connected && m_visible && m_book && m_book->changes != m_shownChanges;
+    // The program is let go of even when the last showing fails; the failure is reported after.
+    std::exception_ptr failure;
+    if (showAgain) {
+        try {
+            show();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     m_connected = false;
     m_book.reset();
     m_visible = false;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TSSExcel::SaveAs(const QString &path)

@@ -315,3 +315,44 @@ TEST_F(WriterTest, DateColumnGetsTheSystemDateFormatWhereTheBackEndLeavesDates)
     for (int r = 1; r <= 3; ++r)
         EXPECT_EQ(xl->workbook()->styles[size_t(sheet.cell(0, r)->style)].numberFormat, format);
 }
+
+namespace {
+// A data-set source that asks for two header rows and keeps all but a few rows of each sheet
+// free below the data, so that sheets fill after a handful of rows.
+class TallHeaderSource : public TDSSSWriterSource, public ISSWriterSourceLayout {
+public:
+    using TDSSSWriterSource::TDSSSWriterSource;
+    int HeaderRows() override { return 2; }
+    int FooterRows() override { return 65530; }
+};
+} // namespace
+
+TEST_F(WriterTest, SourceLayoutSetsHeaderRowsAndTheRoomOfEachSheet)
+{
+    auto ds = Testing::makeNumberedRows(5);
+    auto src = std::make_shared<TallHeaderSource>(ds.get(), 0, -1, QStringLiteral("N"), false);
+    TSSWriter writer;
+    std::vector<TSSRect> dataRanges;
+    writer.OnAfterData = [&](TSSWriter *, const TSSRect &, const TSSRect &d, bool, bool) {
+        dataRanges.push_back(d);
+    };
+    TSSRect header, data;
+    writer.OnAfterProcess = [&](TSSWriter *, const TSSRect &h, const TSSRect &d, bool hasHeader,
+                                bool hasData) {
+        header = h;
+        data = d;
+        EXPECT_TRUE(hasHeader);
+        EXPECT_TRUE(hasData);
+    };
+    EXPECT_EQ(writer.Export(src, QStringLiteral("D4"), false), 5);
+    // Sheet 1: header at D4, data from D6, one row of room; then B2 with data from B4, three rows.
+    EXPECT_EQ(dataRanges, (std::vector<TSSRect>{SSRect(3, 5, 3, 5), SSRect(1, 3, 1, 5),
+                                                 SSRect(1, 3, 1, 3)}));
+    EXPECT_EQ(header, SSRect(3, 3, 3, 3)) << "the header of the first sheet";
+    EXPECT_EQ(data, SSRect(1, 3, 1, 3)) << "the data of the last sheet";
+    TSpreadSheet *sheet = writer.GetSpreadSheet();
+    ASSERT_EQ(sheet->GetSheetCount(), 3);
+    EXPECT_EQ(sheet->GetSheetName(2), QStringLiteral("Лист1_2"));
+    EXPECT_EQ(sheet->GetCellValue(1, 3), QVariant(5));
+    EXPECT_EQ(sheet->GetCellValue(1, 1), QVariant(QStringLiteral("Номер")));
+}
