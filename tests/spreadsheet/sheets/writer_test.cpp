@@ -61,9 +61,7 @@ TEST_F(WriterTest, SeventyThousandRowsContinueOnANewSheetAndOpenAsXlsx)
 {
     auto ds = Testing::makeNumberedRows(70000);
     ds->SetRecNo(123);
-    QObject owner;
-    TSSWriter writer(&owner);
-    writer.SetServer(TSSServer::sssExcel);
+    TSSWriter writer; // automatic server: Calc is not there, the .xlsx back end answers
     int afterData = 0;
     writer.OnAfterData = [&](TSSWriter *, const TSSRect &, const TSSRect &, bool, bool) {
         ++afterData;
