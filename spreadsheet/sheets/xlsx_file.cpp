@@ -233,6 +233,21 @@ void saveXlsx(const SSWorkbook &workbook, const QString &path)
         Writer writer(workbook, out);
         for (size_t i = 0; i < workbook.sheets.size(); ++i)
             writer.writeSheet(workbook.sheets[i], int(i) == workbook.activeSheet);
+        for (const SSDefinedName &n : workbook.names) {
+            if (n.sheet < 0 || n.sheet >= int(workbook.sheets.size()))
+                continue;
+            QString sheetName = workbook.sheets[size_t(n.sheet)].name;
+            sheetName.replace(QStringLiteral("'"), QStringLiteral("''"));
+            const TSSRect &r = n.rect;
+            const QString ref = QStringLiteral("='%1'!$%2$%3:$%4$%5")
+                                    .arg(sheetName, ColumnName(r.Left))
+                                    .arg(r.Top + 1)
+                                    .arg(ColumnName(r.Right))
+                                    .arg(r.Bottom + 1);
+            if (workbook_define_name(out, n.name.toUtf8().constData(), ref.toUtf8().constData()) !=
+                LXW_NO_ERROR)
+                throw ESSError(QStringLiteral("Недопустимое имя диапазона \"%1\"").arg(n.name));
+        }
         // Formats and strings handed to the library live in the writer until the file is closed.
         const lxw_error e = workbook_close(out);
         out = nullptr;

@@ -7,7 +7,7 @@
 namespace Spreadsheet::Sheets {
 
 // Writes the workbook as an .xlsx file: values, formulas (without results), styles, column widths,
-// row heights, merged cells, hidden sheets, the active sheet and its selection. The file is written
+// row heights, merged cells, hidden sheets, the active sheet and its selection, names of ranges. The file is written
 // beside the target under a temporary name and renamed into place, so a failure leaves an existing
 // file as it was. Raises ESSError with the reason on failure.
 void saveXlsx(const SSWorkbook &workbook, const QString &path);

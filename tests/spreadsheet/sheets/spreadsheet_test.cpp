@@ -291,3 +291,26 @@ TEST(SpreadSheet, SheetOperationsKeepTrackOfTheActiveSheet)
     EXPECT_THROW(xl->SelectSheet(9), ESSError);
     EXPECT_THROW(xl->SetSheetName(0, QStringLiteral("a")), ESSError) << "names are unique";
 }
+
+TEST(SpreadSheet, NamesOfATemplateAddressItsCells)
+{
+    QTemporaryDir dir;
+    const QString path = Testing::makeTempDir(dir) + QStringLiteral("/шаблон.xlsx");
+    SSWorkbook wb;
+    wb.sheets.resize(2);
+    wb.sheets[0].name = QStringLiteral("Титул");
+    wb.sheets[1].name = QStringLiteral("Лист 'два' 2");
+    wb.names.push_back({QStringLiteral("ИНН"), 1, SSRect(2, 4, 2, 4)});
+    wb.names.push_back({QStringLiteral("Таблица"), 0, SSRect(0, 9, 3, 12)});
+    saveXlsx(wb, path);
+    QStringList names = Testing::readXlsx(path).definedNames;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ИНН"), QStringLiteral("Таблица")}));
+
+    TSSExcel xl;
+    xl.OpenBook(path, true);
+    EXPECT_EQ(xl.GetRangeRectByName(QStringLiteral("таблица")), SSRect(0, 9, 3, 12));
+    xl.SetValueByName(QStringLiteral("ИНН"), QStringLiteral("7701234567"));
+    xl.SelectSheet(1);
+    EXPECT_EQ(xl.GetCellValue(2, 4), QVariant(QStringLiteral("7701234567")));
+}
