@@ -73,8 +73,10 @@ void TDSSSWriterSource::Begin()
         m_dataSet->SetRecNo(m_startRecNo);
         reached = m_dataSet->RecNo();
     } else {
+        // Records are numbered from 1: record StartRecNo lies StartRecNo - 1 records after the
+        // first, the same record that the numbered way above reaches.
         m_dataSet->First();
-        reached = m_dataSet->MoveBy(m_startRecNo);
+        reached = m_dataSet->Eof() ? 0 : 1 + m_dataSet->MoveBy(std::max(0, m_startRecNo - 1));
     }
     if (reached < m_startRecNo)
         m_dataSet->Last();

@@ -16,7 +16,7 @@ namespace Spreadsheet::Sheets {
 namespace {
 
 // An entry larger than this is not a workbook part anyone writes; it is refused rather than read.
-constexpr zip_uint64_t MaxEntrySize = 1024ull * 1024 * 1024;
+constexpr zip_uint64_t MaxEntrySize = 256ull * 1024 * 1024;
 
 class Package {
 public:

@@ -35,13 +35,13 @@ TEST(DataSetSource, StartAndMaximumChooseTheRecords)
         int rows;
         int firstValue; // N of the first exported row, 0 for none
     } cases[] = {
-        {0, -1, true, 5, 1},  {0, -1, false, 5, 1}, {3, -1, true, 3, 3}, {0, 1, true, 1, 1},
+        {0, -1, true, 5, 1},  {0, -1, false, 5, 1}, {3, -1, true, 3, 3}, {3, -1, false, 3, 3},
+        {1, -1, false, 5, 1}, {0, 1, true, 1, 1},
         {0, 0, true, 0, 0},   {9, -1, true, 0, 0},  {9, -1, false, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " max " << c.max
                                         << (c.sequenced ? " by number" : " by moving"));
-        auto ds = Testing::makeNumberedRows(5);
         Testing::MemoryDataSet set({{QStringLiteral("N"), QStringLiteral("Номер")}},
                                    {{1}, {2}, {3}, {4}, {5}}, c.sequenced);
         ISSWriterSourcePtr src;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace Spreadsheet::Sheets;
 
@@ -313,4 +314,42 @@ TEST(SpreadSheet, NamesOfATemplateAddressItsCells)
     xl.SetValueByName(QStringLiteral("ИНН"), QStringLiteral("7701234567"));
     xl.SelectSheet(1);
     EXPECT_EQ(xl.GetCellValue(2, 4), QVariant(QStringLiteral("7701234567")));
+}
+
+namespace {
+// Replaces one part of a zip file.
+void replacePart(const QString &path, const char *name, const QByteArray &data)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), 0, &error);
+    ASSERT_NE(zip, nullptr);
+    zip_source_t *src = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
+    ASSERT_GE(zip_file_add(zip, name, src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+}
+} // namespace
+
+TEST(SpreadSheet, OpeningRefusesFilesThatAreNoWorkbook)
+{
+    QTemporaryDir dir;
+    const QString folder = Testing::makeTempDir(dir);
+    const QString withDtd = folder + QStringLiteral("/dtd.xlsx");
+    {
+        TSSExcel xl;
+        xl.Connect();
+        xl.SaveAs(withDtd);
+    }
+    replacePart(withDtd, "xl/sharedStrings.xml",
+                "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                "<sst><si><t>&e;</t></si></sst>");
+    const QString notZip = folder + QStringLiteral("/text.xlsx");
+    {
+        QFile f(notZip);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("N;NAME\n1;a\n");
+    }
+    for (const QString &path : {withDtd, notZip}) {
+        TSSExcel xl;
+        EXPECT_THROW(xl.OpenBook(path, false), ESSError) << path.toStdString();
+    }
 }
