@@ -107,13 +107,24 @@ ISSArrayPtr TXLArray::Create(int cols, bool allocData, int rows)
     return std::make_shared<TXLArray>(cols, allocData, rows);
 }
 
+namespace {
+void checkIndex(const TSSVarArray &data, int col, int row)
+{
+    if (data.dimensions() != 2 || row < 0 || col < 0 || row >= data.length(0) ||
+        col >= data.length(1))
+        throw ESSError(QStringLiteral("TXLArray: нет элемента [%1, %2]").arg(row).arg(col));
+}
+} // namespace
+
 QVariant TXLArray::GetValue(int col, int row) const
 {
+    checkIndex(m_data, col, row);
     return m_data.at(row + m_lowRow, col + m_lowCol);
 }
 
 void TXLArray::PutValue(int col, int row, const QVariant &value)
 {
+    checkIndex(m_data, col, row);
     m_data.at(row + m_lowRow, col + m_lowCol) = normalised(value);
 }
 

@@ -117,6 +117,8 @@ TEST(SpreadSheet, BlocksWriteTheRowsOfTheTarget)
     shaped->SetData(fromOne);
     EXPECT_EQ(shaped->GetValue(0, 0), QVariant(QStringLiteral("x")));
     shaped->SetData(TSSVarArray{});
+    EXPECT_THROW(shaped->GetValue(0, 0), ESSError) << "an array without dimensions holds nothing";
+    EXPECT_THROW(block->PutValue(2, 0, 1), ESSError);
 }
 
 TEST(SpreadSheet, ConnectionAndShowing)
