@@ -255,6 +255,7 @@ Decimal RuleContext::value(const Operand &o, bool count) {
     case Operand::Kind::PrevCell: v = map.GetCellValue(source, o.table, o.row, o.name, true); break;
     case Operand::Kind::PrevField: v = checker.GetFieldValue(ReportDataSet::Prev, o.name); break;
     case Operand::Kind::Ske: v = source.skeInfo(reportId(), okved, o.table); break;
+    case Operand::Kind::Summary: v = checker.GetSummaryValue(o.dataSet, o.table); break;
     case Operand::Kind::DetailSum: {
         Decimal total;
         if (!source.isOpen(o.dataSet))

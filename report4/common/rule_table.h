@@ -45,11 +45,12 @@ using ValueFn = Platform::Text::Decimal (*)(RuleContext &);
 
 // Where a rule reads one value.
 struct Operand {
-    enum class Kind : std::uint8_t { Const, Value, Cell, PrevCell, PrevField, Ske, DetailSum, Fn };
+    enum class Kind : std::uint8_t { Const, Value, Cell, PrevCell, PrevField, Ske, DetailSum, Summary, Fn };
     Kind kind = Kind::Const;
     int table = 0;
     int row = 0;
     const char16_t *name = u""; // field (Value, PrevField, DetailSum) or column text (Cell, PrevCell)
+    // table: the kind of Ske, the footer index of Summary
     ReportDataSet dataSet = ReportDataSet::Edit;
     Platform::Text::Decimal constant;
     ValueFn fn = nullptr;
@@ -76,6 +77,8 @@ inline Operand PF(const char16_t *name) { return makeOperand(Operand::Kind::Prev
 inline Operand S(int kind) { return makeOperand(Operand::Kind::Ske, kind, 0, u""); }
 // The total of a column over the rows of a detail data set, as currency.
 inline Operand Total(ReportDataSet ds, const char16_t *field) { return makeOperand(Operand::Kind::DetailSum, 0, 0, field, ds); }
+// Footer summary number `index` of the editor's grid over a detail data set (GetSummaryValue).
+inline Operand Summary(ReportDataSet ds, int index) { return makeOperand(Operand::Kind::Summary, index, 0, u"", ds); }
 inline Operand K(const Platform::Text::Decimal &c) { Operand o; o.constant = c; return o; }
 inline Operand Fn(ValueFn fn) { Operand o; o.kind = Operand::Kind::Fn; o.fn = fn; return o; }
 

@@ -155,3 +155,52 @@ TEST(CheckerGetters, VgrnPrefixFollowsThePeriodAndTheExactName) {
 }
 
 } // namespace
+
+// The frame as the older editions use it: a rule may leave without storing anything, and rules
+// read grid footers and previous-period fields by name.
+namespace {
+
+int g_pass = 0;
+
+RuleOutcome leavesOnSecondPass(RuleContext &) {
+    return ++g_pass == 1 ? RuleOutcome{QStringLiteral("первый")} : RuleOutcome{QString(), false};
+}
+
+const EditionRules &olderEdition() {
+    static const EditionRules rules = [] {
+        EditionRules r;
+        r.ruleIds = {11, 12};
+        r.add(std::vector<SpecialRule>{{11, leavesOnSecondPass}, {99, leavesOnSecondPass}});
+        r.add(std::vector<CompareRule>{
+            {.id = 12, .lhs = {Summary(ReportDataSet::InOst, 1)}, .rhs = {PF(u"T7R1C1")},
+             .messages = {{.form = Form::F5, .a = u"итог", .b = u"прошлый"}}},
+        });
+        return r;
+    }();
+    return rules;
+}
+
+class OlderEditionChecker final : public TTableEqualF4 {
+    friend class Report4::Common::TCustomEqualF4;
+    OlderEditionChecker(IReportValueSource &source, int mode) : TTableEqualF4(source, mode, olderEdition()) {}
+};
+
+TEST(TableChecker, LeavingWithoutStoringKeepsTheEarlierResult) {
+    g_pass = 0;
+    JsonReportSource source(JsonReportSource::patched(Testing::cleanReport2017(),
+        R"({"inost": [], "footers": {"inost": [1, 499.99]}})"));
+    auto checker = TCustomEqualF4::Create<OlderEditionChecker>(source, 2);
+    QString message;
+    checker->GetRuleMessage(11, message);
+    EXPECT_EQ(message, u"[11]  первый"_qs);
+    checker->GetRuleMessage(11, message);
+    EXPECT_EQ(message, QString());
+    checker->GetRuleMessage(99, message); // not in the table, but nothing is stored: no error
+    checker->GetRuleMessage(12, message);
+    EXPECT_EQ(message, u"[12]  итог должна быть равна прошлый"_qs);
+    QStringList listed;
+    checker->CollectMessages(listed, false);
+    EXPECT_EQ(listed, QStringList({u"[11]  первый"_qs, u"[12]  итог должна быть равна прошлый"_qs}));
+}
+
+} // namespace
