@@ -1,0 +1,67 @@
+#include "custom_equal_f4.h"
+
+#include "map_f4.h"
+
+#include <array>
+
+namespace Report4::Common {
+
+namespace {
+
+// Editor rows of the old table 4 that kept the prefix "vgrn"; compared case-sensitively, so only
+// the lower-case t43p3c3 is among them.
+constexpr std::array<std::u16string_view, 48> kVgrnNames = {
+    u"IOO_C", u"IOO_C1", u"IOO_C2", u"IOO_C3", u"IOO_CI", u"IOO_CI1", u"IOO_CI2", u"T4P3C3",
+    u"IOO_CI3", u"T4P6C3", u"T4P9C3", u"IUK_C", u"IUK_C1", u"IUK_C2", u"IUK_C3", u"IUK_CI",
+    u"IUK_CI1", u"IUK_CI2", u"IUK_CI3", u"IUK_S", u"IUK_S1", u"IUK_S2", u"IUK_S3", u"IUK_SI",
+    u"IUK_SI1", u"IUK_SI2", u"IUK_SI3", u"IT_WRK_CNT", u"IT2WRK_CNT", u"IT_PRF_ALL", u"IT2PRF_ALL",
+    u"IT_PRF_SPC", u"IT2PRF_SPC", u"T41P4C3", u"T42P4C4", u"OKV_S1", u"OKV_S2", u"t43p3c3",
+    u"CUL_SP1", u"CUL_SP2", u"CUL_SP3", u"CUL_SP4", u"CUL_S1", u"CUL_S2", u"CUL_S3", u"CUL_S4",
+    u"T44P5C3", u"T44P5C4",
+};
+
+bool isNull(const QVariant &v) {
+    return v.metaType().id() == QMetaType::Nullptr;
+}
+
+} // namespace
+
+QString rowPrefixFor(QStringView fieldName, int reportYear, int reportQuarter) {
+    const bool newTable4 = (reportYear == 2013 && reportQuarter >= 2) || reportYear > 2013;
+    if (newTable4) {
+        const std::u16string_view name(fieldName.utf16(), std::size_t(fieldName.size()));
+        for (auto n : kVgrnNames)
+            if (n == name)
+                return QStringLiteral("vgrn");
+    }
+    return QStringLiteral("vgr");
+}
+
+QVariant TCustomEqualF4::GetValue(ReportDataSet ds, QStringView fieldName) {
+    if (FMode == 1)
+        return FSource.fieldValue(ds, fieldName);
+    if (FMode == 2)
+        return GetRowValue(QString(rowPrefixFor(fieldName, FSource.reportYear(), FSource.reportQuarter()) + fieldName));
+    return {};
+}
+
+QVariant TCustomEqualF4::GetFieldValue(ReportDataSet ds, QStringView fieldName) {
+    const QVariant v = FSource.fieldValue(ds, fieldName);
+    return isNull(v) ? QVariant(0) : v;
+}
+
+QVariant TCustomEqualF4::GetRowValue(QStringView rowName) {
+    return F4Map::GetRowValue(FSource, rowName);
+}
+
+QVariant TCustomEqualF4::GetSummaryValue(ReportDataSet ds, int index) {
+    if (FMode == 1)
+        return FSource.fieldValueAt(ds, index - 5);
+    if (FMode == 2) {
+        const QVariant v = FSource.footerSummary(ds, index);
+        return isNull(v) ? QVariant(0) : v;
+    }
+    return {};
+}
+
+} // namespace Report4::Common
