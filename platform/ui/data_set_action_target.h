@@ -1,38 +1,49 @@
 #pragma once
 
+#include <QtGlobal>
 #include <QtPlugin>
 
-#include <cstdint>
+class QAction;
+class QMdiArea;
 
 namespace Platform::Ui {
 
-// The ten data-set commands of the shared toolbar. Next comes before Prior on purpose: the codes
-// are the ones every window answers to.
-enum class DataSetCommand : std::uint8_t {
-    First = 0,
-    Next = 1,
-    Prior = 2,
-    Last = 3,
-    Insert = 4,
-    Delete = 5,
-    Edit = 6,
-    Post = 7,
-    Cancel = 8,
-    Refresh = 9,
-};
+// Codes of the shared toolbar's ten data-set commands. Next comes before Prior.
+namespace DataSetCommand {
+constexpr quint8 First = 0;
+constexpr quint8 Next = 1;
+constexpr quint8 Prior = 2;
+constexpr quint8 Last = 3;
+constexpr quint8 Insert = 4;
+constexpr quint8 Delete = 5;
+constexpr quint8 Edit = 6;
+constexpr quint8 Post = 7;
+constexpr quint8 Cancel = 8;
+constexpr quint8 Refresh = 9;
+} // namespace DataSetCommand
 
 constexpr int kDataSetCommandCount = 10;
 
-// Implemented by every list, journal, book and editor window: the main data module passes each
-// toolbar command to the active MDI child through it. A window decides which commands it accepts
-// now (IsActionEnabled) and performs them (ExecuteAction). Windows found through qobject_cast, so
-// an implementing QWidget declares Q_INTERFACES(Platform::Ui::IDataSetActionTarget).
+// Implemented by every list, journal, book and editor window that the shared toolbar drives.
+// The window decides which commands it accepts now and what they do. A QWidget that implements
+// it may also declare Q_INTERFACES(Platform::Ui::IDataSetActionTarget) so that qobject_cast
+// finds it; the dispatch below finds it either way.
 class IDataSetActionTarget {
 public:
     virtual ~IDataSetActionTarget() = default;
-    virtual bool IsActionEnabled(std::uint8_t code) = 0;
-    virtual void ExecuteAction(std::uint8_t code) = 0;
+    virtual bool IsActionEnabled(quint8 code) = 0;
+    virtual void ExecuteAction(quint8 code) = 0;
 };
+
+// The main data module's dispatch of a command to the active MDI child of area.
+// Enabled: with an active child that implements the interface, sets the action's enabled state
+// from the child and gives true; with a child without it, leaves the action as it is and gives
+// false; with no active child, disables the action and gives false.
+bool dispatchIsActionEnabled(QMdiArea *area, QAction *action, quint8 code);
+// Execute: with an active child that implements the interface, runs the command there and gives
+// true; without the interface does nothing and gives false; with no active child, disables the
+// action and gives false.
+bool dispatchExecuteAction(QMdiArea *area, QAction *action, quint8 code);
 
 } // namespace Platform::Ui
 

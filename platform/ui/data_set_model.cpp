@@ -1,0 +1,102 @@
+#include "data_set_model.h"
+
+#include "message_box.h"
+
+namespace Platform::Ui {
+
+DataSetModel::DataSetModel(Db::DataSet *dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(dataSet) {
+    m_dataSet->addObserver(this);
+    rebuildColumns();
+}
+
+DataSetModel::~DataSetModel() { m_dataSet->removeObserver(this); }
+
+void DataSetModel::rebuildColumns() {
+    m_columns.clear();
+    for (int i = 0; i < m_dataSet->fieldCount(); ++i)
+        if (m_dataSet->field(i).isVisible())
+            m_columns.push_back(i);
+}
+
+Db::Field *DataSetModel::fieldOfColumn(int column) const {
+    if (column < 0 || column >= int(m_columns.size()))
+        return nullptr;
+    return &m_dataSet->field(m_columns[size_t(column)]);
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() || !m_dataSet->isActive() ? 0 : m_dataSet->RecordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const Db::Field *f = fieldOfColumn(index.column());
+    return f ? QVariant(f->textAt(index.row())) : QVariant();
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || m_readOnly)
+        return false;
+    Db::Field *f = fieldOfColumn(index.column());
+    if (!f)
+        return false;
+    try {
+        if (m_dataSet->currentRow() != index.row())
+            m_dataSet->setRecNo(index.row() + 1);
+        m_dataSet->Edit();
+        f->setText(value.toString());
+        return true;
+    } catch (const Db::AbortError &) {
+        return false;
+    } catch (const Db::AlreadyShownError &) {
+        return false;
+    } catch (const Db::Error &e) {
+        ShowMessageBox(e.message(), QStringLiteral("Внимание"), Mb::IconError);
+        return false;
+    }
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    const Db::Field *f = fieldOfColumn(index.column());
+    if (f && !m_readOnly && !f->isReadOnly() && f->kind() == Db::Field::Kind::Data)
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal) {
+        const Db::Field *f = fieldOfColumn(section);
+        return f ? QVariant(f->displayLabel()) : QVariant();
+    }
+    return section + 1;
+}
+
+void DataSetModel::dataSetChanged() {
+    beginResetModel();
+    rebuildColumns();
+    endResetModel();
+    Q_EMIT currentRecordChanged(m_dataSet->currentRow());
+}
+
+void DataSetModel::stateChanged() { Q_EMIT currentRecordChanged(m_dataSet->currentRow()); }
+
+void DataSetModel::rowChanged(int row) {
+    if (row >= 0 && row < rowCount() && !m_columns.empty())
+        Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+// The data set has already changed its rows when it reports them: a reset keeps every view
+// consistent without asking for rows that are gone.
+void DataSetModel::rowInserted(int) { dataSetChanged(); }
+
+void DataSetModel::rowRemoved(int) { dataSetChanged(); }
+
+void DataSetModel::currentChanged() { Q_EMIT currentRecordChanged(m_dataSet->currentRow()); }
+
+} // namespace Platform::Ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <platform/db/data_set.h>
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+namespace Platform::Ui {
+
+// An item model over one data set: a row per buffered record, a column per visible field in the
+// fields' order. Display and edit roles give the field's text (OnGetText applies); setData puts the
+// data set on that record, into edit, and sets the field's text through the data set's own rules
+// (OnSetText, conversion, OnChange). Errors of an edit are shown with ShowMessageBox and refuse the
+// edit; a silent abort refuses it without a message.
+class DataSetModel : public QAbstractTableModel, public Db::DataSetObserver {
+    Q_OBJECT
+public:
+    explicit DataSetModel(Db::DataSet *dataSet, QObject *parent = nullptr);
+    ~DataSetModel() override;
+
+    Db::DataSet *dataSet() const { return m_dataSet; }
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    Db::Field *fieldOfColumn(int column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void dataSetChanged() override;
+    void stateChanged() override;
+    void rowChanged(int row) override;
+    void rowInserted(int row) override;
+    void rowRemoved(int row) override;
+    void currentChanged() override;
+
+Q_SIGNALS:
+    // The data set's current record moved (or its state changed): views follow it.
+    void currentRecordChanged(int row);
+
+private:
+    void rebuildColumns();
+
+    Db::DataSet *m_dataSet; // not owned
+    std::vector<int> m_columns; // field index per column
+    bool m_readOnly = false;
+};
+
+} // namespace Platform::Ui

@@ -1,0 +1,281 @@
+#include <platform/db/attachment.h>
+#include <platform/db/data_set.h>
+#include <platform/db/numeric.h>
+#include <platform/db/transaction.h>
+#include <tests/support_db/db_fixture.h>
+
+#include <gtest/gtest.h>
+
+using namespace Platform::Db;
+
+namespace {
+
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.isValid());
+        db.run({QStringLiteral("create table BD_F4 (ID integer not null primary key, NAME varchar(40), "
+                               "S numeric(18,2), STAMP varchar(20))"),
+                QStringLiteral("create table BD_INVALID (ID integer not null primary key, ID_F4 integer, "
+                               "LNAME varchar(30) not null, S numeric(18,2), S1 numeric(18,2))"),
+                QStringLiteral("create generator GEN_BD_INVALID_ID"),
+                QStringLiteral("create trigger BD_F4_BU for BD_F4 before insert or update as begin "
+                               "new.STAMP = 'db:' || coalesce(new.NAME, ''); end"),
+                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (1, 'Первый', 10)"),
+                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (2, 'Второй', 20)"),
+                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (3, 'Третий', 30)"),
+                QStringLiteral("insert into BD_INVALID values (10, 1, 'Иванов', 1, 2)"),
+                QStringLiteral("insert into BD_INVALID values (11, 1, 'Петров', 3, 4)"),
+                QStringLiteral("insert into BD_INVALID values (12, 2, 'Сидоров', 5, 6)")});
+        att.connect(db.params());
+    }
+
+    // A data set over BD_F4 with statements generated from its table and key.
+    void setUpReports(DataSet &ds) {
+        ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from BD_F4 order by ID");
+        ds.TableName = QStringLiteral("BD_F4");
+        ds.KeyField = QStringLiteral("ID");
+    }
+
+    QVariant scalar(const QString &sql) {
+        Transaction tr(att);
+        Statement st(tr, sql);
+        st.execute();
+        return st.eof() ? QVariant() : st.value(0);
+    }
+
+    Testing::TestDatabase db;
+    Attachment att;
+    Transaction tr{att, TransactionParams::writeNowaitReadCommitted()};
+};
+
+TEST_F(DataSetTest, EventsFireInTheComponentOrder) {
+    DataSet ds(tr, QStringLiteral("dsF4"));
+    setUpReports(ds);
+    QStringList log;
+    const auto rec = [&log](const char *name) { return [&log, name](DataSet &) { log << QString::fromLatin1(name); }; };
+    ds.BeforeOpen = rec("BeforeOpen");
+    ds.AfterOpen = rec("AfterOpen");
+    ds.OnNewRecord = [&](DataSet &d) {
+        log << QStringLiteral("OnNewRecord");
+        d.FieldByName(QStringLiteral("ID")).setValue(4);
+    };
+    ds.BeforeInsert = rec("BeforeInsert");
+    ds.AfterInsert = rec("AfterInsert");
+    ds.BeforeEdit = rec("BeforeEdit");
+    ds.AfterEdit = rec("AfterEdit");
+    ds.BeforePost = rec("BeforePost");
+    ds.AfterPost = rec("AfterPost");
+    ds.BeforeCancel = rec("BeforeCancel");
+    ds.AfterCancel = rec("AfterCancel");
+    ds.BeforeDelete = rec("BeforeDelete");
+    ds.AfterDelete = rec("AfterDelete");
+    ds.BeforeScroll = rec("BeforeScroll");
+    ds.AfterScroll = rec("AfterScroll");
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        QStringList events;
+    };
+    const Step steps[] = {
+        {"open", [&] { ds.Open(); }, {"BeforeOpen", "AfterOpen", "AfterScroll"}},
+        {"append and post",
+         [&] {
+             ds.Append();
+             ds.FieldByName(QStringLiteral("name")).setValue(QStringLiteral("Четвёртый"));
+             ds.Post();
+         },
+         {"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost", "AfterPost"}},
+        {"edit and cancel",
+         [&] {
+             ds.Edit();
+             ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("x"));
+             ds.Cancel();
+         },
+         {"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel"}},
+        {"move", [&] { ds.First(); }, {"BeforeScroll", "AfterScroll"}},
+        {"delete", [&] { ds.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
+        {"edit posted by moving",
+         [&] {
+             ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Изменён"));
+             ds.Next();
+         },
+         {"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"}},
+    };
+    for (const Step &s : steps) {
+        log.clear();
+        s.run();
+        EXPECT_EQ(log, s.events) << s.what;
+    }
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.RecordCount(), 3);
+    tr.commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("select list(ID || '=' || NAME, ',') from (select * from BD_F4 order by ID)")).toString(),
+              QStringLiteral("2=Изменён,3=Третий,4=Четвёртый"));
+    // The trigger's column came back with the refresh after post.
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("STAMP")).asString(), QStringLiteral("db:Четвёртый"));
+}
+
+TEST_F(DataSetTest, BeforePostAbortAndFailedPostKeepTheEdit) {
+    DataSet ds(tr);
+    setUpReports(ds);
+    ds.Open();
+    bool refuse = true;
+    ds.BeforePost = [&](DataSet &) {
+        if (refuse)
+            Abort();
+    };
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Новое"));
+    EXPECT_THROW(ds.Post(), AbortError);
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Новое"));
+    EXPECT_TRUE(ds.isModified());
+
+    // A database refusal: the user's values stay in the insert buffer, and a second try succeeds.
+    refuse = false;
+    ds.Cancel();
+    int errors = 0;
+    ds.OnPostError = [&](DataSet &, const Error &) {
+        ++errors;
+        return DataSet::PostErrorAction::Fail;
+    };
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID")).setValue(2);
+    ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Дубль"));
+    ds.FieldByName(QStringLiteral("S")).setText(QStringLiteral("12,30"));
+    EXPECT_THROW(ds.Post(), DbError);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Дубль"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("S")).value().value<Numeric>(), (Numeric{1230, 2}));
+    ds.FieldByName(QStringLiteral("ID")).setValue(20);
+    ds.Post();
+    tr.commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("select S from BD_F4 where ID = 20")).value<Numeric>(), (Numeric{1230, 2}));
+
+    // Required fields are checked after BeforePost, which may still fill them.
+    ds.FieldByName(QStringLiteral("NAME")).setRequired(true);
+    ds.BeforePost = [](DataSet &d) {
+        if (d.FieldByName(QStringLiteral("ID")).isNull())
+            d.FieldByName(QStringLiteral("ID")).setValue(21);
+    };
+    ds.Append();
+    EXPECT_THROW(ds.Post(), Error);
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    ds.FieldByName(QStringLiteral("name")).setValue(QStringLiteral("Есть"));
+    ds.Post();
+    tr.commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from BD_F4 where ID = 21")).toString(), QStringLiteral("Есть"));
+}
+
+TEST_F(DataSetTest, DetailFollowsTheMasterAndKeysComeFromTheGenerator) {
+    DataSet master(tr, QStringLiteral("dsF4"));
+    setUpReports(master);
+    DataSource srF4(&master);
+    DataSet detail(tr, QStringLiteral("dsInvalid"));
+    detail.SelectSQL = QStringLiteral("select ID, ID_F4, LNAME, S, S1 from BD_INVALID where ID_F4 = :ID order by LNAME");
+    detail.TableName = QStringLiteral("BD_INVALID");
+    detail.KeyField = QStringLiteral("ID");
+    detail.GeneratorName = QStringLiteral("GEN_BD_INVALID_ID");
+    detail.keyGeneration = DataSet::KeyGeneration::BeforePost;
+    detail.commitRetainingAfterPost = true;
+    detail.setMasterSource(&srF4);
+    master.Open();
+    ASSERT_TRUE(detail.isActive());
+    EXPECT_EQ(detail.RecordCount(), 2);
+    master.Next();
+    EXPECT_EQ(detail.RecordCount(), 1);
+    EXPECT_EQ(detail.FieldByName(QStringLiteral("lname")).asString(), QStringLiteral("Сидоров"));
+
+    detail.Append();
+    detail.FieldByName(QStringLiteral("ID_F4")).setValue(master.FieldByName(QStringLiteral("ID")).value());
+    detail.FieldByName(QStringLiteral("LNAME")).setValue(QStringLiteral("Кузнецов"));
+    EXPECT_TRUE(detail.FieldByName(QStringLiteral("ID")).isNull());
+    detail.Post();
+    EXPECT_EQ(detail.FieldByName(QStringLiteral("ID")).asInteger(), 1);
+    // Committed retaining: another transaction sees it.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from BD_INVALID where ID_F4 = 2")).toInt(), 2);
+
+    master.DisableControls();
+    master.Last();
+    EXPECT_EQ(detail.RecordCount(), 2); // paused with the controls
+    master.EnableControls();
+    EXPECT_EQ(detail.RecordCount(), 0);
+    master.Close();
+    EXPECT_FALSE(detail.isActive());
+}
+
+TEST_F(DataSetTest, CalculatedAndLookupFieldsFollowScrollAndChange) {
+    DataSet reports(tr);
+    setUpReports(reports);
+    reports.Open();
+    DataSet ds(tr);
+    ds.SelectSQL = QStringLiteral("select ID, ID_F4, LNAME, S, S1 from BD_INVALID order by ID");
+    ds.TableName = QStringLiteral("BD_INVALID");
+    ds.KeyField = QStringLiteral("ID");
+    ds.updateChangedFieldsOnly = true;
+    ds.addCalculatedField(QStringLiteral("TOTAL"), ColumnInfo::Type::Float);
+    ds.addLookupField(QStringLiteral("REPORT"), QStringLiteral("ID_F4"), reports, QStringLiteral("ID"), QStringLiteral("NAME"));
+    int calcs = 0;
+    ds.OnCalcFields = [&](DataSet &d) {
+        ++calcs;
+        d.FieldByName(QStringLiteral("TOTAL")).setValue(d.FieldByName(QStringLiteral("S")).asFloat() +
+                                                        d.FieldByName(QStringLiteral("S1")).asFloat());
+    };
+    ds.Open();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("total")).asFloat(), 3.0);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("REPORT")).asString(), QStringLiteral("Первый"));
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("TOTAL")).asFloat(), 11.0);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("REPORT")).asString(), QStringLiteral("Второй"));
+    const int before = calcs;
+    ds.FieldByName(QStringLiteral("S")).setValue(100);
+    EXPECT_GT(calcs, before);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("TOTAL")).asFloat(), 106.0);
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("TOTAL")).setValue(1), Error);
+
+    // Changed fields only: a concurrent change of another column survives this post.
+    db.run({QStringLiteral("update BD_INVALID set S1 = 60 where ID = 12")});
+    ds.Post();
+    tr.commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("select S || '/' || S1 from BD_INVALID where ID = 12")).toString(),
+              QStringLiteral("100.00/60.00"));
+}
+
+TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
+    DataSet ds(tr);
+    setUpReports(ds);
+    ds.Open();
+    tr.commit();
+    EXPECT_EQ(ds.RecordCount(), 3);
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("name")).asString(), QStringLiteral("Третий"));
+    EXPECT_EQ(ds.RecNo(), 3);
+    const auto mark = ds.bookmark();
+    ds.First();
+    EXPECT_TRUE(ds.gotoBookmark(mark));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Id")).asInteger(), 3);
+    EXPECT_TRUE(ds.Locate(QStringList{QStringLiteral("NAME")}, {QStringLiteral("вто")}, true, true));
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("NOPE")), Error);
+
+    Field &name = ds.FieldByName(QStringLiteral("NAME"));
+    name.setEmptyAsNull(true);
+    name.setText(QString());
+    ds.Post(); // runs in a new transaction: the data set starts it
+    tr.commit();
+    EXPECT_FALSE(scalar(QStringLiteral("select NAME from BD_F4 where ID = 2")).isValid());
+    ds.ReopenLocate(3);
+    EXPECT_EQ(ds.RecNo(), 3);
+    // Edit of an empty set starts an insert.
+    ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from BD_F4 where ID < 0");
+    ds.Close();
+    ds.Open();
+    ds.Edit();
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+}
+
+} // namespace

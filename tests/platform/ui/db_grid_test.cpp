@@ -1,0 +1,171 @@
+#include <platform/db/attachment.h>
+#include <platform/db/data_set.h>
+#include <platform/db/transaction.h>
+#include <platform/ui/data_set_action_target.h>
+#include <platform/ui/db_grid.h>
+#include <tests/support/test_support.h>
+#include <tests/support_db/db_fixture.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+using namespace Platform::Db;
+using namespace Platform::Ui;
+
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.isValid());
+        db.run({QStringLiteral("create table BD_PERIOD (ID integer not null primary key, YEAR_NUM integer, NAME varchar(20))"),
+                QStringLiteral("insert into BD_PERIOD values (1, 2016, 'первый')"),
+                QStringLiteral("insert into BD_PERIOD values (2, 2017, 'второй')"),
+                QStringLiteral("insert into BD_PERIOD values (3, 2018, 'третий')")});
+        att.connect(db.params());
+        ds.SelectSQL = QStringLiteral("select ID, YEAR_NUM, NAME from BD_PERIOD where ID <= :MAX_ID order by ID");
+        ds.TableName = QStringLiteral("BD_PERIOD");
+        ds.KeyField = QStringLiteral("ID");
+        ds.setParam(QStringLiteral("MAX_ID"), 100);
+    }
+    QList<bool> enabled(QWidget *grid) {
+        QList<bool> out;
+        for (int code = 0; code <= 10; ++code)
+            out << IsGridActionEnabled(grid, code);
+        return out;
+    }
+
+    Testing::TestDatabase db;
+    Attachment att;
+    Transaction tr{att, TransactionParams::writeNowaitReadCommitted()};
+    DataSet ds{tr, QStringLiteral("dsRefer")};
+};
+
+constexpr bool T = true, F = false;
+
+TEST_F(GridTest, CommandsAreEnabledByFocusAndChanges) {
+    DbGrid grid(&ds);
+    EXPECT_EQ(enabled(&grid), (QList<bool>{F, F, F, F, F, F, F, F, F, T, F})); // closed
+    ds.setParam(QStringLiteral("MAX_ID"), 1);
+    ds.Open();
+    // the only row focused: no moves; refresh stays
+    EXPECT_EQ(enabled(&grid), (QList<bool>{F, F, F, F, T, T, T, F, F, T, F}));
+    ds.Edit();
+    EXPECT_EQ(enabled(&grid), (QList<bool>{F, F, F, F, T, T, T, F, F, T, F})); // nothing changed yet
+    ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("иное"));
+    EXPECT_EQ(enabled(&grid), (QList<bool>{F, F, F, F, T, T, T, T, T, T, F}));
+    ds.Cancel();
+    ds.setParam(QStringLiteral("MAX_ID"), 100);
+    ds.Refresh();
+    EXPECT_EQ(enabled(&grid), (QList<bool>{F, T, F, T, T, T, T, F, F, T, F}));
+    ds.Last();
+    EXPECT_EQ(enabled(&grid), (QList<bool>{T, F, T, F, T, T, T, F, F, T, F}));
+    grid.setAllowDeleting(false);
+    grid.setAllowInserting(false);
+    grid.setAllowEditing(false);
+    EXPECT_EQ(enabled(&grid), (QList<bool>{T, F, T, F, F, F, F, F, F, T, F}));
+
+    struct Derived : DbGrid {
+        using DbGrid::DbGrid;
+    } derived(&ds);
+    EXPECT_EQ(enabled(&derived), QList<bool>(11, F));
+    EXPECT_EQ(enabled(nullptr), QList<bool>(11, F));
+    ExecuteGridAction(&derived, DataSetCommand::First);
+    EXPECT_EQ(ds.RecNo(), 3);
+}
+
+TEST_F(GridTest, CommandsRunThroughTheDataSet) {
+    Testing::MessageRecorder messages;
+    DbGrid grid(&ds);
+    ds.Open();
+    bool refuseDelete = true;
+    int deletes = 0;
+    ds.BeforeDelete = [&](DataSet &) {
+        ++deletes;
+        if (refuseDelete)
+            Abort();
+    };
+    ExecuteGridAction(&grid, DataSetCommand::Next);
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    ExecuteGridAction(&grid, DataSetCommand::Last);
+    ExecuteGridAction(&grid, DataSetCommand::Prior);
+    EXPECT_EQ(ds.RecNo(), 2);
+    ExecuteGridAction(&grid, DataSetCommand::Insert);
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    ExecuteGridAction(&grid, DataSetCommand::Cancel);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+
+    // An edit typed into the grid goes through the data set's state machine.
+    const QModelIndex name = grid.model()->index(0, 2);
+    EXPECT_TRUE(grid.model()->setData(name, QStringLiteral("исправлен")));
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_FALSE(grid.model()->setData(grid.model()->index(0, 1), QStringLiteral("две тысячи")));
+    EXPECT_EQ(messages.shown().size(), 1u);
+    ExecuteGridAction(&grid, DataSetCommand::Post);
+    EXPECT_EQ(grid.model()->data(name).toString(), QStringLiteral("исправлен"));
+
+    ExecuteGridAction(&grid, DataSetCommand::Delete); // refused silently
+    EXPECT_EQ(ds.RecordCount(), 3);
+    refuseDelete = false;
+    ExecuteGridAction(&grid, DataSetCommand::Delete);
+    EXPECT_EQ(deletes, 2);
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(messages.shown().size(), 1u);
+
+    // Refresh re-reads the rows and stays on the current key.
+    ExecuteGridAction(&grid, DataSetCommand::Last);
+    tr.commitRetaining();
+    db.run({QStringLiteral("insert into BD_PERIOD values (0, 2015, 'нулевой')")});
+    ExecuteGridAction(&grid, DataSetCommand::Refresh);
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    // Focus moved in the grid moves the data set.
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 0);
+}
+
+struct BookWindow : QWidget, IDataSetActionTarget {
+    explicit BookWindow(DataSet *ds) : grid(ds, this) {}
+    bool IsActionEnabled(quint8 code) override { return code == DataSetCommand::Edit || IsGridActionEnabled(&grid, code); }
+    void ExecuteAction(quint8 code) override { ExecuteGridAction(&grid, code); }
+    DbGrid grid;
+};
+
+TEST_F(GridTest, CommandsGoToTheActiveWindow) {
+    QMdiArea area;
+    QAction action;
+    action.setEnabled(true);
+    EXPECT_FALSE(dispatchIsActionEnabled(&area, &action, DataSetCommand::Refresh));
+    EXPECT_FALSE(action.isEnabled()); // no window: disabled
+
+    action.setEnabled(true);
+    QMdiSubWindow *plain = area.addSubWindow(new QWidget);
+    plain->show();
+    area.setActiveSubWindow(plain);
+    EXPECT_FALSE(dispatchIsActionEnabled(&area, &action, DataSetCommand::First));
+    EXPECT_TRUE(action.isEnabled()); // a window without the interface leaves the command alone
+    EXPECT_FALSE(dispatchExecuteAction(&area, &action, DataSetCommand::First));
+
+    ds.Open();
+    auto *book = new BookWindow(&ds);
+    QMdiSubWindow *sub = area.addSubWindow(book);
+    sub->show();
+    area.setActiveSubWindow(sub);
+    ASSERT_EQ(area.activeSubWindow(), sub);
+    EXPECT_TRUE(dispatchIsActionEnabled(&area, &action, DataSetCommand::Prior));
+    EXPECT_FALSE(action.isEnabled());
+    EXPECT_TRUE(dispatchExecuteAction(&area, &action, DataSetCommand::Last));
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_TRUE(dispatchIsActionEnabled(&area, &action, DataSetCommand::Prior));
+    EXPECT_TRUE(action.isEnabled());
+}
+
+} // namespace
