@@ -18,6 +18,10 @@ constexpr SchemaObject kMain[] = {
     {K::Table, "SETTINGS", 1},
     {K::Index, "PK_SETTINGS", 1},
     {K::Procedure, "GET_SALARY_VER", 133},
+    {K::Generator, "GEN_BD_PERIOD_ID", 1},
+    {K::Table, "BD_PERIOD", 1},
+    {K::Index, "BD_PERIOD_IDX1", 1},
+    {K::Trigger, "BD_PERIOD_BI", 1},
 };
 
 } // namespace
