@@ -78,7 +78,7 @@ GeneralFaultError::GeneralFaultError(const SoapFault &fault, std::shared_ptr<con
 
 IGatewayService::IGatewayService(std::shared_ptr<SoapTransport> transport, const ServiceSettings &settings)
     : m_client(std::move(transport), namespaces(settings),
-               [ns = settings.gatewayServiceNamespace](const QString &operation) {
+               [ns = settings.gatewayServiceNamespace](const QString &operation) -> QString {
                    return ns + u"/IGatewayService/" + operation;
                },
                [ns = namespaces(settings)](const SoapFault &fault) {

@@ -70,7 +70,7 @@ ExtServiceExceptionFault::ExtServiceExceptionFault(const SoapFault &fault, std::
 
 IExtService::IExtService(std::shared_ptr<SoapTransport> transport, const ServiceSettings &settings)
     : m_client(std::move(transport), namespaces(settings),
-               [ns = settings.uploadServiceNamespace](const QString &operation) {
+               [ns = settings.uploadServiceNamespace](const QString &operation) -> QString {
                    return ns + u"IExtService/" + operation;
                },
                [ns = namespaces(settings)](const SoapFault &fault) {
