@@ -41,18 +41,23 @@ std::shared_ptr<SoapTransport> bindServiceTransport(bool useDescription, const Q
 }
 
 ServiceClient::ServiceClient(std::shared_ptr<SoapTransport> transport, QStringList namespaces,
-                             std::function<QString(const QString &)> defaultAction, FaultMapper mapFault)
+                             std::function<QString(const QString &)> defaultAction, FaultMapper mapFault,
+                             ReplyElement replyElement)
     : m_transport(std::move(transport)), m_namespaces(std::move(namespaces)),
-      m_defaultAction(std::move(defaultAction)), m_mapFault(std::move(mapFault)) {}
+      m_defaultAction(std::move(defaultAction)), m_mapFault(std::move(mapFault)), m_replyElement(replyElement) {}
 
-std::unique_ptr<SoapObject> ServiceClient::invoke(const OperationDescriptor &operation, const SoapObject &request) {
+QString ServiceClient::requestText(const OperationDescriptor &operation, const SoapObject &request) const {
     if (&request.type() != operation.request)
         throw std::logic_error("request of another type passed to " + QString::fromUtf16(operation.name).toStdString());
+    return writeSoapEnvelope(writeSoapElement(request, QString::fromUtf16(operation.requestElement), m_namespaces));
+}
+
+std::unique_ptr<SoapObject> ServiceClient::invoke(const OperationDescriptor &operation, const SoapObject &request) {
+    const QString text = requestText(operation, request);
     const QString name = QString::fromUtf16(operation.name);
-    const QString body = writeSoapElement(request, QString::fromUtf16(operation.requestElement), m_namespaces);
     SoapReply reply;
     try {
-        reply = m_transport->call(name, m_defaultAction(name), writeSoapEnvelope(body));
+        reply = m_transport->call(name, m_defaultAction(name), text);
     } catch (const SoapFault &fault) {
         if (m_mapFault)
             m_mapFault(fault);
@@ -60,11 +65,13 @@ std::unique_ptr<SoapObject> ServiceClient::invoke(const OperationDescriptor &ope
     }
     const QString ns = typeNamespace(*operation.response, m_namespaces);
     const QStringView element(operation.responseElement);
+    auto response = std::make_unique<SoapObject>(*operation.response);
     if (!reply.payload || reply.payload->name != element || reply.payload->namespaceUri != ns) {
+        if (m_replyElement == ReplyElement::Optional)
+            return response;
         throw NetError(NetError::Kind::BadReply,
                        QStringLiteral("В ответе сервиса нет элемента %1.").arg(element.toString()));
     }
-    auto response = std::make_unique<SoapObject>(*operation.response);
     readSoapElement(*reply.payload, *response, m_namespaces);
     return response;
 }

@@ -46,12 +46,19 @@ std::shared_ptr<Platform::Net::SoapTransport> bindServiceTransport(
 class ServiceClient {
 public:
     using FaultMapper = std::function<void(const Platform::Net::SoapFault &)>;
+    // Whether a reply without the reply element is an error or a response with defaults.
+    enum class ReplyElement { Required, Optional };
 
     ServiceClient(std::shared_ptr<Platform::Net::SoapTransport> transport, QStringList namespaces,
-                  std::function<QString(const QString &operation)> defaultAction, FaultMapper mapFault);
+                  std::function<QString(const QString &operation)> defaultAction, FaultMapper mapFault,
+                  ReplyElement replyElement = ReplyElement::Required);
+
+    // The serialised request envelope of the operation, as the before-execute hook receives it.
+    QString requestText(const OperationDescriptor &operation, const Platform::Net::SoapObject &request) const;
 
     // Sends request (of the operation's request type) and reads the reply element into a new
-    // response object. A reply whose body lacks the reply element raises NetError (BadReply).
+    // response object. A reply whose body lacks the reply element raises NetError (BadReply) or
+    // gives the defaults, as the client was made.
     std::unique_ptr<Platform::Net::SoapObject> invoke(const OperationDescriptor &operation,
                                                       const Platform::Net::SoapObject &request);
 
@@ -64,6 +71,7 @@ private:
     QStringList m_namespaces;
     std::function<QString(const QString &)> m_defaultAction;
     FaultMapper m_mapFault;
+    ReplyElement m_replyElement;
 };
 
 } // namespace Exchange::Services

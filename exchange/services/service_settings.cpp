@@ -25,6 +25,8 @@ const Entry Entries[] = {
     {u"GatewayServiceNamespace", &ServiceSettings::gatewayServiceNamespace, u"http://gateway.krv.example"},
     {u"DataContractNamespaceBase", &ServiceSettings::dataContractNamespaceBase, u"http://schemas.datacontract.org"},
     {u"FundWebHost", &ServiceSettings::fundWebHost, u"http://krv.example"},
+    {u"ElnNamespaceBase", &ServiceSettings::elnNamespaceBase, u"http://eln.krv.example"},
+    {u"ElnTestHost", &ServiceSettings::elnTestHost, u"https://eln-test.krv.example"},
 };
 
 QString joinPath(const QString &host, QStringView path) {
@@ -60,6 +62,10 @@ QString ServiceSettings::gatewayDescription(bool test) const {
 
 QString ServiceSettings::gatewayEndpoint(bool test) const {
     return joinPath(test ? gatewayTestHost : gatewayProductionHost, u"/ExtService/GatewayService.svc/http");
+}
+
+QString ServiceSettings::sickLeaveTestEndpoint() const {
+    return joinPath(elnTestHost, u"/ws-insurer-crypto-v20_2/FileOperationsLnService");
 }
 
 QString ServiceSettings::commonTypesNamespace() const {

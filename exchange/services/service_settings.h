@@ -19,6 +19,8 @@ struct ServiceSettings {
     QString gatewayServiceNamespace;   // "GatewayServiceNamespace", without a path
     QString dataContractNamespaceBase; // "DataContractNamespaceBase"
     QString fundWebHost;               // "FundWebHost": host of the common-types namespace
+    QString elnNamespaceBase;          // "ElnNamespaceBase": sick-leave service namespaces
+    QString elnTestHost;               // "ElnTestHost": sick-leave service, test direction (HTTPS)
 
     static ServiceSettings load();
     void save() const;
@@ -29,6 +31,8 @@ struct ServiceSettings {
     QString gatewayDescription(bool test) const;
     // host + "/ExtService/GatewayService.svc/http"
     QString gatewayEndpoint(bool test) const;
+    // elnTestHost + "/ws-insurer-crypto-v20_2/FileOperationsLnService"
+    QString sickLeaveTestEndpoint() const;
     // fundWebHost + "/integration/types/common/v01"
     QString commonTypesNamespace() const;
 };

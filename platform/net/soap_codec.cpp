@@ -23,6 +23,12 @@ namespace {
 
 using Platform::Xml::XmlElement;
 
+QString fieldNamespace(const TypeDescriptor &type, const FieldDescriptor &field, const QStringList &namespaces) {
+    if (field.ns == -2)
+        return typeNamespace(type, namespaces);
+    return field.ns < 0 ? QString() : namespaces.value(field.ns);
+}
+
 void openTag(QString &out, QStringView name, const QString &ns, const QString &inScope) {
     out += u'<';
     out += name;
@@ -152,11 +158,10 @@ void writeAttributes(QString &out, const SoapObject &object) {
 }
 
 void writeObjectContent(QString &out, const SoapObject &object, const QString &inScope, const QStringList &namespaces) {
-    const QString fieldNs = typeNamespace(object.type(), namespaces);
     const auto &fields = object.type().fields;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].occurrence != Occurrence::Attribute)
-            writeField(out, object, int(i), fieldNs, inScope, namespaces);
+            writeField(out, object, int(i), fieldNamespace(object.type(), fields[i], namespaces), inScope, namespaces);
     }
 }
 
@@ -254,11 +259,11 @@ QString writeSoapElement(const SoapObject &object, const QString &elementName, c
 }
 
 void readSoapElement(const XmlElement &element, SoapObject &object, const QStringList &namespaces) {
-    const QString ns = typeNamespace(object.type(), namespaces);
     const auto &fields = object.type().fields;
     for (size_t i = 0; i < fields.size(); ++i) {
         const FieldDescriptor &f = fields[i];
         const int index = int(i);
+        const QString ns = fieldNamespace(object.type(), f, namespaces);
         if (f.occurrence == Occurrence::Attribute) {
             if (element.hasAttribute(QString(), QStringView(f.name)))
                 readSimple(object, index, element.attribute(QString(), QStringView(f.name)));

@@ -41,6 +41,9 @@ struct FieldDescriptor {
     // stand directly in the parent, each an element named `name`.
     const char16_t *itemName = nullptr;
     const EnumDescriptor *enumType = nullptr;
+    // Index of the namespace of this field's element when it differs from its type's (a field
+    // that an extending type adds); -2 for the type's own namespace.
+    int ns = -2;
 };
 
 struct TypeDescriptor {
