@@ -47,14 +47,14 @@ const FieldDescriptor WSResultFields[] = {
     {u"requestId", K::Text, O::Required},
     {u"status", K::Int, O::Optional},
     {u"mess", K::Text, O::Optional},
-    {u"info", K::Object, O::Optional, &InfoType},
+    {u"info", K::Object, O::Optional, &InfoType, nullptr, nullptr, InsNs},
 };
 static_assert(std::size(WSResultFields) == size_t(WSResult::info) + 1);
 const FieldDescriptor FileOperationsLnUserGetLNDataOutFields[] = {
     {u"requestId", K::Text, O::Required, nullptr, nullptr, nullptr, ElnNs},
     {u"status", K::Int, O::Optional, nullptr, nullptr, nullptr, ElnNs},
     {u"mess", K::Text, O::Optional, nullptr, nullptr, nullptr, ElnNs},
-    {u"info", K::Object, O::Optional, &InfoType, nullptr, nullptr, ElnNs},
+    {u"info", K::Object, O::Optional, &InfoType, nullptr, nullptr, InsNs},
     {u"data", K::Object, O::Optional, &DataType},
 };
 static_assert(std::size(FileOperationsLnUserGetLNDataOutFields) == size_t(FileOperationsLnUserGetLNDataOut::data) + 1);
@@ -208,7 +208,7 @@ const FieldDescriptor ResponseRowFields[] = {
     {u"date2", K::Date, O::Optional},
     {u"voucherNo", K::Text, O::Optional},
     {u"voucherOgrn", K::Text, O::Optional},
-    {u"servData", K::List, O::Optional, &ServFullDataType, u"servFullData"},
+    {u"servData", K::List, O::Optional, &ServFullDataType, u"servFullData", nullptr, -2, InsNs},
     {u"pregn12wFlag", K::Boolean, O::Optional},
     {u"hospitalDt1", K::Date, O::Optional},
     {u"hospitalDt2", K::Date, O::Optional},
@@ -217,7 +217,7 @@ const FieldDescriptor ResponseRowFields[] = {
     {u"mseDt2", K::Date, O::Optional},
     {u"mseDt3", K::Date, O::Optional},
     {u"mseInvalidGroup", K::Int, O::Optional},
-    {u"treatPeriods", K::List, O::Required, &TreatFullPeriodType, u"treatFullPeriod"},
+    {u"treatPeriods", K::List, O::Required, &TreatFullPeriodType, u"treatFullPeriod", nullptr, -2, InsNs},
     {u"lnResult", K::Object, O::Optional, &LnResultType},
     {u"lnState", K::Text, O::Required},
     {u"innPerson", K::Text, O::Optional},

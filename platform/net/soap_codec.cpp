@@ -23,6 +23,12 @@ namespace {
 
 using Platform::Xml::XmlElement;
 
+QString itemNamespace(const FieldDescriptor &field, const QStringList &namespaces) {
+    if (field.itemNs == -2)
+        return typeNamespace(*field.type, namespaces);
+    return field.itemNs < 0 ? QString() : namespaces.value(field.itemNs);
+}
+
 QString fieldNamespace(const TypeDescriptor &type, const FieldDescriptor &field, const QStringList &namespaces) {
     if (field.ns == -2)
         return typeNamespace(type, namespaces);
@@ -105,7 +111,7 @@ void writeField(QString &out, const SoapObject &object, int i, const QString &ns
         return;
     }
     case FieldKind::List: {
-        const QString itemNs = typeNamespace(*f.type, namespaces);
+        const QString itemNs = itemNamespace(f, namespaces);
         if (!f.itemName) {
             for (const auto &item : object.list(i)) {
                 openTag(out, name, ns, inScope);
@@ -285,7 +291,7 @@ void readSoapElement(const XmlElement &element, SoapObject &object, const QStrin
             break;
         case FieldKind::List: {
             object.assignEmptyList(index);
-            const QString itemNs = typeNamespace(*f.type, namespaces);
+            const QString itemNs = itemNamespace(f, namespaces);
             for (const auto &c : child->children) {
                 if (c->name == QStringView(f.itemName) && c->namespaceUri == itemNs && !isNil(*c))
                     readSoapElement(*c, object.appendItem(index), namespaces);

@@ -44,6 +44,8 @@ struct FieldDescriptor {
     // Index of the namespace of this field's element when it differs from its type's (a field
     // that an extending type adds); -2 for the type's own namespace.
     int ns = -2;
+    // List: index of the namespace of the item elements; -2 for the items' type's namespace.
+    int itemNs = -2;
 };
 
 struct TypeDescriptor {
