@@ -36,7 +36,7 @@ struct HttpResponse {
 // One synchronous HTTP exchange over libcurl, on the calling thread: no event loop runs while it
 // waits. HTTPS goes through the machine's OpenSSL with the peer and host checked against the
 // system's certificate authorities. A proxy gets basic authentication with the user and password
-// given. The whole exchange is bounded by connect + send + receive time-outs (libcurl has no
+// given. A GET follows up to five redirects, a POST none. The whole exchange is bounded by connect + send + receive time-outs (libcurl has no
 // separate send and receive limits).
 //
 // Raises NetError for transport failures (refused, time-out, host not found, TLS) and for a
