@@ -74,7 +74,7 @@ void InsertMrpaHeader(const QString &typedId, const QString &commonTypesNamespac
                         u'<' + prefix + u":Header" + attributes + u'>' + block + u"</" + prefix + u":Header>");
         return;
     }
-    for (const QString prefix : {QStringLiteral("SOAP-ENV"), QStringLiteral("soapenv")}) {
+    for (const QString &prefix : {QStringLiteral("SOAP-ENV"), QStringLiteral("soapenv")}) {
         const qsizetype at = request.indexOf(u'<' + prefix + u":Body>");
         if (at >= 0) {
             request.insert(at, u'<' + prefix + u":Header>" + block + u"</" + prefix + u":Header>");

@@ -77,7 +77,11 @@ SoapReply SoapTransport::call(const QString &operation, const QString &defaultAc
     http.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/xml; charset=utf-8")));
     http.headers.append(qMakePair(QByteArray("SOAPAction"), QByteArray('"' + action.toUtf8() + '"')));
     http.body = request.toUtf8();
-    HttpResponse response = httpExchange(http, httpProxy(), m_timeouts);
+    HttpTimeouts timeouts = m_timeouts;
+    HttpProxy proxy = httpProxy();
+    if (beforePost)
+        beforePost(timeouts, proxy);
+    HttpResponse response = httpExchange(http, proxy, timeouts);
     if (afterExecute)
         afterExecute(operation, response.body);
 

@@ -17,6 +17,9 @@ namespace Platform::Net {
 using BeforeExecuteHook = std::function<void(const QString &operation, QString &request)>;
 // Runs on the raw reply before it is read; it may replace the bytes.
 using AfterExecuteHook = std::function<void(const QString &operation, QByteArray &reply)>;
+// Runs on the HTTP options of each post, after the before-execute hook; it may change the
+// time-outs and the proxy credentials of that one post.
+using BeforePostHook = std::function<void(HttpTimeouts &timeouts, HttpProxy &proxy)>;
 
 // The SOAP 1.1 transport of the service clients: bound either to a service description (address,
 // service and port, from which the endpoint address and each operation's SOAPAction are taken) or
@@ -47,6 +50,7 @@ public:
     HttpTimeouts timeouts() const { return m_timeouts; }
 
     BeforeExecuteHook beforeExecute;
+    BeforePostHook beforePost;
     AfterExecuteHook afterExecute;
 
     // Opens a connection to the description address with the proxy and its credentials and
@@ -54,8 +58,9 @@ public:
     void probeDescriptionAddress() const;
 
     // One call: the endpoint and action are resolved (the description's, or the endpoint address
-    // and defaultAction), the before-hook runs, the request goes as UTF-8 with the action in the
-    // "SOAPAction" header in double quotes, the after-hook runs on the reply and the reply is read.
+    // and defaultAction), the before-execute hook runs, then the before-post hook, the request goes
+    // as UTF-8 with the action in the "SOAPAction" header in double quotes, the after-execute hook
+    // runs on the reply and the reply is read.
     // Raises NetError (also for an HTTP error status without a fault) and SoapFault.
     SoapReply call(const QString &operation, const QString &defaultAction, QString request);
 

@@ -332,3 +332,22 @@ TEST(ServicesThroughProxy, WithAndWithoutCredentials) {
                   .kind(),
               NetError::Kind::ConnectionRefused);
 }
+
+TEST(GatewayServiceDouble, HooksRunInOrderAndThePostHookSetsTheTimeOuts) {
+    FundDouble fund(QJsonObject{{"gateway.GetDocStates", QJsonArray{QJsonObject{}, QJsonObject{{"delayMs", 800}}}}});
+    const auto gateway = Gateway::GetIGatewayService(false, fund.gatewayEndpoint());
+    QStringList order;
+    int receiveMs = 60000;
+    Platform::Net::SoapTransport &t = gateway->transport();
+    t.beforeExecute = [&](const QString &, QString &) { order << "execute"; };
+    t.beforePost = [&](Platform::Net::HttpTimeouts &timeouts, HttpProxy &) {
+        order << "post";
+        timeouts = {200, 100, receiveMs};
+    };
+    t.afterExecute = [&](const QString &, QByteArray &) { order << "reply"; };
+    auto request = SoapObject::make<Gateway::GetDocStates>();
+    gateway->GetDocStates(*request);
+    EXPECT_EQ(order, QStringList({"execute", "post", "reply"}));
+    receiveMs = 100;
+    EXPECT_EQ(expectNetError([&] { gateway->GetDocStates(*request); }).kind(), NetError::Kind::Timeout);
+}
