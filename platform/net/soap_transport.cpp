@@ -40,16 +40,20 @@ void SoapTransport::probeDescriptionAddress() const {
 
 const ServiceEndpoint &SoapTransport::description() {
     if (!m_description) {
-        HttpRequest request;
-        request.url = m_descriptionAddress;
-        const HttpResponse response = httpExchange(request, httpProxy(), m_timeouts);
-        if (response.status < 200 || response.status > 299) {
-            throw NetError(NetError::Kind::HttpStatus,
-                           QStringLiteral("Не удалось получить описание сервиса %1: ошибка HTTP %2.")
-                               .arg(m_descriptionAddress).arg(response.status),
-                           response.status);
-        }
-        m_description = readServiceDescription(response.body, m_service, m_port);
+        const auto fetch = [this](const QString &address) {
+            HttpRequest request;
+            request.url = address;
+            const HttpResponse response = httpExchange(request, httpProxy(), m_timeouts);
+            if (response.status < 200 || response.status > 299) {
+                throw NetError(NetError::Kind::HttpStatus,
+                               QStringLiteral("Не удалось получить описание сервиса %1: ошибка HTTP %2.")
+                                   .arg(address).arg(response.status),
+                               response.status);
+            }
+            return response.body;
+        };
+        m_description = readServiceDescription(fetch(m_descriptionAddress), m_service, m_port, fetch,
+                                               m_descriptionAddress);
     }
     return *m_description;
 }

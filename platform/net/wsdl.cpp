@@ -4,6 +4,8 @@
 
 #include <platform/xml/reader.h>
 
+#include <QUrl>
+
 namespace Platform::Net {
 
 namespace {
@@ -20,11 +22,8 @@ QString localPart(const QString &qname) {
     throw NetError(NetError::Kind::Description, QStringLiteral("В описании сервиса (WSDL) нет %1.").arg(what));
 }
 
-} // namespace
-
-ServiceEndpoint readServiceDescription(const QByteArray &wsdl, const QString &service, const QString &port) {
-    using Platform::Xml::XmlElement;
-    std::unique_ptr<XmlElement> root;
+std::unique_ptr<Platform::Xml::XmlElement> readDefinitions(const QByteArray &wsdl) {
+    std::unique_ptr<Platform::Xml::XmlElement> root;
     try {
         root = Platform::Xml::readXml(wsdl);
     } catch (const Platform::Xml::XmlReadError &e) {
@@ -32,6 +31,23 @@ ServiceEndpoint readServiceDescription(const QByteArray &wsdl, const QString &se
     }
     if (root->name != u"definitions" || root->namespaceUri != WsdlNs)
         throw NetError(NetError::Kind::Description, QStringLiteral("Полученный документ не является описанием сервиса (WSDL)."));
+    return root;
+}
+
+const Platform::Xml::XmlElement *findBinding(const Platform::Xml::XmlElement &root, const QString &name) {
+    for (const auto &b : root.children) {
+        if (b->namespaceUri == WsdlNs && b->name == u"binding" && b->attribute(u"", u"name") == name)
+            return b.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ServiceEndpoint readServiceDescription(const QByteArray &wsdl, const QString &service, const QString &port,
+                                       const DescriptionFetcher &fetchImport, const QString &baseAddress) {
+    using Platform::Xml::XmlElement;
+    const std::unique_ptr<XmlElement> root = readDefinitions(wsdl);
 
     const XmlElement *portElement = nullptr;
     bool serviceFound = false;
@@ -55,10 +71,19 @@ ServiceEndpoint readServiceDescription(const QByteArray &wsdl, const QString &se
     ServiceEndpoint endpoint;
     endpoint.address = address->attribute(u"", u"location").trimmed();
     const QString bindingName = localPart(portElement->attribute(u"", u"binding"));
-    const XmlElement *binding = nullptr;
-    for (const auto &b : root->children) {
-        if (b->namespaceUri == WsdlNs && b->name == u"binding" && b->attribute(u"", u"name") == bindingName)
-            binding = b.get();
+    const XmlElement *binding = findBinding(*root, bindingName);
+    std::vector<std::unique_ptr<XmlElement>> imported; // keeps the binding found in one alive
+    if (!binding && fetchImport) {
+        for (const auto &i : root->children) {
+            if (binding || i->namespaceUri != WsdlNs || i->name != u"import")
+                continue;
+            const QString location = i->attribute(u"", u"location").trimmed();
+            if (location.isEmpty())
+                continue;
+            const QString address = QUrl(baseAddress).resolved(QUrl(location)).toString();
+            imported.push_back(readDefinitions(fetchImport(address)));
+            binding = findBinding(*imported.back(), bindingName);
+        }
     }
     if (!binding)
         missing(QStringLiteral("привязки «%1»").arg(bindingName));

@@ -209,3 +209,31 @@ TEST(ServiceDescription, GivesAddressAndActionsOfThePort) {
         }
     }
 }
+
+TEST(ServiceDescription, FollowsAnImportForTheBinding) {
+    const QByteArray main =
+        "<wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\""
+        " xmlns:i0=\"urn:contract\" targetNamespace=\"urn:t\"><wsdl:import namespace=\"urn:contract\" location=\"Svc.svc?wsdl=wsdl0\"/>"
+        "<wsdl:service name=\"S\"><wsdl:port name=\"P\" binding=\"i0:B\"><soap:address location=\"http://x/svc\"/></wsdl:port>"
+        "</wsdl:service></wsdl:definitions>";
+    const QByteArray imported =
+        "<wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\" xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\""
+        " targetNamespace=\"urn:contract\"><wsdl:binding name=\"B\"><wsdl:operation name=\"Op\">"
+        "<soap:operation soapAction=\"urn:contract/I/Op\"/></wsdl:operation></wsdl:binding></wsdl:definitions>";
+    QStringList fetched;
+    const ServiceEndpoint e = readServiceDescription(
+        main, "S", "P",
+        [&](const QString &address) {
+            fetched << address;
+            return imported;
+        },
+        "http://x/dir/Svc.svc?wsdl");
+    EXPECT_EQ(fetched, QStringList{"http://x/dir/Svc.svc?wsdl=wsdl0"});
+    EXPECT_EQ(e.soapActions.value("Op"), u"urn:contract/I/Op");
+    try {
+        readServiceDescription(main, "S", "P");
+        ADD_FAILURE() << "found a binding that is not there";
+    } catch (const NetError &err) {
+        EXPECT_EQ(err.kind(), NetError::Kind::Description);
+    }
+}
