@@ -299,6 +299,10 @@ void readSoapElement(const XmlElement &element, SoapObject &object, const QStrin
             break;
         }
         default:
+            // An empty number, flag or date holds no value: it reads as absent rather than failing
+            // the whole reply (a required date that was never set is written so, too).
+            if (f.kind != FieldKind::Text && f.kind != FieldKind::Bytes && child->text.trimmed().isEmpty())
+                break;
             readSimple(object, index, child->text);
         }
     }

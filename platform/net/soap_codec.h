@@ -20,8 +20,8 @@ namespace Platform::Net {
 // prefix xsi must be declared by the envelope around (soap_envelope.h does).
 //
 // Reading: namespace-aware; a field's element is found by its namespace and local name, other
-// elements are skipped; an element with xsi:nil true counts as absent; a field that is missing
-// keeps its default. A value that is not in its type's lexical form raises NetError (BadReply).
+// elements are skipped; an element with xsi:nil true, and an empty element of a number, flag or
+// date, count as absent; a field that is missing keeps its default. A value that is not in its type's lexical form raises NetError (BadReply).
 
 // The whole element `elementName` in the namespace of the object's type, holding the object.
 QString writeSoapElement(const SoapObject &object, const QString &elementName, const QStringList &namespaces,
