@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace Exchange::Services {
+
+// Registry key of the services' addresses and namespaces (under HKEY_CURRENT_USER).
+extern const QString ServicesRegKey;
+
+// Addresses and namespaces of the fund's upload and gateway services. Every value is a setting
+// under ServicesRegKey (value name in brackets) with the default given here; hosts are base
+// addresses (scheme and host, a trailing "/" is allowed).
+struct ServiceSettings {
+    QString uploadTestHost;            // "UploadTestHost"
+    QString uploadProductionHost;      // "UploadProductionHost"
+    QString gatewayTestHost;           // "GatewayTestHost"
+    QString gatewayProductionHost;     // "GatewayProductionHost"
+    QString uploadServiceNamespace;    // "UploadServiceNamespace", ends with "/"
+    QString gatewayServiceNamespace;   // "GatewayServiceNamespace", without a path
+    QString dataContractNamespaceBase; // "DataContractNamespaceBase"
+    QString fundWebHost;               // "FundWebHost": host of the common-types namespace
+    QString elnNamespaceBase;          // "ElnNamespaceBase": sick-leave service namespaces
+    QString elnTestHost;               // "ElnTestHost": sick-leave service, test direction (HTTPS)
+
+    static ServiceSettings load();
+    void save() const;
+
+    // host + "/F4ExtService/ExtService.svc?wsdl"
+    QString uploadDescription(bool test) const;
+    // host + "/ExtService/GatewayService.svc?wsdl"
+    QString gatewayDescription(bool test) const;
+    // host + "/ExtService/GatewayService.svc/http"
+    QString gatewayEndpoint(bool test) const;
+    // elnTestHost + "/ws-insurer-crypto-v20_2/FileOperationsLnService"
+    QString sickLeaveTestEndpoint() const;
+    // fundWebHost + "/integration/types/common/v01"
+    QString commonTypesNamespace() const;
+};
+
+} // namespace Exchange::Services
