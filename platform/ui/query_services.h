@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/db/data_set.h>
 #include <platform/db/statement.h>
 
 #include <QString>
@@ -43,6 +44,10 @@ private:
 // commit shows the error's text followed by one double-quote character (caption " Внимание",
 // information icon) and rolls back (hard) or back retaining. Never throws.
 void TryCommit(Db::Transaction &transaction, bool hard);
+
+// Closes the data set, sets its select parameter "id" to id and opens it again. An error shows
+// "Ошибка:" + its text (caption "Ошибка", error icon) and does not propagate.
+void ReopenById(Db::DataSet &dataSet, int id);
 
 // The report's child tables that DeleteDS may empty; no other name is ever joined into SQL.
 // Returns whether the rows were deleted (the module's DeleteDSDone): deletes the rows whose ID_F4

@@ -245,10 +245,46 @@ TEST_F(DataSetTest, CalculatedAndLookupFieldsFollowScrollAndChange) {
               QStringLiteral("100.00/60.00"));
 }
 
+TEST_F(DataSetTest, DataSourceReportsStateAndDataChanges) {
+    DataSet ds(tr);
+    setUpReports(ds);
+    DataSource src(&ds);
+    QStringList log;
+    src.OnStateChange = [&](DataSource &s) { log << QStringLiteral("state %1").arg(int(s.dataSet()->state())); };
+    src.OnDataChange = [&](DataSource &, Field *f) { log << (f ? QStringLiteral("data ") + f->name() : QStringLiteral("data")); };
+    ds.Open();
+    EXPECT_EQ(log, (QStringList{"state 1", "data"}));
+    log.clear();
+    ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("x"));
+    ds.Post();
+    EXPECT_EQ(log, (QStringList{"state 2", "data NAME", "state 1", "data", "data"}));
+    log.clear();
+    ds.DisableControls();
+    ds.Next();
+    ds.Next();
+    EXPECT_TRUE(log.isEmpty());
+    ds.EnableControls();
+    EXPECT_EQ(log, (QStringList{"data"}));
+
+    // A failing post reaches the error hook as a data set's error.
+    std::vector<StatementKind> kinds;
+    const ErrorHook previous = setErrorHook([&](const DbError &, StatementKind k) {
+        kinds.push_back(k);
+        return ErrorOutcome::Pass;
+    });
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("ID")).setValue(1);
+    EXPECT_THROW(ds.Post(), DbError);
+    setErrorHook(previous);
+    EXPECT_EQ(kinds, std::vector<StatementKind>{StatementKind::DataSet});
+}
+
 TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
     DataSet ds(tr);
     setUpReports(ds);
     ds.Open();
+    tr.commitRetaining();
+    EXPECT_EQ(ds.RecordCount(), 3);
     tr.commit();
     EXPECT_EQ(ds.RecordCount(), 3);
     ds.Last();
