@@ -30,6 +30,7 @@ bool FieldLink::write(const std::function<void(Db::Field &)> &set) {
     m_writing = true;
     bool ok = true;
     try {
+        m_dataSet->Edit();
         set(*f);
     } catch (const Db::AbortError &) {
         ok = false;

@@ -72,6 +72,7 @@ bool DbVerticalGrid::setRowText(const QString &name, const QString &text) {
         return false;
     bool ok = true;
     try {
+        m_dataSet->Edit();
         f->setText(text);
     } catch (const Db::AbortError &) {
         ok = false;
