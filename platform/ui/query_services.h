@@ -57,7 +57,7 @@ void ReopenById(Db::DataSet &dataSet, int id);
 bool DeleteDS(Db::Transaction &transaction, int idF4, const QString &tableName);
 bool isDeleteDSTable(const QString &tableName);
 
-// The pieces of the person-list select that the program's constants give.
+// The parts of the person-list select that the program's constants give.
 struct PersonListSql {
     QString head;     // SqlPersonListHead
     QString typeJoin; // SqlPersonListTypeJoin
