@@ -98,6 +98,7 @@ TEST_F(DataSetTest, EventsFireInTheComponentOrder) {
         {"delete", [&] { ds.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
         {"edit posted by moving",
          [&] {
+             ds.Edit();
              ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Изменён"));
              ds.Next();
          },
@@ -232,6 +233,8 @@ TEST_F(DataSetTest, CalculatedAndLookupFieldsFollowScrollAndChange) {
     EXPECT_EQ(ds.FieldByName(QStringLiteral("TOTAL")).asFloat(), 11.0);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("REPORT")).asString(), QStringLiteral("Второй"));
     const int before = calcs;
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("S")).setValue(100), Error); // not in edit
+    ds.Edit();
     ds.FieldByName(QStringLiteral("S")).setValue(100);
     EXPECT_GT(calcs, before);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("TOTAL")).asFloat(), 106.0);
@@ -245,10 +248,83 @@ TEST_F(DataSetTest, CalculatedAndLookupFieldsFollowScrollAndChange) {
               QStringLiteral("100.00/60.00"));
 }
 
+TEST_F(DataSetTest, PersistentFieldsTextHandlersAndKeysAtNewRecord) {
+    DataSet ds(tr);
+    ds.SelectSQL = QStringLiteral("select LNAME, S, ID, ID_F4, S1 from BD_INVALID order by ID");
+    ds.TableName = QStringLiteral("BD_INVALID");
+    ds.KeyField = QStringLiteral("ID");
+    ds.GeneratorName = QStringLiteral("GEN_BD_INVALID_ID");
+    ds.keyGeneration = DataSet::KeyGeneration::OnNewRecord;
+    // Declared fields keep their order; the columns not declared are not used.
+    ds.addDataField(QStringLiteral("ID"));
+    Field &lname = ds.addDataField(QStringLiteral("LNAME"));
+    Field &s = ds.addDataField(QStringLiteral("S"));
+    ds.addDataField(QStringLiteral("ID_F4"));
+    s.setDisplayFormat(QStringLiteral("0.000"));
+    lname.setDisplayLabel(QStringLiteral("Фамилия"));
+    lname.OnGetText = [](const Field &f, int, QString &text) { text = text.toUpper(); };
+    lname.OnSetText = [](Field &f, const QString &text) { f.setValue(text.trimmed()); };
+    ds.Open();
+    ASSERT_EQ(ds.fieldCount(), 4);
+    EXPECT_EQ(ds.field(1).name(), QStringLiteral("LNAME"));
+    EXPECT_FALSE(ds.findField(QStringLiteral("S1")));
+    EXPECT_EQ(lname.text(), QStringLiteral("ИВАНОВ"));
+    EXPECT_EQ(lname.textAt(2), QStringLiteral("СИДОРОВ"));
+    EXPECT_EQ(s.text(), QStringLiteral("1.000"));
+    EXPECT_EQ(lname.displayLabel(), QStringLiteral("Фамилия"));
+
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 1); // taken at insert
+    EXPECT_FALSE(ds.isModified());
+    lname.setText(QStringLiteral("  Орлова  "));
+    ds.FieldByName(QStringLiteral("ID_F4")).setValue(3);
+    ds.Post();
+    tr.commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("select LNAME from BD_INVALID where ID = 1")).toString(), QStringLiteral("Орлова"));
+}
+
+TEST_F(DataSetTest, DataSourceReportsStateAndDataChanges) {
+    DataSet ds(tr);
+    setUpReports(ds);
+    DataSource src(&ds);
+    QStringList log;
+    src.OnStateChange = [&](DataSource &s) { log << QStringLiteral("state %1").arg(int(s.dataSet()->state())); };
+    src.OnDataChange = [&](DataSource &, Field *f) { log << (f ? QStringLiteral("data ") + f->name() : QStringLiteral("data")); };
+    ds.Open();
+    EXPECT_EQ(log, (QStringList{"state 1", "data"}));
+    log.clear();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("x"));
+    ds.Post();
+    EXPECT_EQ(log, (QStringList{"state 2", "data NAME", "state 1", "data", "data"}));
+    log.clear();
+    ds.DisableControls();
+    ds.Next();
+    ds.Next();
+    EXPECT_TRUE(log.isEmpty());
+    ds.EnableControls();
+    EXPECT_EQ(log, (QStringList{"data"}));
+
+    // A failing post reaches the error hook as a data set's error.
+    std::vector<StatementKind> kinds;
+    const ErrorHook previous = setErrorHook([&](const DbError &, StatementKind k) {
+        kinds.push_back(k);
+        return ErrorOutcome::Pass;
+    });
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("ID")).setValue(1);
+    EXPECT_THROW(ds.Post(), DbError);
+    ds.Cancel();
+    setErrorHook(previous);
+    EXPECT_EQ(kinds, std::vector<StatementKind>{StatementKind::DataSet});
+}
+
 TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
     DataSet ds(tr);
     setUpReports(ds);
     ds.Open();
+    tr.commitRetaining();
+    EXPECT_EQ(ds.RecordCount(), 3);
     tr.commit();
     EXPECT_EQ(ds.RecordCount(), 3);
     ds.Last();
@@ -264,6 +340,7 @@ TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
 
     Field &name = ds.FieldByName(QStringLiteral("NAME"));
     name.setEmptyAsNull(true);
+    ds.Edit();
     name.setText(QString());
     ds.Post(); // runs in a new transaction: the data set starts it
     tr.commit();
