@@ -144,6 +144,10 @@ TfrmMainVelgor::TfrmMainVelgor(TDMm &dmm, TDMActions &dma, QWidget *parent)
 }
 
 TfrmMainVelgor::~TfrmMainVelgor() {
+    m_updateTimer->stop();
+    // Children go first, while the action owners their close handlers touch are still alive.
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        delete sub;
     m_dma.KladrCheckEnabled = nullptr;
     if (frmMainVelgor == this)
         frmMainVelgor = nullptr;

@@ -21,10 +21,12 @@ TfrNewVersion::TfrNewVersion(const QString &setupArchiveUrl, QWidget *parent) : 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setText(QStringLiteral("Новая версия программы  [") + NewVersionInfo + QStringLiteral("] ")
                     + QStringLiteral("доступна по адресу"));
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setCursor(Qt::PointingHandCursor);
     QFont f = Label2->font();
     f.setUnderline(true);

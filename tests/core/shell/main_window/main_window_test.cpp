@@ -76,6 +76,22 @@ protected:
     QPointer<TfrmMainVelgor> window;
 };
 
+TEST_F(MainWindow, EveryActionHasANameAndACaption) {
+    EXPECT_EQ(dmm->alMain.size(), 83);
+    EXPECT_EQ(dma->alALL.size(), 23);
+    QStringList names;
+    for (QAction *a : dmm->alMain + dma->alALL) {
+        EXPECT_FALSE(a->text().isEmpty()) << a->objectName().toStdString();
+        EXPECT_FALSE(a->property("category").toString().isEmpty()) << a->objectName().toStdString();
+        if (a->parent() == dmm)
+            names << a->objectName();
+    }
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    EXPECT_FALSE(names.contains(QString()));
+    for (int k = 0; k < int(WindowKind::Count); ++k)
+        EXPECT_FALSE(windowKindName(WindowKind(k)).isEmpty()) << k;
+}
+
 TEST_F(MainWindow, CaptionPerMode) {
     const QString base = QStringLiteral("RUZ \"Велгор\"   версия 1.0.0.0 [net]");
     struct Case {
