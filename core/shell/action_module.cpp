@@ -297,7 +297,7 @@ void TDMm::createActions() {
 void TDMm::setIcons() {
     QStyle *s = QApplication::style();
     auto icon = [s](QAction *a, QStyle::StandardPixmap p) { a->setIcon(s->standardIcon(p)); };
-    icon(WindowClose1, QStyle::SP_TitleBarCloseButton);
+    icon(WindowClose1, QStyle::SP_DialogDiscardButton);
     icon(WindowCascade1, QStyle::SP_TitleBarNormalButton);
     icon(WindowMinimizeAll1, QStyle::SP_TitleBarMinButton);
     icon(EditCopy1, QStyle::SP_FileDialogContentsView);

@@ -122,6 +122,10 @@ TfrmMainVelgor::TfrmMainVelgor(TDMm &dmm, TDMActions &dma, QWidget *parent)
         StatusPanels[i]->setFrameShape(QFrame::StyledPanel);
         statusBar()->addWidget(StatusPanels[i]);
     }
+    // Panels are 7 pixels a character wide; a small font keeps their texts inside.
+    QFont small = statusBar()->font();
+    small.setPointSize(8);
+    statusBar()->setFont(small);
     StatusPanels[0]->setFixedWidth(435);
     StatusPanels[1]->setFixedWidth(130);
     StatusPanels[2]->setMinimumWidth(130);
@@ -178,8 +182,17 @@ QList<QWidget *> TfrmMainVelgor::Children() const {
 }
 
 void TfrmMainVelgor::AddChild(QWidget *window) {
+    // A window that chose its size keeps it; the frame adds its title bar and borders.
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    const QSize wanted = window->size();
     QMdiSubWindow *sub = MdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (sized) {
+        sub->ensurePolished();
+        const QMargins m = sub->contentsMargins();
+        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        sub->resize(wanted.width() + m.left() + m.right(), wanted.height() + m.top() + m.bottom() + title);
+    }
     window->setAttribute(Qt::WA_DeleteOnClose);
     dxBarListWindows.append({window->windowTitle(), window});
     window->show();
@@ -373,6 +386,7 @@ void TfrmMainVelgor::buildToolbars() {
     dxBarLargeButtonEdit->bind(m_dmm.DataSetEdit1);
     dataSets->addActions({m_dmm.DataSetPost1, m_dmm.DataSetCancel1, m_dmm.DataSetRefresh1});
 
+    addToolBarBreak();
     QToolBar *special = addToolBar(QStringLiteral("SpecialTools"));
     special->setObjectName(QStringLiteral("BarManagerBar1"));
     special->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

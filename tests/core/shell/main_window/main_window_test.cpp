@@ -2,6 +2,9 @@
 #include <core/shell/action_module.h>
 #include <core/shell/main_data_module_actions.h>
 #include <core/shell/main_window.h>
+#include <core/util/constants.h>
+#include <core/util/ini_values.h>
+#include <platform/settings/registry.h>
 #include <platform/ui/data_set_action_target.h>
 #include <tests/support/test_support.h>
 
@@ -328,6 +331,41 @@ TEST_F(MainWindow, ReportEditorExpandActsOnEveryOpenEditor) {
         auto *view = e->findChild<QTreeView *>();
         EXPECT_TRUE(view->isExpanded(view->model()->index(0, 0)));
     }
+}
+
+TEST_F(MainWindow, VersionCheckAtStartFollowsTheStoredToggle) {
+    for (int tag : {0, 1}) {
+        SCOPED_TRACE(tag);
+        TearDown();
+        create();
+        Platform::Settings::Registry reg;
+        reg.openKey(FormsRegKey + QStringLiteral("\\frmMainVelgor"), true);
+        reg.writeInteger(QStringLiteral("Tag"), tag);
+        // Nothing listens on port 1 of the loopback: the check fails at once.
+        TIniValues(ProgramRegKey).WriteString(QStringLiteral("VersionSiteUrl"), QStringLiteral("http://127.0.0.1:1"));
+        window->show();
+        EXPECT_EQ(window->dxBarButtonIsNewVersionShow->isChecked(), tag == 1);
+        EXPECT_EQ(window->StatusPanels[2]->text(),
+                  tag == 1 ? QStringLiteral("Не удалось проверить версию программы") : QString());
+        window->dxBarButtonIsNewVersionShow->setChecked(tag == 0);
+        EXPECT_EQ(window->property("Tag").toInt(), tag == 0 ? 1 : 0);
+        reg.writeInteger(QStringLiteral("Tag"), 0);
+    }
+}
+
+TEST_F(MainWindow, ExportDropDownOffersTheActiveEditorsItem) {
+    QAction xml(QStringLiteral("Выгрузка в XML"));
+    window->dxBarLargeButtonExportXMLF4->bind(&xml);
+    QWidget *e2016 = open(WindowKind::frEditF4_2016, plainWindow(QStringLiteral("2016")));
+    Q_EMIT window->dxPopupToXML->aboutToShow();
+    EXPECT_TRUE(window->dxBarLargeButtonExportXMLF4->isVisible());
+    open(WindowKind::frEditF4_2017, plainWindow(QStringLiteral("2017")));
+    Q_EMIT window->dxPopupToXML->aboutToShow();
+    EXPECT_FALSE(window->dxBarLargeButtonExportXMLF4->isVisible());
+    EXPECT_FALSE(window->dxBarSubItemExportXMLHL->menuAction()->isVisible());
+    window->BringToFront(e2016);
+    Q_EMIT window->dxPopupToXML->aboutToShow();
+    EXPECT_TRUE(window->dxBarLargeButtonExportXMLF4->isVisible());
 }
 
 TEST_F(MainWindow, CloseQuestion) {
