@@ -491,8 +491,9 @@ void TfrmMainVelgor::FormShow() {
     }
     StatusPanels[2]->setText(checkAtStart ? m_dma.GetVersionStatusText() : QString());
 
+    // Only the version 2.0 envelope export of the sick-leave journal is offered; the 2.0 item
+    // shows as soon as the journal's command is bound to it (see the drop-down's popup).
     dxBarButtonExportXMLELN_11->setVisible(false);
-    dxBarButtonExportXMLELN_20->setVisible(true);
 }
 
 void TfrmMainVelgor::restoreLayout() {
@@ -599,9 +600,7 @@ void TfrmMainVelgor::dxPopupToXMLPopup() {
     dxBarLargeButtonExportXMLF4->setVisible(false);
     dxBarLargeButtonExportXMLF4a->setVisible(false);
     if (isActive(WindowKind::frmELNJournal)) {
-        // Only the version 2.0 envelope export is offered.
-        auto *v20 = static_cast<TBarItem *>(dxBarButtonExportXMLELN_20);
-        v20->bind(child->findChild<QAction *>(QStringLiteral("actVers2_0")));
+        dxBarButtonExportXMLELN_20->bind(child->findChild<QAction *>(QStringLiteral("actVers2_0")));
         dxBarButtonExportXMLELN_11->setVisible(false);
         dxBarSubItemExportXMLELN->menuAction()->setVisible(true);
     } else if (isActive(WindowKind::frmHL)) {

@@ -117,8 +117,7 @@ public:
     QAction *dxBarButtonIsNewKLADR;       // toggle: KLADR date check
     QAction *dxBarButtonPrint;            // print of the sick-leave certificate editor
     QAction *dxBarLargeButtonHistory;
-    QAction *dxBarButtonExportXMLELN_11, *dxBarButtonExportXMLELN_20;
-    TBarItem *dxBarLargeButtonPrtF4a, *dxBarLargeButtonPrtEmplIns, *dxBarLargeButtonExportXMLF4,
+    TBarItem *dxBarButtonExportXMLELN_11, *dxBarButtonExportXMLELN_20, *dxBarLargeButtonPrtF4a, *dxBarLargeButtonPrtEmplIns, *dxBarLargeButtonExportXMLF4,
         *dxBarLargeButtonExportXMLF4a;
 
     TBarButton *dxBarLargeButtonPrintEdit, *dxBarLargeButtonInsert, *dxBarLargeButtonDelete,
