@@ -267,6 +267,8 @@ bool LacksAccessColumn(Platform::Db::Transaction &transaction) {
 }
 
 void SetUser() {
+    if (!DM)
+        return;
     Platform::Db::Transaction &transaction = DM->Transact;
     {
         TReadQuery q(QStringLiteral("select result from set_user(:ID)"), transaction, false, false);

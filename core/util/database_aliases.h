@@ -138,6 +138,7 @@ private:
     Platform::Db::Attachment m_fbTest;
     QTreeWidgetItem *m_root = nullptr; // owned by the tree
     bool m_closeAfterRefresh = false;
+    bool m_badAliasName = false;
 };
 
 } // namespace Core

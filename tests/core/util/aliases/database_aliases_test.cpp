@@ -203,8 +203,13 @@ TEST_F(Aliases, ForbiddenCharactersShowAMessageAndDisableSaving) {
     EXPECT_EQ(messages.texts(), QStringList{forbidden});
     EXPECT_FALSE(w.btSave->isEnabled());
     EXPECT_FALSE(w.btTest->isEnabled());
+    w.actUseBD->trigger(); // the menu command is refused as well
+    EXPECT_EQ(messages.texts(), (QStringList{forbidden, forbidden}));
+    EXPECT_EQ(setting(QStringLiteral("BDPath")), QString());
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("[Main]=") + db.path()});
     w.edAlias->setText(QStringLiteral("Main"));
     EXPECT_TRUE(w.btSave->isEnabled());
+    EXPECT_TRUE(w.btTest->isEnabled());
 }
 
 TEST_F(Aliases, TheCarrierAndTheAddressCommand) {
