@@ -43,8 +43,9 @@ bool SingleInstanceGuard::acquire() {
     }
     QLocalSocket socket;
     socket.connectToServer(m_key);
-    if (socket.waitForConnected(2000))
-        socket.waitForDisconnected(2000);
+    // The connection itself is the request; the first instance accepts it even after this one
+    // has gone.
+    socket.waitForConnected(2000);
     return false;
 }
 
