@@ -26,6 +26,11 @@ std::unique_ptr<QMainWindow> createMainWindow() {
     return window;
 }
 
+// The login window, the check for its columns, the database list dialog and the translation of
+// database errors, for the start-up chain (core/data/startup.h). Until they are connected the
+// chain runs without a login or a database list.
+void connectStartupHooks() {}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -45,6 +50,7 @@ int main(int argc, char **argv) {
             Core::CloseLog();
             return 0;
         }
+        connectStartupHooks();
         dm.DataModuleCreate();
         if (dm.BASE.isConnected() && !dm.terminated()) {
             const std::unique_ptr<QMainWindow> window = createMainWindow();

@@ -251,3 +251,19 @@ TEST_F(SchemaVersion, OldDialectOneDatabaseGoesStraightToTheUpdate) {
     EXPECT_TRUE(messages.shown().empty()) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(dm->BASE.databaseDialect(), 1);
 }
+
+TEST_F(SchemaVersion, DialectRaiseWithoutTheToolEndsAndLeavesTheDatabase) {
+    setVersion(50);
+    Platform::Db::setSqlDialect({}, db.path(), 1);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");
+    start();
+    qputenv("PATH", path);
+    EXPECT_FALSE(dm->BASE.isConnected());
+    EXPECT_TRUE(dm->terminated());
+    EXPECT_EQ(messages.texts(), QStringList({QStringLiteral(
+        "Внимание! В корневой директории программы НЕ обнаружен необходимый для обновления диалекта файл gfix.exe.")}));
+    dm.reset();
+    EXPECT_EQ(queryValue(QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 1);
+    EXPECT_EQ(queryValue(QStringLiteral("select ver from GET_SALARY_VER")).toInt(), 50);
+}
