@@ -74,9 +74,9 @@ KladrSet sampleKladr(int regions) {
                                  QString(), gni});
             s.regions.push_back({reg + QStringLiteral("00100100099"), QStringLiteral("Несуществующий"), QStringLiteral("г"),
                                  QString(), gni});
-            s.streets.push_back({reg + QStringLiteral("00100100000000351"), QStringLiteral("Переименованная"),
+            s.streets.push_back({reg + QStringLiteral("001001000000351"), QStringLiteral("Переименованная"),
                                  QStringLiteral("ул"), QString(), gni});
-            s.streets.push_back({reg + QStringLiteral("00100100000000499"), QStringLiteral("Снесённая"),
+            s.streets.push_back({reg + QStringLiteral("001001000000499"), QStringLiteral("Снесённая"),
                                  QStringLiteral("ул"), QString(), gni});
         }
     }
