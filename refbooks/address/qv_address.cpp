@@ -119,7 +119,12 @@ void TQvAddress::EditAddress(AddressRecord &record, const QString &addressFieldN
     SetConnected(true);
     if (!m_entryWindow)
         m_entryWindow = new TfrmAddrFull(*this);
-    m_entryWindow->editAddress(record, addressFieldName, codeFieldName);
+    try {
+        m_entryWindow->editAddress(record, addressFieldName, codeFieldName);
+    } catch (const Platform::Db::Error &e) {
+        // The window did not open (no connection, the lists could not be read); the record is as it was.
+        ShowMessageBox(e.message(), kCaption, Mb::IconError);
+    }
 }
 
 QString TQvAddress::chooseRegionFile() {

@@ -51,7 +51,8 @@ public:
     // The path dialog, modal; returns its result (1 = confirmed).
     int ShowPathDialog();
     // Edits one address of the record in the entry window. Empty field names select the fields
-    // "ADDRESs" (text) and "ADDRES_CODE_KLADR" (code).
+    // "ADDRESs" (text) and "ADDRES_CODE_KLADR" (code). When the window cannot open (no
+    // connection), its error is shown here and the record is left as it was.
     void EditAddress(AddressRecord &record, const QString &addressFieldName, const QString &codeFieldName);
     // Asks for the region file and loads the classifier from it.
     void LoadClassifier();
