@@ -201,7 +201,7 @@ TEST_F(EntryWindow, EditAddressThroughTheComponent) {
     EXPECT_TRUE(messages.shown().empty());
 
     // Without a connection the window does not open and the record stays as it was.
-    comp->SetDatabaseName(db.folder() + QStringLiteral("/missing.fdb"));
+    comp->SetDatabaseName(QStringLiteral("/nonexistent-velgor/missing.fdb"));
     MemoryAddressRecord other{kFields};
     comp->EditAddress(other, {}, {});
     EXPECT_FALSE(other.edited());

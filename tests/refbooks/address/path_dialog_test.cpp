@@ -111,7 +111,7 @@ TEST_F(PathDialog, ConfirmingStoresOnlyAPathThatConnects) {
     } cases[] = {
         {true, QString(), other.path(), "Не указано имя сервера!", false},
         {false, QString(), QStringLiteral("  "), "Не указан локалный путь БД!", false},
-        {false, QString(), other.folder() + QStringLiteral("/missing.fdb"),
+        {false, QString(), QStringLiteral("/nonexistent-velgor/missing.fdb"),
          "Нет связи с адресной базой! Проверьте настройки пути к базе данных.", false},
         {false, QString(), other.path(), nullptr, true},
     };

@@ -58,7 +58,7 @@ TEST_F(Component, GetInstanceKeepsOneInstanceWhateverTheKey) {
 TEST_F(Component, AFailedConnectionIsReportedOnceUntilThePathChanges) {
     Testing::MessageRecorder messages;
     TQvAddress c(nullptr, kKey);
-    c.SetDatabaseName(db.folder() + QStringLiteral("/missing.fdb"));
+    c.SetDatabaseName(QStringLiteral("/nonexistent-velgor/missing.fdb"));
     c.SetConnected(true);
     c.SetConnected(true);
     EXPECT_FALSE(c.GetConnected());
@@ -137,7 +137,7 @@ TEST_F(AddressState, EmptyBelowTenRegionsAndWhenTheDatabaseIsMissing) {
     EXPECT_FALSE(IsAddressBaseEmpty(att, qr, db.path(), QString()));
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_FALSE(att.isConnected());
-    EXPECT_TRUE(IsAddressBaseEmpty(att, qr, db.folder() + QStringLiteral("/missing.fdb"), QString()));
+    EXPECT_TRUE(IsAddressBaseEmpty(att, qr, QStringLiteral("/nonexistent-velgor/missing.fdb"), QString()));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Ошибка :")));
     EXPECT_EQ(messages.shown()[0].caption, QStringLiteral(" Внимание"));
