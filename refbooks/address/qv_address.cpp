@@ -170,4 +170,10 @@ QString TQvAddress::JoinBlockAndBuilding(const QString &block, const QString &bu
     return b.isEmpty() ? DelphiTrim(block) : DelphiTrim(block) + QLatin1Char(',') + b;
 }
 
+AddressServices addressServices(const QString &settingsKey) {
+    return {[settingsKey] { return TQvAddress::GetInstance(settingsKey)->GetDatabaseName(); },
+            [settingsKey](const QString &password) { TQvAddress::GetInstance(settingsKey)->runPathCommand(password); },
+            [settingsKey] { TQvAddress::GetInstance(settingsKey)->runLoadCommand(); }};
+}
+
 } // namespace Refbooks::Address

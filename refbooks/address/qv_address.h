@@ -86,4 +86,14 @@ private:
 // The instance GetInstance made; null before the first call and after it is destroyed.
 extern TQvAddress *QvAddressInstance;
 
+// What the core's main data module and alias dialog need of the component. They sit on a lower
+// level and cannot call it, so the program block registers these with them; each call goes to
+// TQvAddress::GetInstance(settingsKey).
+struct AddressServices {
+    std::function<QString()> databaseName;                         // GetDatabaseName
+    std::function<void(const QString &adminPassword)> pathCommand; // runPathCommand
+    std::function<void()> loadCommand;                             // runLoadCommand
+};
+AddressServices addressServices(const QString &settingsKey);
+
 } // namespace Refbooks::Address

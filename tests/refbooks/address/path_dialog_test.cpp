@@ -6,7 +6,9 @@
 #include <refbooks/address/qv_address.h>
 #include <tests/support/test_support.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -169,6 +171,22 @@ TEST_F(PathDialog, SearchListsTheHostsThatAnswerOnThePort) {
         EXPECT_EQ(d.lbSrc->text(), QStringLiteral("Имя сервера"));
         d.cmbServer->hidePopup();
     }
+}
+
+TEST_F(PathDialog, PathCommandOfTheRegisteredServices) {
+    Testing::AddressTestDb other;
+    const AddressServices services = addressServices(kKey);
+    QTimer::singleShot(0, [&other] {
+        auto *d = qobject_cast<TfrmDBPath *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->edFileDB->setText(other.path());
+        d->btnOk->click();
+    });
+    services.pathCommand(QStringLiteral("секрет"));
+    EXPECT_EQ(services.databaseName(), other.path());
+    EXPECT_EQ(stored(), other.path());
+    EXPECT_EQ(QvAddressInstance->dataModule().password, QStringLiteral("секрет"));
+    delete QvAddressInstance;
 }
 
 } // namespace
