@@ -101,6 +101,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
 }
 
 TfrRefMedOrg::~TfrRefMedOrg() {
+    deleteChildWidgets();
     if (frRefMedOrg == this)
         frRefMedOrg = nullptr;
 }
