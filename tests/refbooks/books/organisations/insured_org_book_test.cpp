@@ -4,6 +4,7 @@
 
 #include <platform/ui/message_box.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -243,6 +244,27 @@ TEST_F(OrgAddress, KladrButtonsWaitForTheAddressComponent) {
     EXPECT_EQ(a.FieldByName(QStringLiteral("ADDRESS")).asString(), QStringLiteral("000000"));
     EXPECT_TRUE(a.FieldByName(QStringLiteral("A_CITY")).isNull());
     a.Cancel();
+}
+
+TEST_F(OrgAddress, AddressFromKladrCannotBeTyped) {
+    db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME) values (7, 'А')")});
+    bookHooks().editAddress = [](DataSet &, const QString &, int) {};
+    TfrRefInsuredOrg book(nullptr, false);
+    book.show();
+    AddressPage &page = *book.tsAddress;
+    const auto readOnly = [&](const char *row) { return page.panel->row(QString::fromLatin1(row))->edit->isReadOnly(); };
+    page.dsAddrIns.Append();
+    page.dsAddrIns.FieldByName(QStringLiteral("ADDRES_CODE_KLADR")).setValue(QStringLiteral("7700000000000"));
+    page.cxIsKLADR->click();
+    EXPECT_EQ(page.dsAddrIns.FieldByName(QStringLiteral("ISKLADR")).asInteger(), 1);
+    for (const char *row : {"ADDRESS", "A_CITY", "A_STREET", "A_HOME", "A_INDEX"})
+        EXPECT_TRUE(readOnly(row)) << row;
+    EXPECT_FALSE(readOnly("NOTE"));
+    page.cxIsKLADR->click();
+    EXPECT_EQ(page.dsAddrIns.FieldByName(QStringLiteral("ISKLADR")).asInteger(), 0);
+    EXPECT_TRUE(page.dsAddrIns.FieldByName(QStringLiteral("ADDRES_CODE_KLADR")).isNull());
+    EXPECT_FALSE(readOnly("A_CITY"));
+    page.dsAddrIns.Cancel();
 }
 
 TEST_F(OrgAddress, OfficeCodeIsUniqueForAnOrganisation) {
