@@ -21,13 +21,13 @@ class GridTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
-        db.run({QStringLiteral("create table BD_PERIOD (ID integer not null primary key, YEAR_NUM integer, NAME varchar(20))"),
-                QStringLiteral("insert into BD_PERIOD values (1, 2016, 'первый')"),
-                QStringLiteral("insert into BD_PERIOD values (2, 2017, 'второй')"),
-                QStringLiteral("insert into BD_PERIOD values (3, 2018, 'третий')")});
+        db.run({QStringLiteral("create table T_GRID_ROWS (ID integer not null primary key, YEAR_NUM integer, NAME varchar(20))"),
+                QStringLiteral("insert into T_GRID_ROWS values (1, 2016, 'первый')"),
+                QStringLiteral("insert into T_GRID_ROWS values (2, 2017, 'второй')"),
+                QStringLiteral("insert into T_GRID_ROWS values (3, 2018, 'третий')")});
         att.connect(db.params());
-        ds.SelectSQL = QStringLiteral("select ID, YEAR_NUM, NAME from BD_PERIOD where ID <= :MAX_ID order by ID");
-        ds.TableName = QStringLiteral("BD_PERIOD");
+        ds.SelectSQL = QStringLiteral("select ID, YEAR_NUM, NAME from T_GRID_ROWS where ID <= :MAX_ID order by ID");
+        ds.TableName = QStringLiteral("T_GRID_ROWS");
         ds.KeyField = QStringLiteral("ID");
         ds.setParam(QStringLiteral("MAX_ID"), 100);
     }
@@ -122,7 +122,7 @@ TEST_F(GridTest, CommandsRunThroughTheDataSet) {
     // Refresh re-reads the rows and stays on the current key.
     ExecuteGridAction(&grid, DataSetCommand::Last);
     tr.commitRetaining();
-    db.run({QStringLiteral("insert into BD_PERIOD values (0, 2015, 'нулевой')")});
+    db.run({QStringLiteral("insert into T_GRID_ROWS values (0, 2015, 'нулевой')")});
     ExecuteGridAction(&grid, DataSetCommand::Refresh);
     EXPECT_EQ(ds.RecordCount(), 3);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 3);
