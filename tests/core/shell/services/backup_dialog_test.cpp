@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,40 @@ TEST_F(BackupDialog, ReplacingRestoreWritesTheMainDatabaseAfterItsAttachmentsClo
         }
     }
     ASSERT_EQ(messages.shown().size(), 2u); // the two questions, nothing else
+}
+
+TEST_F(BackupDialog, FileButtonsStartInTheProgramFoldersAndFillTheBoxes) {
+    struct Asked {
+        QString title, folder;
+        bool forWriting;
+    };
+    std::vector<Asked> asked;
+    TfrRestoreDB backup(TfrRestoreDB::BackupMode, setup);
+    backup.chooseFile = [&](const QString &title, const QString &folder, const QString &, bool forWriting) {
+        asked.push_back({title, folder, forWriting});
+        return asked.size() == 1 ? QStringLiteral("/d/base.fdb") : QStringLiteral("/d/copy.fbk");
+    };
+    backup.btRestoreFile->click();
+    backup.btBackUp->click();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Выбрать файл БД"));
+    EXPECT_EQ(asked[0].folder, db.folder() + QStringLiteral("/DataBase"));
+    EXPECT_EQ(asked[1].folder, db.folder() + QStringLiteral("/BACKUP"));
+    EXPECT_TRUE(asked[1].forWriting);
+    EXPECT_EQ(backup.DatabaseFileName, QStringLiteral("/d/base.fdb"));
+    EXPECT_EQ(backup.eBackUp->text(), QStringLiteral("/d/copy.fbk"));
+    EXPECT_EQ(backup.LastFolder, db.folder() + QStringLiteral("/BACKUP"));
+    EXPECT_TRUE(backup.btRun->isEnabled());
+
+    TfrRestoreDB restore(TfrRestoreDB::RestoreMode, setup);
+    restore.chooseFile = [&](const QString &title, const QString &folder, const QString &, bool) {
+        asked.push_back({title, folder, false});
+        return QString(); // cancelled
+    };
+    restore.btRestoreFile->click();
+    EXPECT_EQ(asked.back().title, QStringLiteral("Выбрать файл для восстановления"));
+    EXPECT_TRUE(restore.eRestoreFile->text().isEmpty());
+    EXPECT_FALSE(restore.btRun->isEnabled());
 }
 
 } // namespace
