@@ -48,12 +48,10 @@ const QStringList kRows = {
     QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (1, 'Альфа', '0101')"),
     QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (2, 'Бета', '0202')"),
     QStringLiteral("insert into bd_insureds_org (id, name, reg_num, date_expiry) values (3, 'Old', '0303', '2001-01-01')"),
-    QStringLiteral("insert into bd_med_org (id, name, reg_num) values (1, 'Поликлиника', 'M1')"),
+    QStringLiteral("insert into bd_med_org (id, name, reg_num, ogrn) values (1, 'Поликлиника', 'M1', '1027700000000')"),
     QStringLiteral("insert into bd_employes_insur (id, name, snils, sex) values (1, 'Иванов', '111', 0)"),
     QStringLiteral("insert into bd_employes_insur (id, name, snils, sex) values (2, 'Петрова', '222', 1)"),
     QStringLiteral("insert into bd_employes_insur (id, name, snils, sex) values (3, 'Сидоров', '333', 0)"),
-    QStringLiteral("insert into kl_type_object (id, code, int_code) values (1, 'ISR', 1)"),
-    QStringLiteral("insert into kl_type_object (id, code, int_code) values (2, 'IOR', 5)"),
     QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, jobtitle, type_object, "
                    "type_object_ins) values (10, 1, 1, 'инженер', 1, 5)"),
     QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, jobtitle, type_object, "
