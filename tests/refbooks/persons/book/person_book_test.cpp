@@ -244,13 +244,10 @@ TEST_F(PersonBookTest, CareLinksOfARelative) {
     ASSERT_EQ(book.dsRelatTrue().RecordCount(), 2);
     EXPECT_EQ(committed(QStringLiteral("select id_relative_link from bd_link_parent_relat where id_employe_par = 2")).toInt(), 1);
 
-    // The same caring person, relative and year again is refused.
-    ASSERT_TRUE(book.dsRelatTrue().Locate(QStringLiteral("ID_EMPLOYE_PAR"), 2));
-    book.dsRelatTrue().Edit();
-    book.dsRelatTrue().FieldByName(QStringLiteral("ID_EMPLOYE_PAR")); // the row of person 2
-    book.dsRelatTrue().FieldByName(QStringLiteral("YEAR_SERV_DAYS")).setValue(2010);
-    EXPECT_ANY_THROW(book.dsRelatTrue().Post());
-    book.dsRelatTrue().Cancel();
+    // The same caring person, relative and year again is refused; the lists stay.
+    ASSERT_TRUE(book.dsEmplAll().Locate(QStringLiteral("ID"), 2));
+    EXPECT_THROW(book.insertLink(), Platform::Db::Error);
+    EXPECT_EQ(book.dsRelatTrue().RecordCount(), 2);
 
     // A relative with care links is not deleted.
     EXPECT_ANY_THROW(book.dsRefer.Delete());
@@ -367,6 +364,7 @@ TEST_F(PersonBookTest, IdentityDocumentsOfAnOtherPerson) {
     DataSet &addr = book.dsAddrEmpl;
     addr.Insert();
     addr.FieldByName(QStringLiteral("ID_TYPE_ADDRESS")).setValue(3);
+    addr.FieldByName(QStringLiteral("ISACTUAL")).setValue(1);
     addr.FieldByName(QStringLiteral("A_STREET")).setValue(QStringLiteral("Ленина"));
     addr.Post();
     EXPECT_EQ(committed(QStringLiteral("select a_index || '|' || address from bd_address where type_object = 4 "
