@@ -56,10 +56,9 @@ bool isZeroOrNull(const QVariant &v) { return !v.isValid() || v.isNull() || v.to
 
 } // namespace
 
-PersonBook::PersonBook(BookKind k, Platform::Db::Transaction &transaction)
+PersonBook::PersonBook(BookKind k, Platform::Db::Transaction &transaction, DataSet &master)
     : kind(k),
-      dsRefer(transaction, QStringLiteral("dsRefer")),
-      srRefer(&dsRefer),
+      dsRefer(master),
       dsTypeEmpl(transaction, QStringLiteral("dsTypeEmpl")),
       dsSex(transaction, QStringLiteral("dsSex")),
       dsFreeInsr(transaction, kind == BookKind::Relatives ? QStringLiteral("dsEmplAll") : QStringLiteral("dsFreeInsr")),
@@ -142,6 +141,8 @@ void PersonBook::configureMaster() {
         // Opening the relatives reloads the details at the next activation.
         if (kind == BookKind::Relatives)
             FDetailsPending = true;
+        if (afterMasterOpen)
+            afterMasterOpen();
     };
     dsRefer.BeforeInsert = [this](DataSet &) { FMasterEditing = true; };
     dsRefer.BeforeEdit = [this](DataSet &) { FMasterEditing = true; };
@@ -371,6 +372,8 @@ void PersonBook::masterBeforePost(DataSet &ds) {
     if (!missing.isEmpty()) {
         Platform::Ui::ShowMessageBox(missing, QStringLiteral("Внимание"), Platform::Ui::Mb::IconInformation);
         FPostRejected = true;
+        if (onPostRejected)
+            onPostRejected();
         Platform::Db::Abort();
     }
     if (kind == BookKind::Relatives) {

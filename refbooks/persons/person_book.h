@@ -26,7 +26,9 @@ enum class BookKind { Doctors, Others, Relatives };
 // repainting, layout); it calls FormCreateData() from its create step.
 class PersonBook {
 public:
-    PersonBook(BookKind kind, Platform::Db::Transaction &transaction);
+    // master: the book's dsRefer (the window's), which this object configures; it must outlive
+    // this object.
+    PersonBook(BookKind kind, Platform::Db::Transaction &transaction, Platform::Db::DataSet &master);
     ~PersonBook();
     PersonBook(const PersonBook &) = delete;
     PersonBook &operator=(const PersonBook &) = delete;
@@ -47,8 +49,7 @@ public:
     bool FDetailsPending = true;
     bool FPostRejected = false;
 
-    Platform::Db::DataSet dsRefer;
-    Platform::Db::DataSource srRefer;
+    Platform::Db::DataSet &dsRefer; // not owned
     Platform::Db::DataSet dsTypeEmpl; // the book's person types, by name
     Platform::Db::DataSet dsSex;
     // The link page: the organisations (the insured persons for the relatives) on the left and
@@ -93,8 +94,11 @@ public:
     // installed by the window; nothing without it).
     void askSaveDetails();
     std::function<void(Platform::Db::DataSet &)> AskSave;
-    // The base book's change test and save question, run last in the master's checks.
+    // The base book's change test and save question, run last in the master's checks; its
+    // step after dsRefer opens; and its mark of a post refused by the required-field check.
     std::function<void(Platform::Db::DataSet &)> baseBeforePost;
+    std::function<void()> afterMasterOpen;
+    std::function<void()> onPostRejected;
 
     // Other persons' documents: the code of the current document's type ("21" the passport),
     // and, when it is the passport, the typed series and number put through its masks and NUM

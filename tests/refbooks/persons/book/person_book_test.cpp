@@ -69,7 +69,8 @@ TEST_F(PersonBookTest, EachBookRefusesAPersonWithoutSurnameOrName) {
         {"", "", false, "Необходимо ввести обязательные поля. \n\r[Фамилия]\n\r[Имя]\n\r"},
     };
     for (BookKind kind : {BookKind::Doctors, BookKind::Others, BookKind::Relatives}) {
-        PersonBook book(kind, tr);
+        DataSet master(tr);
+        PersonBook book(kind, tr, master);
         book.FormCreateData();
         for (const Case &c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 %2/%3").arg(book.tableName(), c.surname, c.fstname).toStdString());
@@ -96,7 +97,8 @@ TEST_F(PersonBookTest, EachBookRefusesAPersonWithoutSurnameOrName) {
 }
 
 TEST_F(PersonBookTest, TickedTypesBecomeTheTypeBitsAndTheTypeNames) {
-    PersonBook book(BookKind::Doctors, tr);
+    DataSet master(tr);
+    PersonBook book(BookKind::Doctors, tr, master);
     book.FormCreateData();
     ASSERT_EQ(book.typeItemNames, (QStringList{QStringLiteral("Врач"), QStringLiteral("Председатель ВК"),
                                                QStringLiteral("Фельдшер, зубной врач")}));
@@ -124,7 +126,8 @@ TEST_F(PersonBookTest, TickedTypesBecomeTheTypeBitsAndTheTypeNames) {
 }
 
 TEST_F(PersonBookTest, DoctorsPlacesOfWork) {
-    PersonBook book(BookKind::Doctors, tr);
+    DataSet master(tr);
+    PersonBook book(BookKind::Doctors, tr, master);
     book.openCaseMedOrg = [] { return QVariant(2); };
     book.FormCreateData();
     insertPerson(book, "Борисов", "Борис");
@@ -163,7 +166,8 @@ TEST_F(PersonBookTest, DoctorsPlacesOfWork) {
 
 TEST_F(PersonBookTest, DeletedPersonIsCommittedAtOnce) {
     db.run({QStringLiteral("insert into BD_EMPLOYES_DOC (ID, SURNAME, FSTNAME) values (5, 'Удалов', 'Дмитрий')")});
-    PersonBook book(BookKind::Doctors, tr);
+    DataSet master(tr);
+    PersonBook book(BookKind::Doctors, tr, master);
     book.FormCreateData();
     ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
     book.dsRefer.Delete();
@@ -182,7 +186,8 @@ TEST_F(PersonBookTest, RelativeSnilsIsCheckedOnPost) {
         {"123-45", false, QVariant()},
         {"123-456-789 01", true, QStringLiteral("123-456-789 01")},
     };
-    PersonBook book(BookKind::Relatives, tr);
+    DataSet master(tr);
+    PersonBook book(BookKind::Relatives, tr, master);
     book.FormCreateData();
     int n = 0;
     for (const Case &c : cases) {
@@ -214,7 +219,8 @@ TEST_F(PersonBookTest, RelativeSnilsIsCheckedOnPost) {
 }
 
 TEST_F(PersonBookTest, CareLinksOfARelative) {
-    PersonBook book(BookKind::Relatives, tr);
+    DataSet master(tr);
+    PersonBook book(BookKind::Relatives, tr, master);
     book.FormCreateData();
     // Created from a case of insured person 1: tied to her on the post.
     book.RelParentId = 1;
@@ -261,7 +267,8 @@ TEST_F(PersonBookTest, CareLinksOfARelative) {
 }
 
 TEST_F(PersonBookTest, UserAccountIsCreatedSignedInWithAndItsPasswordChanged) {
-    PersonBook book(BookKind::Others, tr);
+    DataSet master(tr);
+    PersonBook book(BookKind::Others, tr, master);
     book.FormCreateData();
     const int author = typePosition(book, "Пользователь программы");
     ASSERT_GE(author, 0);
@@ -306,7 +313,8 @@ TEST_F(PersonBookTest, UserAccountIsCreatedSignedInWithAndItsPasswordChanged) {
 
 TEST_F(PersonBookTest, IdentityDocumentsOfAnOtherPerson) {
     db.run({QStringLiteral("insert into BD_EMPLOYES_OTHER (ID, SURNAME, FSTNAME) values (7, 'Доверенный', 'Денис')")});
-    PersonBook book(BookKind::Others, tr);
+    DataSet master(tr);
+    PersonBook book(BookKind::Others, tr, master);
     book.FormCreateData();
     ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 7));
     book.reloadDetails();
