@@ -216,6 +216,11 @@ AddressPage::AddressPage(const Options &options, QWidget *parent)
     cxIsKLADR->setEnabled(addressComponent);
 }
 
+AddressPage::~AddressPage() {
+    // The grid and the panel go first: they still read the data sets, which are members.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
 void AddressPage::load(const QVariant &ownerId) {
     m_ownerId = ownerId;
     dsAddrIns.Close();

@@ -27,6 +27,7 @@ public:
         bool emptyIndexSetsAddress = true; // an empty index also makes the address text "000000"
     };
     AddressPage(const Options &options, QWidget *parent = nullptr);
+    ~AddressPage() override;
 
     // Loads the addresses of the owner (closed, opened, every row read); 0 leaves the page empty.
     void load(const QVariant &ownerId);

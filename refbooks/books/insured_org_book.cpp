@@ -301,6 +301,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
 }
 
 TfrRefInsuredOrg::~TfrRefInsuredOrg() {
+    deleteChildWidgets();
     if (frRefInsuredOrg == this)
         frRefInsuredOrg = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
+#include <QApplication>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -76,6 +77,11 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
     cxDBVG->addRow(QStringLiteral("EMAIL"), QStringLiteral("Почта email"), false, K::Text, 50);
     cxDBVG->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечания"), false, K::Text, 250);
     connect(cxDBVG, &EditPanel::focusLeft, this, &TfrRefMedOrg::editPanelLeft);
+    // Leaving the grid keeps what was saved from it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old == gdFrm4 && now != gdFrm4)
+            TryCommit(Core::DM->Transact, false);
+    });
 
     pcInsured = new QTabWidget(this);
     tsAddress = new AddressPage({7, true, false}, pcInsured);
@@ -101,6 +107,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
 }
 
 TfrRefMedOrg::~TfrRefMedOrg() {
+    deleteChildWidgets();
     if (frRefMedOrg == this)
         frRefMedOrg = nullptr;
 }

@@ -175,6 +175,7 @@ TfrNormativ::TfrNormativ(QWidget *owner)
 }
 
 TfrNormativ::~TfrNormativ() {
+    deleteChildWidgets();
     if (frNormativ == this)
         frNormativ = nullptr;
 }

@@ -134,7 +134,12 @@ T_Reference::T_Reference(QWidget *owner, bool selectMode, const QString &formNam
     srRefer.OnDataChange = [this](DataSource &, Field *) { updateActions(); };
 }
 
+void T_Reference::deleteChildWidgets() {
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
 T_Reference::~T_Reference() {
+    deleteChildWidgets();
     if (!SelectMode && bookHooks().dropForm)
         bookHooks().dropForm(this);
 }

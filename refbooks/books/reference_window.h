@@ -82,6 +82,9 @@ Q_SIGNALS:
 
 protected:
     void FormCreate();
+    // Deletes the child widgets while the data sets they show are still alive; every destructor
+    // of a class that owns data sets calls it first, since members die before the QWidget base.
+    void deleteChildWidgets();
     // The layout and the place where a book adds what goes below the grid and panel.
     QVBoxLayout *bodyLayout() const { return m_body; }
     QStackedWidget *Panel200() const { return m_panel200; }
