@@ -138,7 +138,10 @@ TPersonBook::TPersonBook(QWidget *owner, bool selectMode, BookKind kind)
         guarded([this] { reloadDetailsShown(); });
         UpdateDetailPanel();
     };
-    srRefer.OnDataChange = [this](DataSource &, Field *) {
+    const auto baseDataChange = srRefer.OnDataChange;
+    srRefer.OnDataChange = [this, baseDataChange](DataSource &s, Field *f) {
+        if (baseDataChange)
+            baseDataChange(s, f);
         if (typeList)
             typeList->refresh();
     };
@@ -174,7 +177,12 @@ TPersonBook::TPersonBook(QWidget *owner, bool selectMode, BookKind kind)
     connect(pcAddProp, &QTabWidget::currentChanged, this, [this] { UpdateDetailPanel(); });
 }
 
-TPersonBook::~TPersonBook() = default;
+TPersonBook::~TPersonBook() {
+    // The grids and panels go first: they still read the data sets of `data`.
+    deleteChildWidgets();
+    typeList = nullptr;
+    linkPage = nullptr;
+}
 
 void TPersonBook::guarded(const std::function<void()> &step) {
     try {
