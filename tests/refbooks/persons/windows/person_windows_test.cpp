@@ -7,7 +7,9 @@
 
 #include <core/util/constants.h>
 
+#include <QAbstractItemDelegate>
 #include <QAction>
+#include <QComboBox>
 #include <QDate>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -146,6 +148,41 @@ TEST_F(PersonWindows, RelativesYearListEndsSixYearsAhead) {
     EXPECT_EQ(book.yearItems.first(), QString());
     EXPECT_EQ(book.yearItems.last(), QString::number(QDate::currentDate().year() + 6));
     EXPECT_EQ(book.data.RelParentId, 0);
+}
+
+TEST_F(PersonWindows, CareRelationshipAndYearAreChosenInTheList) {
+    db.run({QStringLiteral("insert into BD_EMPLOYES_INSUR (ID, SURNAME, FSTNAME) values (1, 'Андреева', 'Анна')"),
+            QStringLiteral("insert into BD_EMPLOYES_REL (ID, SURNAME, FSTNAME) values (1, 'Андреев', 'Кирилл')"),
+            QStringLiteral("insert into BD_LINK_PARENT_RELAT (ID, ID_EMPLOYE_PAR, ID_EMPLOYE_REL) values (1, 1, 1)")});
+    TfrRefEmplRel book(nullptr, false);
+    book.FormActivate();
+    auto *grid = book.linkPage->rightGrid;
+    ASSERT_EQ(book.data.dsRelatTrue().RecordCount(), 1);
+    const auto choose = [grid](const char *column, const QString &item) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->dataSetModel()->fieldOfColumn(c)->name() != QLatin1String(column))
+                continue;
+            const QModelIndex index = grid->model()->index(0, c);
+            QAbstractItemDelegate *delegate = grid->itemDelegateForColumn(c);
+            ASSERT_NE(delegate, nullptr);
+            QWidget *editor = delegate->createEditor(grid->viewport(), {}, index);
+            auto *combo = qobject_cast<QComboBox *>(editor);
+            ASSERT_NE(combo, nullptr);
+            combo->setCurrentIndex(combo->findText(item));
+            ASSERT_GE(combo->currentIndex(), 0) << item.toStdString();
+            delegate->setModelData(editor, grid->model(), index);
+            delete editor;
+            return;
+        }
+        FAIL() << column;
+    };
+    choose("RELATIVNAME", QStringLiteral("Мать"));
+    choose("YEAR_SERV_DAYS", QStringLiteral("2010"));
+    book.navPost->trigger();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select k.name || '/' || l.year_serv_days from bd_link_parent_relat l "
+                                    "join kl_relative_link k on k.id = l.id_relative_link")),
+              QVariant(QStringLiteral("Мать/2010")));
 }
 
 } // namespace
