@@ -44,6 +44,8 @@ DetailPage::DetailPage(DataSet &dataSet, QWidget *parent) : QWidget(parent), sou
     // While a record is edited or inserted its panel covers the list.
     source.OnStateChange = [this](DataSource &s) {
         m_stack->setCurrentWidget(s.dataSet()->isEditing() ? static_cast<QWidget *>(panel) : grid);
+        if (stateChanged)
+            stateChanged();
     };
 }
 
@@ -112,6 +114,11 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
             guarded([this] { data.dsDocEmpl.Edit(); });
     });
     pcAddProp->addTab(tsDocEmpl, QStringLiteral("Документы удостоверяющие личность"));
+    tsDocEmpl->stateChanged = [this] { updateDocumentMasks(); };
+    tsDocEmpl->source.OnDataChange = [this](DataSource &, Field *f) {
+        if (f && f->name() == QLatin1String("ID_VIEW_DOC_EMPLOYE"))
+            updateDocumentMasks();
+    };
 
     tsAddress = new DetailPage(data.dsAddrEmpl, pcAddProp);
     data.dsAddrEmpl.addLookupField(QStringLiteral("TYPEADDR"), QStringLiteral("ID_TYPE_ADDRESS"), data.dsTypeAddr,
@@ -162,7 +169,33 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
     pcAddProp->addTab(tsAddress, QStringLiteral("Адрес"));
     connect(pcAddProp, &QTabWidget::currentChanged, this, &TfrRefEmplOther::pageChanged);
 
+    const auto baseNewRecord = dsRefer.OnNewRecord;
+    dsRefer.OnNewRecord = [this, baseNewRecord](DataSet &ds) {
+        pcAddProp->setCurrentIndex(0);
+        if (baseNewRecord)
+            baseNewRecord(ds);
+    };
+
     createBook();
+}
+
+void TfrRefEmplOther::updateDocumentMasks() {
+    if (!data.dsDocEmpl.isEditing())
+        return;
+    const bool passport = isPassportType(data.documentTypeCode());
+    const std::pair<const char *, QString> rows[] = {{"SER_DOC", QStringLiteral("99 99;_")},
+                                                     {"NUM_DOC", QStringLiteral("999999;_")}};
+    for (const auto &[name, mask] : rows)
+        if (auto *row = tsDocEmpl->panel->row(QString::fromLatin1(name)); row && row->edit)
+            row->edit->setInputMask(passport ? mask : QString());
+    tsDocEmpl->panel->refresh();
+}
+
+void TfrRefEmplOther::FormShow() {
+    TPersonBook::FormShow();
+    guarded([this] {
+        data.reloadDetails();
+    });
 }
 
 TfrRefEmplOther::~TfrRefEmplOther() {

@@ -21,6 +21,8 @@ public:
     Books::EditPanel *panel;
     QToolBar *bar; // the page's own commands (the address page)
     Platform::Db::DataSource source;
+    // Runs after the page has followed a change of its data set's state.
+    std::function<void()> stateChanged;
 
 private:
     QStackedWidget *m_stack;
@@ -52,9 +54,13 @@ public:
     void kladrButtonClick();
     void kladrClearClick();
 
+    // The series and number rows take the passport's masks while the document is a passport.
+    void updateDocumentMasks();
+
 protected:
     Platform::Db::DataSet *navigatorDataSet() override;
     void reloadDetailsShown() override;
+    void FormShow() override;
 
 private:
     void isKladrChanged(bool checked);

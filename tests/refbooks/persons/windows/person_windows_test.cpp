@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -140,6 +141,22 @@ TEST_F(PersonWindows, NewPersonKeepsThePlacesOfWorkPage) {
     book.pcAddProp->setCurrentIndex(1);
     EXPECT_EQ(book.pcAddProp->currentIndex(), 0);
     book.dsRefer.Cancel();
+}
+
+TEST_F(PersonWindows, NewDocumentIsAPassportWithItsMasks) {
+    db.run({QStringLiteral("insert into BD_EMPLOYES_OTHER (ID, SURNAME, FSTNAME) values (7, 'Доверенный', 'Денис')")});
+    TfrRefEmplOther book(nullptr, false);
+    book.FormActivate();
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 7));
+    auto *series = book.tsDocEmpl->panel->row(QStringLiteral("SER_DOC"));
+    ASSERT_TRUE(series && series->edit);
+    book.data.dsDocEmpl.Insert();
+    EXPECT_EQ(series->edit->inputMask(), QStringLiteral("99 99;_"));
+    // Another type drops the masks.
+    book.data.dsDocEmpl.FieldByName(QStringLiteral("ID_VIEW_DOC_EMPLOYE"))
+        .setValue(scalar(QStringLiteral("select id from kl_view_doc_employe where code = '91'")));
+    EXPECT_EQ(series->edit->inputMask(), QString());
+    book.data.dsDocEmpl.Cancel();
 }
 
 TEST_F(PersonWindows, RelativesYearListEndsSixYearsAhead) {
