@@ -4,6 +4,7 @@
 
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
+#include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
 
 #include <QAction>
@@ -175,6 +176,15 @@ TPersonBook::TPersonBook(QWidget *owner, bool selectMode, BookKind kind)
     nav(navPost, &DataSet::Post);
     nav(navCancel, &DataSet::Cancel);
     connect(pcAddProp, &QTabWidget::currentChanged, this, [this] { UpdateDetailPanel(); });
+
+    // Ctrl+Del deletes the current person after the base's question, in both modes.
+    auto *deletePerson = new QAction(this);
+    deletePerson->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    deletePerson->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(deletePerson);
+    connect(deletePerson, &QAction::triggered, this, [this] {
+        guarded([this] { ExecuteAction(Platform::Ui::DataSetCommand::Delete); });
+    });
 }
 
 TPersonBook::~TPersonBook() {
@@ -289,6 +299,13 @@ void TPersonBook::accept() {
         Core::PickedText2 = pickedText2();
     }
     close();
+}
+
+void TPersonBook::gridDoubleClicked() {
+    if (acceptVisible())
+        accept();
+    else
+        T_Reference::gridDoubleClicked();
 }
 
 bool TPersonBook::FormCloseQuery() {

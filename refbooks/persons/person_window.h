@@ -106,6 +106,7 @@ protected:
     void guarded(const std::function<void()> &step);
 
     void accept() override;
+    void gridDoubleClicked() override;
     bool FormCloseQuery() override;
     void FormClose() override;
     void FormShow() override;

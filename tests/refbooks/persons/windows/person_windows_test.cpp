@@ -6,6 +6,7 @@
 #include <tests/refbooks/books/support/book_fixture.h>
 
 #include <core/util/constants.h>
+#include <platform/ui/data_set_action_target.h>
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -95,6 +96,19 @@ TEST_F(PersonWindows, DoctorsPick) {
         EXPECT_EQ(Core::PickedText2, c.text2);
     }
     EXPECT_EQ(scalar(QStringLiteral("select phone from bd_employes_doc where id = 1")), QVariant());
+}
+
+TEST_F(PersonWindows, DeleteAsksAndIsCommitted) {
+    for (int answer : {Platform::Ui::Id::No, Platform::Ui::Id::Yes}) {
+        TfrRefEmplDoc book(nullptr, false);
+        ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 1));
+        messages.answer(answer);
+        book.ExecuteAction(Platform::Ui::DataSetCommand::Delete);
+        EXPECT_EQ(messages.texts().last(), QStringLiteral("Удалить запись?"));
+        // Read on another transaction: only what was committed.
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_employes_doc where id = 1")).toInt(),
+                  answer == Platform::Ui::Id::Yes ? 0 : 1);
+    }
 }
 
 TEST_F(PersonWindows, TypeCheckListWritesTheTickedItemsAsBits) {
