@@ -1,24 +1,54 @@
-// The program block: the application's title and hint time, then the main window.
+// The program block: the log file, the application's title and hint time, the main data module
+// with its start-up chain, the action modules, the subsystems' windows, then the main window and
+// the message loop.
+#include "subsystems.h"
+
+#include <core/data/login.h>
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/data/startup.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_data_module_actions.h>
+#include <core/shell/main_window.h>
 #include <core/util/run_state.h>
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QStatusBar>
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    Core::OpenLog(QApplication::arguments(), QApplication::applicationFilePath());
     QApplication::setApplicationName(QStringLiteral("RUZ \"Велгор\""));
     QApplication::setApplicationVersion(QStringLiteral(VELGOR_VERSION));
+    Core::installHintHidePause(80000);
     Core::AppPath = Core::programFolder();
 
-    QMainWindow window;
-    window.setWindowTitle(QApplication::applicationName() + QStringLiteral(" ") + QStringLiteral(VELGOR_VERSION));
-    auto *mdi = new QMdiArea(&window);
-    window.setCentralWidget(mdi);
-    window.statusBar()->addWidget(new QLabel(Core::AppPath, &window));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    // The main window frees the main data module and the action module when it is destroyed;
+    // until it exists, they are freed here.
+    auto *dm = new Core::TDM;
+    // Another instance runs: it has been brought forward, and this one ends before it touches
+    // any database or shows a window.
+    if (!dm->PBJustOne1.acquire()) {
+        delete dm;
+        Core::CloseLog();
+        return 0;
+    }
+    App::connectStartupHooks();
+    dm->DataModuleCreate();
+    if (!dm->BASE.isConnected() || dm->terminated()) {
+        delete dm;
+        Core::CloseLog();
+        return 0;
+    }
+
+    auto *dma = new Core::TDMActions(dm); // freed with the main data module
+    auto *dmm = new Core::TDMm(*dma);
+    App::registerSubsystemWindows(dma->Windows);
+    Core::SetUser();
+
+    auto *window = new Core::TfrmMainVelgor(*dmm, *dma); // deletes itself on close
+    dm->PBJustOne1.setWindow(window);
+    window->show();
+    const int result = app.exec();
+    Core::CloseLog();
+    return result;
 }

@@ -13,7 +13,12 @@ using namespace Internal;
 
 Attachment::Attachment() = default;
 
-Attachment::~Attachment() { disconnect(); }
+Attachment::~Attachment() {
+    disconnect();
+    const auto transactions = m_transactions;
+    for (Transaction *t : transactions)
+        t->attachmentDestroyed();
+}
 
 void Attachment::connect(const ConnectParams &params) {
     disconnect();

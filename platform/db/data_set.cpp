@@ -122,8 +122,6 @@ void Field::setValue(const QVariant &value) {
     }
     if (m_readOnly)
         throw Error(QStringLiteral("Поле '%1' нельзя изменять.").arg(m_name));
-    if (ds.m_state == DataSetState::Browse)
-        ds.Edit();
     if (!ds.isEditing())
         throw Error(QStringLiteral("Набор данных %1 не в режиме редактирования.").arg(ds.m_name));
     ds.m_buffer[size_t(m_index)] = v;

@@ -68,8 +68,8 @@ public:
     int asInteger() const;
     double asFloat() const;
 
-    // Sets the value in the edit buffer: puts the data set into edit first when it is browsing
-    // (as a data-aware control does); calculated fields only inside OnCalcFields. Runs OnChange.
+    // Sets the value in the edit buffer; the data set must be in edit or insert (the data-aware
+    // editors put it there first); calculated fields only inside OnCalcFields. Runs OnChange.
     void setValue(const QVariant &value);
     void clear() { setValue(QVariant()); }
 
@@ -138,7 +138,8 @@ public:
 //         a failing statement calls OnPostError and leaves the record in its state, values kept.
 //   Cancel: BeforeCancel, AfterCancel. Delete: BeforeDelete, BeforeScroll, AfterDelete, AfterScroll.
 //   Moving: a pending edit is posted first, then BeforeScroll, AfterScroll.
-// Handlers may call Abort() to stop an operation silently. Main thread only.
+// Handlers may call Abort() to stop an operation silently. Main thread only. The data set must
+// outlive the data sources, models and editors that observe it.
 class DataSet {
 public:
     enum class KeyGeneration { None, OnNewRecord, BeforePost };

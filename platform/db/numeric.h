@@ -29,4 +29,5 @@ struct Numeric {
 
 } // namespace Platform::Db
 
+Q_DECLARE_TYPEINFO(Platform::Db::Numeric, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(Platform::Db::Numeric)

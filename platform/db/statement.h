@@ -36,7 +36,7 @@ struct ColumnInfo {
 //
 // Values are QVariant: null is an invalid or null QVariant (a null QString or QByteArray too); integers are int or qlonglong;
 // NUMERIC/DECIMAL columns are Numeric (exact); DATE is QDate, TIME is QTime, TIMESTAMP is a
-// QDateTime whose date and time are the stored ones, with no time zone applied (UTC spec);
+// QDateTime whose date and time are the stored ones, with no time zone applied (marked UTC);
 // CHAR/VARCHAR and text BLOBs are QString; binary BLOBs and OCTETS text are QByteArray;
 // BOOLEAN is bool. Parameters accept the same types and convert numbers, texts and dates
 // between one another as a user would expect; a value that cannot be converted fails like the

@@ -43,13 +43,25 @@ Transaction::~Transaction() {
     const auto statements = m_statements;
     for (Statement *s : statements)
         s->transactionDestroyed();
-    m_attachment->unregisterTransaction(this);
+    if (m_attachment)
+        m_attachment->unregisterTransaction(this);
+}
+
+Attachment &Transaction::attachment() const {
+    if (!m_attachment)
+        throw Error(QStringLiteral("Соединение транзакции удалено."));
+    return *m_attachment;
+}
+
+void Transaction::attachmentDestroyed() {
+    attachmentClosing();
+    m_attachment = nullptr;
 }
 
 void Transaction::start() {
     if (m_handle)
         return;
-    Firebird::IAttachment *att = m_attachment->handle();
+    Firebird::IAttachment *att = attachment().handle();
     if (!att)
         throw Error(QStringLiteral("Нет соединения с базой данных."));
     Status st;

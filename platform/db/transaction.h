@@ -38,7 +38,8 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    Attachment &attachment() const { return *m_attachment; }
+    // The attachment; throws Error once the attachment object itself has been destroyed.
+    Attachment &attachment() const;
     const TransactionParams &params() const { return m_params; }
     void setParams(const TransactionParams &params) { m_params = params; }
 
@@ -56,6 +57,7 @@ public:
 
     // Called by the attachment before it detaches: rolls back quietly and forgets the handle.
     void attachmentClosing();
+    void attachmentDestroyed();
     // Statements register so that they can drop their cursors when the transaction ends.
     void registerStatement(Statement *s);
     void unregisterStatement(Statement *s);
@@ -63,7 +65,7 @@ public:
 private:
     void ended();
 
-    Attachment *m_attachment; // not owned
+    Attachment *m_attachment; // not owned; null once destroyed
     TransactionParams m_params;
     Firebird::ITransaction *m_handle = nullptr; // owned
     std::vector<Statement *> m_statements;       // not owned

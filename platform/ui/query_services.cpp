@@ -57,6 +57,17 @@ void TryCommit(Db::Transaction &transaction, bool hard) {
     }
 }
 
+void ReopenById(Db::DataSet &dataSet, int id) {
+    try {
+        dataSet.Close();
+        dataSet.setParam(QStringLiteral("id"), id);
+        dataSet.Open();
+    } catch (const Db::AlreadyShownError &) {
+    } catch (const Db::Error &e) {
+        ShowMessageBox(QStringLiteral("Ошибка:") + e.message(), QStringLiteral("Ошибка"), Mb::IconError);
+    }
+}
+
 // The report's child tables the report loaders empty before loading a report's rows again.
 static QString deleteDSTable(const QString &tableName) {
     return Db::allowedIdentifier(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/db/data_set.h>
 #include <platform/db/statement.h>
 
 #include <QString>
@@ -44,6 +45,10 @@ private:
 // information icon) and rolls back (hard) or back retaining. Never throws.
 void TryCommit(Db::Transaction &transaction, bool hard);
 
+// Closes the data set, sets its select parameter "id" to id and opens it again. An error shows
+// "Ошибка:" + its text (caption "Ошибка", error icon) and does not propagate.
+void ReopenById(Db::DataSet &dataSet, int id);
+
 // The report's child tables that DeleteDS may empty; no other name is ever joined into SQL.
 // Returns whether the rows were deleted (the module's DeleteDSDone): deletes the rows whose ID_F4
 // is idF4 from the table in the transaction, not committed. A refused table name or an error
@@ -52,7 +57,7 @@ void TryCommit(Db::Transaction &transaction, bool hard);
 bool DeleteDS(Db::Transaction &transaction, int idF4, const QString &tableName);
 bool isDeleteDSTable(const QString &tableName);
 
-// The pieces of the person-list select that the program's constants give.
+// The parts of the person-list select that the program's constants give.
 struct PersonListSql {
     QString head;     // SqlPersonListHead
     QString typeJoin; // SqlPersonListTypeJoin

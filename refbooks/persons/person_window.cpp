@@ -107,6 +107,8 @@ void TypeCheckList::itemToggled() {
         ticked.push_back(a->isChecked());
     try {
         // The value goes into the field at once, so the post sees it.
+        if (!m_dataSet->isEditing())
+            m_dataSet->Edit();
         m_dataSet->FieldByName(m_fieldName).setValue(typeListValue(ticked));
     } catch (const AbortError &) {
     } catch (const Error &e) {

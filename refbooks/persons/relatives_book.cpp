@@ -62,6 +62,8 @@ public:
         auto *combo = static_cast<QComboBox *>(editor);
         try {
             m_dataSet->setRecNo(index.row() + 1);
+            if (!m_dataSet->isEditing())
+                m_dataSet->Edit();
             m_dataSet->FieldByName(m_fieldName).setValue(combo->currentData());
             if (Field *shown = m_dataSet->findField(QStringLiteral("RELATIVNAME"));
                 shown && m_fieldName == QLatin1String("ID_RELATIVE_LINK"))

@@ -4,7 +4,10 @@
 #include <platform/db/transaction.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+
+#include <firebird/Interface.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,11 +16,89 @@
 
 namespace Testing {
 
+namespace {
+
+// Sets a database's writes to asynchronous through the embedded services manager.
+bool setAsyncWrites(const QString &path) {
+    Firebird::IMaster *master = Firebird::fb_get_master_interface();
+    Firebird::IStatus *status = master->getStatus();
+    Firebird::CheckStatusWrapper st(status);
+    Firebird::IUtil *util = master->getUtilInterface();
+    Firebird::IXpbBuilder *attach = util->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
+    attach->insertString(&st, isc_spb_user_name, "SYSDBA");
+    Firebird::IProvider *provider = master->getDispatcher();
+    Firebird::IService *svc =
+        provider->attachServiceManager(&st, "service_mgr", attach->getBufferLength(&st), attach->getBuffer(&st));
+    attach->dispose();
+    provider->release();
+    bool ok = !(st.getState() & Firebird::IStatus::STATE_ERRORS);
+    if (ok) {
+        const QByteArray name = QFile::encodeName(path);
+        Firebird::IXpbBuilder *start = util->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_START, nullptr, 0);
+        start->insertTag(&st, isc_action_svc_properties);
+        start->insertString(&st, isc_spb_dbname, name.constData());
+        const unsigned char mode = isc_spb_prp_wm_async; // a one-byte item
+        start->insertBytes(&st, isc_spb_prp_write_mode, &mode, 1);
+        svc->start(&st, start->getBufferLength(&st), start->getBuffer(&st));
+        start->dispose();
+        const unsigned char receive[] = {isc_info_svc_line};
+        unsigned char buffer[1024];
+        // The service has finished when it answers with an empty line.
+        for (int i = 0; i < 1000 && !(st.getState() & Firebird::IStatus::STATE_ERRORS); ++i) {
+            svc->query(&st, 0, nullptr, sizeof(receive), receive, sizeof(buffer), buffer);
+            if (buffer[0] != isc_info_svc_line || (buffer[1] == 0 && buffer[2] == 0))
+                break;
+        }
+        ok = !(st.getState() & Firebird::IStatus::STATE_ERRORS);
+        svc->detach(&st);
+    }
+    status->dispose();
+    return ok;
+}
+
+// The per-run template: the empty main database with asynchronous writes, so that the many
+// small commits of the tests do not each wait for the disk. Made once per test process.
+QString templateDatabase() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.path() + QStringLiteral("/template.fdb");
+        if (!dir.isValid() || !QFile::copy(QStringLiteral(VELGOR_MAIN_DB), p))
+            return QStringLiteral(VELGOR_MAIN_DB);
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return setAsyncWrites(p) ? p : QStringLiteral(VELGOR_MAIN_DB);
+    }();
+    return path;
+}
+
+// An empty database of no schema, made once per test process with the engine's own isql.
+QString bareTemplateDatabase() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.path() + QStringLiteral("/bare.fdb");
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+        if (!isql.waitForStarted())
+            return QString();
+        isql.write(QStringLiteral("SET SQL DIALECT 3; CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 "
+                                  "DEFAULT CHARACTER SET WIN1251;\n").arg(p).toUtf8());
+        isql.closeWriteChannel();
+        if (!isql.waitForFinished(60000) || !QFile::exists(p))
+            return QString();
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        setAsyncWrites(p);
+        return p;
+    }();
+    return path;
+}
+
+} // namespace
+
 TestDatabase::TestDatabase(Mode mode) : m_mode(mode) {
     if (!m_dir.isValid())
         return;
     m_path = m_dir.path() + QStringLiteral("/test.fdb");
-    if (!QFile::copy(QStringLiteral(VELGOR_MAIN_DB), m_path))
+    const QString source = mode == Mode::Bare ? bareTemplateDatabase() : templateDatabase();
+    if (source.isEmpty() || !QFile::copy(source, m_path))
         return;
     if (mode == Mode::Server) {
         // The server runs as another user: it must be able to read, write and create files here.

@@ -89,6 +89,19 @@ TEST(Attachment, TransactionsOnOneAttachmentShareCommitsAndContext) {
     EXPECT_FALSE(readOne(otherTr, get).isValid());
 }
 
+TEST(Attachment, ObjectsOutlivingTheirAttachmentFailCleanly) {
+    Testing::TestDatabase db;
+    auto att = std::make_unique<Attachment>();
+    att->connect(db.params());
+    Transaction tr(*att);
+    Statement st(tr, QStringLiteral("select 1 from rdb$database"));
+    ASSERT_TRUE(st.execute());
+    att.reset();
+    EXPECT_FALSE(tr.isActive());
+    EXPECT_THROW(st.execute(), Error);
+    EXPECT_THROW(tr.start(), Error);
+}
+
 TEST(Attachment, CutOffAttachmentRaisesAndDisconnectsCleanly) {
     Testing::TestDatabase db;
     db.run({QStringLiteral("create table T (ID integer)")});

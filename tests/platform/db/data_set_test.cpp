@@ -14,26 +14,26 @@ class DataSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
-        db.run({QStringLiteral("create table BD_F4 (ID integer not null primary key, NAME varchar(40), "
+        db.run({QStringLiteral("create table T_DATA_SET (ID integer not null primary key, NAME varchar(40), "
                                "S numeric(18,2), STAMP varchar(20))"),
                 QStringLiteral("create table BD_INVALID (ID integer not null primary key, ID_F4 integer, "
                                "LNAME varchar(30) not null, S numeric(18,2), S1 numeric(18,2))"),
                 QStringLiteral("create generator GEN_BD_INVALID_ID"),
-                QStringLiteral("create trigger BD_F4_BU for BD_F4 before insert or update as begin "
+                QStringLiteral("create trigger T_DATA_SET_BU for T_DATA_SET before insert or update as begin "
                                "new.STAMP = 'db:' || coalesce(new.NAME, ''); end"),
-                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (1, 'Первый', 10)"),
-                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (2, 'Второй', 20)"),
-                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (3, 'Третий', 30)"),
+                QStringLiteral("insert into T_DATA_SET (ID, NAME, S) values (1, 'Первый', 10)"),
+                QStringLiteral("insert into T_DATA_SET (ID, NAME, S) values (2, 'Второй', 20)"),
+                QStringLiteral("insert into T_DATA_SET (ID, NAME, S) values (3, 'Третий', 30)"),
                 QStringLiteral("insert into BD_INVALID values (10, 1, 'Иванов', 1, 2)"),
                 QStringLiteral("insert into BD_INVALID values (11, 1, 'Петров', 3, 4)"),
                 QStringLiteral("insert into BD_INVALID values (12, 2, 'Сидоров', 5, 6)")});
         att.connect(db.params());
     }
 
-    // A data set over BD_F4 with statements generated from its table and key.
+    // A data set over T_DATA_SET with statements generated from its table and key.
     void setUpReports(DataSet &ds) {
-        ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from BD_F4 order by ID");
-        ds.TableName = QStringLiteral("BD_F4");
+        ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from T_DATA_SET order by ID");
+        ds.TableName = QStringLiteral("T_DATA_SET");
         ds.KeyField = QStringLiteral("ID");
     }
 
@@ -98,6 +98,7 @@ TEST_F(DataSetTest, EventsFireInTheComponentOrder) {
         {"delete", [&] { ds.Delete(); }, {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}},
         {"edit posted by moving",
          [&] {
+             ds.Edit();
              ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Изменён"));
              ds.Next();
          },
@@ -111,7 +112,7 @@ TEST_F(DataSetTest, EventsFireInTheComponentOrder) {
     EXPECT_EQ(ds.state(), DataSetState::Browse);
     EXPECT_EQ(ds.RecordCount(), 3);
     tr.commitRetaining();
-    EXPECT_EQ(scalar(QStringLiteral("select list(ID || '=' || NAME, ',') from (select * from BD_F4 order by ID)")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("select list(ID || '=' || NAME, ',') from (select * from T_DATA_SET order by ID)")).toString(),
               QStringLiteral("2=Изменён,3=Третий,4=Четвёртый"));
     // The trigger's column came back with the refresh after post.
     ds.Last();
@@ -154,7 +155,7 @@ TEST_F(DataSetTest, BeforePostAbortAndFailedPostKeepTheEdit) {
     ds.FieldByName(QStringLiteral("ID")).setValue(20);
     ds.Post();
     tr.commitRetaining();
-    EXPECT_EQ(scalar(QStringLiteral("select S from BD_F4 where ID = 20")).value<Numeric>(), (Numeric{1230, 2}));
+    EXPECT_EQ(scalar(QStringLiteral("select S from T_DATA_SET where ID = 20")).value<Numeric>(), (Numeric{1230, 2}));
 
     // Required fields are checked after BeforePost, which may still fill them.
     ds.FieldByName(QStringLiteral("NAME")).setRequired(true);
@@ -168,7 +169,7 @@ TEST_F(DataSetTest, BeforePostAbortAndFailedPostKeepTheEdit) {
     ds.FieldByName(QStringLiteral("name")).setValue(QStringLiteral("Есть"));
     ds.Post();
     tr.commitRetaining();
-    EXPECT_EQ(scalar(QStringLiteral("select NAME from BD_F4 where ID = 21")).toString(), QStringLiteral("Есть"));
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from T_DATA_SET where ID = 21")).toString(), QStringLiteral("Есть"));
 }
 
 TEST_F(DataSetTest, DetailFollowsTheMasterAndKeysComeFromTheGenerator) {
@@ -232,6 +233,8 @@ TEST_F(DataSetTest, CalculatedAndLookupFieldsFollowScrollAndChange) {
     EXPECT_EQ(ds.FieldByName(QStringLiteral("TOTAL")).asFloat(), 11.0);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("REPORT")).asString(), QStringLiteral("Второй"));
     const int before = calcs;
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("S")).setValue(100), Error); // not in edit
+    ds.Edit();
     ds.FieldByName(QStringLiteral("S")).setValue(100);
     EXPECT_GT(calcs, before);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("TOTAL")).asFloat(), 106.0);
@@ -245,10 +248,83 @@ TEST_F(DataSetTest, CalculatedAndLookupFieldsFollowScrollAndChange) {
               QStringLiteral("100.00/60.00"));
 }
 
+TEST_F(DataSetTest, PersistentFieldsTextHandlersAndKeysAtNewRecord) {
+    DataSet ds(tr);
+    ds.SelectSQL = QStringLiteral("select LNAME, S, ID, ID_F4, S1 from BD_INVALID order by ID");
+    ds.TableName = QStringLiteral("BD_INVALID");
+    ds.KeyField = QStringLiteral("ID");
+    ds.GeneratorName = QStringLiteral("GEN_BD_INVALID_ID");
+    ds.keyGeneration = DataSet::KeyGeneration::OnNewRecord;
+    // Declared fields keep their order; the columns not declared are not used.
+    ds.addDataField(QStringLiteral("ID"));
+    Field &lname = ds.addDataField(QStringLiteral("LNAME"));
+    Field &s = ds.addDataField(QStringLiteral("S"));
+    ds.addDataField(QStringLiteral("ID_F4"));
+    s.setDisplayFormat(QStringLiteral("0.000"));
+    lname.setDisplayLabel(QStringLiteral("Фамилия"));
+    lname.OnGetText = [](const Field &f, int, QString &text) { text = text.toUpper(); };
+    lname.OnSetText = [](Field &f, const QString &text) { f.setValue(text.trimmed()); };
+    ds.Open();
+    ASSERT_EQ(ds.fieldCount(), 4);
+    EXPECT_EQ(ds.field(1).name(), QStringLiteral("LNAME"));
+    EXPECT_FALSE(ds.findField(QStringLiteral("S1")));
+    EXPECT_EQ(lname.text(), QStringLiteral("ИВАНОВ"));
+    EXPECT_EQ(lname.textAt(2), QStringLiteral("СИДОРОВ"));
+    EXPECT_EQ(s.text(), QStringLiteral("1.000"));
+    EXPECT_EQ(lname.displayLabel(), QStringLiteral("Фамилия"));
+
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 1); // taken at insert
+    EXPECT_FALSE(ds.isModified());
+    lname.setText(QStringLiteral("  Орлова  "));
+    ds.FieldByName(QStringLiteral("ID_F4")).setValue(3);
+    ds.Post();
+    tr.commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("select LNAME from BD_INVALID where ID = 1")).toString(), QStringLiteral("Орлова"));
+}
+
+TEST_F(DataSetTest, DataSourceReportsStateAndDataChanges) {
+    DataSet ds(tr);
+    setUpReports(ds);
+    DataSource src(&ds);
+    QStringList log;
+    src.OnStateChange = [&](DataSource &s) { log << QStringLiteral("state %1").arg(int(s.dataSet()->state())); };
+    src.OnDataChange = [&](DataSource &, Field *f) { log << (f ? QStringLiteral("data ") + f->name() : QStringLiteral("data")); };
+    ds.Open();
+    EXPECT_EQ(log, (QStringList{"state 1", "data"}));
+    log.clear();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("x"));
+    ds.Post();
+    EXPECT_EQ(log, (QStringList{"state 2", "data NAME", "state 1", "data", "data"}));
+    log.clear();
+    ds.DisableControls();
+    ds.Next();
+    ds.Next();
+    EXPECT_TRUE(log.isEmpty());
+    ds.EnableControls();
+    EXPECT_EQ(log, (QStringList{"data"}));
+
+    // A failing post reaches the error hook as a data set's error.
+    std::vector<StatementKind> kinds;
+    const ErrorHook previous = setErrorHook([&](const DbError &, StatementKind k) {
+        kinds.push_back(k);
+        return ErrorOutcome::Pass;
+    });
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("ID")).setValue(1);
+    EXPECT_THROW(ds.Post(), DbError);
+    ds.Cancel();
+    setErrorHook(previous);
+    EXPECT_EQ(kinds, std::vector<StatementKind>{StatementKind::DataSet});
+}
+
 TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
     DataSet ds(tr);
     setUpReports(ds);
     ds.Open();
+    tr.commitRetaining();
+    EXPECT_EQ(ds.RecordCount(), 3);
     tr.commit();
     EXPECT_EQ(ds.RecordCount(), 3);
     ds.Last();
@@ -264,14 +340,15 @@ TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
 
     Field &name = ds.FieldByName(QStringLiteral("NAME"));
     name.setEmptyAsNull(true);
+    ds.Edit();
     name.setText(QString());
     ds.Post(); // runs in a new transaction: the data set starts it
     tr.commit();
-    EXPECT_FALSE(scalar(QStringLiteral("select NAME from BD_F4 where ID = 2")).isValid());
+    EXPECT_FALSE(scalar(QStringLiteral("select NAME from T_DATA_SET where ID = 2")).isValid());
     ds.ReopenLocate(3);
     EXPECT_EQ(ds.RecNo(), 3);
     // Edit of an empty set starts an insert.
-    ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from BD_F4 where ID < 0");
+    ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from T_DATA_SET where ID < 0");
     ds.Close();
     ds.Open();
     ds.Edit();

@@ -121,7 +121,12 @@ TEST_F(GridTest, CommandsRunThroughTheDataSet) {
 
     // Refresh re-reads the rows and stays on the current key.
     ExecuteGridAction(&grid, DataSetCommand::Last);
+    // Neither commit takes the rows away from the grid.
     tr.commitRetaining();
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    tr.commit();
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(1, 2)).toString(), QStringLiteral("третий"));
     db.run({QStringLiteral("insert into GRID_YEARS values (0, 2015, 'нулевой')")});
     ExecuteGridAction(&grid, DataSetCommand::Refresh);
     EXPECT_EQ(ds.RecordCount(), 3);

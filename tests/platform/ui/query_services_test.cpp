@@ -83,6 +83,24 @@ TEST_F(QueryServices, TryCommitShowsAFailedCommitAndRollsBack) {
     EXPECT_FALSE(transact.isActive());
 }
 
+TEST_F(QueryServices, ReopenByIdOpensAtTheIdAndShowsItsError) {
+    Testing::MessageRecorder messages;
+    DataSet ds(transact);
+    ds.SelectSQL = QStringLiteral("select ID, ID_F4 from BD_INVALID where ID = :ID");
+    Platform::Ui::ReopenById(ds, 2);
+    ASSERT_TRUE(ds.isActive());
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID_F4")).asInteger(), 11);
+    Platform::Ui::ReopenById(ds, 1);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID_F4")).asInteger(), 10);
+    EXPECT_TRUE(messages.shown().empty());
+    ds.SelectSQL = QStringLiteral("select NOPE from BD_INVALID where ID = :ID");
+    Platform::Ui::ReopenById(ds, 1);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith(QStringLiteral("Ошибка:Dynamic SQL Error")));
+    EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_FALSE(ds.isActive());
+}
+
 TEST_F(QueryServices, DeleteDSEmptiesOnlyAllowedTablesOfOneReport) {
     Testing::MessageRecorder messages;
     EXPECT_TRUE(Platform::Ui::DeleteDS(transact, 10, QStringLiteral("bd_invalid")));
