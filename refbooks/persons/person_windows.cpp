@@ -4,6 +4,9 @@
 #include "others_book.h"
 #include "relatives_book.h"
 
+#include <core/data/run_state.h>
+#include <core/util/constants.h>
+
 namespace Refbooks::Persons {
 
 void registerPersonBookWindows(const std::function<void(const Books::RefbookWindowEntry &)> &add) {
@@ -14,6 +17,14 @@ void registerPersonBookWindows(const std::function<void(const Books::RefbookWind
          [](QWidget *owner) { return frRefEmplOther = new TfrRefEmplOther(owner, false); }});
     add({QStringLiteral("frRefEmplRel"), QStringLiteral("Справочник: Родственники, иждивенцы"),
          [](QWidget *owner) { return frRefEmplRel = new TfrRefEmplRel(owner, false); }});
+}
+
+void ShowAccountBook(QWidget *owner) {
+    auto *book = new TfrRefEmplOther(owner, true);
+    frRefEmplOther = book;
+    book->setAccountMode(Core::SqlProgramUserList, Core::UserRole);
+    book->ShowModal();
+    delete book;
 }
 
 } // namespace Refbooks::Persons
