@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,48 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 } // namespace
+
+ListDelegate::ListDelegate(DataSet &dataSet, QString valueField, QString textField, Items items, QObject *parent)
+    : QStyledItemDelegate(parent),
+      m_dataSet(&dataSet),
+      m_valueField(std::move(valueField)),
+      m_textField(std::move(textField)),
+      m_items(std::move(items)) {}
+
+QWidget *ListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const {
+    auto *combo = new QComboBox(parent);
+    for (const auto &[text, value] : m_items())
+        combo->addItem(text, value);
+    return combo;
+}
+
+void ListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+    auto *combo = static_cast<QComboBox *>(editor);
+    combo->setCurrentIndex(qMax(0, combo->findText(index.data(Qt::DisplayRole).toString())));
+}
+
+void ListDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const {
+    auto *combo = static_cast<QComboBox *>(editor);
+    try {
+        m_dataSet->setRecNo(index.row() + 1);
+        if (!m_dataSet->isEditing())
+            m_dataSet->Edit();
+        m_dataSet->FieldByName(m_valueField).setValue(combo->currentData());
+        if (!m_textField.isEmpty())
+            if (Field *shown = m_dataSet->findField(m_textField); shown && shown->kind() == Field::Kind::Data)
+                shown->setValue(combo->currentText());
+    } catch (const AbortError &) {
+    } catch (const Error &e) {
+        ShowMessageBox(e.message(), kAttention, Mb::IconError);
+    }
+}
+
+int gridColumnOf(DbGrid *grid, const QString &fieldName) {
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (Field *f = grid->dataSetModel()->fieldOfColumn(c); f && f->name().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
 
 void declareFields(DataSet &dataSet, std::initializer_list<FieldDecl> fields) {
     for (const FieldDecl &d : fields)

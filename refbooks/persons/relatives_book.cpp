@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QDate>
-#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -38,45 +37,6 @@ public:
 
 private:
     std::function<void()> m_clear;
-};
-
-// A column of the care links edited through a drop-down list: the chosen item's value goes into
-// the field named, on the row of the cell.
-class ListDelegate : public QStyledItemDelegate {
-public:
-    using Items = std::function<QList<QPair<QString, QVariant>>()>;
-    ListDelegate(DataSet &dataSet, QString fieldName, Items items, QObject *parent)
-        : QStyledItemDelegate(parent), m_dataSet(&dataSet), m_fieldName(std::move(fieldName)), m_items(std::move(items)) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override {
-        auto *combo = new QComboBox(parent);
-        for (const auto &[text, value] : m_items())
-            combo->addItem(text, value);
-        return combo;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
-        auto *combo = static_cast<QComboBox *>(editor);
-        combo->setCurrentIndex(qMax(0, combo->findText(index.data(Qt::DisplayRole).toString())));
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override {
-        auto *combo = static_cast<QComboBox *>(editor);
-        try {
-            m_dataSet->setRecNo(index.row() + 1);
-            if (!m_dataSet->isEditing())
-                m_dataSet->Edit();
-            m_dataSet->FieldByName(m_fieldName).setValue(combo->currentData());
-            if (Field *shown = m_dataSet->findField(QStringLiteral("RELATIVNAME"));
-                shown && m_fieldName == QLatin1String("ID_RELATIVE_LINK"))
-                shown->setValue(combo->currentText());
-        } catch (const Platform::Db::Error &) {
-            // The data set refused the value; the cell shows the stored one again.
-        }
-    }
-
-private:
-    DataSet *m_dataSet; // not owned
-    QString m_fieldName;
-    Items m_items;
 };
 
 } // namespace
@@ -122,14 +82,9 @@ TfrRefEmplRel::TfrRefEmplRel(QWidget *owner, bool selectMode) : TPersonBook(owne
 
     // The relationship and the year are chosen from their lists in the care list itself.
     auto *grid = linkPage->rightGrid;
-    const auto columnOf = [grid](const char *name) {
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (Field *f = grid->dataSetModel()->fieldOfColumn(c); f && f->name() == QLatin1String(name))
-                return c;
-        return -1;
-    };
+    const auto columnOf = [grid](const char *name) { return gridColumnOf(grid, QString::fromLatin1(name)); };
     if (const int c = columnOf("RELATIVNAME"); c >= 0)
-        grid->setItemDelegateForColumn(c, new ListDelegate(data.dsRelatTrue(), QStringLiteral("ID_RELATIVE_LINK"), [this] {
+        grid->setItemDelegateForColumn(c, new ListDelegate(data.dsRelatTrue(), QStringLiteral("ID_RELATIVE_LINK"), QStringLiteral("RELATIVNAME"), [this] {
             QList<QPair<QString, QVariant>> items;
             for (int r = 0; r < data.dsRelation.RecordCount(); ++r)
                 items.append({data.dsRelation.FieldByName(QStringLiteral("NAME")).textAt(r),
@@ -137,7 +92,7 @@ TfrRefEmplRel::TfrRefEmplRel(QWidget *owner, bool selectMode) : TPersonBook(owne
             return items;
         }, grid));
     if (const int c = columnOf("YEAR_SERV_DAYS"); c >= 0)
-        grid->setItemDelegateForColumn(c, new ListDelegate(data.dsRelatTrue(), QStringLiteral("YEAR_SERV_DAYS"), [this] {
+        grid->setItemDelegateForColumn(c, new ListDelegate(data.dsRelatTrue(), QStringLiteral("YEAR_SERV_DAYS"), QString(), [this] {
             QList<QPair<QString, QVariant>> items;
             for (const QString &y : yearItems)
                 items.append({y, y.isEmpty() ? QVariant() : QVariant(y.toInt())});
