@@ -14,6 +14,7 @@
 #include <core/shell/window_registry.h>
 #include <core/util/constants.h>
 #include <core/util/database_aliases.h>
+#include <core/util/run_state.h>
 #include <refbooks/address/address_state.h>
 #include <refbooks/address/data_set_address_record.h>
 #include <refbooks/address/qv_address.h>
@@ -23,6 +24,7 @@
 #include <refbooks/books/refbook_windows.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -123,6 +125,8 @@ void registerWindows(Core::WindowRegistry &registry) {
         }
     });
     registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {
+        // Restores go into the program folder's BACKUP, which the engine does not create.
+        QDir(Core::AppPath).mkpath(QStringLiteral("BACKUP"));
         return new RestoreDbWindow(mode, restoreDbSetup(Core::DM ? Core::DM->BASE.params().database : QString()));
     });
     registry.registerCommand(Core::ShellCommand::AddressPath, [] { runAddressPath(Core::ProgramRegKey); });
