@@ -9,6 +9,7 @@
 #include <core/util/constants.h>
 #include <core/util/database_aliases.h>
 #include <core/util/ini_values.h>
+#include <core/util/run_state.h>
 #include <platform/db/data_set.h>
 #include <refbooks/address/data_set_address_record.h>
 #include <refbooks/address/qv_address.h>
@@ -20,6 +21,7 @@
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -57,6 +59,7 @@ protected:
         Refbooks::Books::bookHooks() = {};
         TQvFBPath::setAddressPathCommand(nullptr);
         startupHooks() = {};
+        AppPath.clear();
     }
     QWidget *open(WindowKind kind) {
         QWidget *w = dma->OpenWindowOnce(kind);
@@ -237,7 +240,11 @@ TEST_F(Subsystems, BackupDialogShowsTheFileAsItsEngineNamesIt) {
         EXPECT_EQ(setup.service.password, databaseAdminPassword());
     }
 
+    // Restores go into the program folder's BACKUP: the dialog finds it in place.
+    QTemporaryDir programFolder;
+    AppPath = Testing::makeTempDir(programFolder);
     std::unique_ptr<QWidget> backup(dma->Windows.create(WindowKind::frRestoreDB, TfrRestoreDB::BackupMode));
+    EXPECT_TRUE(QFileInfo(AppPath + QStringLiteral("/BACKUP")).isDir());
     auto *dialog = qobject_cast<IBackupRestoreDialog *>(backup.get());
     ASSERT_NE(dialog, nullptr);
     dialog->SetDatabaseFileName(QStringLiteral("127.0.0.1:/srv/DAZUD.FDB"));
