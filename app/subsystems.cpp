@@ -22,7 +22,9 @@
 #include <refbooks/books/okved_tree.h>
 #include <refbooks/books/reference_window.h>
 #include <refbooks/books/refbook_windows.h>
+#include <refbooks/persons/person_windows.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QMdiArea>
@@ -113,8 +115,9 @@ void connectBooks() {
 }
 
 void registerWindows(Core::WindowRegistry &registry) {
-    // The reference books: each entry's form name is the name of its window kind.
-    Refbooks::Books::registerRefbookWindows([&registry](const Refbooks::Books::RefbookWindowEntry &entry) {
+    // The reference books and the person books: each entry's form name is the name of its
+    // window kind.
+    const auto addBook = [&registry](const Refbooks::Books::RefbookWindowEntry &entry) {
         for (int k = 0; k < int(Core::WindowKind::Count); ++k) {
             const auto kind = Core::WindowKind(k);
             if (Core::windowKindName(kind) == entry.formName) {
@@ -123,7 +126,11 @@ void registerWindows(Core::WindowRegistry &registry) {
                 return;
             }
         }
-    });
+    };
+    Refbooks::Books::registerRefbookWindows(addBook);
+    Refbooks::Persons::registerPersonBookWindows(addBook);
+    registry.registerCommand(Core::ShellCommand::AccessRights,
+                             [] { Refbooks::Persons::ShowAccountBook(QApplication::activeWindow()); });
     registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {
         // Restores go into the program folder's BACKUP, which the engine does not create.
         QDir(Core::AppPath).mkpath(QStringLiteral("BACKUP"));
