@@ -22,6 +22,21 @@ constexpr SchemaObject kMain[] = {
     {K::Table, "BD_PERIOD", 1},
     {K::Index, "BD_PERIOD_IDX1", 1},
     {K::Trigger, "BD_PERIOD_BI", 1},
+    {K::Table, "KL_TYPE_OBJECT", 1},
+    {K::Index, "PK_KL_TYPE_OBJECT", 1},
+    {K::Table, "KL_TYPE_EMPLOYE", 1},
+    {K::Index, "PK_KL_TYPE_EMPLOYE", 1},
+    {K::Index, "KL_TYPE_EMPLOYE_IDX1", 1},
+    {K::Table, "BD_EMPLOYES_OTHER", 1},
+    {K::Column, "BD_EMPLOYES_OTHER.ACCESS_NAME", 1},
+    {K::Column, "BD_EMPLOYES_OTHER.ACCESS_PASS", 133},
+    {K::Column, "BD_EMPLOYES_OTHER.ACCESS_ROLE", 1},
+    {K::Index, "PK_BD_EMPLOYES_OTHER", 1},
+    {K::Index, "BD_EMPLOYES_OTHER_IDX1", 1},
+    {K::Table, "BD_ROLES", 1},
+    {K::Index, "PK_BD_ROLES", 1},
+    {K::Procedure, "GET_BIT_INFO", 1},
+    {K::Procedure, "SET_USER", 1},
 };
 
 } // namespace
