@@ -1,0 +1,203 @@
+#include "report_figures.h"
+
+#include <platform/db/data_set.h>
+#include <platform/db/numeric.h>
+#include <platform/db/transaction.h>
+#include <platform/ui/query_services.h>
+
+#include <QDate>
+#include <QDateTime>
+
+#include <array>
+
+namespace Core {
+
+namespace {
+
+using Platform::Db::DataSet;
+using Platform::Db::Numeric;
+using Platform::Db::Transaction;
+using Platform::Ui::TReadQuery;
+
+constexpr int kCurrencyScale = 4;
+
+// A value as the original's Currency: four decimals, null as 0.
+Numeric toCurrency(const QVariant &v) {
+    Numeric out{0, kCurrencyScale};
+    if (!v.isValid() || v.isNull())
+        return out;
+    if (v.canConvert<Numeric>() && v.userType() == qMetaTypeId<Numeric>()) {
+        Numeric n = v.value<Numeric>();
+        n.rescaled(kCurrencyScale, &out);
+        return out;
+    }
+    if (v.userType() == QMetaType::Int || v.userType() == QMetaType::LongLong) {
+        out.value = v.toLongLong() * 10000;
+        return out;
+    }
+    if (v.userType() == QMetaType::QString) {
+        Numeric n;
+        if (Numeric::fromString(v.toString(), &n))
+            n.rescaled(kCurrencyScale, &out);
+        return out;
+    }
+    Numeric::fromDouble(v.toDouble(), kCurrencyScale, &out);
+    return out;
+}
+
+QVariant currencyValue(const Numeric &n) { return QVariant::fromValue(n); }
+
+Numeric sumOf(const DataSet &ds, std::initializer_list<const char *> names) {
+    Numeric total{0, kCurrencyScale};
+    for (const char *name : names)
+        total.value += toCurrency(ds.FieldByName(QLatin1String(name)).value()).value;
+    return total;
+}
+
+QVariant asDate(const QVariant &v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v.toDate();
+}
+
+struct Figures {
+    bool ran = false; // false when the error hook swallowed the statement's error
+    QVariant result;
+    std::array<QVariant, 3> num, date, sum;
+};
+
+Figures readFigures(Transaction &transaction, const char *procedure, int reportId, int mode) {
+    Figures f;
+    TReadQuery q(QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from ") +
+                     QLatin1String(procedure) + QLatin1Char('(') + QString::number(reportId) + QStringLiteral(" , ") +
+                     QString::number(mode) + QLatin1Char(')'),
+                 transaction, false, false);
+    f.ran = q.query().execute();
+    if (!f.ran)
+        return f;
+    f.result = q.FieldValue(QStringLiteral("RESULT"));
+    for (int k = 0; k < 3; ++k) {
+        const QString n = QString::number(k + 1);
+        f.num[k] = q.FieldValue(QStringLiteral("NUM") + n);
+        f.date[k] = q.FieldValue(QStringLiteral("D") + n);
+        f.sum[k] = q.FieldValue(QStringLiteral("SUM") + n);
+    }
+    return f;
+}
+
+bool positive(const QVariant &v) { return v.isValid() && !v.isNull() && toCurrency(v).value > 0; }
+bool resultAboveZero(const QVariant &v) { return v.isValid() && !v.isNull() && v.toLongLong() > 0; }
+
+struct Targets {
+    std::array<const char *, 3> amount, number, date;
+};
+
+const Targets kT1P16{{"T1P16SUM1", "T1P16SUM2", "T1P16SUM3"},
+                     {"T1P16NOM1", "T1P16NOM2", "T1P16NOM3"},
+                     {"T1P16DAT1", "T1P16DAT2", "T1P16DAT3"}};
+const Targets kT1P16Trans{{"S2R29", "S2R30", "S2R26"}, kT1P16.number, kT1P16.date};
+const Targets kT7P12{{"T7P12SUM1", "T7P12SUM2", "T7P12SUM3"},
+                     {"T7P12NUM1", "T7P12NUM2", "T7P12NUM3"},
+                     {"T7P12DAT1", "T7P12DAT2", "T7P12DAT3"}};
+const Targets kT7P12Trans{{"T7R29C1", "T7R30C1", "T7R31C1"}, kT7P12.number, kT7P12.date};
+
+void set(DataSet &ds, const char *name, const QVariant &value) { ds.FieldByName(QLatin1String(name)).setValue(value); }
+
+void writePositive(DataSet &ds, const Figures &f, const Targets &t) {
+    for (int k = 0; k < 3; ++k) {
+        if (!positive(f.sum[k]))
+            continue;
+        set(ds, t.amount[k], currencyValue(toCurrency(f.sum[k])));
+        set(ds, t.number[k], f.num[k].toString());
+        set(ds, t.date[k], asDate(f.date[k]));
+    }
+}
+
+// The carrying routines: a positive sum with its details, otherwise 0 and empty details.
+void carry(DataSet &ds, const Figures &f, const Targets &t, bool found) {
+    for (int k = 0; k < 3; ++k) {
+        if (found && positive(f.sum[k])) {
+            // read as a real number and rounded to four decimals, as the carrying routines do
+            Numeric n{0, kCurrencyScale};
+            Numeric::fromDouble(toCurrency(f.sum[k]).toDouble(), kCurrencyScale, &n);
+            set(ds, t.amount[k], currencyValue(n));
+            set(ds, t.number[k], f.num[k].toString());
+            set(ds, t.date[k], asDate(f.date[k]));
+        } else {
+            set(ds, t.amount[k], currencyValue(Numeric{0, kCurrencyScale}));
+            set(ds, t.number[k], QVariant());
+            set(ds, t.date[k], QVariant());
+        }
+    }
+}
+
+void totalsT1P16(DataSet &ds) {
+    set(ds, "T1P16", currencyValue(sumOf(ds, {"S2R26", "S2R27", "S2R29", "S2R30"})));
+    set(ds, "T1P161", currencyValue(sumOf(ds, {"S2R26", "S2R29", "S2R30"})));
+}
+
+void totalsT7P12(DataSet &ds) {
+    set(ds, "T7P12C3", currencyValue(sumOf(ds, {"T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1"})));
+    set(ds, "T7P12C1", currencyValue(sumOf(ds, {"T7R29C1", "T7R30C1", "T7R31C1"})));
+}
+
+} // namespace
+
+void GetFldT1P16(Transaction &transaction, int reportId, DataSet &f4Edit) {
+    const Figures f = readFigures(transaction, "pr_calc_t1p16", reportId, 1);
+    if (resultAboveZero(f.result))
+        writePositive(f4Edit, f, kT1P16);
+    totalsT1P16(f4Edit);
+}
+
+void GetFldT1P16_trans(Transaction &transaction, Transaction &transactQr, int reportId, DataSet &f4Edit) {
+    const Figures f = readFigures(transaction, "pr_calc_t1p16", reportId, 1);
+    // A failed statement (already shown by the error hook) must not wipe the figures typed into
+    // the report: nothing is carried over then.
+    if (!f.ran)
+        return;
+    const bool found = resultAboveZero(f.result);
+    if (!found)
+        Platform::Ui::TryCommit(transactQr, true); // nothing when it is not active
+    carry(f4Edit, f, kT1P16Trans, found);
+    totalsT1P16(f4Edit);
+}
+
+void GetFldT7P12(Transaction &transaction, int reportId, DataSet &f4Edit) {
+    const Figures f = readFigures(transaction, "pr_calc_t7p12", reportId, 2);
+    if (!resultAboveZero(f.result))
+        return;
+    writePositive(f4Edit, f, kT7P12);
+    totalsT7P12(f4Edit);
+}
+
+void GetFldT7P12_trans(Transaction &transaction, int reportId, DataSet &f4Edit) {
+    const Figures f = readFigures(transaction, "pr_calc_t7p12", reportId, 2);
+    if (!f.ran)
+        return;
+    carry(f4Edit, f, kT7P12Trans, f.result.isValid() && !f.result.isNull() && f.result.toInt() > 0);
+    totalsT7P12(f4Edit);
+}
+
+QVariant GetSkeInfo(Transaction &transaction, int idF4, const QString &okved, int kind) {
+    static const char *const kColumns[] = {nullptr,   "ISREAL", "ISOKOKVED", "SUMFOT", "SUMFOTINV",
+                                           "SUMNC",   "SUMC1",  "SUMC2",     "SUMC3",  "SUMI1",
+                                           "SUMI2",   "SUMI3",  "RATE_MIS",  "RATE_DEC", "RATE_INC"};
+    if (kind < 1 || kind > 14)
+        return 0;
+    TReadQuery q(QStringLiteral("select isreal, isokokved, sumfot, sumfotinv, sumnc, sumc1, sumc2, sumc3, sumi1, "
+                                "sumi2, sumi3, rate_mis, rate_dec, rate_inc from get_info_from_ske(:ID_F4, :OKVED)"),
+                 transaction, false, false);
+    q.query().setParam(QStringLiteral("ID_F4"), idF4);
+    q.query().setParam(QStringLiteral("OKVED"), okved);
+    q.query().execute();
+    const QVariant v = q.FieldValue(QLatin1String(kColumns[kind]));
+    const bool isInteger = kind == 1 || kind == 2 || kind == 13 || kind == 14;
+    if (isInteger)
+        return (v.isValid() && !v.isNull()) ? v.toInt() : 0;
+    return currencyValue(toCurrency(v));
+}
+
+} // namespace Core

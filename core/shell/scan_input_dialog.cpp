@@ -1,0 +1,157 @@
+#include "scan_input_dialog.h"
+
+#include <core/util/constants.h>
+#include <core/util/text_services.h>
+#include <platform/ui/message_box.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace Core {
+
+QString ScannedText;
+TfrmInputDlg *frmInputDlg = nullptr;
+
+int expectedSeparators(const QString &kindCode) {
+    if (kindCode == u"01")
+        return 62;
+    if (kindCode == u"04" || kindCode == u"05")
+        return 75;
+    return -1;
+}
+
+TfrmInputDlg::TfrmInputDlg(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmInputDlg"));
+    setWindowTitle(QStringLiteral("Сканирование 2D кода листка нетрудоспособности"));
+    resize(645, 284);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Light));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    cxLabel1 = new QLabel(QStringLiteral("Введите результат сканирования 2D кода в поле где установлен курсор"), this);
+    cxMemoScan = new QPlainTextEdit(this);
+    cxMemoScan->setObjectName(QStringLiteral("cxMemoScan"));
+    cxMemoScan->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cxButtonOk = new QPushButton(QStringLiteral("Создать ЛН"), this);
+    cxButtonCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    for (QPushButton *b : {cxButtonOk, cxButtonCancel})
+        b->setStyleSheet(QStringLiteral("background-color: #A6CAF0;"));
+    connect(cxButtonOk, &QPushButton::clicked, this, [this] {
+        ScannedText = cxMemoScan->toPlainText();
+        accept();
+    });
+    connect(cxButtonCancel, &QPushButton::clicked, this, [this] {
+        ScannedText.clear();
+        reject();
+    });
+    connect(cxMemoScan, &QPlainTextEdit::textChanged, this, &TfrmInputDlg::scanChanged);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cxButtonOk);
+    buttons->addWidget(cxButtonCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(cxLabel1);
+    layout->addWidget(cxMemoScan, 1);
+    layout->addLayout(buttons);
+
+    // The scanner types text, so no keyboard layout needs to be switched for it here.
+    cxMemoScan->clear();
+    frmInputDlg = this;
+}
+
+TfrmInputDlg::~TfrmInputDlg() {
+    if (frmInputDlg == this)
+        frmInputDlg = nullptr;
+}
+
+void TfrmInputDlg::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    cxMemoScan->setFocus();
+}
+
+void TfrmInputDlg::scanChanged() {
+    const QString text = cxMemoScan->toPlainText();
+    int total = 0;
+    int before = 0; // "!" met before the last separator line
+    for (QChar c : text) {
+        if (c == QLatin1Char('!'))
+            ++total;
+        else if (c == RecordSeparator.at(0))
+            before = total;
+    }
+    const int expected = expectedSeparators(GetDelimitedField(before + 6, QStringLiteral("!"), text));
+    if (expected < 0 || total != before + expected)
+        return;
+    // The separator goes on a line of its own, and the next scan starts on the line after it.
+    QTextCursor cursor(cxMemoScan->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QLatin1Char('\n') + RecordSeparator + QLatin1Char('\n'));
+    cxMemoScan->setTextCursor(cursor);
+}
+
+void run2DCodeCommand(I2DCodeTarget &target, const std::function<int()> &showDialog) {
+    ScannedText.clear();
+    int result = QDialog::Rejected;
+    if (showDialog) {
+        result = showDialog();
+    } else {
+        TfrmInputDlg dialog;
+        result = dialog.exec();
+    }
+    if (result != QDialog::Accepted || ScannedText.trimmed().isEmpty())
+        return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorGuard {
+        ~CursorGuard() { QApplication::restoreOverrideCursor(); }
+    } guard;
+
+    const int records = int(ScannedText.count(RecordSeparator));
+    if (records > 1) {
+        for (int n = records; n >= 1; --n) {
+            int newId = 0;
+            try {
+                target.Import2DCode(GetDelimitedField(n, RecordSeparator, ScannedText), newId);
+            } catch (const std::exception &) {
+                Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка формата считанного текста. "),
+                                             QStringLiteral(" Внимание"),
+                                             Platform::Ui::Mb::IconInformation | Platform::Ui::Mb::Ok);
+                return;
+            }
+        }
+        if (target.isJournalOpen())
+            target.reopenJournal();
+        else
+            target.createJournal();
+        return;
+    }
+
+    QString text = ScannedText;
+    text.remove(RecordSeparator);
+    int newId = 0;
+    try {
+        target.Import2DCode(text, newId);
+    } catch (const std::exception &) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Неправильный формат считанного текста. "),
+                                     QStringLiteral(" Внимание"),
+                                     Platform::Ui::Mb::IconInformation | Platform::Ui::Mb::Ok);
+        return;
+    }
+    if (newId < 2)
+        return;
+    if (target.isJournalOpen())
+        target.bringJournalToFront();
+    else
+        target.createJournal();
+    target.openCaseEditor(newId);
+}
+
+} // namespace Core
