@@ -1,0 +1,96 @@
+/* Tables of the KLADR address classifier. Codes are texts of digits; a level that is not set is
+   written as zeros. VER is the record's actuality number (the last two digits of its KLADR code):
+   0 for the current name, 1 ... 50 for former names. */
+
+/* Regions. */
+CREATE TABLE ADDR1 (
+    KODREG CHAR(2) NOT NULL,
+    KODRAI CHAR(3) NOT NULL,
+    KODTOW CHAR(3) NOT NULL,
+    KODNAS CHAR(3) NOT NULL,
+    VER    SMALLINT NOT NULL,
+    NAME   VARCHAR(40),
+    SOCR   VARCHAR(10),
+    PINDEX VARCHAR(6),
+    GNI    VARCHAR(4),
+    CONSTRAINT PK_ADDR1 PRIMARY KEY (KODREG, KODRAI, KODTOW, KODNAS, VER)
+);
+
+/* Districts. */
+CREATE TABLE ADDR2 (
+    KODREG CHAR(2) NOT NULL,
+    KODRAI CHAR(3) NOT NULL,
+    KODTOW CHAR(3) NOT NULL,
+    KODNAS CHAR(3) NOT NULL,
+    VER    SMALLINT NOT NULL,
+    NAME   VARCHAR(40),
+    SOCR   VARCHAR(10),
+    PINDEX VARCHAR(6),
+    GNI    VARCHAR(4),
+    CONSTRAINT PK_ADDR2 PRIMARY KEY (KODREG, KODRAI, KODTOW, KODNAS, VER)
+);
+
+/* Cities. */
+CREATE TABLE ADDR3 (
+    KODREG CHAR(2) NOT NULL,
+    KODRAI CHAR(3) NOT NULL,
+    KODTOW CHAR(3) NOT NULL,
+    KODNAS CHAR(3) NOT NULL,
+    VER    SMALLINT NOT NULL,
+    NAME   VARCHAR(40),
+    SOCR   VARCHAR(10),
+    PINDEX VARCHAR(6),
+    GNI    VARCHAR(4),
+    CONSTRAINT PK_ADDR3 PRIMARY KEY (KODREG, KODRAI, KODTOW, KODNAS, VER)
+);
+
+/* Settlements. */
+CREATE TABLE ADDR4 (
+    KODREG CHAR(2) NOT NULL,
+    KODRAI CHAR(3) NOT NULL,
+    KODTOW CHAR(3) NOT NULL,
+    KODNAS CHAR(3) NOT NULL,
+    VER    SMALLINT NOT NULL,
+    NAME   VARCHAR(40),
+    SOCR   VARCHAR(10),
+    PINDEX VARCHAR(6),
+    GNI    VARCHAR(4),
+    CONSTRAINT PK_ADDR4 PRIMARY KEY (KODREG, KODRAI, KODTOW, KODNAS, VER)
+);
+
+/* Streets. */
+CREATE TABLE ADDR5 (
+    KODREG CHAR(2) NOT NULL,
+    KODRAI CHAR(3) NOT NULL,
+    KODTOW CHAR(3) NOT NULL,
+    KODNAS CHAR(3) NOT NULL,
+    KODULI CHAR(4) NOT NULL,
+    VER    SMALLINT NOT NULL,
+    NAME   VARCHAR(40),
+    SOCR   VARCHAR(10),
+    PINDEX VARCHAR(6),
+    GNI    VARCHAR(4),
+    CONSTRAINT PK_ADDR5 PRIMARY KEY (KODREG, KODRAI, KODTOW, KODNAS, KODULI, VER)
+);
+
+/* Houses: NAME holds the classifier's list of house numbers sharing one postal index
+   ("1,3,5к1,Н(7-15),Ч(2-20)"). */
+CREATE TABLE ADDR6 (
+    KODREG CHAR(2) NOT NULL,
+    KODRAI CHAR(3) NOT NULL,
+    KODTOW CHAR(3) NOT NULL,
+    KODNAS CHAR(3) NOT NULL,
+    KODULI CHAR(4) NOT NULL,
+    KODDOM CHAR(4) NOT NULL,
+    NAME   VARCHAR(40),
+    SOCR   VARCHAR(10),
+    PINDEX VARCHAR(6),
+    GNI    VARCHAR(4),
+    CONSTRAINT PK_ADDR6 PRIMARY KEY (KODREG, KODRAI, KODTOW, KODNAS, KODULI, KODDOM)
+);
+
+/* The date in the header of the classifier files last loaded, as yyyy-mm-dd; at most one row,
+   written by the loader in the transaction of the load. */
+CREATE TABLE ADDR_LOAD (
+    LOAD_DATE VARCHAR(10)
+);
