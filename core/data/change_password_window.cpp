@@ -86,6 +86,9 @@ void TfrmChangePass::okClicked() {
     } catch (const Platform::Db::Error &e) {
         showError(e.message());
         return;
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
     }
     accept();
 }

@@ -108,6 +108,16 @@ const QString kUserTypeJoin = QStringLiteral(
     " from bd_employes_other eo left join kl_type_employe kt on kt.code = 'AUT'"
     " left join get_bit_info(eo.type_empl, kt.id) pr on 1 = 1 where pr.result = 1");
 
+// The declared length of ACCESS_PASS: databases from before hashed passwords hold 10 characters.
+int userPasswordColumnLength(Platform::Db::Transaction &transaction) {
+    TReadQuery q(QStringLiteral("select f.rdb$character_length len from rdb$relation_fields r join rdb$fields f "
+                                "on f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = "
+                                "'BD_EMPLOYES_OTHER' and r.rdb$field_name = 'ACCESS_PASS'"),
+                 transaction, false, true);
+    const QVariant len = q.FieldValue(QStringLiteral("LEN"));
+    return len.isValid() && !len.isNull() ? len.toInt() : 0;
+}
+
 // Longer than any login the column can hold: no user has it, and binding it would fail.
 constexpr int kMaxLoginLength = 1024;
 
@@ -231,11 +241,21 @@ void SavePassword(Platform::Db::Transaction &transaction, const QString &login, 
         q.query().execute();
         return;
     }
+    const QString hash = HashUserPassword(newPassword);
+    if (userPasswordColumnLength(transaction) < hash.size())
+        throw Error(QStringLiteral("Пароль не сохранен: структура базы данных не обновлена до текущей версии."));
     TReadQuery q(QStringLiteral("update BD_EMPLOYES_OTHER set ACCESS_PASS = :PASS where ID = :ID"), transaction, true,
                  false);
-    q.query().setParam(QStringLiteral("PASS"), HashUserPassword(newPassword));
+    q.query().setParam(QStringLiteral("PASS"), hash);
     q.query().setParam(QStringLiteral("ID"), userId);
     q.query().execute();
+}
+
+bool CanStoreHashedPasswords(Platform::Db::Transaction &transaction) {
+    // The scheme, the iterations, a salt and a hash in Base64, three separators.
+    const int hashLength = int(kHashScheme.size() + QString::number(kHashIterations).size() +
+                               (kSaltBytes + 2) / 3 * 4 + (kHashBytes + 2) / 3 * 4 + 3);
+    return userPasswordColumnLength(transaction) >= hashLength;
 }
 
 bool LacksAccessColumn(Platform::Db::Transaction &transaction) {
@@ -247,6 +267,8 @@ bool LacksAccessColumn(Platform::Db::Transaction &transaction) {
 }
 
 void SetUser() {
+    if (!DM)
+        return;
     Platform::Db::Transaction &transaction = DM->Transact;
     {
         TReadQuery q(QStringLiteral("select result from set_user(:ID)"), transaction, false, false);

@@ -69,6 +69,11 @@ StoredAccount GetStoredPassword(Platform::Db::Transaction &transaction, const QS
 void SavePassword(Platform::Db::Transaction &transaction, const QString &login, const QString &newPassword,
                   int role, int userId);
 
+// Whether ACCESS_PASS is wide enough for a hash: a database of an older schema, not yet updated
+// when its users sign in, keeps its clear passwords until then. SavePassword refuses a user's new
+// password on such a database rather than store it in clear.
+bool CanStoreHashedPasswords(Platform::Db::Transaction &transaction);
+
 // True when BD_EMPLOYES_OTHER has no ACCESS_NAME column: a database from before user accounts,
 // on which the program starts without the login.
 bool LacksAccessColumn(Platform::Db::Transaction &transaction);

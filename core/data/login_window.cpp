@@ -185,7 +185,7 @@ bool TfrmAccess::signIn(const QString &name, const QString &password) {
         return false;
     }
     // A password an older copy of the program stored in clear is replaced by its hash now.
-    if (!IsHashedUserPassword(account.password))
+    if (!IsHashedUserPassword(account.password) && CanStoreHashedPasswords(DM->Transact))
         SavePassword(DM->Transact, name, password, account.role, account.userId);
     UserId = account.userId;
     UserRole = account.role;
@@ -205,6 +205,8 @@ void TfrmAccess::okClicked() {
         ok = signIn(name, password);
     } catch (const Platform::Db::Error &e) {
         showDatabaseError(e);
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
     }
     if (ok)
         accept();
@@ -219,6 +221,9 @@ void TfrmAccess::changePasswordClicked() {
         }
     } catch (const Platform::Db::Error &e) {
         showDatabaseError(e);
+        return;
+    } catch (const std::exception &e) {
+        showError(QString::fromUtf8(e.what()));
         return;
     }
     TfrmChangePass dialog(this);

@@ -12,11 +12,26 @@ TDM::TDM(QObject *parent)
       TransactQr(BASE, TransactionParams::writeWaitReadCommitted()),
       TransactionLup(BASE, TransactionParams::writeWaitReadCommitted()),
       AdrTransact(DBAddress, TransactionParams::writeNowaitReadCommitted()),
-      TransactAddrQr(DBAddress, TransactionParams::writeWaitReadCommitted()) {
+      TransactAddrQr(DBAddress, TransactionParams::writeWaitReadCommitted()),
+      qrRead(Transact),
+      qrWrite(Transact),
+      sprSENDMESSAGE(Transact, QStringLiteral("EXECUTE PROCEDURE SEND_MESSAGE (:MESS)")),
+      // Firebird 3's own system attachments (garbage collector, cache writer) are not users:
+      // only attachments with MON$SYSTEM_FLAG = 0 are counted and cut off.
+      qryCheckConnect(Transact, QStringLiteral("SELECT COUNT(MON$ATTACHMENT_ID) FROM MON$ATTACHMENTS\n"
+                                               "WHERE MON$SYSTEM_FLAG = 0")),
+      sqlCloseConnect(Transact, QStringLiteral("DELETE FROM MON$ATTACHMENTS\n"
+                                               "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0")),
+      qrAddrRead(TransactAddrQr, QStringLiteral("select count(*) region from addr1")),
+      qrAddrDateRead(TransactAddrQr),
+      SIBfibEventAlerter(BASE, {QStringLiteral("Ahtung"), QStringLiteral("CloseProgram"), QStringLiteral("NewYear")}) {
     DM = this;
+    connect(&SIBfibEventAlerter, &Platform::Db::EventAlerter::eventAlert, this,
+            &TDM::SIBfibEventAlerterEventAlert);
 }
 
 TDM::~TDM() {
+    SIBfibEventAlerter.unregisterEvents();
     BASE.disconnect();
     DBAddress.disconnect();
     if (DM == this)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "startup_instance.h"
+
 #include <platform/db/attachment.h>
+#include <platform/db/events.h>
+#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 
 #include <QObject>
@@ -8,9 +12,15 @@
 
 namespace Core {
 
+class TqvUpdateDatabase;
+
 // The main data module: owns the attachment to the main database and its transactions for the
 // lifetime of the program, and a second attachment that reads the address database's state.
 // One instance, DM, created by the program block before any window. Main thread only.
+//
+// The constructor only creates the components; DataModuleCreate() runs the start-up chain. Its
+// outcome is whether BASE is connected afterwards and the module was not told to end the
+// program (terminated()): only then does the program block create the main window.
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -30,10 +40,77 @@ public:
     Platform::Db::Transaction AdrTransact;
     Platform::Db::Transaction TransactAddrQr;
 
+    // General-purpose statements on BASE without SQL of their own.
+    Platform::Db::Statement qrRead;  // on Transact
+    Platform::Db::Statement qrWrite; // on Transact
+    Platform::Db::Statement sprSENDMESSAGE;
+    // Count and deletion of the other users' attachments before a schema update.
+    Platform::Db::Statement qryCheckConnect;
+    Platform::Db::Statement sqlCloseConnect;
+    // Queries of the address database's state.
+    Platform::Db::Statement qrAddrRead;
+    Platform::Db::Statement qrAddrDateRead;
+
+    // Server events "Ahtung", "CloseProgram", "NewYear" on BASE; registered when start-up leaves
+    // BASE connected.
+    Platform::Db::EventAlerter SIBfibEventAlerter;
+    // Another running instance is brought forward and this one ends (see the program block).
+    SingleInstanceGuard PBJustOne1;
+
     QString ExportFileName; // the last file written for signing
     QString SignedFileExt;  // the extension of its signed form ("ef4", "esl", ...)
     QString UpdateMessage;  // outcome of the last schema update run
     QString NewVersionTag;  // newest program version found by the version check
+    bool NoRelevantUpdates = false; // the last update run found nothing to do (or an old library)
+    bool BatchFailed = false;       // the last update batch failed
+
+    // The start-up chain: settings, connection (with the database list when it fails), login,
+    // current-connection check, schema version check and update. Every failed link shows its
+    // message; those that end the program leave BASE disconnected or terminated() set.
+    void DataModuleCreate();
+    // The module told the program to end although BASE may still be connected (an unhandled error
+    // of start-up).
+    bool terminated() const { return m_terminated; }
+
+    // Connects BASE to the setting "BDPath"; on a database error asks whether to choose another
+    // database and retries. Raises the abort error when the user says No; returns unconnected when
+    // the chosen path is empty.
+    void ConnectBase();
+    // The database list dialog; returns "BDPath" as it stands afterwards.
+    QString ChooseDatabase();
+    bool LacksAccessColumn();
+
+    // The schema version check and update of start-up; sets DBVersion, DBVersionText and
+    // DBUpdateFailed. False when start-up stops here: the program ends (BASE disconnected), or it
+    // goes on to the main window with DBUpdateFailed set after a failed read or update.
+    bool CheckSchemaVersion();
+    // Raises a dialect-1 database to dialect 3; true when it raised or tried to (start-up then
+    // ends).
+    bool UpgradeDialect();
+    // 1 when the schema was updated, 2 when the update was refused or failed.
+    int UpdateDatabase();
+    // Whether the database may be updated now: no other user attachment, or the user agreed twice
+    // to cut them off.
+    bool CheckConnections();
+    // Drives the updater library; true only for a successful batch.
+    bool RunModuleUpdate();
+    void ModuleBeforeUpdate(TqvUpdateDatabase *sender, int beginVersion, int endVersion, bool &cancel);
+
+    void SIBfibEventAlerterEventAlert(const QString &eventName, int eventCount);
+
+    // The database administrator's password: the setting "SYSDBAPassword" of AppSettings
+    // (default "plovidune"). Never logged or shown.
+    QString adminPassword() const;
+
+private:
+    void runStartupChain();
+    void prepareBase();
+    void reconnectBase();
+    bool readSchemaVersion();
+    void endApplication();
+
+    Platform::Db::ConnectParams m_baseParams;
+    bool m_terminated = false;
 };
 
 // The main data module of the run; null before the program block creates it.

@@ -1,6 +1,11 @@
 #include "run_state.h"
 
 #include <core/util/ini_values.h>
+#include <platform/text/codepage.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 namespace Core {
 
@@ -34,6 +39,7 @@ QString ErrLoadFile;
 bool DeleteDSDone = true;
 bool LogEnabled = false;
 QString LogFileName;
+std::unique_ptr<QFile> LogStream;
 
 void resetRunState() {
     AppSettings.reset();
@@ -61,8 +67,46 @@ void resetRunState() {
     CheckF4Decode = false;
     ErrLoadFile.clear();
     DeleteDSDone = true;
+    CloseLog();
     LogEnabled = false;
     LogFileName.clear();
 }
+
+namespace {
+
+bool isLogSwitch(const QString &argument) {
+    return argument.size() > 1 && (argument[0] == u'-' || argument[0] == u'/')
+        && argument.mid(1).compare(QStringLiteral("log"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void OpenLog(const QStringList &arguments, const QString &programFile) {
+    const QFileInfo program(programFile);
+    LogFileName = program.dir().filePath(program.completeBaseName() + QStringLiteral(".log"));
+    LogStream.reset();
+    LogEnabled = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        LogEnabled = LogEnabled || isLogSwitch(arguments[i]);
+    if (!LogEnabled) {
+        QFile::remove(LogFileName);
+        return;
+    }
+    auto file = std::make_unique<QFile>(LogFileName);
+    // Written over from the start: older text beyond the new lines stays.
+    if (file->open(QIODevice::ReadWrite))
+        LogStream = std::move(file);
+}
+
+void WriteLog(const QString &text) {
+    if (!LogEnabled || !LogStream)
+        return;
+    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("[yyyy-MM-dd hh:mm:ss]  ")) + text
+        + QStringLiteral("\r\n");
+    LogStream->write(Platform::Text::toCp1251(line));
+    LogStream->flush();
+}
+
+void CloseLog() { LogStream.reset(); }
 
 } // namespace Core

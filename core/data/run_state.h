@@ -2,9 +2,10 @@
 
 #include <core/util/run_state.h>
 
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
-#include <cstdio>
 #include <memory>
 
 namespace Core {
@@ -45,6 +46,18 @@ extern QString ErrLoadFile;     // file of load errors of the register text impo
 extern bool DeleteDSDone;       // result of the last DeleteDS
 extern bool LogEnabled;         // the optional log file of the sick-leave exchange
 extern QString LogFileName;
+extern std::unique_ptr<QFile> LogStream; // open while logging is on
+
+// The log file, set up before the program block runs: LogFileName is the program file with its
+// extension replaced by ".log"; LogEnabled tells whether arguments (the first, the program, is
+// skipped) hold the switch "log" written with "-" or "/" in any case. Without the switch an old
+// log file is deleted; with it the file is opened for writing from its start without being
+// truncated. Errors are ignored and leave LogStream empty.
+void OpenLog(const QStringList &arguments, const QString &programFile);
+// Writes "[yyyy-mm-dd hh:nn:ss]  " + text + CR LF in windows-1251 when logging is on; errors
+// are ignored.
+void WriteLog(const QString &text);
+void CloseLog();
 
 // Puts every variable back to its initial value (start of a run, and between tests).
 void resetRunState();

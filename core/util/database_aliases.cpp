@@ -44,6 +44,7 @@ using namespace Platform::Ui;
 const QString kAttention = QStringLiteral("Внимание");
 const QString kListName = QStringLiteral("LPU_ALIAS");
 const QString kForbidden = QStringLiteral("[]=;");
+const QString kForbiddenMessage = QStringLiteral("Символы: \"[\", \"]\", \"=\", \";\" - недопустимы в данном поле");
 
 TQvFBPath *&instanceSlot() {
     static TQvFBPath *carrier = nullptr;
@@ -339,7 +340,7 @@ void TfrmDBAlias::filePathChanged(const QString &text) {
     btSave->setEnabled(false);
     btTest->setEnabled(false);
     if (hasForbidden(text)) {
-        notice(QStringLiteral("Символы: \"[\", \"]\", \"=\", \";\" - недопустимы в данном поле"));
+        notice(kForbiddenMessage);
         return;
     }
     btSave->setEnabled(true);
@@ -352,11 +353,13 @@ void TfrmDBAlias::aliasNameChanged(const QString &text) {
     if (hasForbidden(text)) {
         btSave->setEnabled(false);
         btTest->setEnabled(false);
-        notice(QStringLiteral("Символы: \"[\", \"]\", \"=\", \";\" - недопустимы в данном поле"));
+        m_badAliasName = true;
+        notice(kForbiddenMessage);
         return;
     }
+    if (std::exchange(m_badAliasName, false))
+        btTest->setEnabled(!hasForbidden(fe1->text()));
     btSave->setEnabled(!hasForbidden(fe1->text()));
-    btTest->setEnabled(!hasForbidden(fe1->text()));
 }
 
 void TfrmDBAlias::browseFile() {
@@ -377,6 +380,11 @@ bool TfrmDBAlias::connectionTest() {
     const WaitCursor wait;
     if (fe1->text().isEmpty() || edAlias->text().isEmpty()) {
         notice(QStringLiteral("Не заполнены атрибуты алиаса"));
+        return false;
+    }
+    // Set as default is reached by keys and menus as well as by the disabled buttons.
+    if (hasForbidden(fe1->text()) || hasForbidden(edAlias->text())) {
+        notice(kForbiddenMessage);
         return false;
     }
     Platform::Db::ConnectParams params;

@@ -47,8 +47,10 @@ public:
     const QString &rootCaption() const { return m_rootCaption; }
     bool showAddress() const { return m_showAddress; }
 
-    // The address database's path command, run with the carrier's key. The address subsystem
-    // registers it; until then the dialog's "БД адресов" command is disabled.
+    // The address database's path command, run with the carrier's key: the address subsystem
+    // registers one that shows its path dialog and, when that returns 1, loads its settings, sets
+    // the administrator's password (databaseAdminPassword) and saves them. Until one is registered
+    // the dialog's "БД адресов" command is disabled.
     using AddressPathCommand = std::function<void(const QString &key)>;
     static void setAddressPathCommand(AddressPathCommand command);
     static const AddressPathCommand &addressPathCommand();
@@ -136,6 +138,7 @@ private:
     Platform::Db::Attachment m_fbTest;
     QTreeWidgetItem *m_root = nullptr; // owned by the tree
     bool m_closeAfterRefresh = false;
+    bool m_badAliasName = false;
 };
 
 } // namespace Core

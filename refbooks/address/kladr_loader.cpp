@@ -24,8 +24,8 @@ namespace {
 
 enum Kind { Regions = 0, Streets = 1, Houses = 2 };
 
-// Successful inserts between two looks at the stop flag besides the one after every record; the
-// original committed here, which a load in one transaction must not.
+// Successful inserts between two looks at the stop flag besides the one after every record. No
+// commit here: the whole load is one transaction.
 constexpr int kBatch = 100;
 
 const char *const kInsert[6] = {

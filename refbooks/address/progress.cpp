@@ -222,7 +222,10 @@ void TVProgress::Init(int posBeg, int posEnd, const QString &status, int posCurr
 }
 
 void TVProgress::StepBy(int n) {
-    m_form->raise();
+    // Raising a window that is already in front would cost a request to the window system per
+    // record.
+    if (!m_form->isActiveWindow())
+        m_form->raise();
     setPosCurrent(m_posCurrent + n);
 }
 

@@ -50,7 +50,7 @@ private:
     TVProgress *m_owner; // not owned
 };
 
-// Runs a long piece of work inside its modal progress window: the work procedure is called once
+// Runs a long task inside its modal progress window: the work procedure is called once
 // when the window is shown and reports through Init, StepBy, Status and AddLine, which keep the
 // window responsive by processing pending events; it ends the run with SetModalResult. Main
 // thread only.

@@ -119,7 +119,12 @@ void TQvAddress::EditAddress(AddressRecord &record, const QString &addressFieldN
     SetConnected(true);
     if (!m_entryWindow)
         m_entryWindow = new TfrmAddrFull(*this);
-    m_entryWindow->editAddress(record, addressFieldName, codeFieldName);
+    try {
+        m_entryWindow->editAddress(record, addressFieldName, codeFieldName);
+    } catch (const Platform::Db::Error &e) {
+        // The window did not open (no connection, the lists could not be read); the record is as it was.
+        ShowMessageBox(e.message(), kCaption, Mb::IconError);
+    }
 }
 
 QString TQvAddress::chooseRegionFile() {
@@ -163,6 +168,12 @@ void TQvAddress::runLoadCommand() {
 QString TQvAddress::JoinBlockAndBuilding(const QString &block, const QString &building) {
     const QString b = DelphiTrim(building);
     return b.isEmpty() ? DelphiTrim(block) : DelphiTrim(block) + QLatin1Char(',') + b;
+}
+
+AddressServices addressServices(const QString &settingsKey) {
+    return {[settingsKey] { return TQvAddress::GetInstance(settingsKey)->GetDatabaseName(); },
+            [settingsKey](const QString &password) { TQvAddress::GetInstance(settingsKey)->runPathCommand(password); },
+            [settingsKey] { TQvAddress::GetInstance(settingsKey)->runLoadCommand(); }};
 }
 
 } // namespace Refbooks::Address

@@ -51,7 +51,8 @@ public:
     // The path dialog, modal; returns its result (1 = confirmed).
     int ShowPathDialog();
     // Edits one address of the record in the entry window. Empty field names select the fields
-    // "ADDRESs" (text) and "ADDRES_CODE_KLADR" (code).
+    // "ADDRESs" (text) and "ADDRES_CODE_KLADR" (code). When the window cannot open (no
+    // connection), its error is shown here and the record is left as it was.
     void EditAddress(AddressRecord &record, const QString &addressFieldName, const QString &codeFieldName);
     // Asks for the region file and loads the classifier from it.
     void LoadClassifier();
@@ -84,5 +85,15 @@ private:
 
 // The instance GetInstance made; null before the first call and after it is destroyed.
 extern TQvAddress *QvAddressInstance;
+
+// What the core's main data module and alias dialog need of the component. They sit on a lower
+// level and cannot call it, so the program block registers these with them; each call goes to
+// TQvAddress::GetInstance(settingsKey).
+struct AddressServices {
+    std::function<QString()> databaseName;                         // GetDatabaseName
+    std::function<void(const QString &adminPassword)> pathCommand; // runPathCommand
+    std::function<void()> loadCommand;                             // runLoadCommand
+};
+AddressServices addressServices(const QString &settingsKey);
 
 } // namespace Refbooks::Address

@@ -4,6 +4,7 @@
 #include <platform/db/transaction.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <firebird/Interface.h>
@@ -69,13 +70,35 @@ QString templateDatabase() {
     return path;
 }
 
+// An empty database of no schema, made once per test process with the engine's own isql.
+QString bareTemplateDatabase() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.path() + QStringLiteral("/bare.fdb");
+        QProcess isql;
+        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
+        if (!isql.waitForStarted())
+            return QString();
+        isql.write(QStringLiteral("SET SQL DIALECT 3; CREATE DATABASE '%1' USER 'SYSDBA' PAGE_SIZE 8192 "
+                                  "DEFAULT CHARACTER SET WIN1251;\n").arg(p).toUtf8());
+        isql.closeWriteChannel();
+        if (!isql.waitForFinished(60000) || !QFile::exists(p))
+            return QString();
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        setAsyncWrites(p);
+        return p;
+    }();
+    return path;
+}
+
 } // namespace
 
 TestDatabase::TestDatabase(Mode mode) : m_mode(mode) {
     if (!m_dir.isValid())
         return;
     m_path = m_dir.path() + QStringLiteral("/test.fdb");
-    if (!QFile::copy(templateDatabase(), m_path))
+    const QString source = mode == Mode::Bare ? bareTemplateDatabase() : templateDatabase();
+    if (source.isEmpty() || !QFile::copy(source, m_path))
         return;
     if (mode == Mode::Server) {
         // The server runs as another user: it must be able to read, write and create files here.

@@ -15,6 +15,8 @@ public:
     enum class Mode {
         Embedded, // opened by path through the embedded engine
         Server,   // opened as "127.0.0.1:path" through the loopback server
+        Bare,     // an empty database with no schema at all, opened through the embedded engine,
+                  // for tests whose fixture tables carry names the schema also uses
     };
     explicit TestDatabase(Mode mode = Mode::Embedded);
 

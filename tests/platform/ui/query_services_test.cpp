@@ -117,12 +117,10 @@ TEST_F(QueryServices, DeleteDSEmptiesOnlyAllowedTablesOfOneReport) {
 }
 
 TEST_F(QueryServices, SqlReferBuildsThePersonListOfATypeCode) {
-    db.run({QStringLiteral("create table KL_TYPE_OBJECT (CODE varchar(10), NAME varchar(31))"),
-            QStringLiteral("create table KL_TYPE_EMPLOYE (CODE varchar(10), CODE_TYPE_OBJECT varchar(10))"),
-            QStringLiteral("insert into KL_TYPE_OBJECT values ('O', 'BD_EMPLOYES_OTHER')"),
-            QStringLiteral("insert into KL_TYPE_OBJECT values ('X', 'BAD NAME')"),
-            QStringLiteral("insert into KL_TYPE_EMPLOYE values ('VLT', 'O')"),
-            QStringLiteral("insert into KL_TYPE_EMPLOYE values ('BAD', 'X')")});
+    db.run({QStringLiteral("insert into KL_TYPE_OBJECT (CODE, NAME) values ('O', 'BD_EMPLOYES_OTHER')"),
+            QStringLiteral("insert into KL_TYPE_OBJECT (CODE, NAME) values ('X', 'BAD NAME')"),
+            QStringLiteral("insert into KL_TYPE_EMPLOYE (ID, CODE, CODE_TYPE_OBJECT) values (2, 'VLT', 'O')"),
+            QStringLiteral("insert into KL_TYPE_EMPLOYE (ID, CODE, CODE_TYPE_OBJECT) values (3, 'BAD', 'X')")});
     const Platform::Ui::PersonListSql parts{QStringLiteral("select e.* from "), QStringLiteral(" e where k = "),
                                             QStringLiteral(" order by 1")};
     EXPECT_EQ(Platform::Ui::TSQLRefer(QStringLiteral("VLT"), transact, parts).GetText(),

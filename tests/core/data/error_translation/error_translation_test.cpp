@@ -18,16 +18,20 @@ using namespace Platform::Db;
 
 namespace {
 
-// The tables carry the index and constraint names the translation looks for.
+// The tables carry the index and constraint names the translation looks for. They live in a
+// database of no schema, so that the schema's own tables of these names never get in the way.
 const QStringList kFixture = {
+    QStringLiteral("create table BD_EMPLOYES_OTHER (ID integer not null primary key, TYPE_EMPL integer, "
+                   "ACCESS_NAME varchar(50))"),
+    QStringLiteral("create unique index BD_EMPLOYES_OTHER_IDX1 on BD_EMPLOYES_OTHER (ACCESS_NAME)"),
     QStringLiteral("create table BD_EMPLOYES_INSUR (ID integer not null primary key, SNILS varchar(14))"),
     QStringLiteral("create unique index BD_EMPLOYES_INSUR_IDX1 on BD_EMPLOYES_INSUR (SNILS)"),
+    QStringLiteral("create table BD_PERIOD (ID integer, YY integer, QQ integer)"),
+    QStringLiteral("create unique index BD_PERIOD_IDX1 on BD_PERIOD (YY, QQ)"),
     QStringLiteral("create table BD_LINK_PARENT_RELAT (ID integer, WHO integer, DEP integer, YY integer)"),
     QStringLiteral("create unique index BD_LINK_PARENT_RELAT_IDX2 on BD_LINK_PARENT_RELAT (WHO, DEP, YY)"),
     QStringLiteral("create table BD_ADDRESS (ID integer not null primary key, ID_OWNER integer, KIND integer)"),
     QStringLiteral("create unique index BD_ADDRESS_IDX1 on BD_ADDRESS (ID_OWNER, KIND)"),
-    QStringLiteral("create table BD_PERIOD (ID integer, YY integer, QQ integer)"),
-    QStringLiteral("create unique index BD_PERIOD_IDX1 on BD_PERIOD (YY, QQ)"),
     QStringLiteral("create table BD_KRV_DEPT (ID integer, CODE varchar(5))"),
     QStringLiteral("create unique index BD_KRV_DEPT_IDX1 on BD_KRV_DEPT (CODE)"),
     QStringLiteral("create table BD_F4A (ID integer, YY integer, ID_INS integer)"),
@@ -203,7 +207,7 @@ struct Result {
 class ErrorTranslation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        db = new Testing::TestDatabase;
+        db = new Testing::TestDatabase(Testing::TestDatabase::Mode::Bare);
         ASSERT_TRUE(db->isValid());
         db->run(kFixture);
     }

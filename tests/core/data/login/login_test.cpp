@@ -131,6 +131,31 @@ TEST_F(Login, AClearPasswordSignsInOnceAndIsThenStoredHashed) {
     EXPECT_FALSE(signIn(QStringLiteral("ivan"), stored)); // the stored text is no password
 }
 
+TEST_F(Login, AnOlderSchemaKeepsClearPasswordsAndRefusesToStoreNewOnesInClear) {
+    dm->BASE.disconnect();
+    db.run({QStringLiteral("alter table BD_EMPLOYES_OTHER drop ACCESS_PASS"),
+            QStringLiteral("alter table BD_EMPLOYES_OTHER add ACCESS_PASS varchar(10)"),
+            QStringLiteral("update BD_EMPLOYES_OTHER set ACCESS_PASS = 'Secret' where ID = 1")});
+    dm->BASE.connect(db.params());
+    EXPECT_FALSE(CanStoreHashedPasswords(dm->Transact));
+    EXPECT_TRUE(signIn(QStringLiteral("ivan"), QStringLiteral("Secret")));
+    EXPECT_EQ(scalar(QStringLiteral("select ACCESS_PASS from BD_EMPLOYES_OTHER where ID = 1")).toString(),
+              QStringLiteral("Secret"));
+
+    Testing::MessageRecorder messages;
+    TfrmChangePass d;
+    d.Login = QStringLiteral("ivan");
+    d.SetOldPassword(QStringLiteral("Secret"));
+    d.cxNewPass->setText(QStringLiteral("abc"));
+    d.cxNewPass2->setText(QStringLiteral("abc"));
+    d.cxOk->click();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("Пароль не сохранен: структура базы данных не обновлена до текущей версии.")});
+    EXPECT_EQ(scalar(QStringLiteral("select ACCESS_PASS from BD_EMPLOYES_OTHER where ID = 1")).toString(),
+              QStringLiteral("Secret"));
+}
+
 TEST_F(Login, WithoutTheRoleTableOnlyTheFallbackPasswordOpensTheRoles) {
     dm->BASE.disconnect();
     db.run({QStringLiteral("drop table BD_ROLES")});
@@ -236,6 +261,7 @@ TEST_F(Login, ThePasswordChangeRefusesBadInputAndKeepsTheStoredPassword) {
 
 TEST_F(Login, AccessColumnAndSetUser) {
     EXPECT_FALSE(LacksAccessColumn(dm->Transact));
+    EXPECT_TRUE(CanStoreHashedPasswords(dm->Transact));
 
     UserId = 3;
     SetUser();

@@ -1,0 +1,284 @@
+#include "main_data_module_actions.h"
+
+#include "main_window.h"
+#include "new_version_window.h"
+#include "shell_open.h"
+#include "window_interfaces.h"
+
+#include <core/data/main_data_module.h>
+#include <core/util/run_state.h>
+#include <core/util/text_services.h>
+#include <platform/ui/data_set_action_target.h>
+#include <platform/ui/message_box.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace Core {
+
+TDMActions *DMActions = nullptr;
+
+using Platform::Ui::IDataSetActionTarget;
+
+namespace {
+
+QWidget *activeChild() { return frmMainVelgor ? frmMainVelgor->ActiveChild() : nullptr; }
+
+// Restores the cursor of a blocking request on every way out.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+TDMActions::TDMActions(QObject *parent)
+    : QObject(parent), IdHTTP1(std::make_unique<CurlHttpTransport>()),
+      ProgramVersion(GetFileVersionStr(QCoreApplication::applicationFilePath()).trimmed()),
+      InternetConnected(&IsInternetConnected) {
+    setObjectName(QStringLiteral("DMActions"));
+    const QString help = QStringLiteral("catHelp"), refer = QStringLiteral("catRefer"),
+                  manager = QStringLiteral("catManager"), work = QStringLiteral("catWork");
+    actHelp = add(QStringLiteral("actHelp"), help, QStringLiteral("Вызов справки"), QKeySequence(Qt::Key_F1));
+    actHistory = add(QStringLiteral("actHistory"), help, QStringLiteral("История изменений ..."));
+    acCheckVer = add(QStringLiteral("acCheckVer"), help, QStringLiteral("Проверка версии программы"));
+    actEIns = add(QStringLiteral("actEIns"), refer, QStringLiteral("Застрахованные лица"));
+    actED = add(QStringLiteral("actED"), refer, QStringLiteral("Врачи"));
+    actER = add(QStringLiteral("actER"), refer, QStringLiteral("Родственники, иждивенцы"));
+    actEO = add(QStringLiteral("actEO"), refer, QStringLiteral("Уполномоченные и другие"));
+    actOrgI = add(QStringLiteral("actOrgI"), refer, QStringLiteral("Страхователи"));
+    actOrgM = add(QStringLiteral("actOrgM"), refer, QStringLiteral("Медицинские учреждения"));
+    actPeriod = add(QStringLiteral("actPeriod"), refer, QStringLiteral("Отчетный период"));
+    actPeriod->setVisible(false);
+    actNormativ = add(QStringLiteral("actNormativ"), refer, QStringLiteral("Нормативные параметры"));
+    actProxySet = add(QStringLiteral("actProxySet"), manager, QStringLiteral("Настройка прокси сервера"));
+    actBupDB = add(QStringLiteral("actBupDB"), manager, QStringLiteral("Резервное копирование базы данных"));
+    actRestoreDB = add(QStringLiteral("actRestoreDB"), manager, QStringLiteral("Восстановление базы данных"));
+    actPathAddress = add(QStringLiteral("actPathAddress"), manager, QStringLiteral("Путь к адресной базе"));
+    actLoadAddress = add(QStringLiteral("actLoadAddress"), manager, QStringLiteral("Загрузка адресной базы "));
+    actHL = add(QStringLiteral("actHL"), work, QStringLiteral("Подготовка реестров ПВСО"));
+    actF4 = add(QStringLiteral("actF4"), work, QStringLiteral("Формирование формы 4"), QKeySequence(Qt::Key_F4));
+    actF4a = add(QStringLiteral("actF4a"), work, QStringLiteral("Формирование формы 4а"));
+    actCrypto = add(QStringLiteral("actCrypto"), work, QStringLiteral("RUZ подписания и шифрования"));
+    actDropForm = add(QStringLiteral("actDropForm"), work, QStringLiteral("actDropForm"));
+    actELNList = add(QStringLiteral("actELNList"), work, QStringLiteral("Журнал ЭЛН"));
+    actELNJournal = add(QStringLiteral("actELNJournal"), work, QStringLiteral("Журнал ЭЛН"));
+
+    bind(actEIns, WindowKind::frRefEmplIns);
+    bind(actED, WindowKind::frRefEmplDoc);
+    bind(actER, WindowKind::frRefEmplRel);
+    bind(actEO, WindowKind::frRefEmplOther);
+    bind(actOrgI, WindowKind::frRefInsuredOrg);
+    bind(actOrgM, WindowKind::frRefMedOrg);
+    bind(actPeriod, WindowKind::frRefPeriod);
+    bind(actNormativ, WindowKind::frNormativ);
+    bind(actF4, WindowKind::frmF4);
+    bind(actF4a, WindowKind::frmF4a);
+    bind(actHL, WindowKind::frmHL);
+    bind(actELNJournal, WindowKind::frmELNJournal);
+
+    auto manual = [] {
+        const QString path = AppPath + QStringLiteral("/АРМ_Руководство пользователя.pdf");
+        if (!ShellOpen(path))
+            Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка файла ") + path, QStringLiteral(" Внимание"),
+                                         Platform::Ui::Mb::IconInformation);
+    };
+    connect(actHelp, &QAction::triggered, this, manual);
+    // The change history and the proxy file open without a check of the result.
+    connect(actHistory, &QAction::triggered, this,
+            [] { ShellOpen(programFolder() + QStringLiteral("/history.txt")); });
+    connect(actProxySet, &QAction::triggered, this,
+            [] { ShellOpen(programFolder() + QStringLiteral("/ProxySet.ini")); });
+    connect(acCheckVer, &QAction::triggered, this, [this] { acCheckVerExecute(); });
+    connect(actBupDB, &QAction::triggered, this, [this] { openBackupRestore(1); });
+    connect(actRestoreDB, &QAction::triggered, this, [this] { openBackupRestore(0); });
+    connect(actPathAddress, &QAction::triggered, this, [this] { Windows.run(ShellCommand::AddressPath); });
+    connect(actLoadAddress, &QAction::triggered, this, [this] { Windows.run(ShellCommand::AddressLoad); });
+    connect(actCrypto, &QAction::triggered, this, [this] { actCryptoExecute(); });
+    DMActions = this;
+}
+
+TDMActions::~TDMActions() {
+    if (DMActions == this)
+        DMActions = nullptr;
+}
+
+QAction *TDMActions::add(const QString &name, const QString &category, const QString &caption,
+                         const QKeySequence &shortcut) {
+    auto *a = new QAction(caption, this);
+    a->setObjectName(name);
+    a->setProperty("category", category);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    alALL << a;
+    return a;
+}
+
+void TDMActions::bind(QAction *action, WindowKind kind) {
+    m_windowActions.append({action, kind});
+    connect(action, &QAction::triggered, this, [this, kind] { OpenWindowOnce(kind); });
+}
+
+void TDMActions::UpdateActions() {
+    for (const auto &[action, kind] : m_windowActions)
+        action->setEnabled(Windows.hasWindow(kind));
+    actCrypto->setEnabled(Windows.hasWindow(WindowKind::MainForm));
+    actBupDB->setEnabled(Windows.hasWindow(WindowKind::frRestoreDB));
+    actRestoreDB->setEnabled(Windows.hasWindow(WindowKind::frRestoreDB));
+    actPathAddress->setEnabled(Windows.hasCommand(ShellCommand::AddressPath));
+    actLoadAddress->setEnabled(Windows.hasCommand(ShellCommand::AddressLoad));
+}
+
+bool TDMActions::IsActionEnabled(QAction *action, std::uint8_t code) {
+    QWidget *child = activeChild();
+    if (!child) {
+        action->setEnabled(false);
+        return false;
+    }
+    auto *target = qobject_cast<IDataSetActionTarget *>(child);
+    if (!target)
+        return false;
+    action->setEnabled(target->IsActionEnabled(code));
+    return true;
+}
+
+bool TDMActions::ExecuteAction(QAction *action, std::uint8_t code) {
+    QWidget *child = activeChild();
+    if (!child) {
+        action->setEnabled(false);
+        return false;
+    }
+    auto *target = qobject_cast<IDataSetActionTarget *>(child);
+    if (!target)
+        return false;
+    target->ExecuteAction(code);
+    return true;
+}
+
+QWidget *TDMActions::OpenWindowOnce(WindowKind kind) {
+    if (QWidget *open = Windows.instance(kind)) {
+        if (frmMainVelgor)
+            frmMainVelgor->BringToFront(open);
+        return open;
+    }
+    if (!Windows.hasWindow(kind))
+        return nullptr;
+    if ((kind == WindowKind::frmHL || kind == WindowKind::frmELNJournal) && DM)
+        DM->ExportFileName.clear();
+    QWidget *w = Windows.create(kind);
+    if (!w)
+        return nullptr;
+    if (w->objectName().isEmpty())
+        w->setObjectName(windowKindName(kind));
+    Windows.setInstance(kind, w);
+    if (frmMainVelgor) {
+        frmMainVelgor->AddChild(w);
+        if (kind == WindowKind::frNormativ)
+            if (auto *def = w->findChild<QAction *>(QStringLiteral("actDef")))
+                frmMainVelgor->dxBarLargeButtonDefolt->bind(def);
+    }
+    return w;
+}
+
+void TDMActions::actDropFormExecute(QWidget *sender) {
+    if (!frmMainVelgor)
+        return;
+    auto &list = frmMainVelgor->dxBarListWindows;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].window == sender) {
+            list.removeAt(i);
+            return;
+        }
+}
+
+void TDMActions::actCryptoExecute() {
+    if (!m_signingWindow) {
+        QCoreApplication::processEvents();
+        m_signingWindow = Windows.create(WindowKind::MainForm);
+        if (!m_signingWindow)
+            return;
+        Windows.setInstance(WindowKind::MainForm, m_signingWindow);
+    }
+    const QString file = DM ? DM->ExportFileName : QString();
+    if (!file.isEmpty()) {
+        if (auto *signing = qobject_cast<ISigningWindow *>(m_signingWindow.data())) {
+            const QFileInfo fi(file);
+            const QString base = fi.suffix().isEmpty() ? file : file.left(file.size() - fi.suffix().size() - 1);
+            signing->SetFiles(file, base + u'.' + DM->SignedFileExt);
+            signing->DetectDocumentKind(file);
+        }
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(m_signingWindow.data()))
+        dialog->exec();
+}
+
+void TDMActions::openBackupRestore(int mode) {
+    std::unique_ptr<QWidget> w(Windows.create(WindowKind::frRestoreDB, mode));
+    if (!w)
+        return;
+    Windows.setInstance(WindowKind::frRestoreDB, w.get());
+    if (mode == 1)
+        if (auto *d = qobject_cast<IBackupRestoreDialog *>(w.get()))
+            d->SetDatabaseFileName(DM ? DM->BASE.params().database : QString());
+    if (auto *dialog = qobject_cast<QDialog *>(w.get()))
+        dialog->exec();
+}
+
+void TDMActions::showNotice(const QString &text, const QString &link) {
+    TfrNewVersion notice(SetupArchiveUrl(), frmMainVelgor);
+    notice.Label1->setText(text);
+    notice.SetLink(link, link);
+    notice.exec();
+}
+
+QString TDMActions::proxyReport(const QString &error) const {
+    return QStringLiteral("Ошибка чтения версионного файла. \n\r[") + error + u']'
+        + QStringLiteral("\n\r") + QStringLiteral("ProxyPort= ") + QString::number(Proxy.port)
+        + QStringLiteral("\n\r") + QStringLiteral("ProxyServer= ") + Proxy.server
+        + QStringLiteral("\n\r") + QStringLiteral("ProxyUsername= ") + Proxy.user;
+}
+
+void TDMActions::actChekKladrExecute(bool baseEmpty) {
+    if (!KladrCheckEnabled || !KladrCheckEnabled())
+        return;
+    WaitCursor wait;
+    QString serverDate;
+    QString text;
+    static const QRegularExpression date(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})"));
+    try {
+        SetupProxy();
+        if (!InternetConnected || !InternetConnected())
+            return;
+        text = RequestLines(KladrServiceUrl() + QStringLiteral("/KLADRMonitor/Home/LastFileInfoStr"))
+                   .join(u'\n');
+        const QRegularExpressionMatch m = date.match(text);
+        if (m.hasMatch())
+            serverDate = m.captured(0);
+    } catch (const HttpError &e) {
+        Platform::Ui::ShowMessageBox(proxyReport(e.message()), QStringLiteral("Внимание"),
+                                     Platform::Ui::Mb::IconInformation);
+        return;
+    }
+    const QString link = KladrServiceUrl() + QStringLiteral("/KLADRMonitor/Home/LastFileContent");
+    const QString stale = QStringLiteral(
+        "База данных КЛАДР не актуальна.Актуальный файл базы КЛАДР (address.zip) можно скачать по адресу:");
+    if (baseEmpty) {
+        showNotice(QStringLiteral("База данных КЛАДР не заполнена.Заполненный файл базы КЛАДР (address.zip) "
+                                  "можно скачать по адресу:"),
+                   link);
+        return;
+    }
+    const QString localDate = GetAddressBaseDate ? GetAddressBaseDate() : QString();
+    if (localDate.isEmpty())
+        showNotice(stale, link);
+    else if (!serverDate.isEmpty() && serverDate != localDate)
+        showNotice(stale, link);
+}
+
+} // namespace Core

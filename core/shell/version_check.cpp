@@ -1,0 +1,218 @@
+// The program version check of the main data module's commands, and the proxy both checks use.
+#include "main_data_module_actions.h"
+
+#include "main_window.h"
+#include "new_version_window.h"
+
+#include <core/data/run_state.h>
+#include <core/util/constants.h>
+#include <core/util/ini_values.h>
+#include <core/util/text_services.h>
+#include <platform/text/delphi_text.h>
+#include <platform/ui/message_box.h>
+
+#include <QApplication>
+#include <QUrl>
+
+namespace Core {
+
+namespace {
+
+constexpr int kVersionLines = 11;
+
+// Placeholder hosts: the installer writes the fund's real addresses into the settings.
+const QString kDefaultSiteUrl = QStringLiteral("https://velmara.example");
+const QString kDefaultKladrUrl = QStringLiteral("https://kladr.velmara.example");
+
+qint64 versionValue(const QString &version, QStringList *parts) {
+    QStringList numbers = version.split(u'.');
+    while (numbers.size() < 4)
+        numbers << QStringLiteral("0");
+    qint64 value = 0;
+    static const qint64 weights[4] = {100000000, 1000000, 10000, 1};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        const int n = numbers[i].toInt(&ok);
+        if (!ok)
+            throw VersionFileError(QStringLiteral("'%1' - недопустимое целое значение").arg(numbers[i]));
+        value += n * weights[i];
+        if (parts)
+            *parts << QString::number(n);
+    }
+    return value;
+}
+
+// The version after the word: numbers end at dots; the fourth ends at a blank, a dot or the end.
+QString readVersion(const QString &text, int *dots) {
+    QString version, number;
+    *dots = 0;
+    for (const QChar c : text) {
+        if (*dots < 3) {
+            if (c == u'.') {
+                version += number + u'.';
+                number.clear();
+                ++*dots;
+            } else {
+                number += c;
+            }
+        } else {
+            if (c == u' ' || c == u'.')
+                break;
+            number += c;
+        }
+    }
+    return version + number;
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+void information(const QString &text) {
+    Platform::Ui::ShowMessageBox(text, QStringLiteral("Внимание"), Platform::Ui::Mb::IconInformation);
+}
+
+} // namespace
+
+VersionFileError::VersionFileError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message) {}
+
+QString TDMActions::VersionSiteUrl() {
+    TIniValues settings(ProgramRegKey);
+    return settings.ReadString(QStringLiteral("VersionSiteUrl"), kDefaultSiteUrl);
+}
+
+QString TDMActions::KladrServiceUrl() {
+    TIniValues settings(ProgramRegKey);
+    return settings.ReadString(QStringLiteral("KladrServiceUrl"), kDefaultKladrUrl);
+}
+
+QString TDMActions::VersionFileUrl() const {
+    return VersionSiteUrl() + QStringLiteral("/ru/fund/download/tobrel.txt");
+}
+
+QString TDMActions::SetupArchiveUrl() const {
+    return VersionSiteUrl() + QStringLiteral("/ru/fund/download/") + QStringLiteral("setup_velgor_net_")
+        + NewVersionTag + QStringLiteral(".zip");
+}
+
+VersionOutcome TDMActions::IsNewVersionAvailable(const QStringList &lines) {
+    // Eleven lines are read whatever line holds the version; a shorter file is unreadable.
+    if (lines.size() < kVersionLines)
+        throw VersionFileError(QStringLiteral("В версионном файле меньше %1 строк").arg(kVersionLines));
+    QString found;
+    bool haveVersion = false;
+    for (int i = 0; i < kVersionLines; ++i) {
+        const QString line = lines[i].toUpper();
+        const qsizetype at = line.indexOf(u"ВЕРСИЯ");
+        if (haveVersion || at < 0)
+            continue;
+        int dots = 0;
+        found = readVersion(Platform::Text::DelphiTrim(QStringView(line).mid(at + 6)), &dots);
+        haveVersion = dots > 0;
+        if (!haveVersion)
+            break;
+    }
+    if (!haveVersion) {
+        // The check is reported as failed: no newer version is claimed from a file without one.
+        information(QStringLiteral("Не корректный формат текстового файла истории версий."));
+        return VersionOutcome::NoVersion;
+    }
+    QStringList parts;
+    const qint64 fileValue = versionValue(found, &parts);
+    const qint64 programValue = versionValue(ProgramVersion.trimmed(), nullptr);
+    NewVersionTag = parts.join(u'_');
+    if (programValue < fileValue) {
+        NewVersionInfo = found;
+        return VersionOutcome::Newer;
+    }
+    return VersionOutcome::Current;
+}
+
+bool TDMActions::DetectBrowserProxy(HttpProxy &proxy) {
+    QString text = qEnvironmentVariable("http_proxy");
+    if (text.isEmpty())
+        text = qEnvironmentVariable("HTTP_PROXY");
+    text = text.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (!text.contains(QStringLiteral("://")))
+        text.prepend(QStringLiteral("http://"));
+    const QUrl url(text);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    proxy.server = url.host();
+    proxy.port = url.port(80);
+    proxy.user = url.userName();
+    proxy.password = url.password();
+    return true;
+}
+
+void TDMActions::SetupProxy() {
+    if (DetectBrowserProxy(Proxy) && !Proxy.server.isEmpty())
+        return;
+    const QString file = QStringLiteral("ProxySet.ini"), section = QStringLiteral("PROXYPARAM");
+    Proxy.password = ReadIniString(file, section, QStringLiteral("ProxyPassword"), QString());
+    Proxy.port = Platform::Text::StrToIntDef(ReadIniString(file, section, QStringLiteral("ProxyPort"), QString()), 0);
+    Proxy.server = ReadIniString(file, section, QStringLiteral("ProxyServer"), QString());
+    Proxy.user = ReadIniString(file, section, QStringLiteral("ProxyUsername"), QString());
+}
+
+QStringList TDMActions::RequestLines(const QString &url) {
+    const QString text = QString::fromUtf8(IdHTTP1->get(url, Proxy));
+    QStringList lines;
+    qsizetype start = 0;
+    // Lines end at CR LF, LF or CR, as a text list reads them; a last line end adds no line.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+void TDMActions::acCheckVerExecute() {
+    WaitCursor wait;
+    VersionOutcome outcome;
+    try {
+        SetupProxy();
+        outcome = IsNewVersionAvailable(RequestLines(VersionFileUrl()));
+    } catch (const HttpError &e) {
+        information(proxyReport(e.message()));
+        return;
+    } catch (const VersionFileError &e) {
+        information(proxyReport(e.message()));
+        return;
+    }
+    if (outcome == VersionOutcome::Newer) {
+        TfrNewVersion notice(SetupArchiveUrl(), frmMainVelgor);
+        notice.exec();
+    } else if (outcome == VersionOutcome::Current) {
+        information(QStringLiteral("Обновление программы не требуется"));
+    }
+}
+
+QString TDMActions::GetVersionStatusText() {
+    try {
+        SetupProxy();
+        switch (IsNewVersionAvailable(RequestLines(VersionFileUrl()))) {
+        case VersionOutcome::Newer: return QStringLiteral("Доступна новая версия программы ") + NewVersionInfo;
+        case VersionOutcome::Current: return QStringLiteral("Обновление не требуется");
+        case VersionOutcome::NoVersion: break;
+        }
+    } catch (const HttpError &) {
+    } catch (const VersionFileError &) {
+    }
+    return QStringLiteral("Не удалось проверить версию программы");
+}
+
+} // namespace Core

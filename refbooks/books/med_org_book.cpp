@@ -1,0 +1,197 @@
+#include "med_org_book.h"
+
+#include "book_hooks.h"
+
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace Refbooks::Books {
+
+using namespace Platform::Db;
+using namespace Platform::Ui;
+
+TfrRefMedOrg *frRefMedOrg = nullptr;
+
+namespace {
+const QString kAttention = QStringLiteral("Внимание");
+}
+
+TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
+    : T_Reference(owner, selectMode, QStringLiteral("frRefMedOrg")) {
+    // The "M" of the second word is the Latin capital letter, as the window has always shown it.
+    setWindowTitle(QStringLiteral("Справочник:  Mедицинских учреждений"));
+    dsRefer.SelectSQL = QStringLiteral(
+        "SELECT\ni.*\nFROM\nBD_med_org i\n"
+        "where coalesce(i.date_expiry, cast('01.01.2050' as d_date)) > cast('today' as d_date)\norder by i.name");
+    dsRefer.TableName = QStringLiteral("BD_MED_ORG");
+    dsRefer.KeyField = QStringLiteral("ID");
+    dsRefer.GeneratorName = QStringLiteral("GEN_BD_MED_ORG_ID");
+    dsRefer.keyGeneration = DataSet::KeyGeneration::BeforePost;
+    dsRefer.updateChangedFieldsOnly = true;
+    const std::tuple<const char *, ColumnInfo::Type, int, const char *, bool> fields[] = {
+        {"NAME", ColumnInfo::Type::Text, 255, "Наименование*", true},
+        {"OGRN", ColumnInfo::Type::Text, 15, "ОГРН*", true},
+        {"EMAIL", ColumnInfo::Type::Text, 50, "Почта email", true},
+        {"PHONES", ColumnInfo::Type::Text, 50, "Телефон", true},
+        {"NOTE", ColumnInfo::Type::Text, 250, "Примечания", true},
+        {"ID", ColumnInfo::Type::Integer, 0, nullptr, false},
+        {"CADDR", ColumnInfo::Type::Text, 128, "Адрес", false},
+        {"CEO", ColumnInfo::Type::Text, 64, "ФИО руководителя", false},
+        {"ROLE_CEO", ColumnInfo::Type::Text, 250, "Должность руководителя", false},
+        {"TYPE_INSURED", ColumnInfo::Type::Integer, 0, nullptr, false},
+        {"DATE_EXPIRY", ColumnInfo::Type::Date, 0, "Дата окончания", false}};
+    for (const auto &[name, type, size, label, visible] : fields) {
+        Field &f = dsRefer.addDataField(QString::fromLatin1(name), type, size);
+        if (label)
+            f.setDisplayLabel(QString::fromUtf8(label));
+        f.setVisible(visible);
+        f.setEmptyAsNull(true);
+    }
+    dsRefer.BeforePost = [this](DataSet &ds) {
+        if (ds.FieldByName(QStringLiteral("NAME")).isNull() || ds.FieldByName(QStringLiteral("OGRN")).isNull()) {
+            ShowMessageBox(QStringLiteral("Необходимо ввести обязательные поля (выделены жирным шрифтом)"), kAttention,
+                           Mb::IconWarning);
+            rejectPost();
+        }
+        dsReferBeforePost(ds);
+    };
+    dsRefer.AfterPost = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
+    dsRefer.AfterScroll = [this](DataSet &) {
+        if (!m_firstActivation)
+            loadAddresses();
+        UpdateDetailPanel();
+    };
+
+    using K = EditPanel::Kind;
+    cxDBVG->addRow(QStringLiteral("NAME"), QStringLiteral("Наименование*"), true, K::Text, 255);
+    cxDBVG->addRow(QStringLiteral("OGRN"), QStringLiteral("ОГРН*"), true, K::Digits, 15);
+    cxDBVG->addRow(QStringLiteral("CEO"), QStringLiteral("ФИО руководителя"), false, K::Text, 64);
+    cxDBVG->addRow(QStringLiteral("ROLE_CEO"), QStringLiteral("Должность руководителя"), false, K::Text, 250);
+    cxDBVG->addRow(QStringLiteral("PHONES"), QStringLiteral("Телефон"), false, K::Text, 50);
+    cxDBVG->addRow(QStringLiteral("EMAIL"), QStringLiteral("Почта email"), false, K::Text, 50);
+    cxDBVG->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечания"), false, K::Text, 250);
+    connect(cxDBVG, &EditPanel::focusLeft, this, &TfrRefMedOrg::editPanelLeft);
+    // Leaving the grid keeps what was saved from it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old == gdFrm4 && now != gdFrm4)
+            TryCommit(Core::DM->Transact, false);
+    });
+
+    pcInsured = new QTabWidget(this);
+    tsAddress = new AddressPage({7, true, false}, pcInsured);
+    tsAddress->afterPost = [this] {
+        if (HasCurrentRecord())
+            dsRefer.RefreshRecord();
+    };
+    pcInsured->addTab(tsAddress, QStringLiteral("Адрес"));
+    bodyLayout()->addWidget(pcInsured, 1);
+    connect(pcInsured, &QTabWidget::currentChanged, this, [this] {
+        try {
+            AskSaveChanges(tsAddress->dsAddrIns);
+        } catch (const AbortError &) {
+        } catch (const AlreadyShownError &) {
+        } catch (const Error &e) {
+            ShowMessageBox(e.message(), kAttention, Mb::IconError);
+        }
+    });
+
+    FormCreate();
+    m_closingMark = false;
+    UpdateDetailPanel();
+}
+
+TfrRefMedOrg::~TfrRefMedOrg() {
+    deleteChildWidgets();
+    if (frRefMedOrg == this)
+        frRefMedOrg = nullptr;
+}
+
+void TfrRefMedOrg::UpdateDetailPanel() {
+    T_Reference::UpdateDetailPanel();
+    pcInsured->setVisible(HasCurrentRecord());
+}
+
+void TfrRefMedOrg::loadAddresses() {
+    if (HasCurrentRecord())
+        tsAddress->load(dsRefer.FieldByName(QStringLiteral("ID")).value());
+    else
+        tsAddress->dsAddrIns.Close();
+}
+
+void TfrRefMedOrg::FormActivate() {
+    if (m_closingMark && frRefMedOrg == nullptr)
+        return;
+    T_Reference::FormActivate();
+    if (m_firstActivation) {
+        loadAddresses();
+        m_firstActivation = false;
+    }
+}
+
+void TfrRefMedOrg::editPanelLeft() {
+    if (!dsRefer.isEditing())
+        return;
+    if (ShowMessageBox(QStringLiteral("Данные были изменены. Сохранить данные?"), kAttention,
+                       Mb::IconQuestion | Mb::YesNo) != Id::Yes) {
+        dsRefer.Cancel();
+        return;
+    }
+    try {
+        dsRefer.Post();
+        TryCommit(Core::DM->Transact, false);
+    } catch (const AbortError &) {
+    } catch (const AlreadyShownError &) {
+    } catch (const Error &e) {
+        ShowMessageBox(e.message(), kAttention, Mb::IconError);
+    }
+    // A refused or failed post keeps what the user typed in edit rather than throwing it away.
+}
+
+void TfrRefMedOrg::accept() {
+    const int id = dsRefer.isActive() && !dsRefer.isEmpty() ? dsRefer.FieldByName(QStringLiteral("ID")).asInteger() : 0;
+    Core::PickedId = id;
+    if (id != 0) {
+        Core::PickedText = dsRefer.FieldByName(QStringLiteral("NAME")).asString();
+        Core::PickedText2 = dsRefer.FieldByName(QStringLiteral("OGRN")).asString();
+    }
+    if (id == 0 && dsRefer.isEditing())
+        dsRefer.Cancel();
+    close();
+}
+
+void TfrRefMedOrg::gridDoubleClicked() {
+    if (acceptVisible())
+        accept();
+    else
+        T_Reference::gridDoubleClicked();
+}
+
+bool TfrRefMedOrg::FormCloseQuery() {
+    const bool allowed = T_Reference::FormCloseQuery();
+    layoutStore().storeGeometry(*this);
+    if (!allowed && !dsRefer.isEditing() && dsRefer.isActive())
+        dsRefer.Edit();
+    return allowed;
+}
+
+void TfrRefMedOrg::FormClose() {
+    try {
+        AskSaveChanges(tsAddress->dsAddrIns);
+    } catch (const AbortError &) {
+    } catch (const AlreadyShownError &) {
+    } catch (const Error &e) {
+        ShowMessageBox(e.message(), kAttention, Mb::IconError);
+    }
+    m_closingMark = true;
+    T_Reference::FormClose();
+    if (frRefMedOrg == this)
+        frRefMedOrg = nullptr;
+}
+
+} // namespace Refbooks::Books

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "address_page.h"
+#include "reference_window.h"
+
+class QTabWidget;
+
+namespace Refbooks::Books {
+
+// The book of medical organisations (BD_MED_ORG), the issuers of sick-leave certificates, with the
+// organisation's addresses on one detail page.
+class TfrRefMedOrg : public T_Reference {
+    Q_OBJECT
+public:
+    TfrRefMedOrg(QWidget *owner, bool selectMode);
+    ~TfrRefMedOrg() override;
+
+    void UpdateDetailPanel() override;
+    void FormActivate() override;
+    // Leaving the edit panel while a record is edited: asks whether to save; Yes posts and
+    // commits, No cancels. A post that fails keeps the record in edit.
+    void editPanelLeft();
+
+    QTabWidget *pcInsured;
+    AddressPage *tsAddress;
+
+protected:
+    void accept() override;
+    void gridDoubleClicked() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+
+private:
+    void loadAddresses();
+
+    bool m_firstActivation = true;
+    bool m_closingMark = false;
+};
+
+extern TfrRefMedOrg *frRefMedOrg;
+
+} // namespace Refbooks::Books

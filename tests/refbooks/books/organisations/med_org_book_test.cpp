@@ -1,0 +1,91 @@
+#include <refbooks/books/med_org_book.h>
+#include <tests/refbooks/books/support/book_fixture.h>
+
+#include <platform/ui/message_box.h>
+
+using namespace Refbooks::Books;
+using namespace Platform::Db;
+
+namespace {
+
+const QString kRequired = QStringLiteral("Необходимо ввести обязательные поля (выделены жирным шрифтом)");
+
+class MedOrg : public Testing::BookTest {
+protected:
+    void SetUp() override {
+        BookTest::SetUp();
+        db.run({QStringLiteral("insert into BD_MED_ORG (ID, NAME, OGRN) values (3, 'Больница', '1027700000001')")});
+    }
+};
+
+TEST_F(MedOrg, NameAndOgrnAreRequired) {
+    struct Case {
+        const char *name;
+        QString orgName, ogrn;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"both given", QStringLiteral("Поликлиника"), QStringLiteral("1027700000002"), true},
+        {"no OGRN", QStringLiteral("Поликлиника"), QString(), false},
+        {"no name", QString(), QStringLiteral("1027700000002"), false},
+    };
+    TfrRefMedOrg book(nullptr, false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Testing::MessageRecorder recorder;
+        book.dsRefer.Append();
+        book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(c.orgName);
+        book.dsRefer.FieldByName(QStringLiteral("OGRN")).setValue(c.ogrn);
+        EXPECT_EQ(book.IsActionEnabled(Platform::Ui::DataSetCommand::Post), true);
+        book.ExecuteAction(Platform::Ui::DataSetCommand::Post);
+        EXPECT_EQ(book.dsRefer.isEditing(), !c.saved);
+        EXPECT_EQ(recorder.texts(), c.saved ? QStringList{} : QStringList{kRequired});
+        if (!c.saved) {
+            EXPECT_EQ(recorder.shown().front().flags & 0xF0, Platform::Ui::Mb::IconWarning);
+            EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("NAME")).asString(), c.orgName);
+            book.dsRefer.Cancel();
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from BD_MED_ORG")).toInt(), 2);
+}
+
+TEST_F(MedOrg, LeavingTheEditPanelAsksToSave) {
+    struct Case {
+        const char *name;
+        int answer;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"No discards", Platform::Ui::Id::No, QStringLiteral("Больница")},
+        {"Yes saves", Platform::Ui::Id::Yes, QStringLiteral("Больница № 2")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrRefMedOrg book(nullptr, false);
+        Testing::MessageRecorder recorder;
+        recorder.answer(c.answer);
+        book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Больница № 2"));
+        book.editPanelLeft();
+        EXPECT_FALSE(book.dsRefer.isEditing());
+        EXPECT_EQ(recorder.texts(), QStringList{QStringLiteral("Данные были изменены. Сохранить данные?")});
+        EXPECT_EQ(scalar(QStringLiteral("select NAME from BD_MED_ORG where ID = 3")).toString(), c.stored);
+    }
+}
+
+TEST_F(MedOrg, AddressWithoutIndexKeepsItsText) {
+    TfrRefMedOrg book(nullptr, false);
+    book.FormActivate();
+    DataSet &a = book.tsAddress->dsAddrIns;
+    ASSERT_TRUE(a.isActive());
+    a.Append();
+    a.FieldByName(QStringLiteral("ID_TYPE_ADDRESS")).setValue(2);
+    a.FieldByName(QStringLiteral("ADDRESS")).setValue(QStringLiteral("г. Тула"));
+    a.FieldByName(QStringLiteral("ADDRES_GUID_FIAS")).setValue(QStringLiteral("b2a3c0d1-0000-0000-0000-000000000000"));
+    a.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select A_INDEX || '/' || ADDRESS || '/' || TYPE_OBJECT || '/' || ID_INSURED_NEW "
+                                    "|| '/' || ADDRES_GUID_FIAS from BD_ADDRESS")).toString(),
+              QStringLiteral("000000/г. Тула/7/3/b2a3c0d1-0000-0000-0000-000000000000"));
+    EXPECT_EQ(a.RecordCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include <refbooks/books/normativ_book.h>
+#include <tests/refbooks/books/support/book_fixture.h>
+
+#include <platform/ui/data_set_action_target.h>
+#include <platform/ui/message_box.h>
+
+#include <QAction>
+
+using namespace Refbooks::Books;
+using namespace Platform::Db;
+namespace Cmd = Platform::Ui::DataSetCommand;
+
+namespace {
+
+class Norms : public Testing::BookTest {
+protected:
+    void SetUp() override {
+        BookTest::SetUp();
+        db.run({QStringLiteral("insert into KL_NORMATIV (ID, CODE, NAME) values (100, 'ААА', 'Первый')")});
+    }
+    QString codeOf(int id) {
+        return scalar(QStringLiteral("select CODE from KL_NORMATIV where ID = %1").arg(id)).toString();
+    }
+};
+
+TEST_F(Norms, NameIsSavedAndTheNormStaysCurrent) {
+    TfrNormativ book(nullptr);
+    ASSERT_EQ(book.dsRefer.RecordCount(), 2); // the initial norm and ours
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("CODE"), QStringLiteral("МАКСБАЗА")));
+    book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Другое имя"));
+    book.dsRefer.Post();
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("CODE")).asString(), QStringLiteral("МАКСБАЗА"));
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from KL_NORMATIV where CODE = 'МАКСБАЗА'")).toString(),
+              QStringLiteral("Другое имя"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(Norms, ACodeIsFixedOnceSaved) {
+    TfrNormativ book(nullptr);
+    book.dsRefer.Append();
+    book.dsRefer.FieldByName(QStringLiteral("CODE")).setValue(QStringLiteral("ЛЮБОЙ"));
+    book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Новый"));
+    book.dsRefer.Post(); // any code for a new norm
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("CODE")).asString(), QStringLiteral("ЛЮБОЙ"));
+    const int id = book.dsRefer.FieldByName(QStringLiteral("ID")).asInteger();
+
+    book.dsRefer.FieldByName(QStringLiteral("CODE")).setValue(QStringLiteral("ИНОЙ"));
+    EXPECT_THROW(book.dsRefer.Post(), AbortError);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Коды нормативных параметров изменять НЕЛЬЗЯ!")});
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("CODE")).asString(), QStringLiteral("ЛЮБОЙ"));
+    book.dsRefer.Cancel();
+    EXPECT_EQ(codeOf(id), QStringLiteral("ЛЮБОЙ"));
+}
+
+TEST_F(Norms, DeleteIsNeverOfferedOnTheSharedToolbar) {
+    TfrNormativ book(nullptr);
+    EXPECT_FALSE(book.IsActionEnabled(Cmd::Delete));
+    EXPECT_TRUE(book.IsActionEnabled(Cmd::Edit));
+}
+
+TEST_F(Norms, ValuesFollowTheCurrentNorm) {
+    TfrNormativ book(nullptr);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("CODE"), QStringLiteral("МАКСБАЗА")));
+    EXPECT_EQ(book.dsReferChild.RecordCount(), 10);
+    // newest first
+    EXPECT_EQ(book.dsReferChild.FieldByName(QStringLiteral("BDATE")).value().toDate(), QDate(2020, 1, 1));
+    EXPECT_TRUE(book.Panel2->isVisibleTo(&book));
+
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 100));
+    EXPECT_EQ(book.dsReferChild.RecordCount(), 0);
+    book.dsReferChild.Append();
+    book.dsReferChild.FieldByName(QStringLiteral("BDATE")).setValue(QDate(2024, 1, 1));
+    book.dsReferChild.FieldByName(QStringLiteral("VAL")).setValue(1.5);
+    book.dsReferChild.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV_VAL where ID_KL_NORMATIV = 100")).toInt(), 1);
+
+    book.dsRefer.Insert();
+    EXPECT_FALSE(book.Panel2->isVisibleTo(&book));
+    book.dsRefer.Cancel();
+}
+
+TEST_F(Norms, InitialValuesAfterTheQuestion) {
+    int defaultsBound = 0;
+    int defaultsHidden = 0;
+    bookHooks().setDefaultsAction = [&](QAction *a) { a ? ++defaultsBound : ++defaultsHidden; };
+    auto *book = new TfrNormativ(nullptr);
+    EXPECT_EQ(defaultsBound, 1);
+    messages.answer(Platform::Ui::Id::No);
+    EXPECT_FALSE(book->actDefExecute());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV")).toInt(), 2);
+
+    EXPECT_TRUE(book->actDefExecute());
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("Подтверждаете установку исходных значений нормативов?"),
+                           QStringLiteral("Подтверждаете установку исходных значений нормативов?"),
+                           QStringLiteral("Установлены исходные нормативные данные!")}));
+    EXPECT_EQ(book->dsRefer.RecordCount(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV_VAL")).toInt(), 10);
+    book->show();
+    EXPECT_TRUE(book->close());
+    EXPECT_EQ(defaultsHidden, 1);
+}
+
+} // namespace
