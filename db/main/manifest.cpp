@@ -156,6 +156,7 @@ constexpr SchemaObject kMain[] = {
     {K::Column, "BD_EMPLOYES_OTHER.CREATE_DATE", 1},
     {K::Column, "BD_EMPLOYES_OTHER.MODIFY_USER", 1},
     {K::Column, "BD_EMPLOYES_OTHER.MODIFY_DATE", 1},
+    {K::Column, "BD_ADDRESS.A_PLAN", 1},
     {K::Table, "KL_CODETITLE_DOCTOR", 1},
     {K::Table, "BD_EMPLOYE_IN_INSURED", 1},
     {K::Index, "BD_EMPLOYE_IN_INSURED_IDX1", 1},

@@ -186,6 +186,9 @@ ALTER TABLE BD_EMPLOYES_OTHER
     ADD MODIFY_USER         VARCHAR(50),
     ADD MODIFY_DATE         TIMESTAMP;
 
+/* The planning structure of a person's address (a part of the address above the street). */
+ALTER TABLE BD_ADDRESS ADD A_PLAN VARCHAR(100);
+
 /* Job codes of doctors. */
 CREATE TABLE KL_CODETITLE_DOCTOR (
     ID   INTEGER NOT NULL,
