@@ -96,7 +96,8 @@ QString representativeLine(const QString &job, const QString &name1, const QStri
            + name3.left(1) + QLatin1Char('.');
 }
 
-void fillPersonPrint(Platform::Print::Report &report, const std::function<QVariant(const QString &)> &value) {
+std::vector<QString> personPrintTexts(const std::function<QVariant(const QString &)> &value) {
+    std::vector<QString> texts;
     for (const PrintRun &run : kRuns) {
         const QString column = QString::fromLatin1(run.column);
         QString text;
@@ -109,8 +110,16 @@ void fillPersonPrint(Platform::Print::Report &report, const std::function<QVaria
             text = value(column).toString();
         if (column == QLatin1String("ZPHONE") || column == QLatin1String("PHONE_INS"))
             std::reverse(text.begin(), text.end());
-        const std::vector<int> memos = memoNumbers(run);
-        Core::FillReportMemos(report, text, memos);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void fillPersonPrint(Platform::Print::Report &report, const std::function<QVariant(const QString &)> &value) {
+    const std::vector<QString> texts = personPrintTexts(value);
+    for (size_t i = 0; i < std::size(kRuns); ++i) {
+        const std::vector<int> memos = memoNumbers(kRuns[i]);
+        Core::FillReportMemos(report, texts[i], memos);
     }
 }
 

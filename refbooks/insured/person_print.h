@@ -35,9 +35,12 @@ std::vector<int> memoNumbers(const PrintRun &run);
 // JOB_PROXY ", " INAME1 " " initial of INAME2 ". " initial of INAME3 ".".
 QString representativeLine(const QString &job, const QString &name1, const QString &name2, const QString &name3);
 
-// Fills the loaded form from one row of the procedure (values by column name): each run's text
-// one upper-case character a box, boxes past the text emptied, a longer text cut; the phones
-// are printed last character first.
+// The text of every run, in the order of personPrintRuns(), from one row of the procedure (values
+// by column name); the phones last character first.
+std::vector<QString> personPrintTexts(const std::function<QVariant(const QString &)> &value);
+
+// Fills the loaded form: each run's text one upper-case character a box, boxes past the text
+// emptied, a longer text cut.
 void fillPersonPrint(Platform::Print::Report &report, const std::function<QVariant(const QString &)> &value);
 
 // The form's file under the program folder.
