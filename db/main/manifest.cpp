@@ -240,6 +240,8 @@ constexpr SchemaObject kMain[] = {
     {K::Index, "BD_HL_IDX_EMP_ACCOUNT", 133},
     {K::Generator, "GEN_TEMP1_LINE_NO", 133},
     {K::Table, "TEMP1", 133},
+    {K::Index, "TEMP1_IDX1", 133},
+    {K::Index, "BD_ADDRESS_IDX_EMPLOYE", 133},
     {K::Trigger, "TEMP1_BI", 133},
     {K::Trigger, "KL_COUNTRYS_BI", 133},
     {K::Trigger, "KL_TYPE_ORDER_BI", 133},

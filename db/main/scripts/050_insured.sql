@@ -233,6 +233,10 @@ CREATE GLOBAL TEMPORARY TABLE TEMP1 (
     TEXT0   VARCHAR(4000),
     LINE_NO BIGINT
 ) ON COMMIT PRESERVE ROWS;
+CREATE INDEX TEMP1_IDX1 ON TEMP1 (LINE_NO);
+
+/* The person pages and the import read a person's addresses. */
+CREATE INDEX BD_ADDRESS_IDX_EMPLOYE ON BD_ADDRESS (ID_EMPLOYE_NEW, TYPE_OBJECT);
 
 COMMIT;
 
@@ -701,8 +705,9 @@ begin
     snils = substring(digits from 1 for 3) || '-' || substring(digits from 4 for 3) || '-'
             || substring(digits from 7 for 3) || ' ' || substring(digits from 10 for 2);
 
+  /* The expression of BD_EMPLOYES_INSUR_IDX1, so that the index finds the person. */
   select first 1 e.id from bd_employes_insur e
-    where e.snils = :snils and e.date_expiry is null into :id;
+    where (case when e.date_expiry is null then e.snils else '#' || e.id end) = :snils into :id;
   if (id is null) then
     insert into bd_employes_insur (snils, inn_employe, surname, fstname, patname, birthday, sex,
                                    is_resident, insur_yy, insur_mm, insur_date_record, sname)
