@@ -8,6 +8,7 @@
 #include <core/data/checks.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
+#include <core/util/constants.h>
 #include <platform/db/statement.h>
 #include <platform/print/prepared_report.h>
 #include <platform/print/preview_window.h>
@@ -16,6 +17,7 @@
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <refbooks/persons/person_window.h>
+#include <refbooks/pick_list/list_find.h>
 
 #include <QApplication>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace Refbooks::Insured {
@@ -180,7 +183,6 @@ void TfrRefEmplIns::buildMaster() {
         {"NUMDOC", Type::Text, 50, "Номер документа ", false},
         {"IDTYPELIST", Type::Text, 255, nullptr, false},
         {"COUNTRYNAME", Type::Text, 256, nullptr, false},
-        {"COUNTRYCODE", Type::Text, 3, nullptr, false},
         {"RESIDENT_HISTORY", Type::Text, 2500, nullptr, false},
         {"NAME", Type::Text, 250, nullptr, false},
         {"SHORTNAME", Type::Text, 250, nullptr, false},
@@ -226,6 +228,18 @@ void TfrRefEmplIns::buildMaster() {
     cxDBVG->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
     cxDBVG->addRow(QStringLiteral("IDENT_NUMBER"), QStringLiteral("Идентификационный номер"), false, K::Text, 12);
     cxDBVG->addRow(QStringLiteral("EMAIL"), QStringLiteral("Email"), false, K::Text, 255);
+    {
+        EditPanel::Row &country = cxDBVG->addRow(QStringLiteral("COUNTRYNAME_EI"), QStringLiteral(" код "), false, K::Text);
+        country.edit->setReadOnly(true);
+        auto *pick = new QToolButton(this);
+        pick->setText(QStringLiteral("…"));
+        connect(pick, &QToolButton::clicked, this, &TfrRefEmplIns::pickCountry);
+        country.buttons->addWidget(pick);
+        auto *clear = new QToolButton(this);
+        clear->setText(QStringLiteral("X"));
+        connect(clear, &QToolButton::clicked, this, &TfrRefEmplIns::clearCountry);
+        country.buttons->addWidget(clear);
+    }
 
     dsRefer.OnNewRecord = [this](DataSet &) {
         FNewRecord = true;
@@ -634,7 +648,10 @@ void TfrRefEmplIns::reloadDetails() {
     const auto load = [&](DataSet &ds) {
         if (ds.isActive())
             ds.Close();
-        ds.setParam(QStringLiteral("mas_id"), id.isNull() ? QVariant(0) : id);
+        if (ds.SelectSQL.contains(QLatin1String(":mas_id")))
+            ds.setParam(QStringLiteral("mas_id"), id.isNull() ? QVariant(0) : id);
+        if (ds.SelectSQL.contains(QLatin1String(":id_employe")))
+            ds.setParam(QStringLiteral("id_employe"), id.isNull() ? QVariant(0) : id);
         if (ds.SelectSQL.contains(QLatin1String(":type_object")))
             ds.setParam(QStringLiteral("type_object"), FObjectKind);
         if (ds.SelectSQL.contains(QLatin1String(":type_object_ins")))
@@ -835,6 +852,85 @@ void TfrRefEmplIns::FormClose() {
     if (frRefEmplIns == this)
         frRefEmplIns = nullptr;
 }
+
+void TfrRefEmplIns::pickCountry() {
+    Core::PickedId = 0;
+    {
+        PickList::TfrListFind dialog(Core::DM->Transact, QApplication::activeWindow());
+        PickList::frListFind = &dialog;
+        PickList::ListFindKind = 0;
+        dialog.setWindowTitle(QStringLiteral(" Справочник ОКСМ"));
+        dialog.dxBarButtonNew->setVisible(false);
+        dialog.column(QStringLiteral("type")).setVisible(false);
+        dialog.column(QStringLiteral("name")).setDisplayLabel(QStringLiteral("Код страны"));
+        dialog.column(QStringLiteral("NUMBER")).setDisplayLabel(QStringLiteral("Краткое название страны"));
+        dialog.column(QStringLiteral("name1")).setDisplayLabel(QStringLiteral("Полное название страны"));
+        for (const char *c : {"DATE_ISSUE", "BDATE", "EDATE", "name2", "name3"})
+            dialog.column(QString::fromLatin1(c)).setVisible(false);
+        try {
+            dialog.dsFind.Close();
+            dialog.dsFind.SelectSQL = Core::SqlPickCountries + QStringLiteral("  order by e.iso_dig ");
+            dialog.dsFind.Open();
+            dialog.exec();
+        } catch (...) {
+            PickList::frListFind = nullptr;
+            throw;
+        }
+        PickList::frListFind = nullptr;
+    }
+    if (Core::PickedId == 0)
+        return;
+    if (!dsRefer.isEditing())
+        dsRefer.Edit();
+    dsRefer.FieldByName(QStringLiteral("ID_COUNTRY")).setValue(Core::PickedId);
+    const QString name = Core::PickedText + QStringLiteral(" [") + Core::PickedText2 + QLatin1Char(']');
+    dsRefer.FieldByName(QStringLiteral("COUNTRYNAME_EI")).setValue(name);
+    dsRefer.FieldByName(QStringLiteral("COUNTRYNAME")).setValue(name);
+}
+
+void TfrRefEmplIns::clearCountry() {
+    if (!dsRefer.isEditing())
+        dsRefer.Edit();
+    for (const char *c : {"ID_COUNTRY", "COUNTRYNAME_EI", "COUNTRYNAME"})
+        dsRefer.FieldByName(QString::fromLatin1(c)).clear();
+}
+
+void TfrRefEmplIns::ActResidentExecute() {
+    if (ShowMessageBox(QStringLiteral("Посмотреть историю резидента?"), kAttention, Mb::IconQuestion | Mb::YesNo) != Id::Yes)
+        return;
+    const QString history = text(dsRefer, "RESIDENT_HISTORY");
+    ShowMessageBox(history.isEmpty() ? QStringLiteral("История не содержит изменений!") : history, QString(), Mb::Ok);
+}
+
+void openBookForListFind(QWidget *owner, int kind, const QString &codes, int personId) {
+    TfrRefEmplIns book(owner, true);
+    book.dsRefer.Close();
+    book.dsRefer.SelectSQL = Core::SqlPersonListHead + Core::SqlInsuredPersonWhereId + QString::number(personId);
+    book.dsRefer.Open();
+    EditedPersonId = -1;
+    if (kind >= 0 && kind < book.pcAddProp->count())
+        book.pcAddProp->setCurrentIndex(kind);
+    // The codes are the calling editor's own quoted code lists, never typed input.
+    if (kind == TfrRefEmplIns::Ref) {
+        book.dsViewRef.Close();
+        book.dsViewRef.SelectSQL = Core::SqlDocumentKinds + QStringLiteral("(") + codes + QStringLiteral(");");
+        book.dsViewRef.Open();
+        book.page(TfrRefEmplIns::Ref)->data.Close();
+        book.page(TfrRefEmplIns::Ref)->data.SelectSQL =
+            Core::SqlPersonDocuments + QStringLiteral(" and kk.code in (") + codes + QStringLiteral(");");
+    } else if (kind == TfrRefEmplIns::Order) {
+        book.dsTypeOrder.Close();
+        book.dsTypeOrder.SelectSQL = Core::SqlOrderKinds + QStringLiteral("(") + codes + QStringLiteral(");");
+        book.dsTypeOrder.Open();
+        book.page(TfrRefEmplIns::Order)->data.Close();
+        book.page(TfrRefEmplIns::Order)->data.SelectSQL =
+            Core::SqlPersonOrders + QStringLiteral(" and kk.code in (") + codes + QStringLiteral(");");
+    }
+    book.reloadDetails();
+    book.ShowModal();
+}
+
+void installListFindOpener() { PickList::setNewRecordOpener(&openBookForListFind); }
 
 void ImportEmplFromXML(const QString &fileName, int &Result) {
     Result = 0;

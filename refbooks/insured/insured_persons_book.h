@@ -75,6 +75,12 @@ public:
     // Reloads every detail page for the current person.
     void reloadDetails();
 
+    // The country row's buttons: pick from the countries list, or clear.
+    void pickCountry();
+    void clearCountry();
+    // "История резидента".
+    void ActResidentExecute();
+
 protected:
     void accept() override;
     bool FormCloseQuery() override;
@@ -98,6 +104,12 @@ extern TfrRefEmplIns *frRefEmplIns;
 // The person last put into edit or posted; a caller that opens the book from the pick-from-list
 // dialog sets it to -1 so that the close query does nothing until a person is posted.
 extern int EditedPersonId;
+
+// "Новая запись" of the pick-from-list dialog: the book in pick mode on one person at the page
+// of the list kind, the certificate and order kinds narrowed to the dialog's codes, shown modally.
+void openBookForListFind(QWidget *owner, int kind, const QString &codes, int personId);
+// Makes the pick-from-list dialog open the book through openBookForListFind (once at start).
+void installListFindOpener();
 
 // The import with its messages (ImportEmplFromXML): Result as importPersonsFromXml gives it.
 void ImportEmplFromXML(const QString &fileName, int &Result);

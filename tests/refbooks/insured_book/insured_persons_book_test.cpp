@@ -3,6 +3,8 @@
 #include <platform/ui/message_box.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 
+#include <refbooks/pick_list/list_find.h>
+
 #include <QTabWidget>
 
 using namespace Refbooks::Insured;
@@ -103,6 +105,49 @@ TEST_F(InsuredBook, AcceptOnAnEmptyListPicksNothing) {
     book.actAccpt->trigger();
     EXPECT_EQ(Core::PickedId, 0);
     EXPECT_FALSE(Core::PickAccepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InsuredBook, CountryComesFromThePickList) {
+    TfrRefEmplIns book(nullptr, false);
+    whenShown([] {
+        ASSERT_NE(Refbooks::PickList::frListFind, nullptr);
+        auto &ds = Refbooks::PickList::frListFind->dsFind;
+        ASSERT_TRUE(ds.Locate(QStringLiteral("name"), QStringLiteral("112")));
+        Refbooks::PickList::frListFind->btAcptClick();
+    });
+    book.pickCountry();
+    EXPECT_EQ(book.dsRefer.state(), DataSetState::Edit);
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("ID_COUNTRY")).asInteger(), 2);
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("COUNTRYNAME_EI")).asString(), QStringLiteral("112 [БЕЛАРУСЬ]"));
+    book.clearCountry();
+    EXPECT_TRUE(book.dsRefer.FieldByName(QStringLiteral("ID_COUNTRY")).isNull());
+    book.dsRefer.Cancel();
+}
+
+TEST_F(InsuredBook, NewRecordOfThePickListOpensTheBookOnThePersonsCertificates) {
+    db.run({QStringLiteral("insert into bd_reference (id_reference_view, id_object_new, type_object, number, date_issue) "
+                           "values (1, 5, 1, 'I-МЮ 1', '2020-01-01')"),
+            QStringLiteral("insert into bd_reference (id_reference_view, id_object_new, type_object, number, date_issue) "
+                           "values (2, 5, 1, 'II-МЮ 2', '2020-01-01')")});
+    bool shown = false;
+    whenShown([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *book = qobject_cast<TfrRefEmplIns *>(w); book && book->isVisible()) {
+                shown = true;
+                EXPECT_EQ(book->dsRefer.RecordCount(), 1);
+                EXPECT_EQ(book->pcAddProp->currentIndex(), int(TfrRefEmplIns::Ref));
+                EXPECT_EQ(book->dsViewRef.RecordCount(), 1); // only the birth certificate kind
+                EXPECT_EQ(book->page(TfrRefEmplIns::Ref)->data.RecordCount(), 1);
+                book->close();
+            }
+    });
+    openBookForListFind(nullptr, TfrRefEmplIns::Ref, QStringLiteral("'BIR'"), 5);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(EditedPersonId, -1);
 }
 
 } // namespace
