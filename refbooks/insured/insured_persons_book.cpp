@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -267,7 +268,7 @@ void TfrRefEmplIns::buildMaster() {
 
 DetailPage *TfrRefEmplIns::addPage(Page index, const QString &caption, const QString &name) {
     auto *p = new DetailPage(Core::DM->Transact, name, pcAddProp);
-    pcAddProp->insertTab(int(index), p, caption);
+    p->setWindowTitle(caption);
     pages[size_t(index)] = p;
     p->data.KeyField = QStringLiteral("ID");
     p->data.AfterPost = [this, p](DataSet &) { detailAfterPost(p); };
@@ -280,8 +281,51 @@ DetailPage *TfrRefEmplIns::addPage(Page index, const QString &caption, const QSt
 }
 
 void TfrRefEmplIns::buildPages() {
-    pcAddProp = new QTabWidget(this);
-    bodyLayout()->addWidget(pcAddProp);
+    auto *details = new QWidget(this);
+    auto *detailsLayout = new QHBoxLayout(details);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    ChildDS = new QToolBar(QStringLiteral("ChildDS"), details);
+    ChildDS->setOrientation(Qt::Vertical);
+    const auto nav = [this](const QString &hint, auto step) {
+        QAction *a = ChildDS->addAction(hint);
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, [this, step] {
+            DataSet *ds = navigatorDataSet();
+            if (!ds || !ds->isActive())
+                return;
+            try {
+                step(*ds);
+            } catch (const AbortError &) {
+            } catch (const Platform::Db::Error &e) {
+                ShowMessageBox(e.message(), kAttention, Mb::IconError);
+            }
+        });
+        return a;
+    };
+    navInsert = nav(QStringLiteral("Новое значение"), [this](DataSet &ds) {
+        if (HasCurrentRecord())
+            ds.Append();
+    });
+    navDelete = nav(QStringLiteral("Удалить"), [](DataSet &ds) {
+        if (!ds.isEmpty())
+            ds.Delete();
+    });
+    navEdit = nav(QStringLiteral("Редактировать"), [](DataSet &ds) {
+        if (!ds.isEmpty() && !ds.isEditing())
+            ds.Edit();
+    });
+    navPost = nav(QStringLiteral("Сохранить"), [](DataSet &ds) {
+        if (ds.isEditing())
+            ds.Post();
+    });
+    navCancel = nav(QStringLiteral("Отменить"), [](DataSet &ds) {
+        if (ds.isEditing())
+            ds.Cancel();
+    });
+    pcAddProp = new QTabWidget(details);
+    detailsLayout->addWidget(ChildDS);
+    detailsLayout->addWidget(pcAddProp);
+    bodyLayout()->addWidget(details);
     pages.assign(10, nullptr);
 
     // Places of work.
@@ -309,7 +353,7 @@ void TfrRefEmplIns::buildPages() {
                                        QStringLiteral("Организации, в которых работает сотрудник"), pcAddProp);
     connect(work->btInsert, &QAction::triggered, this, &TfrRefEmplIns::btInsertClick);
     connect(work->btDel, &QAction::triggered, this, &TfrRefEmplIns::btDelClick);
-    pcAddProp->addTab(work, QStringLiteral("Места работы"));
+    work->setWindowTitle(QStringLiteral("Места работы"));
 
     const QString docSelect = QStringLiteral("select\nd.*\nfrom bd_doc_employes d\nwhere d.id_employes_new = :mas_id\n"
                                              "and d.type_object = %1\nand ") + actual("d");
@@ -588,8 +632,6 @@ void TfrRefEmplIns::buildPages() {
     }
     {
         DetailPage *p = addPage(OtherOrg, QStringLiteral("Реквизиты иной организации"), QStringLiteral("dsOtherOrg"));
-        pcAddProp->setTabToolTip(pcAddProp->indexOf(p),
-                                 QStringLiteral("Реквизиты иной организации для перечисления пособия застрахованному лицу"));
         p->data.SelectSQL = QStringLiteral("select\n  d.*\nfrom BD_OTHER_ORG d\nwhere d.id_employes_new = :mas_id\n"
                                            "  and d.type_object = :type_object\n  and ") + actual("d");
         p->data.TableName = QStringLiteral("BD_OTHER_ORG");
@@ -617,6 +659,17 @@ void TfrRefEmplIns::buildPages() {
             }
         };
     }
+    // The tabs in index order: callers open the book on a page by its index.
+    for (int i = 0; i < int(pages.size()); ++i) {
+        QWidget *w = i == PlaceWork ? static_cast<QWidget *>(work) : pages[size_t(i)];
+        if (i == Care) {
+            w = new QWidget(pcAddProp);
+            w->setWindowTitle(QStringLiteral("Кто может осуществлять уход"));
+        }
+        pcAddProp->addTab(w, w->windowTitle());
+    }
+    pcAddProp->setTabVisible(Care, false);
+    pcAddProp->setTabToolTip(OtherOrg, QStringLiteral("Реквизиты иной организации для перечисления пособия застрахованному лицу"));
     connect(pcAddProp, &QTabWidget::currentChanged, this, [this](int) {
         if (dsRefer.state() == DataSetState::Insert && pcAddProp->currentIndex() != PlaceWork)
             pcAddProp->setCurrentIndex(PlaceWork);
@@ -638,8 +691,23 @@ bool TfrRefEmplIns::HasCurrentRecord() const { return T_Reference::HasCurrentRec
 
 void TfrRefEmplIns::UpdateDetailPanel() {
     T_Reference::UpdateDetailPanel();
-    if (pcAddProp)
-        pcAddProp->setVisible(HasCurrentRecord());
+    if (!pcAddProp)
+        return;
+    pcAddProp->setVisible(HasCurrentRecord());
+    ChildDS->setVisible(pcAddProp->isVisibleTo(this));
+    // Links are added and removed by "<" and ">" only.
+    const bool links = pcAddProp->currentIndex() == PlaceWork;
+    for (QAction *a : {navInsert, navDelete, navEdit})
+        a->setVisible(!links);
+}
+
+DataSet *TfrRefEmplIns::navigatorDataSet() {
+    const int index = pcAddProp->currentIndex();
+    if (index == PlaceWork)
+        return &dsInsEmp;
+    if (index < 0 || index >= int(pages.size()) || !pages[size_t(index)])
+        return nullptr;
+    return &pages[size_t(index)]->data;
 }
 
 void TfrRefEmplIns::reloadDetails() {

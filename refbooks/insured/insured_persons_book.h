@@ -60,6 +60,11 @@ public:
     Platform::Db::DataSet dsSex, dsResident, dsTypeDoc, dsTypeAddr, dsViewRef, dsTypeOrder;
     Platform::Db::DataSet dsFreeInsr, dsInsEmp;
     QTabWidget *pcAddProp;
+    // The bar "ChildDS": the navigator over the data set of the active page.
+    QToolBar *ChildDS;
+    QAction *navInsert, *navDelete, *navEdit, *navPost, *navCancel;
+    // The data set the navigator drives on the active page (places of work: dsInsEmp).
+    Platform::Db::DataSet *navigatorDataSet();
     std::vector<DetailPage *> pages; // by page index; null for the hidden care page; owned by pcAddProp
 
     DetailPage *page(Page p) const { return pages[size_t(p)]; }

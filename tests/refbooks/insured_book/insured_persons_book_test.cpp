@@ -151,3 +151,44 @@ TEST_F(InsuredBook, NewRecordOfThePickListOpensTheBookOnThePersonsCertificates) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InsuredBook, PagesByIndexAndTheNavigatorOfTheActivePage) {
+    TfrRefEmplIns book(nullptr, false);
+    const char *captions[] = {"Места работы", "Документы удостоверяющие личность", "Адрес", "Кто может осуществлять уход",
+                              "Справки, договора, свидетельства", "Приказы", "Банковские реквизиты", "Карта МИР",
+                              "Документы, подтверждающие проживание (пребывание) на территории РФ",
+                              "Реквизиты иной организации"};
+    ASSERT_EQ(book.pcAddProp->count(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(book.pcAddProp->tabText(i), QString::fromUtf8(captions[i])) << i;
+    EXPECT_FALSE(book.pcAddProp->isTabVisible(TfrRefEmplIns::Care));
+    EXPECT_FALSE(book.navInsert->isVisible());
+
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::Ref);
+    EXPECT_TRUE(book.navInsert->isVisible());
+    book.navInsert->trigger();
+    auto &refs = book.page(TfrRefEmplIns::Ref)->data;
+    ASSERT_EQ(refs.state(), DataSetState::Insert);
+    setField(refs, "ID_REFERENCE_VIEW", 1); // birth certificate
+    setField(refs, "NUMBER", QStringLiteral("I-МЮ 1"));
+    setField(refs, "DATE_ISSUE", QDate(2020, 1, 1));
+    setField(refs, "NAME1", QStringLiteral("Иванов"));
+    setField(refs, "NAME2", QStringLiteral("Пётр"));
+    book.navPost->trigger();
+    EXPECT_EQ(messages.texts().last(),
+              QStringLiteral("Для Свидетельства о рождении небходимо заполнить поле Действие С (Дата рождения)"));
+    EXPECT_EQ(refs.state(), DataSetState::Insert);
+    setField(refs, "BDATE", QDate(2019, 12, 1));
+    book.navPost->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_reference where id_object_new = 5 and type_object = 1")).toInt(), 1);
+
+    // While a new person is typed only the first page can be chosen.
+    book.dsRefer.Insert();
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::Order);
+    EXPECT_EQ(book.pcAddProp->currentIndex(), int(TfrRefEmplIns::PlaceWork));
+    book.dsRefer.Cancel();
+}
+
+} // namespace
