@@ -1,37 +1,18 @@
 // The program block: the log file, the application's title and hint time, the main data module
-// with its start-up chain, then the main window and the message loop.
+// with its start-up chain, the action modules, the subsystems' windows, then the main window and
+// the message loop.
+#include "subsystems.h"
+
+#include <core/data/login.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/data/startup.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_data_module_actions.h>
+#include <core/shell/main_window.h>
 #include <core/util/run_state.h>
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QStatusBar>
-
-#include <memory>
-
-namespace {
-
-// The main window of the run. Its real window (with the menus of the user's role and the shared
-// toolbar) comes from the shell; until it is connected this frame stands in.
-std::unique_ptr<QMainWindow> createMainWindow() {
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QApplication::applicationName() + QStringLiteral(" ") + QStringLiteral(VELGOR_VERSION));
-    window->setCentralWidget(new QMdiArea(window.get()));
-    window->statusBar()->addWidget(new QLabel(Core::DBVersionText, window.get()));
-    window->resize(1024, 700);
-    return window;
-}
-
-// The login window, the check for its columns, the database list dialog and the translation of
-// database errors, for the start-up chain (core/data/startup.h). Until they are connected the
-// chain runs without a login or a database list.
-void connectStartupHooks() {}
-
-} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -41,24 +22,33 @@ int main(int argc, char **argv) {
     Core::installHintHidePause(80000);
     Core::AppPath = Core::programFolder();
 
-    int result = 0;
-    {
-        Core::TDM dm;
-        // Another instance runs: it has been brought forward, and this one ends before it
-        // touches any database or shows a window.
-        if (!dm.PBJustOne1.acquire()) {
-            Core::CloseLog();
-            return 0;
-        }
-        connectStartupHooks();
-        dm.DataModuleCreate();
-        if (dm.BASE.isConnected() && !dm.terminated()) {
-            const std::unique_ptr<QMainWindow> window = createMainWindow();
-            dm.PBJustOne1.setWindow(window.get());
-            window->show();
-            result = app.exec();
-        }
+    // The main window frees the main data module and the action module when it is destroyed;
+    // until it exists, they are freed here.
+    auto *dm = new Core::TDM;
+    // Another instance runs: it has been brought forward, and this one ends before it touches
+    // any database or shows a window.
+    if (!dm->PBJustOne1.acquire()) {
+        delete dm;
+        Core::CloseLog();
+        return 0;
     }
+    App::connectStartupHooks();
+    dm->DataModuleCreate();
+    if (!dm->BASE.isConnected() || dm->terminated()) {
+        delete dm;
+        Core::CloseLog();
+        return 0;
+    }
+
+    auto *dma = new Core::TDMActions(dm); // freed with the main data module
+    auto *dmm = new Core::TDMm(*dma);
+    App::registerSubsystemWindows(dma->Windows);
+    Core::SetUser();
+
+    auto *window = new Core::TfrmMainVelgor(*dmm, *dma); // deletes itself on close
+    dm->PBJustOne1.setWindow(window);
+    window->show();
+    const int result = app.exec();
     Core::CloseLog();
     return result;
 }

@@ -31,7 +31,7 @@ set(VELGOR_LEVEL_bench 7)
 
 # Folders whose code must not depend on windows.
 set(VELGOR_NO_WIDGETS_FOLDERS
-  platform/text platform/settings platform/db platform/crypto platform/net platform/xml
+  platform/text platform/settings platform/dbf platform/db platform/crypto platform/net platform/xml
   report4xml/core spreadsheet/sheets)
 
 macro(velgor_add_folder dir)

@@ -2,6 +2,8 @@
 // then the schema version (schema_version.cpp); the server events and the hint time.
 #include "startup.h"
 
+#include <core/util/database_aliases.h>
+
 #include "main_data_module.h"
 #include "run_state.h"
 
@@ -95,10 +97,7 @@ void installHintHidePause(int ms) {
         app->installEventFilter(new HintHidePause(ms, app));
 }
 
-QString TDM::adminPassword() const {
-    const QString builtIn = QStringLiteral("plovidune");
-    return AppSettings ? AppSettings->ReadString(QStringLiteral("SYSDBAPassword"), builtIn) : builtIn;
-}
+QString TDM::adminPassword() const { return databaseAdminPassword(); }
 
 void TDM::endApplication() { m_terminated = true; }
 

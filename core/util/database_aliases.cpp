@@ -29,7 +29,7 @@
 
 namespace Core {
 
-const QString AdminPasswordSetting = QStringLiteral("DBAdminPassword");
+const QString AdminPasswordSetting = QStringLiteral("SYSDBAPassword");
 const QString DefaultAdminPassword = QStringLiteral("plovidune");
 
 QString databaseAdminPassword() {

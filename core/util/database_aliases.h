@@ -22,7 +22,7 @@ namespace Core {
 
 // The setting under ProgramRegKey that holds the database administrator's password, and its
 // default.
-extern const QString AdminPasswordSetting; // "DBAdminPassword"
+extern const QString AdminPasswordSetting; // "SYSDBAPassword"
 extern const QString DefaultAdminPassword;
 QString databaseAdminPassword();
 

@@ -38,6 +38,17 @@ TfrRefEmplDoc::TfrRefEmplDoc(QWidget *owner, bool selectMode) : TPersonBook(owne
     addLinkPage(QStringLiteral("Места работы"), QStringLiteral("Перечень медучреждений"),
                 QStringLiteral("Медучреждения, в которых работает врач"));
     createBook();
+
+    // The job code is chosen from its list in the places of work.
+    auto *grid = linkPage->rightGrid;
+    if (const int c = gridColumnOf(grid, QStringLiteral("CODETEXT")); c >= 0)
+        grid->setItemDelegateForColumn(c, new ListDelegate(data.dsInsEmp, QStringLiteral("ID_CODETITLE_DOCTOR"), QString(), [this] {
+            QList<QPair<QString, QVariant>> items;
+            for (int r = 0; r < data.dsCodeJob.RecordCount(); ++r)
+                items.append({data.dsCodeJob.FieldByName(QStringLiteral("NAME")).textAt(r),
+                              data.dsCodeJob.FieldByName(QStringLiteral("ID")).valueAt(r)});
+            return items;
+        }, grid));
 }
 
 TfrRefEmplDoc::~TfrRefEmplDoc() {

@@ -556,8 +556,10 @@ void PersonBook::addressBeforePost(DataSet &ds) {
 }
 
 void PersonBook::clearKladrCodes() {
-    if (!dsAddrEmpl.isActive())
+    if (!dsAddrEmpl.isActive() || dsAddrEmpl.isEmpty())
         return;
+    if (!dsAddrEmpl.isEditing())
+        dsAddrEmpl.Edit();
     for (const auto &[name, value] : clearedKladrFields())
         dsAddrEmpl.FieldByName(name).setValue(value);
 }

@@ -114,9 +114,9 @@ const QString Documents = lines({"select", "d.*", "from bd_doc_employes d", "whe
                                  "and coalesce(d.date_expiry, cast('01.01.2050' as d_date)) > cast('today' as d_date)"});
 
 const QString DocumentInsert = QStringLiteral(
-    "insert into BD_DOC_EMPLOYES (ID_EMPLOYES_NEW, ID_VIEW_DOC_EMPLOYE, NUM, DATEDOC, DEPT, IS_ACTUAL, TYPE_OBJECT, "
-    "DATE_EXPIRY, SER_DOC, NUM_DOC, DATECONTINUE) values (:ID_EMPLOYES_NEW, :ID_VIEW_DOC_EMPLOYE, :NUM, :DATEDOC, "
-    ":DEPT, :IS_ACTUAL, :TYPE_OBJECT, :DATE_EXPIRY, :SER_DOC, :NUM_DOC, :DATECONTINUE) returning ID");
+    "insert into BD_DOC_EMPLOYES (ID, ID_EMPLOYES_NEW, ID_VIEW_DOC_EMPLOYE, NUM, DATEDOC, DEPT, IS_ACTUAL, "
+    "TYPE_OBJECT, DATE_EXPIRY, SER_DOC, NUM_DOC, DATECONTINUE) values (:ID, :ID_EMPLOYES_NEW, :ID_VIEW_DOC_EMPLOYE, "
+    ":NUM, :DATEDOC, :DEPT, :IS_ACTUAL, :TYPE_OBJECT, :DATE_EXPIRY, :SER_DOC, :NUM_DOC, :DATECONTINUE)");
 
 // NUM is written by the update too, so that the stored number follows an edited series or number.
 const QString DocumentUpdate = QStringLiteral(
@@ -150,7 +150,7 @@ QString addressInsert() {
         cols << QString::fromLatin1(c);
         params << QLatin1Char(':') + QString::fromLatin1(c);
     }
-    return QStringLiteral("insert into BD_ADDRESS (%1) values (%2) returning ID").arg(cols.join(u", "), params.join(u", "));
+    return QStringLiteral("insert into BD_ADDRESS (ID, %1) values (:ID, %2)").arg(cols.join(u", "), params.join(u", "));
 }
 
 QString addressUpdate() {

@@ -4,10 +4,12 @@
 
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
+#include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +36,48 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 } // namespace
+
+ListDelegate::ListDelegate(DataSet &dataSet, QString valueField, QString textField, Items items, QObject *parent)
+    : QStyledItemDelegate(parent),
+      m_dataSet(&dataSet),
+      m_valueField(std::move(valueField)),
+      m_textField(std::move(textField)),
+      m_items(std::move(items)) {}
+
+QWidget *ListDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const {
+    auto *combo = new QComboBox(parent);
+    for (const auto &[text, value] : m_items())
+        combo->addItem(text, value);
+    return combo;
+}
+
+void ListDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+    auto *combo = static_cast<QComboBox *>(editor);
+    combo->setCurrentIndex(qMax(0, combo->findText(index.data(Qt::DisplayRole).toString())));
+}
+
+void ListDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const {
+    auto *combo = static_cast<QComboBox *>(editor);
+    try {
+        m_dataSet->setRecNo(index.row() + 1);
+        if (!m_dataSet->isEditing())
+            m_dataSet->Edit();
+        m_dataSet->FieldByName(m_valueField).setValue(combo->currentData());
+        if (!m_textField.isEmpty())
+            if (Field *shown = m_dataSet->findField(m_textField); shown && shown->kind() == Field::Kind::Data)
+                shown->setValue(combo->currentText());
+    } catch (const AbortError &) {
+    } catch (const Error &e) {
+        ShowMessageBox(e.message(), kAttention, Mb::IconError);
+    }
+}
+
+int gridColumnOf(DbGrid *grid, const QString &fieldName) {
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (Field *f = grid->dataSetModel()->fieldOfColumn(c); f && f->name().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
 
 void declareFields(DataSet &dataSet, std::initializer_list<FieldDecl> fields) {
     for (const FieldDecl &d : fields)
@@ -106,6 +150,8 @@ void TypeCheckList::itemToggled() {
         ticked.push_back(a->isChecked());
     try {
         // The value goes into the field at once, so the post sees it.
+        if (!m_dataSet->isEditing())
+            m_dataSet->Edit();
         m_dataSet->FieldByName(m_fieldName).setValue(typeListValue(ticked));
     } catch (const AbortError &) {
     } catch (const Error &e) {
@@ -138,7 +184,10 @@ TPersonBook::TPersonBook(QWidget *owner, bool selectMode, BookKind kind)
         guarded([this] { reloadDetailsShown(); });
         UpdateDetailPanel();
     };
-    srRefer.OnDataChange = [this](DataSource &, Field *) {
+    const auto baseDataChange = srRefer.OnDataChange;
+    srRefer.OnDataChange = [this, baseDataChange](DataSource &s, Field *f) {
+        if (baseDataChange)
+            baseDataChange(s, f);
         if (typeList)
             typeList->refresh();
     };
@@ -172,9 +221,23 @@ TPersonBook::TPersonBook(QWidget *owner, bool selectMode, BookKind kind)
     nav(navPost, &DataSet::Post);
     nav(navCancel, &DataSet::Cancel);
     connect(pcAddProp, &QTabWidget::currentChanged, this, [this] { UpdateDetailPanel(); });
+
+    // Ctrl+Del deletes the current person after the base's question, in both modes.
+    auto *deletePerson = new QAction(this);
+    deletePerson->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    deletePerson->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(deletePerson);
+    connect(deletePerson, &QAction::triggered, this, [this] {
+        guarded([this] { ExecuteAction(Platform::Ui::DataSetCommand::Delete); });
+    });
 }
 
-TPersonBook::~TPersonBook() = default;
+TPersonBook::~TPersonBook() {
+    // The grids and panels go first: they still read the data sets of `data`.
+    deleteChildWidgets();
+    typeList = nullptr;
+    linkPage = nullptr;
+}
 
 void TPersonBook::guarded(const std::function<void()> &step) {
     try {
@@ -281,6 +344,13 @@ void TPersonBook::accept() {
         Core::PickedText2 = pickedText2();
     }
     close();
+}
+
+void TPersonBook::gridDoubleClicked() {
+    if (acceptVisible())
+        accept();
+    else
+        T_Reference::gridDoubleClicked();
 }
 
 bool TPersonBook::FormCloseQuery() {

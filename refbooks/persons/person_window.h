@@ -4,6 +4,7 @@
 
 #include <refbooks/books/reference_window.h>
 
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <initializer_list>
@@ -54,6 +55,27 @@ private:
     QMenu *m_menu;
     bool m_updating = false;
 };
+
+// A column of a detail list edited through a drop-down list: the chosen item's value goes into
+// valueField on the row of the cell, and its text into textField when one is named.
+class ListDelegate : public QStyledItemDelegate {
+public:
+    using Items = std::function<QList<QPair<QString, QVariant>>()>;
+    ListDelegate(Platform::Db::DataSet &dataSet, QString valueField, QString textField, Items items, QObject *parent);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override;
+
+private:
+    Platform::Db::DataSet *m_dataSet; // not owned
+    QString m_valueField;
+    QString m_textField;
+    Items m_items;
+};
+
+// The grid's column that shows the field of that name, -1 when none does.
+int gridColumnOf(Platform::Ui::DbGrid *grid, const QString &fieldName);
 
 // A field of a book's data set as the window declares it: shown in the grid or hidden there.
 struct FieldDecl {
@@ -106,6 +128,7 @@ protected:
     void guarded(const std::function<void()> &step);
 
     void accept() override;
+    void gridDoubleClicked() override;
     bool FormCloseQuery() override;
     void FormClose() override;
     void FormShow() override;

@@ -2,14 +2,8 @@
    relatives and dependants, the insured persons they are linked with, their places of work,
    identity documents and care links. */
 
-/* Object kinds as the link, document and address rows write them in TYPE_OBJECT; NAME is the
-   table of the kind. The other persons' books write 4, so that kind is set to 4 here. */
-UPDATE OR INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('ISR', 'BD_EMPLOYES_INSUR', 1) MATCHING (CODE);
-UPDATE OR INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('DOC', 'BD_EMPLOYES_DOC', 2) MATCHING (CODE);
+/* The relatives' object kind; the user script seeds the others. */
 UPDATE OR INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('REL', 'BD_EMPLOYES_REL', 3) MATCHING (CODE);
-UPDATE OR INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('OTH', 'BD_EMPLOYES_OTHER', 4) MATCHING (CODE);
-UPDATE OR INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('IOR', 'BD_INSUREDS_ORG', 5) MATCHING (CODE);
-UPDATE OR INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('MOR', 'BD_MED_ORG', 7) MATCHING (CODE);
 
 /* Person types of the books; their ID is the bit number in TYPE_EMPL. */
 UPDATE OR INSERT INTO KL_TYPE_EMPLOYE (ID, CODE, NAME, CODE_TYPE_OBJECT) VALUES (10, 'DOC', 'Врач', 'DOC') MATCHING (CODE);
@@ -29,7 +23,6 @@ CREATE GENERATOR GEN_BD_EMPLOYE_IN_INSURED_ID;
 CREATE GENERATOR GEN_BD_LINK_PARENT_RELAT_ID;
 CREATE GENERATOR GEN_BD_DOC_EMPLOYES_ID;
 CREATE GENERATOR GEN_KL_RELATIVE_LINK_ID;
-CREATE GENERATOR GEN_KL_CODETITLE_DOCTOR_ID;
 CREATE GENERATOR GEN_KL_VIEW_DOC_EMPLOYE_ID;
 
 /* Doctors and chairs of medical commissions. Every person table has the same person columns:
@@ -188,14 +181,6 @@ ALTER TABLE BD_EMPLOYES_OTHER
 
 /* The planning structure of a person's address (a part of the address above the street). */
 ALTER TABLE BD_ADDRESS ADD A_PLAN VARCHAR(100);
-
-/* Job codes of doctors. */
-CREATE TABLE KL_CODETITLE_DOCTOR (
-    ID   INTEGER NOT NULL,
-    CODE VARCHAR(20),
-    NAME VARCHAR(250) NOT NULL,
-    CONSTRAINT PK_KL_CODETITLE_DOCTOR PRIMARY KEY (ID)
-);
 
 /* Places of work: a person (ID_EMPLOYE_NEW of the kind TYPE_OBJECT) in an organisation
    (ID_INSUREDS_NEW of the kind TYPE_OBJECT_INS). */
@@ -381,25 +366,6 @@ begin
   suspend;
 end^
 
-/* The ID of the row of CODE in the classifier TABLE_NAME, or null when there is none. Only the
-   classifiers named here are read: the table name never becomes SQL text. */
-CREATE OR ALTER PROCEDURE GET_IDKL (TABLE_NAME VARCHAR(31), CODE VARCHAR(20))
-RETURNS (RESULT INTEGER) AS
-begin
-  result = null;
-  if (upper(table_name) = 'KL_VIEW_DOC_EMPLOYE') then
-    select first 1 k.id from kl_view_doc_employe k where k.code = :code into :result;
-  else if (upper(table_name) = 'KL_TYPE_EMPLOYE') then
-    select first 1 k.id from kl_type_employe k where k.code = :code into :result;
-  else if (upper(table_name) = 'KL_TYPE_ADDRESS') then
-    select first 1 k.id from kl_type_address k where k.code = :code into :result;
-  else if (upper(table_name) = 'KL_RELATIVE_LINK') then
-    select first 1 k.id from kl_relative_link k where k.code = :code into :result;
-  else if (upper(table_name) = 'KL_CODETITLE_DOCTOR') then
-    select first 1 k.id from kl_codetitle_doctor k where k.code = :code into :result;
-  suspend;
-end^
-
 /* Ties the relative ID_REL to the insured person ID_PAR who may care for him: RESULT is the ID
    of their care link, the first existing one or a new one without relationship and year; null
    when either person is missing. ID_HL, the benefit case for which the relative was chosen, is
@@ -461,13 +427,16 @@ begin
 end^
 
 /* The person triggers, one set per person table: the key, NAME ("Surname Name Patronymic") and
-   SHORTNAME ("Surname N.P."), TYPE_EMPL from TYPE_EMPL_INTRF (or, for a row written with
+   SHORTNAME ("Surname N.P.") when a name part is given (a row written with its names alone
+   keeps them), TYPE_EMPL from TYPE_EMPL_INTRF (or, for a row written with
    TYPE_EMPL alone, the list's value from it), and the author and time of the change. */
 CREATE TRIGGER BD_EMPLOYES_DOC_BIU FOR BD_EMPLOYES_DOC ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
 begin
   if (inserting and new.id is null) then new.id = gen_id(GEN_BD_EMPLOYES_DOC_ID, 1);
-  select name, shortname from pr_person_names(new.surname, new.fstname, new.patname)
-    into new.name, new.shortname;
+  if (coalesce(trim(new.surname), '') <> '' or coalesce(trim(new.fstname), '') <> ''
+      or coalesce(trim(new.patname), '') <> '') then
+    select name, shortname from pr_person_names(new.surname, new.fstname, new.patname)
+      into new.name, new.shortname;
   if (inserting and new.type_empl_intrf is null) then
     select result from pr_type_intrf_from_empl('DOC', new.type_empl) into new.type_empl_intrf;
   else if (inserting or new.type_empl_intrf is distinct from old.type_empl_intrf) then
@@ -481,8 +450,10 @@ end^
 CREATE TRIGGER BD_EMPLOYES_OTHER_BIU FOR BD_EMPLOYES_OTHER ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
 begin
   if (inserting and new.id is null) then new.id = gen_id(GEN_BD_EMPLOYES_OTHER_ID, 1);
-  select name, shortname from pr_person_names(new.surname, new.fstname, new.patname)
-    into new.name, new.shortname;
+  if (coalesce(trim(new.surname), '') <> '' or coalesce(trim(new.fstname), '') <> ''
+      or coalesce(trim(new.patname), '') <> '') then
+    select name, shortname from pr_person_names(new.surname, new.fstname, new.patname)
+      into new.name, new.shortname;
   if (inserting and new.type_empl_intrf is null) then
     select result from pr_type_intrf_from_empl('OTH', new.type_empl) into new.type_empl_intrf;
   else if (inserting or new.type_empl_intrf is distinct from old.type_empl_intrf) then
@@ -496,8 +467,10 @@ end^
 CREATE TRIGGER BD_EMPLOYES_REL_BIU FOR BD_EMPLOYES_REL ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
 begin
   if (inserting and new.id is null) then new.id = gen_id(GEN_BD_EMPLOYES_REL_ID, 1);
-  select name, shortname from pr_person_names(new.surname, new.fstname, new.patname)
-    into new.name, new.shortname;
+  if (coalesce(trim(new.surname), '') <> '' or coalesce(trim(new.fstname), '') <> ''
+      or coalesce(trim(new.patname), '') <> '') then
+    select name, shortname from pr_person_names(new.surname, new.fstname, new.patname)
+      into new.name, new.shortname;
   if (inserting and new.type_empl_intrf is null) then
     select result from pr_type_intrf_from_empl('REL', new.type_empl) into new.type_empl_intrf;
   else if (inserting or new.type_empl_intrf is distinct from old.type_empl_intrf) then
@@ -511,8 +484,10 @@ end^
 CREATE TRIGGER BD_EMPLOYES_INSUR_BIU FOR BD_EMPLOYES_INSUR ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
 begin
   if (inserting and new.id is null) then new.id = gen_id(GEN_BD_EMPLOYES_INSUR_ID, 1);
-  select name, shortname from pr_person_names(new.surname, new.fstname, new.patname)
-    into new.name, new.shortname;
+  if (coalesce(trim(new.surname), '') <> '' or coalesce(trim(new.fstname), '') <> ''
+      or coalesce(trim(new.patname), '') <> '') then
+    select name, shortname from pr_person_names(new.surname, new.fstname, new.patname)
+      into new.name, new.shortname;
   if (inserting and new.type_empl_intrf is null) then
     select result from pr_type_intrf_from_empl('ISR', new.type_empl) into new.type_empl_intrf;
   else if (inserting or new.type_empl_intrf is distinct from old.type_empl_intrf) then
@@ -550,11 +525,6 @@ end^
 CREATE TRIGGER KL_RELATIVE_LINK_BI FOR KL_RELATIVE_LINK ACTIVE BEFORE INSERT POSITION 0 AS
 begin
   if (new.id is null) then new.id = gen_id(GEN_KL_RELATIVE_LINK_ID, 1);
-end^
-
-CREATE TRIGGER KL_CODETITLE_DOCTOR_BI FOR KL_CODETITLE_DOCTOR ACTIVE BEFORE INSERT POSITION 0 AS
-begin
-  if (new.id is null) then new.id = gen_id(GEN_KL_CODETITLE_DOCTOR_ID, 1);
 end^
 
 CREATE TRIGGER KL_VIEW_DOC_EMPLOYE_BI FOR KL_VIEW_DOC_EMPLOYE ACTIVE BEFORE INSERT POSITION 0 AS

@@ -14,26 +14,26 @@ class DataSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
-        db.run({QStringLiteral("create table BD_F4 (ID integer not null primary key, NAME varchar(40), "
+        db.run({QStringLiteral("create table T_DATA_SET (ID integer not null primary key, NAME varchar(40), "
                                "S numeric(18,2), STAMP varchar(20))"),
                 QStringLiteral("create table BD_INVALID (ID integer not null primary key, ID_F4 integer, "
                                "LNAME varchar(30) not null, S numeric(18,2), S1 numeric(18,2))"),
                 QStringLiteral("create generator GEN_BD_INVALID_ID"),
-                QStringLiteral("create trigger BD_F4_BU for BD_F4 before insert or update as begin "
+                QStringLiteral("create trigger T_DATA_SET_BU for T_DATA_SET before insert or update as begin "
                                "new.STAMP = 'db:' || coalesce(new.NAME, ''); end"),
-                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (1, 'Первый', 10)"),
-                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (2, 'Второй', 20)"),
-                QStringLiteral("insert into BD_F4 (ID, NAME, S) values (3, 'Третий', 30)"),
+                QStringLiteral("insert into T_DATA_SET (ID, NAME, S) values (1, 'Первый', 10)"),
+                QStringLiteral("insert into T_DATA_SET (ID, NAME, S) values (2, 'Второй', 20)"),
+                QStringLiteral("insert into T_DATA_SET (ID, NAME, S) values (3, 'Третий', 30)"),
                 QStringLiteral("insert into BD_INVALID values (10, 1, 'Иванов', 1, 2)"),
                 QStringLiteral("insert into BD_INVALID values (11, 1, 'Петров', 3, 4)"),
                 QStringLiteral("insert into BD_INVALID values (12, 2, 'Сидоров', 5, 6)")});
         att.connect(db.params());
     }
 
-    // A data set over BD_F4 with statements generated from its table and key.
+    // A data set over T_DATA_SET with statements generated from its table and key.
     void setUpReports(DataSet &ds) {
-        ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from BD_F4 order by ID");
-        ds.TableName = QStringLiteral("BD_F4");
+        ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from T_DATA_SET order by ID");
+        ds.TableName = QStringLiteral("T_DATA_SET");
         ds.KeyField = QStringLiteral("ID");
     }
 
@@ -112,7 +112,7 @@ TEST_F(DataSetTest, EventsFireInTheComponentOrder) {
     EXPECT_EQ(ds.state(), DataSetState::Browse);
     EXPECT_EQ(ds.RecordCount(), 3);
     tr.commitRetaining();
-    EXPECT_EQ(scalar(QStringLiteral("select list(ID || '=' || NAME, ',') from (select * from BD_F4 order by ID)")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("select list(ID || '=' || NAME, ',') from (select * from T_DATA_SET order by ID)")).toString(),
               QStringLiteral("2=Изменён,3=Третий,4=Четвёртый"));
     // The trigger's column came back with the refresh after post.
     ds.Last();
@@ -155,7 +155,7 @@ TEST_F(DataSetTest, BeforePostAbortAndFailedPostKeepTheEdit) {
     ds.FieldByName(QStringLiteral("ID")).setValue(20);
     ds.Post();
     tr.commitRetaining();
-    EXPECT_EQ(scalar(QStringLiteral("select S from BD_F4 where ID = 20")).value<Numeric>(), (Numeric{1230, 2}));
+    EXPECT_EQ(scalar(QStringLiteral("select S from T_DATA_SET where ID = 20")).value<Numeric>(), (Numeric{1230, 2}));
 
     // Required fields are checked after BeforePost, which may still fill them.
     ds.FieldByName(QStringLiteral("NAME")).setRequired(true);
@@ -169,7 +169,7 @@ TEST_F(DataSetTest, BeforePostAbortAndFailedPostKeepTheEdit) {
     ds.FieldByName(QStringLiteral("name")).setValue(QStringLiteral("Есть"));
     ds.Post();
     tr.commitRetaining();
-    EXPECT_EQ(scalar(QStringLiteral("select NAME from BD_F4 where ID = 21")).toString(), QStringLiteral("Есть"));
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from T_DATA_SET where ID = 21")).toString(), QStringLiteral("Есть"));
 }
 
 TEST_F(DataSetTest, DetailFollowsTheMasterAndKeysComeFromTheGenerator) {
@@ -344,11 +344,11 @@ TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
     name.setText(QString());
     ds.Post(); // runs in a new transaction: the data set starts it
     tr.commit();
-    EXPECT_FALSE(scalar(QStringLiteral("select NAME from BD_F4 where ID = 2")).isValid());
+    EXPECT_FALSE(scalar(QStringLiteral("select NAME from T_DATA_SET where ID = 2")).isValid());
     ds.ReopenLocate(3);
     EXPECT_EQ(ds.RecNo(), 3);
     // Edit of an empty set starts an insert.
-    ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from BD_F4 where ID < 0");
+    ds.SelectSQL = QStringLiteral("select ID, NAME, S, STAMP from T_DATA_SET where ID < 0");
     ds.Close();
     ds.Open();
     ds.Edit();

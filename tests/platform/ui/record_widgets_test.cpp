@@ -22,19 +22,19 @@ class RecordWidgets : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
-        db.run({QStringLiteral("create table BD_EMPLOYES_DOC (ID integer not null primary key, PARENT_ID integer, "
+        db.run({QStringLiteral("create table T_RECORD_WIDGETS (ID integer not null primary key, PARENT_ID integer, "
                                "SNILS varchar(14), BIRTHDAY date, SALARY numeric(18,2), SEX smallint, NAME varchar(40))"),
                 QStringLiteral("create table KL_SEX (CODE smallint, NAME varchar(10))"),
                 QStringLiteral("insert into KL_SEX values (0, 'Мужской')"),
                 QStringLiteral("insert into KL_SEX values (1, 'Женский')"),
-                QStringLiteral("insert into BD_EMPLOYES_DOC values (1, null, '12345678901', '1980-05-17', 1000.5, 1, 'Главный')"),
-                QStringLiteral("insert into BD_EMPLOYES_DOC values (2, 1, null, null, null, 0, 'Второй')"),
-                QStringLiteral("insert into BD_EMPLOYES_DOC values (3, 2, null, null, null, 0, 'Третий')"),
-                QStringLiteral("insert into BD_EMPLOYES_DOC values (4, 5, null, null, null, 0, 'Петля А')"),
-                QStringLiteral("insert into BD_EMPLOYES_DOC values (5, 4, null, null, null, 0, 'Петля Б')")});
+                QStringLiteral("insert into T_RECORD_WIDGETS values (1, null, '12345678901', '1980-05-17', 1000.5, 1, 'Главный')"),
+                QStringLiteral("insert into T_RECORD_WIDGETS values (2, 1, null, null, null, 0, 'Второй')"),
+                QStringLiteral("insert into T_RECORD_WIDGETS values (3, 2, null, null, null, 0, 'Третий')"),
+                QStringLiteral("insert into T_RECORD_WIDGETS values (4, 5, null, null, null, 0, 'Петля А')"),
+                QStringLiteral("insert into T_RECORD_WIDGETS values (5, 4, null, null, null, 0, 'Петля Б')")});
         att.connect(db.params());
-        ds.SelectSQL = QStringLiteral("select ID, PARENT_ID, SNILS, BIRTHDAY, SALARY, SEX, NAME from BD_EMPLOYES_DOC order by ID");
-        ds.TableName = QStringLiteral("BD_EMPLOYES_DOC");
+        ds.SelectSQL = QStringLiteral("select ID, PARENT_ID, SNILS, BIRTHDAY, SALARY, SEX, NAME from T_RECORD_WIDGETS order by ID");
+        ds.TableName = QStringLiteral("T_RECORD_WIDGETS");
         ds.KeyField = QStringLiteral("ID");
         sexes.SelectSQL = QStringLiteral("select CODE, NAME from KL_SEX order by CODE");
         sexes.Open();

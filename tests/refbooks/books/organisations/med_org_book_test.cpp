@@ -64,6 +64,7 @@ TEST_F(MedOrg, LeavingTheEditPanelAsksToSave) {
         TfrRefMedOrg book(nullptr, false);
         Testing::MessageRecorder recorder;
         recorder.answer(c.answer);
+        book.dsRefer.Edit();
         book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Больница № 2"));
         book.editPanelLeft();
         EXPECT_FALSE(book.dsRefer.isEditing());

@@ -27,6 +27,7 @@ TEST_F(Norms, NameIsSavedAndTheNormStaysCurrent) {
     TfrNormativ book(nullptr);
     ASSERT_EQ(book.dsRefer.RecordCount(), 2); // the initial norm and ours
     ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("CODE"), QStringLiteral("МАКСБАЗА")));
+    book.dsRefer.Edit();
     book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Другое имя"));
     book.dsRefer.Post();
     EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("CODE")).asString(), QStringLiteral("МАКСБАЗА"));
@@ -44,6 +45,7 @@ TEST_F(Norms, ACodeIsFixedOnceSaved) {
     EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("CODE")).asString(), QStringLiteral("ЛЮБОЙ"));
     const int id = book.dsRefer.FieldByName(QStringLiteral("ID")).asInteger();
 
+    book.dsRefer.Edit();
     book.dsRefer.FieldByName(QStringLiteral("CODE")).setValue(QStringLiteral("ИНОЙ"));
     EXPECT_THROW(book.dsRefer.Post(), AbortError);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Коды нормативных параметров изменять НЕЛЬЗЯ!")});

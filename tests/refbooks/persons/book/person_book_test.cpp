@@ -1,4 +1,5 @@
 #include <core/data/login.h>
+#include <core/util/constants.h>
 #include <platform/db/attachment.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
@@ -221,11 +222,18 @@ TEST_F(PersonBookTest, RelativeSnilsIsCheckedOnPost) {
 TEST_F(PersonBookTest, CareLinksOfARelative) {
     DataSet master(tr);
     PersonBook book(BookKind::Relatives, tr, master);
+    // Opened by a case of insured person 1 on her relatives only; a relative created there is
+    // tied to her on the post and then listed.
     book.FormCreateData();
-    // Created from a case of insured person 1: tied to her on the post.
     book.RelParentId = 1;
+    book.dsRefer.Close();
+    book.dsRefer.SelectSQL = Core::SqlPersonRelatives + QStringLiteral("1 and ") + Core::ActualCondition +
+                             QStringLiteral(" order by e.shortname");
+    book.dsRefer.Open();
+    EXPECT_EQ(book.dsRefer.RecordCount(), 0);
     insertPerson(book, "Андреев", "Кирилл");
     book.dsRefer.Post();
+    ASSERT_EQ(book.dsRefer.RecordCount(), 1);
     ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("SURNAME"), QStringLiteral("Андреев")));
     book.reloadDetails();
     ASSERT_EQ(book.dsRelatTrue().RecordCount(), 1);
