@@ -42,10 +42,11 @@ int main(int argc, char **argv) {
 
     auto *dma = new Core::TDMActions(dm); // freed with the main data module
     auto *dmm = new Core::TDMm(*dma);
-    App::registerSubsystemWindows(dma->Windows);
+    App::registerSubsystems(*dma);
     Core::SetUser();
 
     auto *window = new Core::TfrmMainVelgor(*dmm, *dma); // deletes itself on close
+    App::connectMainWindow(*window);
     dm->PBJustOne1.setWindow(window);
     window->show();
     const int result = app.exec();

@@ -1,17 +1,142 @@
 #include "subsystems.h"
 
+#include "restore_db_window.h"
+
+#include <core/data/checks.h>
 #include <core/data/error_translation.h>
 #include <core/data/login.h>
 #include <core/data/login_window.h>
+#include <core/data/main_data_module.h>
 #include <core/data/startup.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_data_module_actions.h>
+#include <core/shell/main_window.h>
 #include <core/shell/window_registry.h>
 #include <core/util/constants.h>
 #include <core/util/database_aliases.h>
+#include <core/util/run_state.h>
+#include <refbooks/address/address_state.h>
+#include <refbooks/address/data_set_address_record.h>
+#include <refbooks/address/qv_address.h>
+#include <refbooks/books/book_hooks.h>
+#include <refbooks/books/okved_tree.h>
+#include <refbooks/books/reference_window.h>
 #include <refbooks/books/refbook_windows.h>
 
 #include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
 
 namespace App {
+
+namespace {
+
+using Refbooks::Address::addressServices;
+using Refbooks::Books::T_Reference;
+using Refbooks::Books::TfrmRefOKVED;
+
+// The one address component, with the administrator's password its attachment logs in with.
+Refbooks::Address::TQvAddress *addressComponent() {
+    auto *component = Refbooks::Address::TQvAddress::GetInstance(Core::ProgramRegKey);
+    component->SetPassword(Core::databaseAdminPassword());
+    return component;
+}
+
+QString addressDatabase() { return addressServices(Core::ProgramRegKey).databaseName(); }
+
+void runAddressPath(const QString &key) { addressServices(key).pathCommand(Core::databaseAdminPassword()); }
+
+void connectBooks() {
+    Refbooks::Books::BookHooks &hooks = Refbooks::Books::bookHooks();
+    hooks.checkControlDigits = [](const QString &value, const QString &extra, const QString &code, int kind) {
+        QString message;
+        if (Core::DM)
+            Core::CheckControlDigits(Core::DM->Transact, value, extra, code, kind, message);
+        return message;
+    };
+
+    hooks.isAddressBaseEmpty = [] {
+        if (!Core::DM)
+            return true;
+        return Refbooks::Address::IsAddressBaseEmpty(Core::DM->DBAddress, Core::DM->TransactAddrQr,
+                                                     addressDatabase(), Core::databaseAdminPassword());
+    };
+    hooks.checkKladr = [](bool emptyBase) {
+        if (Core::DMActions)
+            Core::DMActions->actChekKladrExecute(emptyBase);
+    };
+    // The books give 0 where the KLADR code field's name goes: the record's own code field.
+    hooks.editAddress = [](Platform::Db::DataSet &address, const QString &text, int) {
+        Refbooks::Address::DataSetAddressRecord record(address);
+        addressComponent()->EditAddress(record, text, QString());
+    };
+
+    // The action module holds the browse book that owns the data source, and only while that
+    // book is the active child: Qt sends window activation to every child of the frame, not
+    // only to the active one.
+    hooks.setDataSetActionsSource = [](Platform::Db::DataSource *source) {
+        if (!Core::DMm)
+            return;
+        QObject *owner = nullptr;
+        if (source) {
+            auto *book = Core::frmMainVelgor ? qobject_cast<T_Reference *>(Core::frmMainVelgor->ActiveChild())
+                                             : nullptr;
+            if (!book || &book->srRefer != source)
+                return;
+            owner = book;
+        }
+        Core::DMm->SetDataSetActionsSource(QStringLiteral("Dataset"), owner);
+    };
+    hooks.dropForm = [](QWidget *window) {
+        if (Core::DMActions)
+            Core::DMActions->actDropFormExecute(window);
+    };
+    hooks.setDefaultsAction = [](QAction *action) {
+        if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+            Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonDefolt, action, true, action ? 1 : 0}});
+    };
+    // Bound only for the tree of the active child, for the same reason as the data source.
+    hooks.setTreeActions = [](QAction *expand, QAction *collapse) {
+        Core::TfrmMainVelgor *w = Core::frmMainVelgor;
+        if (!w || (expand && expand->parent() != w->ActiveChild()))
+            return;
+        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, expand, expand != nullptr},
+                                                  {w->dxBarLargeButtonCollapse, collapse, collapse != nullptr}});
+    };
+    // No quarterly report list or benefit journal is in the program yet to follow the books.
+    hooks.periodsChanged = nullptr;
+    hooks.benefitJournalReopen = nullptr;
+}
+
+void registerWindows(Core::WindowRegistry &registry) {
+    // The reference books: each entry's form name is the name of its window kind.
+    Refbooks::Books::registerRefbookWindows([&registry](const Refbooks::Books::RefbookWindowEntry &entry) {
+        for (int k = 0; k < int(Core::WindowKind::Count); ++k) {
+            const auto kind = Core::WindowKind(k);
+            if (Core::windowKindName(kind) == entry.formName) {
+                auto create = entry.create;
+                registry.registerWindow(kind, [create](int) { return create(nullptr); });
+                return;
+            }
+        }
+    });
+    registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {
+        // Restores go into the program folder's BACKUP, which the engine does not create.
+        QDir(Core::AppPath).mkpath(QStringLiteral("BACKUP"));
+        return new RestoreDbWindow(mode, restoreDbSetup(Core::DM ? Core::DM->BASE.params().database : QString()));
+    });
+    registry.registerCommand(Core::ShellCommand::AddressPath, [] { runAddressPath(Core::ProgramRegKey); });
+    registry.registerCommand(Core::ShellCommand::AddressLoad, [] {
+        addressComponent();
+        addressServices(Core::ProgramRegKey).loadCommand();
+    });
+}
+
+} // namespace
 
 void connectStartupHooks() {
     Core::StartupHooks &hooks = Core::startupHooks();
@@ -36,19 +161,35 @@ void connectStartupHooks() {
         }
         Core::TQvFBPath::FreeInstance();
     };
+    Core::TQvFBPath::setAddressPathCommand(&runAddressPath);
 }
 
-void registerSubsystemWindows(Core::WindowRegistry &registry) {
-    // The reference books: each entry's form name is the name of its window kind.
-    Refbooks::Books::registerRefbookWindows([&registry](const Refbooks::Books::RefbookWindowEntry &entry) {
-        for (int k = 0; k < int(Core::WindowKind::Count); ++k) {
-            const auto kind = Core::WindowKind(k);
-            if (Core::windowKindName(kind) == entry.formName) {
-                auto create = entry.create;
-                registry.registerWindow(kind, [create](int) { return create(nullptr); });
-                return;
-            }
-        }
+void registerSubsystems(Core::TDMActions &dma) {
+    connectBooks();
+    registerWindows(dma.Windows);
+    dma.GetAddressBaseDate = [] {
+        QString date;
+        if (Core::DM)
+            Refbooks::Address::GetAddressBaseDate(Core::DM->DBAddress, Core::DM->TransactAddrQr, addressDatabase(),
+                                                  Core::databaseAdminPassword(), date);
+        return date;
+    };
+}
+
+void connectMainWindow(Core::TfrmMainVelgor &window) {
+    // Qt tells a child nothing when another MDI child becomes the active one; the books bind
+    // the shared buttons in their activation.
+    auto previous = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(window.MdiArea, &QMdiArea::subWindowActivated, &window, [previous](QMdiSubWindow *sub) {
+        QWidget *now = sub ? sub->widget() : nullptr;
+        if (previous->data() != now)
+            if (auto *book = qobject_cast<T_Reference *>(previous->data()))
+                book->FormDeactivate();
+        *previous = now;
+        if (auto *book = qobject_cast<T_Reference *>(now))
+            book->FormActivate();
+        else if (auto *tree = qobject_cast<TfrmRefOKVED *>(now))
+            tree->FormActivate();
     });
 }
 

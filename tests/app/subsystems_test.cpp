@@ -1,0 +1,261 @@
+#include <app/restore_db_window.h>
+#include <app/subsystems.h>
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/data/startup.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_data_module_actions.h>
+#include <core/shell/main_window.h>
+#include <core/util/constants.h>
+#include <core/util/database_aliases.h>
+#include <core/util/ini_values.h>
+#include <core/util/run_state.h>
+#include <platform/db/data_set.h>
+#include <refbooks/address/data_set_address_record.h>
+#include <refbooks/address/qv_address.h>
+#include <refbooks/books/book_hooks.h>
+#include <refbooks/books/normativ_book.h>
+#include <refbooks/books/okved_tree.h>
+#include <tests/refbooks/address/address_test_db.h>
+#include <tests/support/test_support.h>
+#include <tests/support_db/db_fixture.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+using namespace Core;
+
+namespace {
+
+// The program as main() puts it together, on a fresh copy of the main database.
+class Subsystems : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.isValid());
+        resetRunState();
+        auto *dm = new TDM;
+        dm->BASE.connect(db.params());
+        App::connectStartupHooks();
+        dma = new TDMActions(dm);
+        dmm = new TDMm(*dma);
+        App::registerSubsystems(*dma);
+        window = new TfrmMainVelgor(*dmm, *dma);
+        App::connectMainWindow(*window);
+        window->resize(1000, 700);
+        window->show();
+    }
+    void TearDown() override {
+        if (window) {
+            window->MdiArea->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete window.data(); // frees the main data module with the actions, and the action module
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Refbooks::Books::bookHooks() = {};
+        TQvFBPath::setAddressPathCommand(nullptr);
+        startupHooks() = {};
+        AppPath.clear();
+    }
+    QWidget *open(WindowKind kind) {
+        QWidget *w = dma->OpenWindowOnce(kind);
+        QApplication::processEvents();
+        return w;
+    }
+    void close(QWidget *w) {
+        for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
+            if (sub->widget() == w)
+                sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    Testing::TestDatabase db;
+    Testing::MessageRecorder messages;
+    TDMActions *dma = nullptr;
+    TDMm *dmm = nullptr;
+    QPointer<TfrmMainVelgor> window;
+};
+
+TEST_F(Subsystems, RegistersTheBooksTheBackupDialogAndTheAddressCommands) {
+    for (WindowKind kind : {WindowKind::frRefPeriod, WindowKind::frNormativ, WindowKind::frRefInsuredOrg,
+                            WindowKind::frRefMedOrg, WindowKind::frmRefOKVED, WindowKind::frmRefOKVED2,
+                            WindowKind::frmRefOKVED22, WindowKind::frRestoreDB})
+        EXPECT_TRUE(dma->Windows.hasWindow(kind)) << windowKindName(kind).toStdString();
+    EXPECT_TRUE(dma->Windows.hasCommand(ShellCommand::AddressPath));
+    EXPECT_TRUE(dma->Windows.hasCommand(ShellCommand::AddressLoad));
+    EXPECT_TRUE(bool(TQvFBPath::addressPathCommand()));
+    EXPECT_TRUE(bool(dma->GetAddressBaseDate));
+
+    const Refbooks::Books::BookHooks &hooks = Refbooks::Books::bookHooks();
+    EXPECT_TRUE(hooks.checkControlDigits && hooks.isAddressBaseEmpty && hooks.checkKladr && hooks.editAddress &&
+                hooks.setDataSetActionsSource && hooks.dropForm && hooks.setDefaultsAction && hooks.setTreeActions);
+
+    window->UpdateActions();
+    // The periods command is an invisible one, which Qt keeps disabled.
+    for (QAction *a : {dma->actNormativ, dma->actOrgI, dma->actOrgM, dma->actBupDB,
+                       dma->actRestoreDB, dma->actPathAddress, dma->actLoadAddress, dmm->actOKVED22})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(Subsystems, PeriodsBookOpensOnceAsOneMdiChildAndLeavesTheWindowListOnClose) {
+    QWidget *first = open(WindowKind::frRefPeriod);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(open(WindowKind::frRefPeriod), first);
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(window->ActiveChild(), first);
+    ASSERT_EQ(window->dxBarListWindows.size(), 1);
+
+    close(first);
+    EXPECT_TRUE(window->MdiArea->subWindowList().isEmpty());
+    EXPECT_TRUE(window->dxBarListWindows.isEmpty());
+    EXPECT_EQ(dma->Windows.instance(WindowKind::frRefPeriod), nullptr);
+}
+
+TEST_F(Subsystems, SharedDataSetActionsFollowTheActiveBook) {
+    QWidget *periods = open(WindowKind::frRefPeriod);
+    QWidget *norms = open(WindowKind::frNormativ);
+    ASSERT_TRUE(periods && norms);
+    EXPECT_EQ(dmm->DataSetFirst1->DataSource.data(), norms);
+
+    window->BringToFront(periods);
+    QApplication::processEvents();
+    EXPECT_EQ(dmm->DataSetInsert1->DataSource.data(), periods);
+
+    // Activating the frame tells every child; only the active one keeps the actions.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(norms, &activate);
+    EXPECT_EQ(dmm->DataSetInsert1->DataSource.data(), periods);
+
+    close(periods);
+    EXPECT_EQ(window->ActiveChild(), norms);
+    EXPECT_EQ(dmm->DataSetInsert1->DataSource.data(), norms);
+}
+
+TEST_F(Subsystems, TreeAndDefaultsButtonsFollowTheirWindows) {
+    auto *tree = qobject_cast<Refbooks::Books::TfrmRefOKVED *>(open(WindowKind::frmRefOKVED22));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(window->dxBarLargeButtonExpand->boundAction(), tree->actExpand);
+    EXPECT_EQ(window->dxBarLargeButtonCollapse->boundAction(), tree->actCollapse);
+    EXPECT_TRUE(window->dxBarLargeButtonExpand->isEnabled());
+
+    auto *norms = qobject_cast<Refbooks::Books::TfrNormativ *>(open(WindowKind::frNormativ));
+    ASSERT_NE(norms, nullptr);
+    EXPECT_TRUE(window->dxBarLargeButtonDefolt->isShown());
+    EXPECT_EQ(window->dxBarLargeButtonDefolt->boundAction(), norms->actDef);
+    close(norms);
+    EXPECT_FALSE(window->dxBarLargeButtonDefolt->isShown());
+
+    close(tree);
+    EXPECT_EQ(window->dxBarLargeButtonExpand->boundAction(), nullptr);
+    EXPECT_FALSE(window->dxBarLargeButtonExpand->isEnabled());
+    EXPECT_FALSE(window->dxBarLargeButtonCollapse->isEnabled());
+}
+
+TEST_F(Subsystems, IdentifierCheckRunsInTheMainDatabase) {
+    const struct {
+        const char *inn;
+        bool accepted;
+    } cases[] = {{"7707083893", true}, {"7707083894", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(Refbooks::Books::bookHooks()
+                      .checkControlDigits(QString::fromLatin1(c.inn), QString(), QStringLiteral("INN"), 0)
+                      .isEmpty(),
+                  c.accepted)
+            << c.inn;
+}
+
+TEST_F(Subsystems, AddressBaseStateIsReadFromTheComponentsDatabase) {
+    Testing::AddressTestDb address;
+    ASSERT_TRUE(address.isValid());
+    TIniValues(ProgramRegKey).WriteString(QStringLiteral("DataAddr"), address.path());
+    Refbooks::Address::TQvAddress::GetInstance(ProgramRegKey)->LoadSettings();
+    const auto &hooks = Refbooks::Books::bookHooks();
+
+    EXPECT_TRUE(hooks.isAddressBaseEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    address.fillSample(10);
+    EXPECT_FALSE(hooks.isAddressBaseEmpty());
+    EXPECT_TRUE(dma->GetAddressBaseDate().isEmpty());
+    address.run({QStringLiteral("insert into addr_load (load_date) values ('2026-11-01')")});
+    EXPECT_EQ(dma->GetAddressBaseDate(), QStringLiteral("2026-11-01"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(DM->DBAddress.isConnected());
+
+    TIniValues(ProgramRegKey).WriteString(QStringLiteral("DataAddr"), address.folder() + QStringLiteral("/none.fdb"));
+    Refbooks::Address::TQvAddress::GetInstance(ProgramRegKey)->LoadSettings();
+    EXPECT_TRUE(hooks.isAddressBaseEmpty());
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_TRUE(messages.texts().last().startsWith(QStringLiteral("Ошибка :")));
+}
+
+TEST_F(Subsystems, AddressRecordOverADataSet) {
+    db.run({QStringLiteral("create table addr_rec (id integer not null primary key, address varchar(100), "
+                           "addres_code_kladr varchar(20))"),
+            QStringLiteral("insert into addr_rec (id, address) values (1, 'old')")});
+    Platform::Db::DataSet ds(DM->Transact);
+    ds.SelectSQL = QStringLiteral("select * from addr_rec");
+    ds.TableName = QStringLiteral("ADDR_REC");
+    ds.KeyField = QStringLiteral("ID");
+    ds.Open();
+    Refbooks::Address::DataSetAddressRecord record(ds);
+
+    EXPECT_TRUE(record.hasField(QStringLiteral("ADDRESs")));
+    EXPECT_FALSE(record.hasField(QStringLiteral("A_INDEX")));
+    EXPECT_EQ(record.value(QStringLiteral("address")).toString(), QStringLiteral("old"));
+    EXPECT_FALSE(record.value(QStringLiteral("ADDRES_CODE_KLADR")).isValid());
+    EXPECT_FALSE(record.value(QStringLiteral("A_INDEX")).isValid());
+
+    record.edit();
+    ASSERT_TRUE(ds.isEditing());
+    record.setValue(QStringLiteral("ADDRES_CODE_KLADR"), QStringLiteral("7700000000000"));
+    record.setValue(QStringLiteral("A_INDEX"), QStringLiteral("101000")); // no such field: ignored
+    record.edit();                                                       // already editing: stays
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ADDRES_CODE_KLADR")).value().toString(), QStringLiteral("7700000000000"));
+    ds.Cancel();
+}
+
+TEST_F(Subsystems, BackupDialogShowsTheFileAsItsEngineNamesIt) {
+    const struct {
+        const char *database;
+        const char *server;
+        const char *file;
+    } cases[] = {
+        {"/var/lib/velgor/DAZUD.FDB", "", "/var/lib/velgor/DAZUD.FDB"},
+        {"127.0.0.1:/srv/DAZUD.FDB", "127.0.0.1", "/srv/DAZUD.FDB"},
+        {"db.local/3051:/srv/DAZUD.FDB", "db.local/3051", "/srv/DAZUD.FDB"},
+        {"C:\\RUZ\\DAZUD.FDB", "", "C:\\RUZ\\DAZUD.FDB"},
+    };
+    for (const auto &c : cases) {
+        const App::DatabaseLocation where = App::databaseLocation(QString::fromLatin1(c.database));
+        EXPECT_EQ(where.server, QString::fromLatin1(c.server)) << c.database;
+        EXPECT_EQ(where.file, QString::fromLatin1(c.file)) << c.database;
+        const RestoreDbSetup setup = App::restoreDbSetup(QString::fromLatin1(c.database));
+        EXPECT_EQ(setup.service.server, QString::fromLatin1(c.server)) << c.database;
+        EXPECT_EQ(setup.mainDatabase, QString::fromLatin1(c.file)) << c.database;
+        EXPECT_EQ(setup.service.password, databaseAdminPassword());
+    }
+
+    // Restores go into the program folder's BACKUP: the dialog finds it in place.
+    QTemporaryDir programFolder;
+    AppPath = Testing::makeTempDir(programFolder);
+    std::unique_ptr<QWidget> backup(dma->Windows.create(WindowKind::frRestoreDB, TfrRestoreDB::BackupMode));
+    EXPECT_TRUE(QFileInfo(AppPath + QStringLiteral("/BACKUP")).isDir());
+    auto *dialog = qobject_cast<IBackupRestoreDialog *>(backup.get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetDatabaseFileName(QStringLiteral("127.0.0.1:/srv/DAZUD.FDB"));
+    auto *window = static_cast<TfrRestoreDB *>(backup.get());
+    EXPECT_EQ(window->DatabaseFileName, QStringLiteral("/srv/DAZUD.FDB"));
+    EXPECT_EQ(window->eRestoreFile->text(), QStringLiteral("/srv/DAZUD.FDB"));
+
+    // A replacing restore lets go of the main database first.
+    ASSERT_TRUE(DM->BASE.isConnected());
+    App::restoreDbSetup(DM->BASE.params().database).releaseMainDatabase();
+    EXPECT_FALSE(DM->BASE.isConnected());
+}
+
+} // namespace
