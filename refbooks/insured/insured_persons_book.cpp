@@ -1,0 +1,1017 @@
+#include "insured_persons_book.h"
+
+#include "account_cases.h"
+#include "person_import.h"
+#include "person_print.h"
+#include "person_rules.h"
+
+#include <core/data/checks.h>
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/util/constants.h>
+#include <platform/db/statement.h>
+#include <platform/print/prepared_report.h>
+#include <platform/print/preview_window.h>
+#include <platform/print/print_error.h>
+#include <platform/ui/db_grid.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
+#include <refbooks/persons/person_window.h>
+#include <refbooks/pick_list/list_find.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Refbooks::Insured {
+
+using namespace Platform::Db;
+using namespace Platform::Ui;
+using Books::EditPanel;
+using Type = ColumnInfo::Type;
+using K = EditPanel::Kind;
+
+TfrRefEmplIns *frRefEmplIns = nullptr;
+int EditedPersonId = 0;
+
+namespace {
+
+const QString kAttention = QStringLiteral("Внимание");
+const QString kActual = QStringLiteral("coalesce(cast(%1.date_expiry as date), date '2050-01-01') > current_date");
+
+QString actual(const char *alias) { return kActual.arg(QString::fromLatin1(alias)); }
+
+// Columns written by the person's insert and update.
+const char *const kPersonColumns[] = {
+    "ID_DOC_EMPLOYES", "SNILS", "INN_EMPLOYE", "SURNAME", "FSTNAME", "PATNAME", "BIRTHDAY", "SEX", "IS_RESIDENT",
+    "PHONE", "NOTE", "IDENT_NUMBER", "ID_ADDRESS_MAIN", "ID_ADDRESS_POSTMAIL", "ISINVALID", "INSUR_YY", "INSUR_MM",
+    "INSUR_DATE_RECORD", "SNAME", "AGE_YY", "AGE_MM", "EMAIL", "TYPE_EMPL", "TYPE_EMPL_INTRF", "DATE_EXPIRY",
+    "ID_COUNTRY", "RESIDENT_HISTORY", "PAYMENT_TYPE", "LIVE_COND_FLAG", "ID_LIVE_CONDITION", "CODE_NUCLEAR",
+    "INV_DAYS", "YEAR_INV_DAYS", "COUNTRYNAME_EI"};
+
+struct FieldDecl {
+    const char *name;
+    Type type;
+    int size;
+    const char *label;
+    bool grid;
+};
+
+void declare(DataSet &ds, std::initializer_list<FieldDecl> fields) {
+    for (const FieldDecl &f : fields) {
+        Field &field = ds.addDataField(QString::fromLatin1(f.name), f.type, f.size);
+        if (f.label)
+            field.setDisplayLabel(QString::fromUtf8(f.label));
+        field.setVisible(f.grid);
+        field.setEmptyAsNull(true);
+        if (f.type == Type::Date)
+            field.setDisplayFormat(QStringLiteral("dd.mm.yyyy"));
+    }
+}
+
+void reopen(DataSet &ds) {
+    if (ds.isActive())
+        ds.Close();
+    ds.Open();
+}
+
+QVariant str(const DataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)).value(); }
+QString text(const DataSet &ds, const char *name) { return ds.FieldByName(QString::fromLatin1(name)).asString(); }
+
+} // namespace
+
+DetailPage::DetailPage(Transaction &transaction, const QString &name, QWidget *parent)
+    : QWidget(parent), data(transaction, name), source(&data) {
+    m_stack = new QStackedWidget(this);
+    grid = new DbGrid(&data, m_stack);
+    grid->setAllowEditing(false);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    panel = new EditPanel(&data, m_stack);
+    m_stack->addWidget(grid);
+    m_stack->addWidget(panel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
+        try {
+            if (data.isActive() && !data.isEmpty())
+                data.Edit();
+        } catch (const AbortError &) {
+        }
+    });
+    source.OnStateChange = [this](DataSource &) { m_stack->setCurrentWidget(data.isEditing() ? static_cast<QWidget *>(panel) : grid); };
+}
+
+DetailPage::~DetailPage() {
+    delete m_stack; // the editors go before the data set they show
+}
+
+TfrRefEmplIns::TfrRefEmplIns(QWidget *owner, bool selectMode)
+    : T_Reference(owner, selectMode, QStringLiteral("frRefEmplIns")),
+      dsSex(Core::DM->Transact, QStringLiteral("dsSex")),
+      dsResident(Core::DM->Transact, QStringLiteral("dsResident")),
+      dsTypeDoc(Core::DM->Transact, QStringLiteral("dsTypeDoc")),
+      dsTypeAddr(Core::DM->Transact, QStringLiteral("dsTypeAddr")),
+      dsViewRef(Core::DM->Transact, QStringLiteral("dsViewRef")),
+      dsTypeOrder(Core::DM->Transact, QStringLiteral("dsTypeOrder")),
+      dsFreeInsr(Core::DM->Transact, QStringLiteral("dsFreeInsr")),
+      dsInsEmp(Core::DM->Transact, QStringLiteral("dsInsEmp")) {
+    setWindowTitle(QStringLiteral("Справочник: Застрахованные Физические лица"));
+    EditedPersonId = 0;
+    Core::PickAccepted = false;
+    buildMaster();
+    buildPages();
+    FormCreate();
+    for (DataSet *ds : {&dsSex, &dsResident, &dsTypeDoc, &dsTypeAddr, &dsViewRef, &dsTypeOrder, &dsFreeInsr})
+        ds->Open();
+    reloadDetails();
+    pcAddProp->setCurrentIndex(PlaceWork);
+    UpdateDetailPanel();
+}
+
+TfrRefEmplIns::~TfrRefEmplIns() {
+    if (frRefEmplIns == this)
+        frRefEmplIns = nullptr;
+    deleteChildWidgets();
+}
+
+void TfrRefEmplIns::buildMaster() {
+    dsRefer.SelectSQL = QStringLiteral(
+        "select  /*distinct*/\n  e.id,\n  case e.sex\n   when 0 then 'Мужской'\n   else 'Женский'\n  end sexname,\n"
+        "    (select first 1\n         d.num\n     from bd_doc_employes d\n     where\n"
+        "         d.id = e.id_doc_employes and\n         d.is_actual = 1) numdoc\n"
+        "     ,prr.id_list  idtypelist\n     ,prr.name_list nametypelist\n     ,\n  e.*\n"
+        "  ,(select k.ISO_DIG from kl_countrys k where k.id = e.id_country) countrycode\n"
+        "  ,(select k.ISO_DIG||' ['||k.short_name||']'  from kl_countrys k where k.id = e.id_country) countryname\n"
+        "from bd_employes_insur e\nleft join get_type_empl_org(e.type_empl, '; ', 'E') prr on 1 = 1\n"
+        "where coalesce(e.date_expiry, cast('01.01.2050' as d_date)) > cast('today' as d_date)\norder by e.surname");
+    QString cols, params, sets;
+    for (const char *c : kPersonColumns) {
+        const QString n = QString::fromLatin1(c);
+        cols += QStringLiteral(", ") + n;
+        params += QStringLiteral(", :") + n;
+        sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) + n + QStringLiteral(" = :") + n;
+    }
+    dsRefer.InsertSQL = QStringLiteral("insert into BD_EMPLOYES_INSUR (ID") + cols + QStringLiteral(") values (:ID") +
+                        params + QStringLiteral(")");
+    dsRefer.UpdateSQL = QStringLiteral("update BD_EMPLOYES_INSUR set ") + sets + QStringLiteral(" where ID = :OLD_ID");
+    dsRefer.DeleteSQL = QStringLiteral("delete from BD_EMPLOYES_INSUR where ID = :OLD_ID");
+    dsRefer.KeyField = QStringLiteral("ID");
+    dsRefer.GeneratorName = QStringLiteral("GEN_BD_EMPLOYES_INSUR_ID");
+    dsRefer.keyGeneration = DataSet::KeyGeneration::BeforePost;
+    dsRefer.refreshAfterPost = false;
+    declare(dsRefer, {
+        {"SURNAME", Type::Text, 64, "Фамилия*", true},
+        {"FSTNAME", Type::Text, 64, "Имя*", true},
+        {"PATNAME", Type::Text, 64, "Отчество", true},
+        {"SNILS", Type::Text, 14, "СНИЛС*", true},
+        {"SEXNAME", Type::Text, 7, "Пол*", true},
+        {"BIRTHDAY", Type::Date, 0, "День рождения*", true},
+        {"NAMETYPELIST", Type::Text, 500, "Тип физлица", true},
+        {"COUNTRYNAME_EI", Type::Text, 250, "Цифровой код страны", true},
+        {"ID", Type::Integer, 0, nullptr, false},
+        {"SEX", Type::Integer, 0, nullptr, false},
+        {"IS_RESIDENT", Type::Integer, 0, nullptr, false},
+        {"INN_EMPLOYE", Type::Text, 12, "ИНН", false},
+        {"NUMDOC", Type::Text, 50, "Номер документа ", false},
+        {"IDTYPELIST", Type::Text, 255, nullptr, false},
+        {"COUNTRYNAME", Type::Text, 256, nullptr, false},
+        {"RESIDENT_HISTORY", Type::Text, 2500, nullptr, false},
+        {"NAME", Type::Text, 250, nullptr, false},
+        {"SHORTNAME", Type::Text, 250, nullptr, false},
+    });
+    for (const char *c : kPersonColumns)
+        if (!dsRefer.findField(QString::fromLatin1(c))) {
+            const bool isText = QByteArray(c).contains("NAME") || QByteArray(c) == "PHONE" || QByteArray(c) == "NOTE" ||
+                                QByteArray(c) == "EMAIL" || QByteArray(c) == "IDENT_NUMBER";
+            const bool isDate = QByteArray(c).contains("DATE");
+            Field &f = dsRefer.addDataField(QString::fromLatin1(c),
+                                            isDate ? Type::Date : isText ? Type::Text : Type::Integer, isText ? 255 : 0);
+            f.setVisible(false);
+            f.setEmptyAsNull(true);
+        }
+    dsRefer.FieldByName(QStringLiteral("INSUR_YY")).setDisplayLabel(QStringLiteral("Стаж лет*"));
+    dsRefer.FieldByName(QStringLiteral("INSUR_MM")).setDisplayLabel(QStringLiteral("Стаж месяцев*"));
+    dsRefer.FieldByName(QStringLiteral("INSUR_DATE_RECORD")).setDisplayLabel(QStringLiteral("Дата записи  стажа в справочник*"));
+    for (const char *c : {"INSUR_YY", "INSUR_MM", "INSUR_DATE_RECORD"})
+        dsRefer.FieldByName(QString::fromLatin1(c)).setRequired(true);
+    Field &resident = dsRefer.addLookupField(QStringLiteral("RESIDENTNAME"), QStringLiteral("IS_RESIDENT"), dsResident,
+                                             QStringLiteral("ID"), QStringLiteral("NAME"));
+    resident.setDisplayLabel(QStringLiteral("Резидент*"));
+
+    dsSex.SelectSQL = QStringLiteral("select \n0 id,'Мужской' name\nfrom  rdb$database\nunion all\nselect \n1 id,'Женский' name\n"
+                                     "from  rdb$database\norder by 1");
+    dsResident.SelectSQL = QStringLiteral(
+        "select \n  0 id,0 code,'не является налоговым резидентом Российской Федерации' name\n  from  rdb$database\n"
+        "union all\nselect\n  id,code,name\n  from KL_RESIDENT\norder by 2");
+
+    cxDBVG->addRow(QStringLiteral("SURNAME"), QStringLiteral("Фамилия*"), true, K::Text, 64);
+    cxDBVG->addRow(QStringLiteral("FSTNAME"), QStringLiteral("Имя*"), true, K::Text, 64);
+    cxDBVG->addRow(QStringLiteral("PATNAME"), QStringLiteral("Отчество"), false, K::Text, 64);
+    cxDBVG->addRow(QStringLiteral("BIRTHDAY"), QStringLiteral("День рождения*"), true, K::Text, 10);
+    cxDBVG->addLookupRow(QStringLiteral("SEX"), QStringLiteral("Пол*"), true, &dsSex);
+    cxDBVG->addLookupRow(QStringLiteral("IS_RESIDENT"), QStringLiteral("Резидент*"), true, &dsResident);
+    cxDBVG->addRow(QStringLiteral("SNILS"), QStringLiteral("СНИЛС*"), true, K::Text, 14);
+    cxDBVG->addRow(QStringLiteral("INN_EMPLOYE"), QStringLiteral("ИНН"), false, K::Digits, 12);
+    cxDBVG->addRow(QStringLiteral("PHONE"), QStringLiteral("Телефон"), false, K::Text, 255);
+    cxDBVG->addRow(QStringLiteral("INSUR_YY"), QStringLiteral("Стаж лет*"), true, K::Integer, 2, 0, 99);
+    cxDBVG->addRow(QStringLiteral("INSUR_MM"), QStringLiteral("Стаж месяцев*"), true, K::Integer, 2, 0, 99);
+    cxDBVG->addRow(QStringLiteral("INSUR_DATE_RECORD"), QStringLiteral("Дата записи  стажа в справочник*"), true, K::Text, 10);
+    cxDBVG->addRow(QStringLiteral("ISINVALID"), QStringLiteral("Инвалидность"), false, K::Check);
+    cxDBVG->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
+    cxDBVG->addRow(QStringLiteral("IDENT_NUMBER"), QStringLiteral("Идентификационный номер"), false, K::Text, 12);
+    cxDBVG->addRow(QStringLiteral("EMAIL"), QStringLiteral("Email"), false, K::Text, 255);
+    {
+        EditPanel::Row &country = cxDBVG->addRow(QStringLiteral("COUNTRYNAME_EI"), QStringLiteral(" код "), false, K::Text);
+        country.edit->setReadOnly(true);
+        auto *pick = new QToolButton(this);
+        pick->setText(QStringLiteral("…"));
+        connect(pick, &QToolButton::clicked, this, &TfrRefEmplIns::pickCountry);
+        country.buttons->addWidget(pick);
+        auto *clear = new QToolButton(this);
+        clear->setText(QStringLiteral("X"));
+        connect(clear, &QToolButton::clicked, this, &TfrRefEmplIns::clearCountry);
+        country.buttons->addWidget(clear);
+    }
+
+    dsRefer.OnNewRecord = [this](DataSet &) {
+        FNewRecord = true;
+        if (pcAddProp)
+            pcAddProp->setCurrentIndex(PlaceWork);
+    };
+    const auto began = [this](DataSet &ds) {
+        EditedPersonId = ds.FieldByName(QStringLiteral("ID")).asInteger();
+        m_savedResidentCode = ds.FieldByName(QStringLiteral("IS_RESIDENT")).asInteger();
+    };
+    dsRefer.AfterEdit = began;
+    dsRefer.AfterInsert = began;
+    dsRefer.BeforePost = [this](DataSet &ds) { personBeforePost(ds); };
+    dsRefer.AfterPost = [this](DataSet &ds) { personAfterPost(ds); };
+    dsRefer.AfterCancel = [this](DataSet &) {
+        FNewRecord = false;
+        askSaveDetails();
+    };
+    dsRefer.AfterDelete = [this](DataSet &) { FNewRecord = false; };
+    dsRefer.AfterScroll = [this](DataSet &) {
+        reloadDetails();
+        UpdateDetailPanel();
+    };
+}
+
+DetailPage *TfrRefEmplIns::addPage(Page index, const QString &caption, const QString &name) {
+    auto *p = new DetailPage(Core::DM->Transact, name, pcAddProp);
+    p->setWindowTitle(caption);
+    pages[size_t(index)] = p;
+    p->data.KeyField = QStringLiteral("ID");
+    p->data.AfterPost = [this, p](DataSet &) { detailAfterPost(p); };
+    p->data.BeforeDelete = [](DataSet &) {
+        if (ShowMessageBox(QStringLiteral("Удалить запись?"), kAttention, Mb::IconQuestion | Mb::YesNo) != Id::Yes)
+            Abort();
+    };
+    p->data.AfterDelete = [this, p](DataSet &) { detailAfterPost(p); };
+    return p;
+}
+
+void TfrRefEmplIns::buildPages() {
+    auto *details = new QWidget(this);
+    auto *detailsLayout = new QHBoxLayout(details);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    ChildDS = new QToolBar(QStringLiteral("ChildDS"), details);
+    ChildDS->setOrientation(Qt::Vertical);
+    const auto nav = [this](const QString &hint, auto step) {
+        QAction *a = ChildDS->addAction(hint);
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, [this, step] {
+            DataSet *ds = navigatorDataSet();
+            if (!ds || !ds->isActive())
+                return;
+            try {
+                step(*ds);
+            } catch (const AbortError &) {
+            } catch (const Platform::Db::Error &e) {
+                ShowMessageBox(e.message(), kAttention, Mb::IconError);
+            }
+        });
+        return a;
+    };
+    navInsert = nav(QStringLiteral("Новое значение"), [this](DataSet &ds) {
+        if (HasCurrentRecord())
+            ds.Append();
+    });
+    navDelete = nav(QStringLiteral("Удалить"), [](DataSet &ds) {
+        if (!ds.isEmpty())
+            ds.Delete();
+    });
+    navEdit = nav(QStringLiteral("Редактировать"), [](DataSet &ds) {
+        if (!ds.isEmpty() && !ds.isEditing())
+            ds.Edit();
+    });
+    navPost = nav(QStringLiteral("Сохранить"), [](DataSet &ds) {
+        if (ds.isEditing())
+            ds.Post();
+    });
+    navCancel = nav(QStringLiteral("Отменить"), [](DataSet &ds) {
+        if (ds.isEditing())
+            ds.Cancel();
+    });
+    pcAddProp = new QTabWidget(details);
+    detailsLayout->addWidget(ChildDS);
+    detailsLayout->addWidget(pcAddProp);
+    bodyLayout()->addWidget(details);
+    pages.assign(10, nullptr);
+
+    // Places of work.
+    dsFreeInsr.SelectSQL = QStringLiteral("select\ni.id, i.name\nfrom bd_insureds_org i\nwhere ") + actual("i") +
+                           QStringLiteral("\norder by i.name");
+    declare(dsFreeInsr, {{"ID", Type::Integer, 0, nullptr, false}, {"NAME", Type::Text, 255, "Наименование ", true}});
+    dsInsEmp.SelectSQL = QStringLiteral(
+        "select  i.name,\n    ei.*\nfrom bd_employe_in_insured ei\nleft join bd_insureds_org i on i.id = ei.id_insureds_new\n"
+        "where\n    ei.id_employe_new = :mas_id\n    and ei.type_object = :type_object\n"
+        "    and ei.type_object_ins = :type_object_ins\n    and ") + actual("ei") +
+        QStringLiteral("\norder by i.name, ei.jobtitle , ei.id");
+    dsInsEmp.UpdateSQL = QStringLiteral("UPDATE BD_EMPLOYE_IN_INSURED set JOBTITLE = :JOBTITLE, ISMAIN = :ISMAIN, "
+                                        "date_expiry = :DATE_EXPIRY where ID = :OLD_ID");
+    dsInsEmp.KeyField = QStringLiteral("ID");
+    declare(dsInsEmp, {{"NAME", Type::Text, 255, "Наименование", true},
+                       {"JOBTITLE", Type::Text, 250, "Должность", true},
+                       {"ISMAIN", Type::Integer, 0, "Основная", true},
+                       {"ID", Type::Integer, 0, nullptr, false},
+                       {"DATE_EXPIRY", Type::Date, 0, "Дата окончания действия", false}});
+    dsInsEmp.AfterPost = [this](DataSet &ds) {
+        TryCommit(Core::DM->Transact, false);
+        reopen(ds);
+    };
+    auto *work = new Persons::LinkPage(dsFreeInsr, QStringLiteral("Перечень организаций"), dsInsEmp,
+                                       QStringLiteral("Организации, в которых работает сотрудник"), pcAddProp);
+    connect(work->btInsert, &QAction::triggered, this, &TfrRefEmplIns::btInsertClick);
+    connect(work->btDel, &QAction::triggered, this, &TfrRefEmplIns::btDelClick);
+    work->setWindowTitle(QStringLiteral("Места работы"));
+
+    const QString docSelect = QStringLiteral("select\nd.*\nfrom bd_doc_employes d\nwhere d.id_employes_new = :mas_id\n"
+                                             "and d.type_object = %1\nand ") + actual("d");
+    dsTypeDoc.SelectSQL = QStringLiteral(
+        "select k.id, '['||coalesce(k.code, '')||'] '||coalesce(k.name, '') name, k.code\nfrom KL_VIEW_DOC_EMPLOYE k\n"
+        "where k.code not like '18'\n  and ( DATE 'Today' >= CAST('01.01.2018' AS DATE)\n"
+        "        and k.code not in ('01','02','04','06','07','08')\n      )\norder by 2");
+    for (Page index : {DocEmpl, DocEmplRF}) {
+        const bool residence = index == DocEmplRF;
+        DetailPage *p = addPage(index,
+                                residence ? QStringLiteral("Документы, подтверждающие проживание (пребывание) на территории РФ")
+                                          : QStringLiteral("Документы удостоверяющие личность"),
+                                residence ? QStringLiteral("dsDocEmplRF") : QStringLiteral("dsDocEmpl"));
+        p->data.SelectSQL = docSelect.arg(residence ? QStringLiteral("11") : QStringLiteral(":type_object"));
+        p->data.TableName = QStringLiteral("BD_DOC_EMPLOYES");
+        p->data.GeneratorName = QStringLiteral("GEN_BD_DOC_EMPLOYES_ID");
+        p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        declare(p->data, {{"ID_VIEW_DOC_EMPLOYE", Type::Integer, 0, "Тип ", false},
+                          {"IS_ACTUAL", Type::Integer, 0, "Актуальность*", true},
+                          {"SER_DOC", Type::Text, 20, "Серия*", true},
+                          {"NUM_DOC", Type::Text, 25, "Номер*", true},
+                          {"NUM", Type::Text, 50, "Номер документа*", true},
+                          {"DATEDOC", Type::Date, 0, "Дата выдачи*", true},
+                          {"DEPT", Type::Text, 100, "Кем выдан*", true},
+                          {"DATECONTINUE", Type::Date, 0, "Дата продления документа", true},
+                          {"ID", Type::Integer, 0, nullptr, false},
+                          {"ID_EMPLOYES_NEW", Type::Integer, 0, nullptr, false},
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false},
+                          {"DATE_EXPIRY", Type::Date, 0, "Дата окончания действия", false}});
+        p->panel->addLookupRow(QStringLiteral("ID_VIEW_DOC_EMPLOYE"), QStringLiteral("Тип документа*"), true, &dsTypeDoc);
+        p->panel->addRow(QStringLiteral("IS_ACTUAL"), QStringLiteral("Актуальность*"), true, K::Check);
+        p->panel->addRow(QStringLiteral("SER_DOC"), QStringLiteral("Серия*"), true, K::Text, 20);
+        p->panel->addRow(QStringLiteral("NUM_DOC"), QStringLiteral("Номер*"), true, K::Text, 25);
+        p->panel->addRow(QStringLiteral("DATEDOC"), QStringLiteral("Дата выдачи*"), true, K::Text, 10);
+        p->panel->addRow(QStringLiteral("DEPT"), residence ? QStringLiteral("Кем выдан") : QStringLiteral("Кем выдан*"),
+                         !residence, K::Text, 100);
+        p->panel->addRow(QStringLiteral("DATECONTINUE"), QStringLiteral("Дата продления действия документа(действует до)"),
+                         false, K::Text, 10);
+        if (!residence)
+            p->data.AfterInsert = [this](DataSet &ds) {
+                TReadQuery q(QStringLiteral("select result  from get_idkl('KL_VIEW_DOC_EMPLOYE', '21')"),
+                             Core::DM->Transact, false, true);
+                ds.FieldByName(QStringLiteral("ID_VIEW_DOC_EMPLOYE")).setValue(q.FieldValue(QStringLiteral("RESULT")).toInt());
+            };
+        p->data.BeforePost = [this, residence](DataSet &ds) {
+            ds.FieldByName(QStringLiteral("ID_EMPLOYES_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
+            ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(residence ? 11 : FObjectKind);
+            if (ds.FieldByName(QStringLiteral("IS_ACTUAL")).isNull())
+                ds.FieldByName(QStringLiteral("IS_ACTUAL")).setValue(1);
+            DocumentRecord doc{text(ds, "SER_DOC"), text(ds, "NUM_DOC"), {}, text(ds, "DEPT"), str(ds, "DATEDOC")};
+            const RuleMessage m =
+                checkDocumentBeforePost(doc, lookupCode(QStringLiteral("KL_VIEW_DOC_EMPLOYE"), str(ds, "ID_VIEW_DOC_EMPLOYE")),
+                                        residence);
+            ds.FieldByName(QStringLiteral("NUM")).setValue(doc.num);
+            if (residence)
+                ds.FieldByName(QStringLiteral("DEPT")).setValue(doc.dept);
+            if (!m.ok()) {
+                ShowMessageBox(m.text, kAttention, m.icon);
+                Abort();
+            }
+        };
+    }
+
+    // Addresses of the person.
+    {
+        DetailPage *p = addPage(Address, QStringLiteral("Адрес"), QStringLiteral("dsAddrEmpl"));
+        dsTypeAddr.SelectSQL = QStringLiteral("select k.id, k.name\nfrom KL_TYPE_ADDRESS k\nwhere k.code not in ('FCT', 'JUR')\n"
+                                              "order by 2");
+        p->data.SelectSQL = QStringLiteral("select\na.*\nfrom bd_address a\nwhere a.id_employe_new = :mas_id\n"
+                                           "and a.type_object = :type_object\nand ") + actual("a");
+        p->data.TableName = QStringLiteral("BD_ADDRESS");
+        p->data.GeneratorName = QStringLiteral("GEN_BD_ADDRESS_ID");
+        p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        declare(p->data, {{"ID_TYPE_ADDRESS", Type::Integer, 0, "Тип адреса", false},
+                          {"ISACTUAL", Type::Integer, 0, "Актуальность*", true},
+                          {"A_INDEX", Type::Text, 10, "Индекс*", true},
+                          {"ADDRES_CODE_KLADR", Type::Text, 50, "Адрес по КЛАДР", true},
+                          {"ADDRESS", Type::Text, 500, "Адрес", true},
+                          {"A_REGION", Type::Text, 50, "Субъект", false},
+                          {"A_CITY", Type::Text, 50, "Город", false},
+                          {"A_STREET", Type::Text, 50, "Улица", false},
+                          {"A_HOME", Type::Text, 50, "Дом", false},
+                          {"A_FLAT", Type::Text, 50, "Квартира", false},
+                          {"ISKLADR", Type::Integer, 0, nullptr, false},
+                          {"ID", Type::Integer, 0, nullptr, false},
+                          {"ID_EMPLOYE_NEW", Type::Integer, 0, nullptr, false},
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+        p->panel->addLookupRow(QStringLiteral("ID_TYPE_ADDRESS"), QStringLiteral("Тип адреса*"), true, &dsTypeAddr);
+        p->panel->addRow(QStringLiteral("ISACTUAL"), QStringLiteral("Актуальность*"), true, K::Check);
+        p->panel->addRow(QStringLiteral("A_INDEX"), QStringLiteral("Индекс*"), true, K::Digits, 6);
+        p->panel->addRow(QStringLiteral("ADDRESS"), QStringLiteral("Адрес"), false, K::Text, 500);
+        p->panel->addRow(QStringLiteral("A_REGION"), QStringLiteral("Субъект"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("A_CITY"), QStringLiteral("Город"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("A_STREET"), QStringLiteral("Улица"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("A_HOME"), QStringLiteral("Дом*"), true, K::Text, 50);
+        p->panel->addRow(QStringLiteral("A_FLAT"), QStringLiteral("Квартира"), false, K::Text, 50);
+        p->data.OnNewRecord = [](DataSet &ds) {
+            ds.FieldByName(QStringLiteral("ISACTUAL")).setValue(0);
+            ds.FieldByName(QStringLiteral("ISKLADR")).setValue(0);
+        };
+        p->data.BeforePost = [this](DataSet &ds) {
+            ds.FieldByName(QStringLiteral("ID_EMPLOYE_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
+            ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(FObjectKind);
+            QString index = text(ds, "A_INDEX"), address = text(ds, "ADDRESS");
+            normalizeAddressBeforePost(index, address);
+            ds.FieldByName(QStringLiteral("A_INDEX")).setValue(index);
+            ds.FieldByName(QStringLiteral("ADDRESS")).setValue(address);
+        };
+    }
+
+    pages[Care] = nullptr; // "Кто может осуществлять уход": never shown
+
+    // Certificates and orders.
+    {
+        DetailPage *p = addPage(Ref, QStringLiteral("Справки, договора, свидетельства"), QStringLiteral("dsRefers"));
+        dsViewRef.SelectSQL = QStringLiteral("select k.id, k.name, k.code\nfrom KL_REFERENCE_VIEW k\norder by 2");
+        p->data.SelectSQL = QStringLiteral("select\nrf.*\nfrom bd_reference rf\nwhere  rf.id_object_new = :mas_id\n"
+                                           "and rf.type_object = :type_object\nand ") + actual("rf");
+        p->data.TableName = QStringLiteral("BD_REFERENCE");
+        p->data.GeneratorName = QStringLiteral("GEN_BD_REFERENCE_ID");
+        p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        declare(p->data, {{"ID_REFERENCE_VIEW", Type::Integer, 0, "Вид справки*", false},
+                          {"SERIES", Type::Text, 50, "Серия*", true},
+                          {"NUMBER", Type::Text, 50, "Номер*", true},
+                          {"DATE_ISSUE", Type::Date, 0, "Дата выдачи*", true},
+                          {"PAGESS", Type::Integer, 0, "Количество страниц", true},
+                          {"NAME1", Type::Text, 50, "Фамилия", false},
+                          {"NAME2", Type::Text, 50, "Имя", false},
+                          {"NAME3", Type::Text, 50, "Отчество", false},
+                          {"BDATE", Type::Date, 0, "Действие С", false},
+                          {"EDATE", Type::Date, 0, "Действие ПО", false},
+                          {"NOTE", Type::Text, 255, "Примечание", false},
+                          {"ID", Type::Integer, 0, nullptr, false},
+                          {"ID_OBJECT_NEW", Type::Integer, 0, nullptr, false},
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+        p->panel->addLookupRow(QStringLiteral("ID_REFERENCE_VIEW"), QStringLiteral("Вид справки*"), true, &dsViewRef);
+        p->panel->addRow(QStringLiteral("SERIES"), QStringLiteral("Серия"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("NUMBER"), QStringLiteral("Номер*"), true, K::Text, 50);
+        p->panel->addRow(QStringLiteral("DATE_ISSUE"), QStringLiteral("Дата выдачи*"), true, K::Text, 10);
+        p->panel->addRow(QStringLiteral("NAME1"), QStringLiteral("Фамилия"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("NAME2"), QStringLiteral("Имя"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("NAME3"), QStringLiteral("Отчество"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("BDATE"), QStringLiteral("Действие С (Дата рождения)"), false, K::Text, 10);
+        p->panel->addRow(QStringLiteral("EDATE"), QStringLiteral("Действие ПО (Дата смерти)"), false, K::Text, 10);
+        p->panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
+        p->panel->addRow(QStringLiteral("PAGESS"), QStringLiteral("Количество страниц"), false, K::Integer, 3, 0, 1000);
+        p->data.BeforePost = [this](DataSet &ds) {
+            ReferenceRecord ref{lookupCode(QStringLiteral("KL_REFERENCE_VIEW"), str(ds, "ID_REFERENCE_VIEW")),
+                                str(ds, "NAME1"), str(ds, "NAME2"), str(ds, "BDATE"), str(ds, "EDATE"),
+                                str(ds, "DATE_ISSUE")};
+            const RuleMessage m = checkReferenceBeforePost(ref, QDate::currentDate());
+            if (!m.ok()) {
+                ShowMessageBox(m.text, kAttention, m.icon);
+                Abort();
+            }
+            ds.FieldByName(QStringLiteral("ID_OBJECT_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
+            ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(FObjectKind);
+        };
+    }
+    {
+        DetailPage *p = addPage(Order, QStringLiteral("Приказы"), QStringLiteral("dsOrder"));
+        dsTypeOrder.SelectSQL = QStringLiteral("select k.id, k.name\nfrom KL_TYPE_ORDER k\norder by 2");
+        p->data.SelectSQL = QStringLiteral("select\nrf.*\nfrom bd_order rf\nwhere  rf.id_object_new = :mas_id\n"
+                                           "and rf.type_object = :type_object\nand ") + actual("rf");
+        p->data.TableName = QStringLiteral("BD_ORDER");
+        p->data.GeneratorName = QStringLiteral("GEN_BD_ORDER_ID");
+        p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        declare(p->data, {{"ID_TYPE_ORDER", Type::Integer, 0, "Тип приказа*", false},
+                          {"NUMBER", Type::Text, 50, "Номер приказа*", true},
+                          {"DATE_ORDER", Type::Date, 0, "Дата приказа*", true},
+                          {"BDATE", Type::Date, 0, "Начало", false},
+                          {"EDATE", Type::Date, 0, "Дата окончания", false},
+                          {"NOTE", Type::Text, 255, "Примечание", false},
+                          {"ID", Type::Integer, 0, nullptr, false},
+                          {"ID_OBJECT_NEW", Type::Integer, 0, nullptr, false},
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+        p->panel->addLookupRow(QStringLiteral("ID_TYPE_ORDER"), QStringLiteral("Тип приказа*"), true, &dsTypeOrder);
+        p->panel->addRow(QStringLiteral("NUMBER"), QStringLiteral("Номер приказа*"), true, K::Text, 50);
+        p->panel->addRow(QStringLiteral("DATE_ORDER"), QStringLiteral("Дата приказа*"), true, K::Text, 10);
+        p->panel->addRow(QStringLiteral("BDATE"), QStringLiteral("Начало"), false, K::Text, 10);
+        p->panel->addRow(QStringLiteral("EDATE"), QStringLiteral("Дата окончания"), false, K::Text, 10);
+        p->panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
+        p->data.BeforePost = [this](DataSet &ds) {
+            const QString typeName = dsTypeOrder.Lookup(QStringLiteral("ID"), str(ds, "ID_TYPE_ORDER"), QStringLiteral("NAME")).toString();
+            const RuleMessage m = checkOrderBeforePost(typeName, str(ds, "BDATE"));
+            if (!m.ok()) {
+                ShowMessageBox(m.text, kAttention, m.icon);
+                Abort();
+            }
+            ds.FieldByName(QStringLiteral("ID_OBJECT_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
+            ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(FObjectKind);
+        };
+    }
+
+    // Bank accounts: the benefit cases that use a changed account follow it, after it is written.
+    {
+        DetailPage *p = addPage(AccEmpl, QStringLiteral("Банковские реквизиты"), QStringLiteral("dsAccEmpl"));
+        p->data.SelectSQL = QStringLiteral("select\nd.*\nfrom bd_Account d\nwhere d.id_employes_new = :mas_id\n"
+                                           "and d.type_object = :type_object\nand ") + actual("d");
+        p->data.TableName = QStringLiteral("BD_ACCOUNT");
+        p->data.GeneratorName = QStringLiteral("GEN_BD_ACCOUNT_ID");
+        p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        declare(p->data, {{"BANK_NAME", Type::Text, 255, "Наименование банка", true},
+                          {"ACCOUNT", Type::Text, 50, "Расчетный счет", true},
+                          {"ACCOUNT_BIK", Type::Text, 50, "БИК", true},
+                          {"ACCOUNT_KS", Type::Text, 50, "Корр. счет", true},
+                          {"IS_ACTUAL", Type::Integer, 0, "Актуальность", true},
+                          {"BANK_ADDRESS", Type::Text, 500, "Адрес банка", true},
+                          {"NOTE", Type::Text, 255, "Примечания", true},
+                          {"ID", Type::Integer, 0, nullptr, false},
+                          {"ID_EMPLOYES_NEW", Type::Integer, 0, nullptr, false},
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+        for (const char *c : {"BANK_NAME", "ACCOUNT", "ACCOUNT_BIK", "IS_ACTUAL"})
+            p->data.FieldByName(QString::fromLatin1(c)).setRequired(true);
+        p->panel->addRow(QStringLiteral("BANK_NAME"), QStringLiteral("Наименование банка"), false, K::Text, 255);
+        p->panel->addRow(QStringLiteral("BANK_ADDRESS"), QStringLiteral("Адрес банка"), false, K::Text, 500);
+        p->panel->addRow(QStringLiteral("ACCOUNT"), QStringLiteral("Расчетный счет"), false, K::Digits, 20);
+        p->panel->addRow(QStringLiteral("ACCOUNT_BIK"), QStringLiteral("БИК"), false, K::Digits, 9);
+        p->panel->addRow(QStringLiteral("ACCOUNT_KS"), QStringLiteral("Корр. счет"), false, K::Digits, 20);
+        p->panel->addRow(QStringLiteral("IS_ACTUAL"), QStringLiteral("Актуальность"), false, K::Check);
+        p->panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечания"), false, K::Text, 255);
+        auto existing = std::make_shared<bool>(false);
+        p->data.BeforePost = [this, existing](DataSet &ds) {
+            ds.FieldByName(QStringLiteral("ID_EMPLOYES_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
+            ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(FObjectKind);
+            *existing = ds.state() == DataSetState::Edit;
+            const QString code = accountCheckCode(str(ds, "ACCOUNT"), str(ds, "ACCOUNT_BIK"), str(ds, "ACCOUNT_KS"));
+            if (code.isEmpty())
+                return;
+            QString message;
+            if (Core::CheckControlDigits(Core::DM->Transact, text(ds, "ACCOUNT"), text(ds, "ACCOUNT_BIK"), code, 0,
+                                         message) != Core::ControlCheck::Passed) {
+                ShowMessageBox(QStringLiteral("Несоответствие номера БИК и расчетного счета.\r\n"), QString(), Mb::Ok);
+                Abort();
+            }
+        };
+        p->data.AfterPost = [this, p, existing](DataSet &ds) {
+            if (*existing)
+                updateCasesOfAccount(Core::DM->Transact, ds.FieldByName(QStringLiteral("ID")).asInteger(),
+                                     ds.FieldByName(QStringLiteral("ID_EMPLOYES_NEW")).asInteger(), text(ds, "ACCOUNT_BIK"),
+                                     text(ds, "BANK_NAME"), text(ds, "ACCOUNT"));
+            detailAfterPost(p);
+        };
+    }
+    {
+        DetailPage *p = addPage(AccEmplCard, QStringLiteral("Карта МИР"), QStringLiteral("dsAccEmplCard"));
+        p->data.SelectSQL = QStringLiteral("select\nc.*\nfrom bd_paycard c\nwhere c.id_employes_new = :mas_id\n"
+                                           "and c.type_object = :type_object\nand ") + actual("c");
+        p->data.TableName = QStringLiteral("BD_PAYCARD");
+        p->data.GeneratorName = QStringLiteral("GEN_BD_PAYCARD_ID");
+        p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        declare(p->data, {{"PAYCARD_NUM", Type::Text, 19, "Номер карты МИР", true},
+                          {"IS_ACTUAL", Type::Integer, 0, "Актуальность", true},
+                          {"CARDHOLDER_NAME", Type::Text, 50, "Владелец карты", true},
+                          {"VALID_THRU", Type::Text, 50, "Срок действия", true},
+                          {"NOTE", Type::Text, 255, "Примечания", true},
+                          {"ID", Type::Integer, 0, nullptr, false},
+                          {"ID_EMPLOYES_NEW", Type::Integer, 0, nullptr, false},
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+        p->panel->addRow(QStringLiteral("PAYCARD_NUM"), QStringLiteral("Номер карты МИР"), false, K::Text, 19);
+        p->panel->addRow(QStringLiteral("IS_ACTUAL"), QStringLiteral("Актуальность"), false, K::Check);
+        p->panel->addRow(QStringLiteral("CARDHOLDER_NAME"), QStringLiteral("Владелец карты"), false, K::Text, 50)
+            .edit->setToolTip(QStringLiteral("Необязательно к заполнению"));
+        p->panel->addRow(QStringLiteral("VALID_THRU"), QStringLiteral("Срок действия"), false, K::Text, 50)
+            .edit->setToolTip(QStringLiteral("Необязательно к заполнению"));
+        p->panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечания"), false, K::Text, 255);
+        p->data.BeforePost = [this](DataSet &ds) {
+            ds.FieldByName(QStringLiteral("ID_EMPLOYES_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
+            ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(FObjectKind);
+            const RuleMessage m = checkPayCardBeforePost(text(ds, "PAYCARD_NUM"));
+            if (!m.ok()) {
+                ShowMessageBox(m.text, kAttention, m.icon);
+                Abort();
+            }
+        };
+    }
+    {
+        DetailPage *p = addPage(OtherOrg, QStringLiteral("Реквизиты иной организации"), QStringLiteral("dsOtherOrg"));
+        p->data.SelectSQL = QStringLiteral("select\n  d.*\nfrom BD_OTHER_ORG d\nwhere d.id_employes_new = :mas_id\n"
+                                           "  and d.type_object = :type_object\n  and ") + actual("d");
+        p->data.TableName = QStringLiteral("BD_OTHER_ORG");
+        p->data.GeneratorName = QStringLiteral("GEN_BD_OTHER_ORG_ID");
+        p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        declare(p->data, {{"NAME", Type::Text, 255, "Наименование иной организации", true},
+                          {"BIC", Type::Text, 9, "БИК", true},
+                          {"INN", Type::Text, 12, "ИНН", true},
+                          {"IS_ACTUAL", Type::Integer, 0, "Актуальность", true},
+                          {"ID", Type::Integer, 0, nullptr, false},
+                          {"ID_EMPLOYES_NEW", Type::Integer, 0, nullptr, false},
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+        p->data.BeforeDelete = nullptr; // no question of its own
+        p->panel->addRow(QStringLiteral("NAME"), QStringLiteral("Наименование иной организации"), false, K::Text, 255);
+        p->panel->addRow(QStringLiteral("BIC"), QStringLiteral("БИК"), false, K::Digits, 9);
+        p->panel->addRow(QStringLiteral("INN"), QStringLiteral("ИНН"), false, K::Digits, 12);
+        p->panel->addRow(QStringLiteral("IS_ACTUAL"), QStringLiteral("Актуальность"), false, K::Check);
+        p->data.BeforePost = [this](DataSet &ds) {
+            ds.FieldByName(QStringLiteral("ID_EMPLOYES_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
+            ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(FObjectKind);
+            const RuleMessage m = checkOtherOrgInn(text(ds, "INN"));
+            if (!m.ok()) {
+                ShowMessageBox(m.text, kAttention, m.icon);
+                Abort();
+            }
+        };
+    }
+    // The tabs in index order: callers open the book on a page by its index.
+    for (int i = 0; i < int(pages.size()); ++i) {
+        QWidget *w = i == PlaceWork ? static_cast<QWidget *>(work) : pages[size_t(i)];
+        if (i == Care) {
+            w = new QWidget(pcAddProp);
+            w->setWindowTitle(QStringLiteral("Кто может осуществлять уход"));
+        }
+        pcAddProp->addTab(w, w->windowTitle());
+    }
+    pcAddProp->setTabVisible(Care, false);
+    pcAddProp->setTabToolTip(OtherOrg, QStringLiteral("Реквизиты иной организации для перечисления пособия застрахованному лицу"));
+    connect(pcAddProp, &QTabWidget::currentChanged, this, [this](int) {
+        if (dsRefer.state() == DataSetState::Insert && pcAddProp->currentIndex() != PlaceWork)
+            pcAddProp->setCurrentIndex(PlaceWork);
+        UpdateDetailPanel();
+    });
+}
+
+QString TfrRefEmplIns::lookupCode(const QString &table, const QVariant &id) const {
+    if (id.isNull())
+        return {};
+    // The table is one of the book's own classifier names, never outside input; the id is bound.
+    TReadQuery q(QStringLiteral("select code from %1 where id = :ID").arg(table), Core::DM->Transact, false, false);
+    q.query().setParam(QStringLiteral("ID"), id);
+    q.query().execute();
+    return q.FieldValue(QStringLiteral("CODE")).toString().trimmed();
+}
+
+bool TfrRefEmplIns::HasCurrentRecord() const { return T_Reference::HasCurrentRecord(); }
+
+void TfrRefEmplIns::UpdateDetailPanel() {
+    T_Reference::UpdateDetailPanel();
+    if (!pcAddProp)
+        return;
+    pcAddProp->setVisible(HasCurrentRecord());
+    ChildDS->setVisible(pcAddProp->isVisibleTo(this));
+    // Links are added and removed by "<" and ">" only.
+    const bool links = pcAddProp->currentIndex() == PlaceWork;
+    for (QAction *a : {navInsert, navDelete, navEdit})
+        a->setVisible(!links);
+}
+
+DataSet *TfrRefEmplIns::navigatorDataSet() {
+    const int index = pcAddProp->currentIndex();
+    if (index == PlaceWork)
+        return &dsInsEmp;
+    if (index < 0 || index >= int(pages.size()) || !pages[size_t(index)])
+        return nullptr;
+    return &pages[size_t(index)]->data;
+}
+
+void TfrRefEmplIns::reloadDetails() {
+    const QVariant id = dsRefer.isActive() && !dsRefer.isEmpty() ? dsRefer.FieldByName(QStringLiteral("ID")).value()
+                                                                 : QVariant(0);
+    const auto load = [&](DataSet &ds) {
+        if (ds.isActive())
+            ds.Close();
+        if (ds.SelectSQL.contains(QLatin1String(":mas_id")))
+            ds.setParam(QStringLiteral("mas_id"), id.isNull() ? QVariant(0) : id);
+        if (ds.SelectSQL.contains(QLatin1String(":id_employe")))
+            ds.setParam(QStringLiteral("id_employe"), id.isNull() ? QVariant(0) : id);
+        if (ds.SelectSQL.contains(QLatin1String(":type_object")))
+            ds.setParam(QStringLiteral("type_object"), FObjectKind);
+        if (ds.SelectSQL.contains(QLatin1String(":type_object_ins")))
+            ds.setParam(QStringLiteral("type_object_ins"), FInstitutionKind);
+        ds.Open();
+    };
+    load(dsInsEmp);
+    for (DetailPage *p : pages)
+        if (p)
+            load(p->data);
+}
+
+void TfrRefEmplIns::personBeforePost(DataSet &ds) {
+    EditedPersonId = ds.FieldByName(QStringLiteral("ID")).asInteger();
+    PersonRecord r;
+    r.id = EditedPersonId;
+    r.surname = str(ds, "SURNAME");
+    r.fstname = str(ds, "FSTNAME");
+    r.birthday = str(ds, "BIRTHDAY");
+    r.sex = str(ds, "SEX");
+    r.isResident = str(ds, "IS_RESIDENT");
+    r.snils = str(ds, "SNILS");
+    r.inn = text(ds, "INN_EMPLOYE");
+    r.residentHistory = text(ds, "RESIDENT_HISTORY");
+    PersonCheckContext context;
+    context.newRecord = FNewRecord;
+    context.savedResidentCode = m_savedResidentCode;
+    context.now = QDateTime::currentDateTime();
+    context.citizenByDocuments = [](int id) {
+        TReadQuery q(QStringLiteral(" select result from GET_ISRESIDENT_FROM_DOC(:ID, null)"), Core::DM->Transact, false, false);
+        q.query().setParam(QStringLiteral("ID"), id);
+        q.query().execute();
+        return q.FieldValue(QStringLiteral("RESULT")).toInt() == 1;
+    };
+    context.confirmNonResident = [] {
+        return ShowMessageBox(nonResidentQuestion(), kAttention, Mb::IconQuestion | Mb::YesNo) == Id::Yes;
+    };
+    context.controlDigits = [](const QString &value, const QString &code) {
+        QString message;
+        Core::CheckControlDigits(Core::DM->Transact, value, QString(), code, 0, message);
+        return message;
+    };
+    const PersonCheck check = checkPersonBeforePost(r, context);
+    switch (check.outcome) {
+    case PersonCheck::Outcome::Passed:
+        break;
+    case PersonCheck::Outcome::Rejected:
+        if (!check.message.isEmpty())
+            ShowMessageBox(check.message, kAttention, Mb::IconInformation);
+        rejectPost();
+    case PersonCheck::Outcome::Failed:
+        throw Platform::Db::Error(check.message);
+    case PersonCheck::Outcome::Aborted:
+        ShowMessageBox(check.message, kAttention, Mb::IconInformation);
+        Abort();
+    }
+    if (r.residentHistory != text(ds, "RESIDENT_HISTORY"))
+        ds.FieldByName(QStringLiteral("RESIDENT_HISTORY")).setValue(r.residentHistory);
+    dsReferBeforePost(ds);
+}
+
+void TfrRefEmplIns::personAfterPost(DataSet &ds) {
+    for (Page index : {DocEmpl, DocEmplRF, Address, Ref, Order, AccEmpl, AccEmplCard, OtherOrg})
+        if (page(index)->data.state() == DataSetState::Edit)
+            page(index)->data.Post();
+    if (dsInsEmp.state() == DataSetState::Edit)
+        dsInsEmp.Post();
+    TryCommit(Core::DM->Transact, false);
+    if (FNewRecord) {
+        const QVariant id = ds.FieldByName(QStringLiteral("ID")).value();
+        FNewRecord = false;
+        ds.ReopenLocate(id);
+    }
+}
+
+void TfrRefEmplIns::detailAfterPost(DetailPage *p) {
+    TryCommit(Core::DM->Transact, false);
+    if (p->data.isActive())
+        p->data.Close();
+    p->data.Open();
+}
+
+void TfrRefEmplIns::askSaveDetails() {
+    for (Page index : {Address, DocEmpl, DocEmplRF})
+        Books::AskSaveChanges(page(index)->data);
+    Books::AskSaveChanges(dsInsEmp);
+    for (Page index : {Ref, Order, AccEmpl, AccEmplCard, OtherOrg})
+        Books::AskSaveChanges(page(index)->data);
+}
+
+void TfrRefEmplIns::btInsertClick() {
+    if (!HasCurrentRecord() || dsFreeInsr.isEmpty())
+        return;
+    const int org = dsFreeInsr.FieldByName(QStringLiteral("ID")).asInteger();
+    if (org == 0)
+        return;
+    const QVariant key = org;
+    try {
+        Statement s(Core::DM->Transact, QStringLiteral("insert into bd_employe_in_insured (ID_INSUREDS_new, ID_EMPLOYE_new, "
+                                                       "type_object, type_object_ins) values (:ORG, :PERSON, :KIND, :KIND_INS)"));
+        s.setParam(QStringLiteral("ORG"), org);
+        s.setParam(QStringLiteral("PERSON"), dsRefer.FieldByName(QStringLiteral("ID")).value());
+        s.setParam(QStringLiteral("KIND"), FObjectKind);
+        s.setParam(QStringLiteral("KIND_INS"), FInstitutionKind);
+        if (!s.execute())
+            return;
+    } catch (const Platform::Db::Error &e) {
+        ShowMessageBox(e.message(), QStringLiteral(" Внимание"), Mb::IconInformation);
+        return;
+    }
+    dsFreeInsr.ReopenLocate(key);
+    reloadDetails();
+    TryCommit(Core::DM->Transact, false);
+}
+
+void TfrRefEmplIns::btDelClick() {
+    if (!HasCurrentRecord() || dsInsEmp.isEmpty())
+        return;
+    try {
+        Statement s(Core::DM->Transact, QStringLiteral("delete from bd_employe_in_insured where id = :ID"));
+        s.setParam(QStringLiteral("ID"), dsInsEmp.FieldByName(QStringLiteral("ID")).value());
+        s.execute();
+    } catch (const Platform::Db::Error &e) {
+        ShowMessageBox(e.message(), QStringLiteral(" Внимание"), Mb::IconInformation);
+    }
+    reopen(dsFreeInsr);
+    reloadDetails();
+    TryCommit(Core::DM->Transact, false);
+}
+
+void TfrRefEmplIns::importFile(const QString &fileName) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int result = 0;
+    ImportEmplFromXML(fileName, result);
+    QApplication::restoreOverrideCursor();
+    if (result > 0)
+        ShowMessageBox(QStringLiteral("Загрузка успешно завершена!"), kAttention, Mb::IconInformation);
+    TryCommit(Core::DM->Transact, false);
+    reopen(dsRefer);
+}
+
+void TfrRefEmplIns::actImportExecute() {
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QStringLiteral("Data"),
+                                                      QStringLiteral("Файлы данных (*.xml)"));
+    if (!file.isEmpty())
+        importFile(file);
+}
+
+void TfrRefEmplIns::actPrintEmplInsExecute() {
+    if (!HasCurrentRecord())
+        return;
+    const int id = dsRefer.FieldByName(QStringLiteral("ID")).asInteger();
+    Platform::Print::PreparedReport document;
+    try {
+        preparePersonPrint(Core::DM->Transact, {id}, personPrintTemplatePath(), document);
+    } catch (const std::exception &e) {
+        ShowMessageBox(QString::fromUtf8(e.what()), kAttention, Mb::IconError);
+        return;
+    }
+    Platform::Print::PreviewWindow preview(document, this);
+    preview.exec();
+    dsRefer.ReopenLocate(id);
+}
+
+void TfrRefEmplIns::accept() {
+    Core::PickAccepted = true;
+    Core::PickedId = HasCurrentRecord() ? dsRefer.FieldByName(QStringLiteral("ID")).asInteger() : 0;
+    Core::PickedText = HasCurrentRecord() ? text(dsRefer, "SHORTNAME") : QString();
+    Core::PickedText2 = HasCurrentRecord() ? text(dsRefer, "NAME") : QString();
+    if (Core::PickedId == 0) {
+        if (dsRefer.isEditing())
+            dsRefer.Cancel();
+        Core::PickAccepted = false;
+    }
+    close();
+}
+
+bool TfrRefEmplIns::FormCloseQuery() {
+    if (EditedPersonId < 0)
+        return true;
+    bool allowed = true;
+    if (!acceptVisible())
+        allowed = T_Reference::FormCloseQuery();
+    if (!Core::PickAccepted) {
+        Core::PickedId = 0;
+        Core::PickedText.clear();
+        Core::PickedText2.clear();
+    }
+    if (!allowed && dsRefer.isActive() && !dsRefer.isEditing() && !dsRefer.isEmpty())
+        dsRefer.Edit();
+    return allowed;
+}
+
+void TfrRefEmplIns::FormClose() {
+    askSaveDetails();
+    FClosed = true;
+    T_Reference::FormClose();
+    if (frRefEmplIns == this)
+        frRefEmplIns = nullptr;
+}
+
+void TfrRefEmplIns::pickCountry() {
+    Core::PickedId = 0;
+    {
+        PickList::TfrListFind dialog(Core::DM->Transact, QApplication::activeWindow());
+        PickList::frListFind = &dialog;
+        PickList::ListFindKind = 0;
+        dialog.setWindowTitle(QStringLiteral(" Справочник ОКСМ"));
+        dialog.dxBarButtonNew->setVisible(false);
+        dialog.column(QStringLiteral("type")).setVisible(false);
+        dialog.column(QStringLiteral("name")).setDisplayLabel(QStringLiteral("Код страны"));
+        dialog.column(QStringLiteral("NUMBER")).setDisplayLabel(QStringLiteral("Краткое название страны"));
+        dialog.column(QStringLiteral("name1")).setDisplayLabel(QStringLiteral("Полное название страны"));
+        for (const char *c : {"DATE_ISSUE", "BDATE", "EDATE", "name2", "name3"})
+            dialog.column(QString::fromLatin1(c)).setVisible(false);
+        try {
+            dialog.dsFind.Close();
+            dialog.dsFind.SelectSQL = Core::SqlPickCountries + QStringLiteral("  order by e.iso_dig ");
+            dialog.dsFind.Open();
+            dialog.exec();
+        } catch (...) {
+            PickList::frListFind = nullptr;
+            throw;
+        }
+        PickList::frListFind = nullptr;
+    }
+    if (Core::PickedId == 0)
+        return;
+    if (!dsRefer.isEditing())
+        dsRefer.Edit();
+    dsRefer.FieldByName(QStringLiteral("ID_COUNTRY")).setValue(Core::PickedId);
+    const QString name = Core::PickedText + QStringLiteral(" [") + Core::PickedText2 + QLatin1Char(']');
+    dsRefer.FieldByName(QStringLiteral("COUNTRYNAME_EI")).setValue(name);
+    dsRefer.FieldByName(QStringLiteral("COUNTRYNAME")).setValue(name);
+}
+
+void TfrRefEmplIns::clearCountry() {
+    if (!dsRefer.isEditing())
+        dsRefer.Edit();
+    for (const char *c : {"ID_COUNTRY", "COUNTRYNAME_EI", "COUNTRYNAME"})
+        dsRefer.FieldByName(QString::fromLatin1(c)).clear();
+}
+
+void TfrRefEmplIns::ActResidentExecute() {
+    if (ShowMessageBox(QStringLiteral("Посмотреть историю резидента?"), kAttention, Mb::IconQuestion | Mb::YesNo) != Id::Yes)
+        return;
+    const QString history = text(dsRefer, "RESIDENT_HISTORY");
+    ShowMessageBox(history.isEmpty() ? QStringLiteral("История не содержит изменений!") : history, QString(), Mb::Ok);
+}
+
+void openBookForListFind(QWidget *owner, int kind, const QString &codes, int personId) {
+    TfrRefEmplIns book(owner, true);
+    book.dsRefer.Close();
+    book.dsRefer.SelectSQL = Core::SqlPersonListHead + Core::SqlInsuredPersonWhereId + QString::number(personId);
+    book.dsRefer.Open();
+    EditedPersonId = -1;
+    if (kind >= 0 && kind < book.pcAddProp->count())
+        book.pcAddProp->setCurrentIndex(kind);
+    // The codes are the calling editor's own quoted code lists, never typed input.
+    if (kind == TfrRefEmplIns::Ref) {
+        book.dsViewRef.Close();
+        book.dsViewRef.SelectSQL = Core::SqlDocumentKinds + QStringLiteral("(") + codes + QStringLiteral(");");
+        book.dsViewRef.Open();
+        book.page(TfrRefEmplIns::Ref)->data.Close();
+        book.page(TfrRefEmplIns::Ref)->data.SelectSQL =
+            Core::SqlPersonDocuments + QStringLiteral(" and kk.code in (") + codes + QStringLiteral(");");
+    } else if (kind == TfrRefEmplIns::Order) {
+        book.dsTypeOrder.Close();
+        book.dsTypeOrder.SelectSQL = Core::SqlOrderKinds + QStringLiteral("(") + codes + QStringLiteral(");");
+        book.dsTypeOrder.Open();
+        book.page(TfrRefEmplIns::Order)->data.Close();
+        book.page(TfrRefEmplIns::Order)->data.SelectSQL =
+            Core::SqlPersonOrders + QStringLiteral(" and kk.code in (") + codes + QStringLiteral(");");
+    }
+    book.reloadDetails();
+    book.ShowModal();
+}
+
+void installListFindOpener() { PickList::setNewRecordOpener(&openBookForListFind); }
+
+void ImportEmplFromXML(const QString &fileName, int &Result) {
+    Result = 0;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ShowMessageBox(QStringLiteral("Ошибка :") + f.errorString() + QStringLiteral("\r\nОтмена загрузки  файла импорта."),
+                       QStringLiteral(" Внимание"), Mb::IconInformation);
+        return;
+    }
+    const ImportOutcome outcome = importPersonsFromXml(Core::DM->Transact, f.readAll());
+    for (const ImportMessage &m : outcome.messages)
+        ShowMessageBox(m.text, m.caption, Mb::IconInformation);
+    Result = outcome.result;
+}
+
+} // namespace Refbooks::Insured

@@ -1,0 +1,194 @@
+#include <refbooks/insured/insured_persons_book.h>
+
+#include <platform/ui/message_box.h>
+#include <tests/refbooks/books/support/book_fixture.h>
+
+#include <refbooks/pick_list/list_find.h>
+
+#include <QTabWidget>
+
+using namespace Refbooks::Insured;
+using Platform::Db::DataSetState;
+
+namespace {
+
+class InsuredBook : public Testing::BookTest {
+protected:
+    void SetUp() override {
+        Testing::BookTest::SetUp();
+        db.run({QStringLiteral("insert into bd_insureds_org (name) values ('ООО Ромашка')"),
+                QStringLiteral("insert into bd_employes_insur (id, surname, fstname, birthday, sex, is_resident, snils, "
+                               "insur_yy, insur_mm, insur_date_record) values (5, 'Иванова', 'Мария', '1985-03-14', 1, "
+                               "1, '112-233-445 95', 1, 2, '2020-01-01')"),
+                QStringLiteral("insert into bd_account (id, bank_name, account, account_bik, is_actual, type_object, "
+                               "id_employes_new) values (3, 'Старый банк', '40817810938160925982', '044525225', 1, 1, 5)"),
+                QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, id_employes_new, id_emp_account, "
+                               "account_bic, account_name, account) values (1, 5, 1, 1, 5, 3, '044525225', 'Старый банк', "
+                               "'40817810938160925982')")});
+    }
+    void setField(Platform::Db::DataSet &ds, const char *name, const QVariant &v) {
+        ds.FieldByName(QString::fromLatin1(name)).setValue(v);
+    }
+};
+
+TEST_F(InsuredBook, NewPersonIsCheckedAndGetsItsResidencyLine) {
+    TfrRefEmplIns book(nullptr, false);
+    ASSERT_EQ(book.dsRefer.RecordCount(), 1);
+    EXPECT_TRUE(book.pcAddProp->isVisibleTo(&book));
+    book.dsRefer.Insert();
+    EXPECT_FALSE(book.pcAddProp->isVisibleTo(&book));
+    EXPECT_THROW(book.dsRefer.Post(), Platform::Db::AbortError);
+    EXPECT_TRUE(book.FPostRejected);
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Необходимо ввести обязательные поля. \n\r[Фамилия]\n\r[Имя]\n\r"
+                                                      "[День рождения]\n\r[Пол]\n\r[Резидент]\n\r[СНИЛС]\n\r"));
+    EXPECT_EQ(book.dsRefer.state(), DataSetState::Insert);
+    setField(book.dsRefer, "SURNAME", QStringLiteral("Петров"));
+    setField(book.dsRefer, "FSTNAME", QStringLiteral("Пётр"));
+    setField(book.dsRefer, "BIRTHDAY", QDate(1990, 1, 2));
+    setField(book.dsRefer, "SEX", 0);
+    setField(book.dsRefer, "IS_RESIDENT", 1);
+    setField(book.dsRefer, "SNILS", QStringLiteral("123-456-789 64"));
+    setField(book.dsRefer, "INSUR_YY", 3);
+    setField(book.dsRefer, "INSUR_MM", 0);
+    setField(book.dsRefer, "INSUR_DATE_RECORD", QDate(2024, 1, 1));
+    book.dsRefer.Post();
+    EXPECT_EQ(book.dsRefer.RecordCount(), 2);
+    const QString history = scalar(QStringLiteral("select resident_history from bd_employes_insur where snils = '123-456-789 64'")).toString();
+    EXPECT_TRUE(history.startsWith(QStringLiteral("\r\n")));
+    EXPECT_TRUE(history.endsWith(QStringLiteral(" [Резидент]"))) << history.toStdString();
+    EXPECT_TRUE(book.pcAddProp->isVisibleTo(&book));
+}
+
+TEST_F(InsuredBook, PassportRulesOfTheDocumentsPage) {
+    TfrRefEmplIns book(nullptr, false);
+    auto &docs = book.page(TfrRefEmplIns::DocEmpl)->data;
+    docs.Insert();
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("ID_VIEW_DOC_EMPLOYE")).asInteger(), 9); // the passport, code 21
+    setField(docs, "SER_DOC", QStringLiteral("4510"));
+    setField(docs, "NUM_DOC", QStringLiteral("123456"));
+    setField(docs, "DATEDOC", QDate(2010, 5, 20));
+    setField(docs, "DEPT", QStringLiteral("ОВД"));
+    EXPECT_THROW(docs.Post(), Platform::Db::AbortError);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Неправильный номер серии паспорта гражданина РФ."));
+    setField(docs, "SER_DOC", QStringLiteral("45 10"));
+    docs.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select num from bd_doc_employes where id_employes_new = 5")).toString(),
+              QStringLiteral("45 10 123456"));
+}
+
+TEST_F(InsuredBook, ChangedAccountReachesItsCasesOnceWritten) {
+    TfrRefEmplIns book(nullptr, false);
+    auto &accounts = book.page(TfrRefEmplIns::AccEmpl)->data;
+    ASSERT_EQ(accounts.RecordCount(), 1);
+    accounts.Edit();
+    setField(accounts, "BANK_NAME", QStringLiteral("Новый банк"));
+    accounts.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select account_name from bd_hl where id = 1")).toString(), QStringLiteral("Новый банк"));
+}
+
+TEST_F(InsuredBook, ImportListsThePersonsOfTheFile) {
+    TfrRefEmplIns book(nullptr, false);
+    book.importFile(QStringLiteral(VELGOR_FIXTURES_DIR "/insured_import/two_persons.xml"));
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Загрузка успешно завершена!")) << messages.texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(book.dsRefer.RecordCount(), 2); // Иванова is updated, О'Коннор~Смит is new
+    book.importFile(QStringLiteral(VELGOR_FIXTURES_DIR "/insured_import/entity_expansion.xml"));
+    EXPECT_TRUE(messages.texts().last().endsWith(QStringLiteral("Отмена загрузки  файла импорта.")));
+    EXPECT_EQ(book.dsRefer.RecordCount(), 2);
+}
+
+TEST_F(InsuredBook, AcceptOnAnEmptyListPicksNothing) {
+    db.run({QStringLiteral("delete from bd_hl"), QStringLiteral("delete from bd_account"),
+            QStringLiteral("delete from bd_employes_insur")});
+    TfrRefEmplIns book(nullptr, true);
+    book.showAccept();
+    book.actAccpt->trigger();
+    EXPECT_EQ(Core::PickedId, 0);
+    EXPECT_FALSE(Core::PickAccepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InsuredBook, CountryComesFromThePickList) {
+    TfrRefEmplIns book(nullptr, false);
+    whenShown([] {
+        ASSERT_NE(Refbooks::PickList::frListFind, nullptr);
+        auto &ds = Refbooks::PickList::frListFind->dsFind;
+        ASSERT_TRUE(ds.Locate(QStringLiteral("name"), QStringLiteral("112")));
+        Refbooks::PickList::frListFind->btAcptClick();
+    });
+    book.pickCountry();
+    EXPECT_EQ(book.dsRefer.state(), DataSetState::Edit);
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("ID_COUNTRY")).asInteger(), 2);
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("COUNTRYNAME_EI")).asString(), QStringLiteral("112 [БЕЛАРУСЬ]"));
+    book.clearCountry();
+    EXPECT_TRUE(book.dsRefer.FieldByName(QStringLiteral("ID_COUNTRY")).isNull());
+    book.dsRefer.Cancel();
+}
+
+TEST_F(InsuredBook, NewRecordOfThePickListOpensTheBookOnThePersonsCertificates) {
+    db.run({QStringLiteral("insert into bd_reference (id_reference_view, id_object_new, type_object, number, date_issue) "
+                           "values (1, 5, 1, 'I-МЮ 1', '2020-01-01')"),
+            QStringLiteral("insert into bd_reference (id_reference_view, id_object_new, type_object, number, date_issue) "
+                           "values (2, 5, 1, 'II-МЮ 2', '2020-01-01')")});
+    bool shown = false;
+    whenShown([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *book = qobject_cast<TfrRefEmplIns *>(w); book && book->isVisible()) {
+                shown = true;
+                EXPECT_EQ(book->dsRefer.RecordCount(), 1);
+                EXPECT_EQ(book->pcAddProp->currentIndex(), int(TfrRefEmplIns::Ref));
+                EXPECT_EQ(book->dsViewRef.RecordCount(), 1); // only the birth certificate kind
+                EXPECT_EQ(book->page(TfrRefEmplIns::Ref)->data.RecordCount(), 1);
+                book->close();
+            }
+    });
+    openBookForListFind(nullptr, TfrRefEmplIns::Ref, QStringLiteral("'BIR'"), 5);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(EditedPersonId, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InsuredBook, PagesByIndexAndTheNavigatorOfTheActivePage) {
+    TfrRefEmplIns book(nullptr, false);
+    const char *captions[] = {"Места работы", "Документы удостоверяющие личность", "Адрес", "Кто может осуществлять уход",
+                              "Справки, договора, свидетельства", "Приказы", "Банковские реквизиты", "Карта МИР",
+                              "Документы, подтверждающие проживание (пребывание) на территории РФ",
+                              "Реквизиты иной организации"};
+    ASSERT_EQ(book.pcAddProp->count(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(book.pcAddProp->tabText(i), QString::fromUtf8(captions[i])) << i;
+    EXPECT_FALSE(book.pcAddProp->isTabVisible(TfrRefEmplIns::Care));
+    EXPECT_FALSE(book.navInsert->isVisible());
+
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::Ref);
+    EXPECT_TRUE(book.navInsert->isVisible());
+    book.navInsert->trigger();
+    auto &refs = book.page(TfrRefEmplIns::Ref)->data;
+    ASSERT_EQ(refs.state(), DataSetState::Insert);
+    setField(refs, "ID_REFERENCE_VIEW", 1); // birth certificate
+    setField(refs, "NUMBER", QStringLiteral("I-МЮ 1"));
+    setField(refs, "DATE_ISSUE", QDate(2020, 1, 1));
+    setField(refs, "NAME1", QStringLiteral("Иванов"));
+    setField(refs, "NAME2", QStringLiteral("Пётр"));
+    book.navPost->trigger();
+    EXPECT_EQ(messages.texts().last(),
+              QStringLiteral("Для Свидетельства о рождении небходимо заполнить поле Действие С (Дата рождения)"));
+    EXPECT_EQ(refs.state(), DataSetState::Insert);
+    setField(refs, "BDATE", QDate(2019, 12, 1));
+    book.navPost->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_reference where id_object_new = 5 and type_object = 1")).toInt(), 1);
+
+    // While a new person is typed only the first page can be chosen.
+    book.dsRefer.Insert();
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::Order);
+    EXPECT_EQ(book.pcAddProp->currentIndex(), int(TfrRefEmplIns::PlaceWork));
+    book.dsRefer.Cancel();
+}
+
+} // namespace
