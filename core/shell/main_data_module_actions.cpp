@@ -8,6 +8,7 @@
 #include <core/data/main_data_module.h>
 #include <core/util/run_state.h>
 #include <core/util/text_services.h>
+#include <platform/net/net_error.h>
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
 
@@ -39,7 +40,7 @@ public:
 } // namespace
 
 TDMActions::TDMActions(QObject *parent)
-    : QObject(parent), IdHTTP1(std::make_unique<CurlHttpTransport>()),
+    : QObject(parent),
       ProgramVersion(GetFileVersionStr(QCoreApplication::applicationFilePath()).trimmed()),
       InternetConnected(&IsInternetConnected) {
     setObjectName(QStringLiteral("DMActions"));
@@ -240,8 +241,8 @@ void TDMActions::showNotice(const QString &text, const QString &link) {
 QString TDMActions::proxyReport(const QString &error) const {
     return QStringLiteral("Ошибка чтения версионного файла. \n\r[") + error + u']'
         + QStringLiteral("\n\r") + QStringLiteral("ProxyPort= ") + QString::number(Proxy.port)
-        + QStringLiteral("\n\r") + QStringLiteral("ProxyServer= ") + Proxy.server
-        + QStringLiteral("\n\r") + QStringLiteral("ProxyUsername= ") + Proxy.user;
+        + QStringLiteral("\n\r") + QStringLiteral("ProxyServer= ") + Proxy.host
+        + QStringLiteral("\n\r") + QStringLiteral("ProxyUsername= ") + Proxy.userName;
 }
 
 void TDMActions::actChekKladrExecute(bool baseEmpty) {
@@ -260,7 +261,7 @@ void TDMActions::actChekKladrExecute(bool baseEmpty) {
         const QRegularExpressionMatch m = date.match(text);
         if (m.hasMatch())
             serverDate = m.captured(0);
-    } catch (const HttpError &e) {
+    } catch (const Platform::Net::NetError &e) {
         Platform::Ui::ShowMessageBox(proxyReport(e.message()), QStringLiteral("Внимание"),
                                      Platform::Ui::Mb::IconInformation);
         return;

@@ -204,11 +204,11 @@ TEST_F(VersionCheck, ProxyComesFromTheEnvironment) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
         qputenv("http_proxy", c.value);
-        HttpProxy proxy;
+        Platform::Net::HttpProxy proxy;
         EXPECT_EQ(dma.DetectBrowserProxy(proxy), c.found);
-        EXPECT_EQ(proxy.server, QString::fromLatin1(c.server));
+        EXPECT_EQ(proxy.host, QString::fromLatin1(c.server));
         EXPECT_EQ(proxy.port, c.port);
-        EXPECT_EQ(proxy.user, QString::fromLatin1(c.user));
+        EXPECT_EQ(proxy.userName, QString::fromLatin1(c.user));
     }
 
     // The request goes through the proxy: the loopback server sees the absolute address.
