@@ -267,14 +267,10 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     for (const auto &[caption, method] : nav)
         childDS->addAction(QString::fromUtf8(caption), this, [this, method = method] {
             DataSet &ds = pcInsured->currentIndex() == 0 ? tsAddress->dsAddrIns : dsKRVDEPT;
-            try {
+            RunShowingErrors([&] {
                 if (ds.isActive())
                     (ds.*method)();
-            } catch (const AbortError &) {
-            } catch (const AlreadyShownError &) {
-            } catch (const Error &e) {
-                ShowMessageBox(e.message(), kAttention, Mb::IconError);
-            }
+            });
         });
     auto *detail = new QWidget(this);
     auto *detailLayout = new QHBoxLayout(detail);
@@ -283,14 +279,10 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     detailLayout->addWidget(pcInsured, 1);
     bodyLayout()->addWidget(detail, 1);
     connect(pcInsured, &QTabWidget::currentChanged, this, [this] {
-        try {
+        RunShowingErrors([&] {
             AskSaveChanges(tsAddress->dsAddrIns);
             AskSaveChanges(dsKRVDEPT);
-        } catch (const AbortError &) {
-        } catch (const AlreadyShownError &) {
-        } catch (const Error &e) {
-            ShowMessageBox(e.message(), kAttention, Mb::IconError);
-        }
+        });
         UpdateDetailPanel();
     });
 
@@ -502,14 +494,10 @@ bool TfrRefInsuredOrg::FormCloseQuery() {
 }
 
 void TfrRefInsuredOrg::FormClose() {
-    try {
+    RunShowingErrors([&] {
         AskSaveChanges(tsAddress->dsAddrIns);
         AskSaveChanges(dsKRVDEPT);
-    } catch (const AbortError &) {
-    } catch (const AlreadyShownError &) {
-    } catch (const Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
-    }
+    });
     m_closingMark = true;
     T_Reference::FormClose();
     if (frRefInsuredOrg == this)

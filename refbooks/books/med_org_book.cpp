@@ -92,13 +92,9 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
     pcInsured->addTab(tsAddress, QStringLiteral("Адрес"));
     bodyLayout()->addWidget(pcInsured, 1);
     connect(pcInsured, &QTabWidget::currentChanged, this, [this] {
-        try {
+        RunShowingErrors([&] {
             AskSaveChanges(tsAddress->dsAddrIns);
-        } catch (const AbortError &) {
-        } catch (const AlreadyShownError &) {
-        } catch (const Error &e) {
-            ShowMessageBox(e.message(), kAttention, Mb::IconError);
-        }
+        });
     });
 
     FormCreate();
@@ -142,14 +138,10 @@ void TfrRefMedOrg::editPanelLeft() {
         dsRefer.Cancel();
         return;
     }
-    try {
+    RunShowingErrors([&] {
         dsRefer.Post();
         TryCommit(Core::DM->Transact, false);
-    } catch (const AbortError &) {
-    } catch (const AlreadyShownError &) {
-    } catch (const Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
-    }
+    });
     // A refused or failed post keeps what the user typed in edit rather than throwing it away.
 }
 
@@ -181,13 +173,9 @@ bool TfrRefMedOrg::FormCloseQuery() {
 }
 
 void TfrRefMedOrg::FormClose() {
-    try {
+    RunShowingErrors([&] {
         AskSaveChanges(tsAddress->dsAddrIns);
-    } catch (const AbortError &) {
-    } catch (const AlreadyShownError &) {
-    } catch (const Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
-    }
+    });
     m_closingMark = true;
     T_Reference::FormClose();
     if (frRefMedOrg == this)
