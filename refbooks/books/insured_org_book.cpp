@@ -90,7 +90,7 @@ QString lookupOkvedName(const QString &table, const QString &code) {
 } // namespace
 
 TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
-    : T_Reference(owner, selectMode, QStringLiteral("frRefInsuredOrg")),
+    : T_OrgReference(owner, selectMode, QStringLiteral("frRefInsuredOrg")),
       dsKRVDEPT(Core::DM->Transact, QStringLiteral("dsKRVDEPT")),
       srKRVDEPT(&dsKRVDEPT),
       m_okvedName(kOkvedPlaceholder),
@@ -180,13 +180,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     okvedRow(QStringLiteral("OKVED1"), QStringLiteral("Код по ОКВЭД (статья 58)"));
 
     // Detail pages below the panel.
-    pcInsured = new QTabWidget(this);
-    tsAddress = new AddressPage({5, false, true}, pcInsured);
-    tsAddress->afterPost = [this] {
-        if (HasCurrentRecord())
-            dsRefer.RefreshRecord();
-    };
-    pcInsured->addTab(tsAddress, QStringLiteral("Адрес"));
+    createAddressPage({5, false, true});
 
     dsKRVDEPT.SelectSQL = QStringLiteral(
         "select\ndd.*\nfrom bd_krv_dept dd\nwhere dd.id_insureds_new = :id_Insured\n"
@@ -462,25 +456,6 @@ void TfrRefInsuredOrg::FormShow() {
     reloadDetails();
     T_Reference::FormShow();
     layoutStore().restoreGeometry(*this);
-}
-
-void TfrRefInsuredOrg::accept() {
-    const int id = dsRefer.isActive() && !dsRefer.isEmpty() ? dsRefer.FieldByName(QStringLiteral("ID")).asInteger() : 0;
-    Core::PickedId = id;
-    if (id != 0) {
-        Core::PickedText = dsRefer.FieldByName(QStringLiteral("NAME")).asString();
-        Core::PickedText2 = dsRefer.FieldByName(QStringLiteral("OGRN")).asString();
-    }
-    if (id == 0 && dsRefer.isEditing())
-        dsRefer.Cancel();
-    close();
-}
-
-void TfrRefInsuredOrg::gridDoubleClicked() {
-    if (acceptVisible())
-        accept();
-    else
-        T_Reference::gridDoubleClicked();
 }
 
 bool TfrRefInsuredOrg::FormCloseQuery() {

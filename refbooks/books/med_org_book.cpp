@@ -3,7 +3,6 @@
 #include "book_hooks.h"
 
 #include <core/data/main_data_module.h>
-#include <core/data/run_state.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -23,7 +22,7 @@ const QString kAttention = QStringLiteral("Внимание");
 }
 
 TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
-    : T_Reference(owner, selectMode, QStringLiteral("frRefMedOrg")) {
+    : T_OrgReference(owner, selectMode, QStringLiteral("frRefMedOrg")) {
     // The "M" of the second word is the Latin capital letter, as the window has always shown it.
     setWindowTitle(QStringLiteral("Справочник:  Mедицинских учреждений"));
     dsRefer.SelectSQL = QStringLiteral(
@@ -83,13 +82,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
             TryCommit(Core::DM->Transact, false);
     });
 
-    pcInsured = new QTabWidget(this);
-    tsAddress = new AddressPage({7, true, false}, pcInsured);
-    tsAddress->afterPost = [this] {
-        if (HasCurrentRecord())
-            dsRefer.RefreshRecord();
-    };
-    pcInsured->addTab(tsAddress, QStringLiteral("Адрес"));
+    createAddressPage({7, true, false});
     bodyLayout()->addWidget(pcInsured, 1);
     connect(pcInsured, &QTabWidget::currentChanged, this, [this] {
         RunShowingErrors([&] {
@@ -143,25 +136,6 @@ void TfrRefMedOrg::editPanelLeft() {
         TryCommit(Core::DM->Transact, false);
     });
     // A refused or failed post keeps what the user typed in edit rather than throwing it away.
-}
-
-void TfrRefMedOrg::accept() {
-    const int id = dsRefer.isActive() && !dsRefer.isEmpty() ? dsRefer.FieldByName(QStringLiteral("ID")).asInteger() : 0;
-    Core::PickedId = id;
-    if (id != 0) {
-        Core::PickedText = dsRefer.FieldByName(QStringLiteral("NAME")).asString();
-        Core::PickedText2 = dsRefer.FieldByName(QStringLiteral("OGRN")).asString();
-    }
-    if (id == 0 && dsRefer.isEditing())
-        dsRefer.Cancel();
-    close();
-}
-
-void TfrRefMedOrg::gridDoubleClicked() {
-    if (acceptVisible())
-        accept();
-    else
-        T_Reference::gridDoubleClicked();
 }
 
 bool TfrRefMedOrg::FormCloseQuery() {
