@@ -11,6 +11,7 @@
 #include <platform/net/net_error.h>
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,15 +28,6 @@ using Platform::Ui::IDataSetActionTarget;
 namespace {
 
 QWidget *activeChild() { return frmMainVelgor ? frmMainVelgor->ActiveChild() : nullptr; }
-
-// Restores the cursor of a blocking request on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -248,7 +240,7 @@ QString TDMActions::proxyReport(const QString &error) const {
 void TDMActions::actChekKladrExecute(bool baseEmpty) {
     if (!KladrCheckEnabled || !KladrCheckEnabled())
         return;
-    WaitCursor wait;
+    Platform::Ui::WaitCursor wait;
     QString serverDate;
     QString text;
     static const QRegularExpression date(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})"));

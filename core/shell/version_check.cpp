@@ -11,6 +11,7 @@
 #include <platform/net/net_error.h>
 #include <platform/text/delphi_text.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QApplication>
 #include <QUrl>
@@ -69,14 +70,6 @@ QString readVersion(const QString &text, int *dots) {
     }
     return version + number;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 void information(const QString &text) {
     Platform::Ui::ShowMessageBox(text, QStringLiteral("Внимание"), Platform::Ui::Mb::IconInformation);
@@ -194,7 +187,7 @@ QStringList TDMActions::RequestLines(const QString &url) {
 }
 
 void TDMActions::acCheckVerExecute() {
-    WaitCursor wait;
+    Platform::Ui::WaitCursor wait;
     VersionOutcome outcome;
     try {
         SetupProxy();
