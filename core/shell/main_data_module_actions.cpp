@@ -23,8 +23,6 @@ namespace Core {
 
 TDMActions *DMActions = nullptr;
 
-using Platform::Ui::IDataSetActionTarget;
-
 namespace {
 
 QWidget *activeChild() { return frmMainVelgor ? frmMainVelgor->ActiveChild() : nullptr; }
@@ -129,29 +127,11 @@ void TDMActions::UpdateActions() {
 }
 
 bool TDMActions::IsActionEnabled(QAction *action, std::uint8_t code) {
-    QWidget *child = activeChild();
-    if (!child) {
-        action->setEnabled(false);
-        return false;
-    }
-    auto *target = qobject_cast<IDataSetActionTarget *>(child);
-    if (!target)
-        return false;
-    action->setEnabled(target->IsActionEnabled(code));
-    return true;
+    return Platform::Ui::dispatchIsActionEnabled(activeChild(), action, code);
 }
 
 bool TDMActions::ExecuteAction(QAction *action, std::uint8_t code) {
-    QWidget *child = activeChild();
-    if (!child) {
-        action->setEnabled(false);
-        return false;
-    }
-    auto *target = qobject_cast<IDataSetActionTarget *>(child);
-    if (!target)
-        return false;
-    target->ExecuteAction(code);
-    return true;
+    return Platform::Ui::dispatchExecuteAction(activeChild(), action, code);
 }
 
 QWidget *TDMActions::OpenWindowOnce(WindowKind kind) {
