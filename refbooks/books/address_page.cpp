@@ -1,7 +1,6 @@
 #include "address_page.h"
 
 #include "book_hooks.h"
-#include "reference_window.h"
 
 #include <core/data/main_data_module.h>
 #include <platform/ui/message_box.h>

@@ -41,18 +41,6 @@ bool recordChanged(const DataSet &dataSet) {
     return false;
 }
 
-bool RunShowingErrors(const std::function<void()> &step) {
-    try {
-        step();
-        return true;
-    } catch (const AbortError &) {
-    } catch (const AlreadyShownError &) {
-    } catch (const Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
-    }
-    return false;
-}
-
 void AskSaveChanges(DataSet &dataSet) {
     if (!dataSet.isEditing())
         return;

@@ -9,8 +9,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QAction;
 class QStackedWidget;
 class QToolBar;
@@ -26,11 +24,6 @@ bool recordChanged(const Platform::Db::DataSet &dataSet);
 // whether to save; Yes posts, No does not. Then the edit is cancelled in every case. A failing post
 // raises its error to the caller, and no cancel follows.
 void AskSaveChanges(Platform::Db::DataSet &dataSet);
-
-// Runs a step of a book's command: an abort or an error already shown ends it quietly, any other
-// database error is shown (caption "Внимание", error icon) and ends it. Returns whether the step
-// ran to its end.
-bool RunShowingErrors(const std::function<void()> &step);
 
 // The base of the reference books: one master data set (dsRefer, on the main data module's
 // Transact) shown in a read-only grid, an edit panel that covers the grid while a record is
