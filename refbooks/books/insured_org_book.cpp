@@ -196,7 +196,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     dsKRVDEPT.KeyField = QStringLiteral("ID");
     dsKRVDEPT.GeneratorName = QStringLiteral("GEN_BD_KRV_DEPT_ID");
     dsKRVDEPT.keyGeneration = DataSet::KeyGeneration::BeforePost;
-    const std::tuple<const char *, ColumnInfo::Type, int, const char *, bool> officeFields[] = {
+    const BookField officeFields[] = {
         {"CODE", ColumnInfo::Type::Text, 10, "Код", true},
         {"SHORTNAME", ColumnInfo::Type::Text, 255, "Наименование территориального органа КРВ", true},
         {"IS_ACTUAL", ColumnInfo::Type::Integer, 0, "Актуальность", true},
@@ -205,13 +205,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
         {"ID", ColumnInfo::Type::Integer, 0, nullptr, false},
         {"ID_INSUREDS_NEW", ColumnInfo::Type::Integer, 0, nullptr, false},
         {"DATE_EXPIRY", ColumnInfo::Type::Date, 0, "Дата действия записи", false}};
-    for (const auto &[name, type, size, label, visible] : officeFields) {
-        Field &f = dsKRVDEPT.addDataField(QString::fromLatin1(name), type, size);
-        if (label)
-            f.setDisplayLabel(QString::fromUtf8(label));
-        f.setVisible(visible);
-        f.setEmptyAsNull(true);
-    }
+    addBookFields(dsKRVDEPT, officeFields);
     dsKRVDEPT.FieldByName(QStringLiteral("CODE")).setRequired(true);
     dsKRVDEPT.FieldByName(QStringLiteral("IS_ACTUAL")).setRequired(true);
     dsKRVDEPT.OnNewRecord = [](DataSet &ds) { ds.FieldByName(QStringLiteral("IS_ACTUAL")).setValue(1); };

@@ -33,7 +33,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
     dsRefer.GeneratorName = QStringLiteral("GEN_BD_MED_ORG_ID");
     dsRefer.keyGeneration = DataSet::KeyGeneration::BeforePost;
     dsRefer.updateChangedFieldsOnly = true;
-    const std::tuple<const char *, ColumnInfo::Type, int, const char *, bool> fields[] = {
+    const BookField fields[] = {
         {"NAME", ColumnInfo::Type::Text, 255, "Наименование*", true},
         {"OGRN", ColumnInfo::Type::Text, 15, "ОГРН*", true},
         {"EMAIL", ColumnInfo::Type::Text, 50, "Почта email", true},
@@ -45,13 +45,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
         {"ROLE_CEO", ColumnInfo::Type::Text, 250, "Должность руководителя", false},
         {"TYPE_INSURED", ColumnInfo::Type::Integer, 0, nullptr, false},
         {"DATE_EXPIRY", ColumnInfo::Type::Date, 0, "Дата окончания", false}};
-    for (const auto &[name, type, size, label, visible] : fields) {
-        Field &f = dsRefer.addDataField(QString::fromLatin1(name), type, size);
-        if (label)
-            f.setDisplayLabel(QString::fromUtf8(label));
-        f.setVisible(visible);
-        f.setEmptyAsNull(true);
-    }
+    addBookFields(dsRefer, fields);
     dsRefer.BeforePost = [this](DataSet &ds) {
         if (ds.FieldByName(QStringLiteral("NAME")).isNull() || ds.FieldByName(QStringLiteral("OGRN")).isNull()) {
             ShowMessageBox(QStringLiteral("Необходимо ввести обязательные поля (выделены жирным шрифтом)"), kAttention,

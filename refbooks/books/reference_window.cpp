@@ -41,6 +41,16 @@ bool recordChanged(const DataSet &dataSet) {
     return false;
 }
 
+void addBookFields(DataSet &dataSet, std::span<const BookField> fields) {
+    for (const BookField &field : fields) {
+        Field &f = dataSet.addDataField(QString::fromLatin1(field.name), field.type, field.size);
+        if (field.label)
+            f.setDisplayLabel(QString::fromUtf8(field.label));
+        f.setVisible(field.visible);
+        f.setEmptyAsNull(true);
+    }
+}
+
 void AskSaveChanges(DataSet &dataSet) {
     if (!dataSet.isEditing())
         return;
