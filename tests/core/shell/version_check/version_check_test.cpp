@@ -177,6 +177,8 @@ TEST_F(VersionCheck, StatusTextAtStart) {
         {versionFile(QStringLiteral("Версия: 2.0.4.110")), false, "Не удалось проверить версию программы"},
         {versionFile(QStringLiteral("нет")), false, "Не удалось проверить версию программы"},
         {QByteArray(), true, "Не удалось проверить версию программы"},
+        // A newer version, but the reply exceeds the 4 MiB a version file may take.
+        {versionFile(kNewer) + QByteArray(4 * 1024 * 1024, ' '), false, "Не удалось проверить версию программы"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
