@@ -4,6 +4,7 @@
 #include <platform/db/error.h>
 #include <platform/settings/registry.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QAction>
 #include <QApplication>
@@ -40,11 +41,6 @@ QString errorText(const std::exception &e) {
     const auto *dbError = dynamic_cast<const Platform::Db::Error *>(&e);
     return dbError ? dbError->message() : QString::fromUtf8(e.what());
 }
-
-struct CursorGuard {
-    explicit CursorGuard(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
-    ~CursorGuard() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -284,7 +280,7 @@ void TfrRestoreDB::Restore() {
     }
     RestoreFileName = backupFile;
     const QString shownTarget = replacing ? m_setup.mainDatabase : target;
-    CursorGuard cursor(Qt::WaitCursor);
+    Platform::Ui::WaitCursor cursor;
     try {
         Platform::Db::RestoreOptions ro;
         ro.pageSize = 8192;

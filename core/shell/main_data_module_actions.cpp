@@ -8,8 +8,10 @@
 #include <core/data/main_data_module.h>
 #include <core/util/run_state.h>
 #include <core/util/text_services.h>
+#include <platform/net/net_error.h>
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,25 +23,14 @@ namespace Core {
 
 TDMActions *DMActions = nullptr;
 
-using Platform::Ui::IDataSetActionTarget;
-
 namespace {
 
 QWidget *activeChild() { return frmMainVelgor ? frmMainVelgor->ActiveChild() : nullptr; }
 
-// Restores the cursor of a blocking request on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 } // namespace
 
 TDMActions::TDMActions(QObject *parent)
-    : QObject(parent), IdHTTP1(std::make_unique<CurlHttpTransport>()),
+    : QObject(parent),
       ProgramVersion(GetFileVersionStr(QCoreApplication::applicationFilePath()).trimmed()),
       InternetConnected(&IsInternetConnected) {
     setObjectName(QStringLiteral("DMActions"));
@@ -136,29 +127,11 @@ void TDMActions::UpdateActions() {
 }
 
 bool TDMActions::IsActionEnabled(QAction *action, std::uint8_t code) {
-    QWidget *child = activeChild();
-    if (!child) {
-        action->setEnabled(false);
-        return false;
-    }
-    auto *target = qobject_cast<IDataSetActionTarget *>(child);
-    if (!target)
-        return false;
-    action->setEnabled(target->IsActionEnabled(code));
-    return true;
+    return Platform::Ui::dispatchIsActionEnabled(activeChild(), action, code);
 }
 
 bool TDMActions::ExecuteAction(QAction *action, std::uint8_t code) {
-    QWidget *child = activeChild();
-    if (!child) {
-        action->setEnabled(false);
-        return false;
-    }
-    auto *target = qobject_cast<IDataSetActionTarget *>(child);
-    if (!target)
-        return false;
-    target->ExecuteAction(code);
-    return true;
+    return Platform::Ui::dispatchExecuteAction(activeChild(), action, code);
 }
 
 QWidget *TDMActions::OpenWindowOnce(WindowKind kind) {
@@ -240,14 +213,14 @@ void TDMActions::showNotice(const QString &text, const QString &link) {
 QString TDMActions::proxyReport(const QString &error) const {
     return QStringLiteral("Ошибка чтения версионного файла. \n\r[") + error + u']'
         + QStringLiteral("\n\r") + QStringLiteral("ProxyPort= ") + QString::number(Proxy.port)
-        + QStringLiteral("\n\r") + QStringLiteral("ProxyServer= ") + Proxy.server
-        + QStringLiteral("\n\r") + QStringLiteral("ProxyUsername= ") + Proxy.user;
+        + QStringLiteral("\n\r") + QStringLiteral("ProxyServer= ") + Proxy.host
+        + QStringLiteral("\n\r") + QStringLiteral("ProxyUsername= ") + Proxy.userName;
 }
 
 void TDMActions::actChekKladrExecute(bool baseEmpty) {
     if (!KladrCheckEnabled || !KladrCheckEnabled())
         return;
-    WaitCursor wait;
+    Platform::Ui::WaitCursor wait;
     QString serverDate;
     QString text;
     static const QRegularExpression date(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})"));
@@ -260,7 +233,7 @@ void TDMActions::actChekKladrExecute(bool baseEmpty) {
         const QRegularExpressionMatch m = date.match(text);
         if (m.hasMatch())
             serverDate = m.captured(0);
-    } catch (const HttpError &e) {
+    } catch (const Platform::Net::NetError &e) {
         Platform::Ui::ShowMessageBox(proxyReport(e.message()), QStringLiteral("Внимание"),
                                      Platform::Ui::Mb::IconInformation);
         return;

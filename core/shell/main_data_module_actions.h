@@ -1,7 +1,8 @@
 #pragma once
 
-#include "http_transport.h"
 #include "window_registry.h"
+
+#include <platform/net/http_transport.h>
 
 #include <QAction>
 #include <QList>
@@ -83,10 +84,11 @@ public:
     VersionOutcome IsNewVersionAvailable(const QStringList &lines);
     // The proxy of the environment (http_proxy, else HTTP_PROXY) in place of the browser's:
     // false when it names none.
-    bool DetectBrowserProxy(HttpProxy &proxy);
+    bool DetectBrowserProxy(Platform::Net::HttpProxy &proxy);
     // Fills Proxy: the environment's proxy, else the section PROXYPARAM of "ProxySet.ini".
     void SetupProxy();
-    // GET of the address, the reply read as UTF-8 and split into lines. Throws HttpError.
+    // GET of the address through Proxy, the reply read as UTF-8 and split into lines. Throws
+    // Platform::Net::NetError, also for an HTTP status of 400 or above.
     QStringList RequestLines(const QString &url);
 
     // Scheme and host of the fund's public site (version file, setup archive) and of its
@@ -96,8 +98,7 @@ public:
     QString VersionFileUrl() const;
     QString SetupArchiveUrl() const;
 
-    std::unique_ptr<IHttpTransport> IdHTTP1;
-    HttpProxy Proxy;          // proxy of IdHTTP1, filled by SetupProxy
+    Platform::Net::HttpProxy Proxy; // proxy of the checks' requests, filled by SetupProxy
     QString NewVersionTag;    // the file's version joined with "_"
     QString ProgramVersion;   // the program file's version; the check compares against it
 

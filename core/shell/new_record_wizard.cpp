@@ -6,6 +6,7 @@
 #include <platform/db/transaction.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,11 +43,6 @@ QString errorText(const std::exception &e) {
     const auto *dbError = dynamic_cast<const Platform::Db::Error *>(&e);
     return dbError ? dbError->message() : QString::fromUtf8(e.what());
 }
-
-struct CursorGuard {
-    CursorGuard() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorGuard() { QApplication::restoreOverrideCursor(); }
-};
 
 void refresh(DataSet *ds) {
     if (ds->isActive())
@@ -423,7 +419,7 @@ bool TfrmNewRecord::createReport() {
              quarterText + QStringLiteral("] квартал [") + yearText + QStringLiteral("] года?")))
         return false;
     const int period = periodId(m_year, m_quarter);
-    CursorGuard cursor;
+    Platform::Ui::WaitCursor cursor;
     try {
         Platform::Ui::TReadQuery q(QStringLiteral("select result from PR_INSERT_F4(") + QString::number(period) +
                                        QStringLiteral(", ") + QString::number(m_insurerId) + QStringLiteral(", 2)"),
@@ -496,7 +492,7 @@ bool TfrmNewRecord::createBenefit() {
                                   .arg(employee, QString::number(currentId(m_data.dsInsuredMed)), insurer, kind, type)
                             : QStringLiteral("select result from PR_INSERT_HL(%1, null, %2, %3, %4);")
                                   .arg(employee, insurer, kind, type);
-    CursorGuard cursor;
+    Platform::Ui::WaitCursor cursor;
     QVariant result;
     try {
         Platform::Ui::TReadQuery q(sql, *m_data.Transact, false, false);
@@ -540,7 +536,7 @@ bool TfrmNewRecord::createForm4a() {
              cxInsured4a->currentText() + QStringLiteral("]") + QStringLiteral("\n\r") + QStringLiteral("Год  [") +
              yearText + QStringLiteral("]")))
         return false;
-    CursorGuard cursor;
+    Platform::Ui::WaitCursor cursor;
     QVariant result;
     try {
         Platform::Ui::TReadQuery q(QStringLiteral("select result from PR_INSERT_F4a(") + QString::number(m_person4aId) +

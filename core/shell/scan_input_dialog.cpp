@@ -3,6 +3,7 @@
 #include <core/util/constants.h>
 #include <core/util/text_services.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -109,10 +110,7 @@ void run2DCodeCommand(I2DCodeTarget &target, const std::function<int()> &showDia
     if (result != QDialog::Accepted || ScannedText.trimmed().isEmpty())
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorGuard {
-        ~CursorGuard() { QApplication::restoreOverrideCursor(); }
-    } guard;
+    Platform::Ui::WaitCursor wait;
 
     const int records = int(ScannedText.count(RecordSeparator));
     if (records > 1) {

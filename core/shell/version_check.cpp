@@ -8,8 +8,10 @@
 #include <core/util/constants.h>
 #include <core/util/ini_values.h>
 #include <core/util/text_services.h>
+#include <platform/net/net_error.h>
 #include <platform/text/delphi_text.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QApplication>
 #include <QUrl>
@@ -19,6 +21,11 @@ namespace Core {
 namespace {
 
 constexpr int kVersionLines = 11;
+
+// A version file or a classifier date is a few lines; a reply far beyond that is refused.
+constexpr qsizetype kMaxReplyBytes = 4 * 1024 * 1024;
+// 15 s to connect, 30 s for the whole request.
+const Platform::Net::HttpTimeouts kTimeouts{15000, 0, 15000};
 
 // Placeholder hosts: the installer writes the fund's real addresses into the settings.
 const QString kDefaultSiteUrl = QStringLiteral("https://velmara.example");
@@ -63,14 +70,6 @@ QString readVersion(const QString &text, int *dots) {
     }
     return version + number;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 void information(const QString &text) {
     Platform::Ui::ShowMessageBox(text, QStringLiteral("Внимание"), Platform::Ui::Mb::IconInformation);
@@ -133,7 +132,7 @@ VersionOutcome TDMActions::IsNewVersionAvailable(const QStringList &lines) {
     return VersionOutcome::Current;
 }
 
-bool TDMActions::DetectBrowserProxy(HttpProxy &proxy) {
+bool TDMActions::DetectBrowserProxy(Platform::Net::HttpProxy &proxy) {
     QString text = qEnvironmentVariable("http_proxy");
     if (text.isEmpty())
         text = qEnvironmentVariable("HTTP_PROXY");
@@ -145,25 +144,32 @@ bool TDMActions::DetectBrowserProxy(HttpProxy &proxy) {
     const QUrl url(text);
     if (!url.isValid() || url.host().isEmpty())
         return false;
-    proxy.server = url.host();
+    proxy.host = url.host();
     proxy.port = url.port(80);
-    proxy.user = url.userName();
+    proxy.userName = url.userName();
     proxy.password = url.password();
     return true;
 }
 
 void TDMActions::SetupProxy() {
-    if (DetectBrowserProxy(Proxy) && !Proxy.server.isEmpty())
+    if (DetectBrowserProxy(Proxy) && !Proxy.host.isEmpty())
         return;
     const QString file = QStringLiteral("ProxySet.ini"), section = QStringLiteral("PROXYPARAM");
     Proxy.password = ReadIniString(file, section, QStringLiteral("ProxyPassword"), QString());
     Proxy.port = Platform::Text::StrToIntDef(ReadIniString(file, section, QStringLiteral("ProxyPort"), QString()), 0);
-    Proxy.server = ReadIniString(file, section, QStringLiteral("ProxyServer"), QString());
-    Proxy.user = ReadIniString(file, section, QStringLiteral("ProxyUsername"), QString());
+    Proxy.host = ReadIniString(file, section, QStringLiteral("ProxyServer"), QString());
+    Proxy.userName = ReadIniString(file, section, QStringLiteral("ProxyUsername"), QString());
 }
 
 QStringList TDMActions::RequestLines(const QString &url) {
-    const QString text = QString::fromUtf8(IdHTTP1->get(url, Proxy));
+    Platform::Net::HttpRequest request;
+    request.url = url;
+    request.maxReplyBytes = kMaxReplyBytes;
+    const Platform::Net::HttpResponse response = Platform::Net::httpExchange(request, Proxy, kTimeouts);
+    if (response.status >= 400)
+        throw Platform::Net::NetError(Platform::Net::NetError::Kind::HttpStatus,
+                                      QStringLiteral("HTTP/1.1 %1").arg(response.status), response.status);
+    const QString text = QString::fromUtf8(response.body);
     QStringList lines;
     qsizetype start = 0;
     // Lines end at CR LF, LF or CR, as a text list reads them; a last line end adds no line.
@@ -181,12 +187,12 @@ QStringList TDMActions::RequestLines(const QString &url) {
 }
 
 void TDMActions::acCheckVerExecute() {
-    WaitCursor wait;
+    Platform::Ui::WaitCursor wait;
     VersionOutcome outcome;
     try {
         SetupProxy();
         outcome = IsNewVersionAvailable(RequestLines(VersionFileUrl()));
-    } catch (const HttpError &e) {
+    } catch (const Platform::Net::NetError &e) {
         information(proxyReport(e.message()));
         return;
     } catch (const VersionFileError &e) {
@@ -209,7 +215,7 @@ QString TDMActions::GetVersionStatusText() {
         case VersionOutcome::Current: return QStringLiteral("Обновление не требуется");
         case VersionOutcome::NoVersion: break;
         }
-    } catch (const HttpError &) {
+    } catch (const Platform::Net::NetError &) {
     } catch (const VersionFileError &) {
     }
     return QStringLiteral("Не удалось проверить версию программы");

@@ -5,6 +5,7 @@
 
 #include <platform/db/error.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QAction>
 #include <QApplication>
@@ -62,11 +63,6 @@ bool askYes(const QString &text) { return ShowMessageBox(text, kAttention, Mb::I
 bool hasForbidden(const QString &text) {
     return std::any_of(kForbidden.begin(), kForbidden.end(), [&](QChar c) { return text.contains(c); });
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

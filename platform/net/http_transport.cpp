@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Platform::Net {
 
@@ -23,9 +24,22 @@ struct SlistDeleter {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
 
+struct ReplyBody {
+    QByteArray data;
+    qsizetype limit = 0; // 0: none
+    bool tooLarge = false;
+};
+
 size_t appendBody(char *data, size_t size, size_t count, void *target) {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
-    return size * count;
+    auto *body = static_cast<ReplyBody *>(target);
+    const size_t n = size * count;
+    if (body->limit > 0 && body->data.size() + qsizetype(n) > body->limit) {
+        // Returning less than was handed over makes libcurl stop with a write error.
+        body->tooLarge = true;
+        return 0;
+    }
+    body->data.append(data, qsizetype(n));
+    return n;
 }
 
 // Sets the options shared by exchanges and probes. The strings handed to libcurl are copied by
@@ -118,9 +132,10 @@ HttpResponse httpExchange(const HttpRequest &request, const HttpProxy &proxy, co
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     }
 
-    HttpResponse response;
+    ReplyBody body;
+    body.limit = request.maxReplyBytes;
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
 
@@ -131,9 +146,13 @@ HttpResponse httpExchange(const HttpRequest &request, const HttpProxy &proxy, co
     curl_easy_getinfo(c, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
     if (status == 407 || connectStatus == 407)
         raiseProxyAuth();
+    if (body.tooLarge)
+        throw NetError(NetError::Kind::BadReply, QStringLiteral("Слишком большой ответ сервера"));
     if (code != CURLE_OK)
         raise(code, request.url, error);
+    HttpResponse response;
     response.status = int(status);
+    response.body = std::move(body.data);
     char *type = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
         response.contentType = type;

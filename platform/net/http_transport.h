@@ -25,6 +25,7 @@ struct HttpRequest {
     QString url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    qsizetype maxReplyBytes = 0; // a longer reply body is refused; 0: no limit
 };
 
 struct HttpResponse {
@@ -36,11 +37,13 @@ struct HttpResponse {
 // One synchronous HTTP exchange over libcurl, on the calling thread: no event loop runs while it
 // waits. HTTPS goes through the machine's OpenSSL with the peer and host checked against the
 // system's certificate authorities. A proxy gets basic authentication with the user and password
-// given. A GET follows up to five redirects, a POST none. The whole exchange is bounded by connect + send + receive time-outs (libcurl has no
-// separate send and receive limits).
+// given. A GET follows up to five redirects, over http and https only; a POST follows none. The
+// whole exchange is bounded by connect + send + receive time-outs (libcurl has no separate send
+// and receive limits).
 //
-// Raises NetError for transport failures (refused, time-out, host not found, TLS) and for a
-// proxy's 407; any other HTTP status is returned for the caller to judge.
+// Raises NetError for transport failures (refused, time-out, host not found, TLS), for a proxy's
+// 407 and for a reply body beyond request.maxReplyBytes (BadReply); any other HTTP status is
+// returned for the caller to judge.
 HttpResponse httpExchange(const HttpRequest &request, const HttpProxy &proxy, const HttpTimeouts &timeouts);
 
 // Opens a connection to the address (through the proxy when one is given) and closes it again,

@@ -19,7 +19,7 @@ public:
         HttpStatus,        // the server answered with an HTTP error and no SOAP fault
         Tls,
         Transport,         // any other transport failure
-        BadReply,          // the reply is not XML, not a SOAP envelope or lacks an element
+        BadReply,          // the reply is too large, not XML, not a SOAP envelope or lacks an element
         Description,       // the service description lacks the service, port or operation
         Fault,             // a SOAP fault (see SoapFault)
     };

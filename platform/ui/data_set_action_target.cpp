@@ -15,30 +15,36 @@ QWidget *activeChild(QMdiArea *area) {
 
 } // namespace
 
-bool dispatchIsActionEnabled(QMdiArea *area, QAction *action, quint8 code) {
-    QWidget *child = activeChild(area);
-    if (!child) {
+bool dispatchIsActionEnabled(QWidget *activeChild, QAction *action, quint8 code) {
+    if (!activeChild) {
         action->setEnabled(false);
         return false;
     }
-    auto *target = dynamic_cast<IDataSetActionTarget *>(child);
+    auto *target = dynamic_cast<IDataSetActionTarget *>(activeChild);
     if (!target)
         return false;
     action->setEnabled(target->IsActionEnabled(code));
     return true;
 }
 
-bool dispatchExecuteAction(QMdiArea *area, QAction *action, quint8 code) {
-    QWidget *child = activeChild(area);
-    if (!child) {
+bool dispatchExecuteAction(QWidget *activeChild, QAction *action, quint8 code) {
+    if (!activeChild) {
         action->setEnabled(false);
         return false;
     }
-    auto *target = dynamic_cast<IDataSetActionTarget *>(child);
+    auto *target = dynamic_cast<IDataSetActionTarget *>(activeChild);
     if (!target)
         return false;
     target->ExecuteAction(code);
     return true;
+}
+
+bool dispatchIsActionEnabled(QMdiArea *area, QAction *action, quint8 code) {
+    return dispatchIsActionEnabled(activeChild(area), action, code);
+}
+
+bool dispatchExecuteAction(QMdiArea *area, QAction *action, quint8 code) {
+    return dispatchExecuteAction(activeChild(area), action, code);
 }
 
 } // namespace Platform::Ui

@@ -5,6 +5,7 @@
 
 class QAction;
 class QMdiArea;
+class QWidget;
 
 namespace Platform::Ui {
 
@@ -35,14 +36,17 @@ public:
     virtual void ExecuteAction(quint8 code) = 0;
 };
 
-// The main data module's dispatch of a command to the active MDI child of area.
+// The main data module's dispatch of a command to the active MDI child (null: none).
 // Enabled: with an active child that implements the interface, sets the action's enabled state
 // from the child and gives true; with a child without it, leaves the action as it is and gives
 // false; with no active child, disables the action and gives false.
-bool dispatchIsActionEnabled(QMdiArea *area, QAction *action, quint8 code);
+bool dispatchIsActionEnabled(QWidget *activeChild, QAction *action, quint8 code);
 // Execute: with an active child that implements the interface, runs the command there and gives
 // true; without the interface does nothing and gives false; with no active child, disables the
 // action and gives false.
+bool dispatchExecuteAction(QWidget *activeChild, QAction *action, quint8 code);
+// The same with the active sub-window of area as the active child.
+bool dispatchIsActionEnabled(QMdiArea *area, QAction *action, quint8 code);
 bool dispatchExecuteAction(QMdiArea *area, QAction *action, quint8 code);
 
 } // namespace Platform::Ui

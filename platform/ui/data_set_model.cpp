@@ -1,6 +1,6 @@
 #include "data_set_model.h"
 
-#include "message_box.h"
+#include "query_services.h"
 
 namespace Platform::Ui {
 
@@ -43,20 +43,12 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     Db::Field *f = fieldOfColumn(index.column());
     if (!f)
         return false;
-    try {
+    return RunShowingErrors([&] {
         if (m_dataSet->currentRow() != index.row())
             m_dataSet->setRecNo(index.row() + 1);
         m_dataSet->Edit();
         f->setText(value.toString());
-        return true;
-    } catch (const Db::AbortError &) {
-        return false;
-    } catch (const Db::AlreadyShownError &) {
-        return false;
-    } catch (const Db::Error &e) {
-        ShowMessageBox(e.message(), QStringLiteral("Внимание"), Mb::IconError);
-        return false;
-    }
+    });
 }
 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const {

@@ -1,6 +1,6 @@
 #include "db_grid.h"
 
-#include "message_box.h"
+#include "query_services.h"
 
 #include <QHeaderView>
 
@@ -42,13 +42,7 @@ void DbGrid::followView(const QModelIndex &current) {
     if (!ds->isActive() || ds->currentRow() == current.row())
         return;
     m_syncing = true;
-    try {
-        ds->setRecNo(current.row() + 1);
-    } catch (const Db::AbortError &) {
-    } catch (const Db::AlreadyShownError &) {
-    } catch (const Db::Error &e) {
-        ShowMessageBox(e.message(), QStringLiteral("Внимание"), Mb::IconError);
-    }
+    RunShowingErrors([&] { ds->setRecNo(current.row() + 1); });
     m_syncing = false;
     // A refused move (the pending edit did not post) puts the focus back.
     if (ds->currentRow() != current.row())

@@ -33,6 +33,18 @@ QVariant TReadQuery::FieldValue(const QString &name) const {
     return m_query.eof() ? QVariant() : m_query.value(name);
 }
 
+bool RunShowingErrors(const std::function<void()> &step) {
+    try {
+        step();
+        return true;
+    } catch (const Db::AbortError &) {
+    } catch (const Db::AlreadyShownError &) {
+    } catch (const Db::Error &e) {
+        ShowMessageBox(e.message(), kAttention, Mb::IconError);
+    }
+    return false;
+}
+
 void TryCommit(Db::Transaction &transaction, bool hard) {
     if (!transaction.isActive())
         return;

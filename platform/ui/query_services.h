@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace Platform::Db {
 class Transaction;
 }
@@ -39,6 +41,11 @@ private:
     Db::Statement m_query;
     bool m_commitOnFree;
 };
+
+// Runs a step of a command on data sets: an abort or an error already shown ends it quietly, any
+// other database error is shown (caption "Внимание", error icon) and ends it. Returns whether the
+// step ran to its end.
+bool RunShowingErrors(const std::function<void()> &step);
 
 // Commits (hard) or commits retaining; nothing when the transaction is not active. A failing
 // commit shows the error's text followed by one double-quote character (caption " Внимание",

@@ -1,6 +1,6 @@
 #include "record_editors.h"
 
-#include "message_box.h"
+#include "query_services.h"
 
 #include <QRegularExpressionValidator>
 
@@ -28,18 +28,10 @@ bool FieldLink::write(const std::function<void(Db::Field &)> &set) {
     if (!f || !m_dataSet->isActive())
         return false;
     m_writing = true;
-    bool ok = true;
-    try {
+    const bool ok = RunShowingErrors([&] {
         m_dataSet->Edit();
         set(*f);
-    } catch (const Db::AbortError &) {
-        ok = false;
-    } catch (const Db::AlreadyShownError &) {
-        ok = false;
-    } catch (const Db::Error &e) {
-        ShowMessageBox(e.message(), QStringLiteral("Внимание"), Mb::IconError);
-        ok = false;
-    }
+    });
     m_writing = false;
     if (!ok)
         reload();

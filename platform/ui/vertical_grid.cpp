@@ -1,6 +1,6 @@
 #include "vertical_grid.h"
 
-#include "message_box.h"
+#include "query_services.h"
 
 #include <QHeaderView>
 
@@ -70,18 +70,10 @@ bool DbVerticalGrid::setRowText(const QString &name, const QString &text) {
     Db::Field *f = m_dataSet->findField(fieldOfRow(name));
     if (!f || !m_dataSet->isActive())
         return false;
-    bool ok = true;
-    try {
+    const bool ok = RunShowingErrors([&] {
         m_dataSet->Edit();
         f->setText(text);
-    } catch (const Db::AbortError &) {
-        ok = false;
-    } catch (const Db::AlreadyShownError &) {
-        ok = false;
-    } catch (const Db::Error &e) {
-        ShowMessageBox(e.message(), QStringLiteral("Внимание"), Mb::IconError);
-        ok = false;
-    }
+    });
     reload();
     return ok;
 }

@@ -7,6 +7,7 @@
 #include <platform/db/statement.h>
 #include <platform/text/delphi_text.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/wait_cursor.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,11 +54,6 @@ void indexError(const Error &e) {
     ShowMessageBox(QStringLiteral("При определении индекса возникла ошибка:\"%1\"").arg(e.message()), kCaption,
                    Mb::IconError);
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

@@ -146,14 +146,10 @@ AddressPage::AddressPage(const Options &options, QWidget *parent)
         {"Удаление", &DataSet::Delete}, {"Сохранить", &DataSet::Post}};
     for (const auto &[caption, method] : commands)
         bar->addAction(QString::fromUtf8(caption), this, [this, method = method] {
-            try {
+            RunShowingErrors([&] {
                 if (dsAddrIns.isActive())
                     (dsAddrIns.*method)();
-            } catch (const AbortError &) {
-            } catch (const AlreadyShownError &) {
-            } catch (const Error &e) {
-                ShowMessageBox(e.message(), kAttention, Mb::IconError);
-            }
+            });
         });
     cxIsKLADR = new QCheckBox(QStringLiteral("Адрес из КЛАДРА"), this);
     bar->addWidget(cxIsKLADR);

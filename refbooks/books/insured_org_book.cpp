@@ -90,7 +90,7 @@ QString lookupOkvedName(const QString &table, const QString &code) {
 } // namespace
 
 TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
-    : T_Reference(owner, selectMode, QStringLiteral("frRefInsuredOrg")),
+    : T_OrgReference(owner, selectMode, QStringLiteral("frRefInsuredOrg")),
       dsKRVDEPT(Core::DM->Transact, QStringLiteral("dsKRVDEPT")),
       srKRVDEPT(&dsKRVDEPT),
       m_okvedName(kOkvedPlaceholder),
@@ -180,13 +180,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     okvedRow(QStringLiteral("OKVED1"), QStringLiteral("Код по ОКВЭД (статья 58)"));
 
     // Detail pages below the panel.
-    pcInsured = new QTabWidget(this);
-    tsAddress = new AddressPage({5, false, true}, pcInsured);
-    tsAddress->afterPost = [this] {
-        if (HasCurrentRecord())
-            dsRefer.RefreshRecord();
-    };
-    pcInsured->addTab(tsAddress, QStringLiteral("Адрес"));
+    createAddressPage({5, false, true});
 
     dsKRVDEPT.SelectSQL = QStringLiteral(
         "select\ndd.*\nfrom bd_krv_dept dd\nwhere dd.id_insureds_new = :id_Insured\n"
@@ -202,7 +196,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     dsKRVDEPT.KeyField = QStringLiteral("ID");
     dsKRVDEPT.GeneratorName = QStringLiteral("GEN_BD_KRV_DEPT_ID");
     dsKRVDEPT.keyGeneration = DataSet::KeyGeneration::BeforePost;
-    const std::tuple<const char *, ColumnInfo::Type, int, const char *, bool> officeFields[] = {
+    const BookField officeFields[] = {
         {"CODE", ColumnInfo::Type::Text, 10, "Код", true},
         {"SHORTNAME", ColumnInfo::Type::Text, 255, "Наименование территориального органа КРВ", true},
         {"IS_ACTUAL", ColumnInfo::Type::Integer, 0, "Актуальность", true},
@@ -211,13 +205,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
         {"ID", ColumnInfo::Type::Integer, 0, nullptr, false},
         {"ID_INSUREDS_NEW", ColumnInfo::Type::Integer, 0, nullptr, false},
         {"DATE_EXPIRY", ColumnInfo::Type::Date, 0, "Дата действия записи", false}};
-    for (const auto &[name, type, size, label, visible] : officeFields) {
-        Field &f = dsKRVDEPT.addDataField(QString::fromLatin1(name), type, size);
-        if (label)
-            f.setDisplayLabel(QString::fromUtf8(label));
-        f.setVisible(visible);
-        f.setEmptyAsNull(true);
-    }
+    addBookFields(dsKRVDEPT, officeFields);
     dsKRVDEPT.FieldByName(QStringLiteral("CODE")).setRequired(true);
     dsKRVDEPT.FieldByName(QStringLiteral("IS_ACTUAL")).setRequired(true);
     dsKRVDEPT.OnNewRecord = [](DataSet &ds) { ds.FieldByName(QStringLiteral("IS_ACTUAL")).setValue(1); };
@@ -267,14 +255,10 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     for (const auto &[caption, method] : nav)
         childDS->addAction(QString::fromUtf8(caption), this, [this, method = method] {
             DataSet &ds = pcInsured->currentIndex() == 0 ? tsAddress->dsAddrIns : dsKRVDEPT;
-            try {
+            RunShowingErrors([&] {
                 if (ds.isActive())
                     (ds.*method)();
-            } catch (const AbortError &) {
-            } catch (const AlreadyShownError &) {
-            } catch (const Error &e) {
-                ShowMessageBox(e.message(), kAttention, Mb::IconError);
-            }
+            });
         });
     auto *detail = new QWidget(this);
     auto *detailLayout = new QHBoxLayout(detail);
@@ -283,14 +267,10 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     detailLayout->addWidget(pcInsured, 1);
     bodyLayout()->addWidget(detail, 1);
     connect(pcInsured, &QTabWidget::currentChanged, this, [this] {
-        try {
+        RunShowingErrors([&] {
             AskSaveChanges(tsAddress->dsAddrIns);
             AskSaveChanges(dsKRVDEPT);
-        } catch (const AbortError &) {
-        } catch (const AlreadyShownError &) {
-        } catch (const Error &e) {
-            ShowMessageBox(e.message(), kAttention, Mb::IconError);
-        }
+        });
         UpdateDetailPanel();
     });
 
@@ -472,25 +452,6 @@ void TfrRefInsuredOrg::FormShow() {
     layoutStore().restoreGeometry(*this);
 }
 
-void TfrRefInsuredOrg::accept() {
-    const int id = dsRefer.isActive() && !dsRefer.isEmpty() ? dsRefer.FieldByName(QStringLiteral("ID")).asInteger() : 0;
-    Core::PickedId = id;
-    if (id != 0) {
-        Core::PickedText = dsRefer.FieldByName(QStringLiteral("NAME")).asString();
-        Core::PickedText2 = dsRefer.FieldByName(QStringLiteral("OGRN")).asString();
-    }
-    if (id == 0 && dsRefer.isEditing())
-        dsRefer.Cancel();
-    close();
-}
-
-void TfrRefInsuredOrg::gridDoubleClicked() {
-    if (acceptVisible())
-        accept();
-    else
-        T_Reference::gridDoubleClicked();
-}
-
 bool TfrRefInsuredOrg::FormCloseQuery() {
     const bool allowed = T_Reference::FormCloseQuery();
     if (bookHooks().benefitJournalReopen)
@@ -502,14 +463,10 @@ bool TfrRefInsuredOrg::FormCloseQuery() {
 }
 
 void TfrRefInsuredOrg::FormClose() {
-    try {
+    RunShowingErrors([&] {
         AskSaveChanges(tsAddress->dsAddrIns);
         AskSaveChanges(dsKRVDEPT);
-    } catch (const AbortError &) {
-    } catch (const AlreadyShownError &) {
-    } catch (const Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
-    }
+    });
     m_closingMark = true;
     T_Reference::FormClose();
     if (frRefInsuredOrg == this)

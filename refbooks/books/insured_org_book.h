@@ -1,9 +1,6 @@
 #pragma once
 
-#include "address_page.h"
-#include "reference_window.h"
-
-class QTabWidget;
+#include "org_reference.h"
 
 namespace Refbooks::Books {
 
@@ -14,7 +11,7 @@ extern bool DopCodeSwitch;
 // The book of insured organisations (BD_INSUREDS_ORG) with two detail pages: the organisation's
 // addresses and the territorial office of the fund that serves it. The registration data are
 // checked before a record is saved.
-class TfrRefInsuredOrg : public T_Reference {
+class TfrRefInsuredOrg : public T_OrgReference {
     Q_OBJECT
 public:
     TfrRefInsuredOrg(QWidget *owner, bool selectMode);
@@ -30,8 +27,6 @@ public:
     void clearOkved(const QString &fieldName);
     QString okvedName(const QString &fieldName) const;
 
-    QTabWidget *pcInsured;
-    AddressPage *tsAddress;
     QWidget *tsKRVDEPT;
     Platform::Db::DataSet dsKRVDEPT;
     Platform::Db::DataSource srKRVDEPT;
@@ -39,8 +34,6 @@ public:
     EditPanel *panelKRVDEPT;
 
 protected:
-    void accept() override;
-    void gridDoubleClicked() override;
     bool FormCloseQuery() override;
     void FormClose() override;
     void FormShow() override;

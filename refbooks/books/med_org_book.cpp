@@ -3,7 +3,6 @@
 #include "book_hooks.h"
 
 #include <core/data/main_data_module.h>
-#include <core/data/run_state.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -23,7 +22,7 @@ const QString kAttention = QStringLiteral("Внимание");
 }
 
 TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
-    : T_Reference(owner, selectMode, QStringLiteral("frRefMedOrg")) {
+    : T_OrgReference(owner, selectMode, QStringLiteral("frRefMedOrg")) {
     // The "M" of the second word is the Latin capital letter, as the window has always shown it.
     setWindowTitle(QStringLiteral("Справочник:  Mедицинских учреждений"));
     dsRefer.SelectSQL = QStringLiteral(
@@ -34,7 +33,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
     dsRefer.GeneratorName = QStringLiteral("GEN_BD_MED_ORG_ID");
     dsRefer.keyGeneration = DataSet::KeyGeneration::BeforePost;
     dsRefer.updateChangedFieldsOnly = true;
-    const std::tuple<const char *, ColumnInfo::Type, int, const char *, bool> fields[] = {
+    const BookField fields[] = {
         {"NAME", ColumnInfo::Type::Text, 255, "Наименование*", true},
         {"OGRN", ColumnInfo::Type::Text, 15, "ОГРН*", true},
         {"EMAIL", ColumnInfo::Type::Text, 50, "Почта email", true},
@@ -46,13 +45,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
         {"ROLE_CEO", ColumnInfo::Type::Text, 250, "Должность руководителя", false},
         {"TYPE_INSURED", ColumnInfo::Type::Integer, 0, nullptr, false},
         {"DATE_EXPIRY", ColumnInfo::Type::Date, 0, "Дата окончания", false}};
-    for (const auto &[name, type, size, label, visible] : fields) {
-        Field &f = dsRefer.addDataField(QString::fromLatin1(name), type, size);
-        if (label)
-            f.setDisplayLabel(QString::fromUtf8(label));
-        f.setVisible(visible);
-        f.setEmptyAsNull(true);
-    }
+    addBookFields(dsRefer, fields);
     dsRefer.BeforePost = [this](DataSet &ds) {
         if (ds.FieldByName(QStringLiteral("NAME")).isNull() || ds.FieldByName(QStringLiteral("OGRN")).isNull()) {
             ShowMessageBox(QStringLiteral("Необходимо ввести обязательные поля (выделены жирным шрифтом)"), kAttention,
@@ -83,22 +76,12 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
             TryCommit(Core::DM->Transact, false);
     });
 
-    pcInsured = new QTabWidget(this);
-    tsAddress = new AddressPage({7, true, false}, pcInsured);
-    tsAddress->afterPost = [this] {
-        if (HasCurrentRecord())
-            dsRefer.RefreshRecord();
-    };
-    pcInsured->addTab(tsAddress, QStringLiteral("Адрес"));
+    createAddressPage({7, true, false});
     bodyLayout()->addWidget(pcInsured, 1);
     connect(pcInsured, &QTabWidget::currentChanged, this, [this] {
-        try {
+        RunShowingErrors([&] {
             AskSaveChanges(tsAddress->dsAddrIns);
-        } catch (const AbortError &) {
-        } catch (const AlreadyShownError &) {
-        } catch (const Error &e) {
-            ShowMessageBox(e.message(), kAttention, Mb::IconError);
-        }
+        });
     });
 
     FormCreate();
@@ -142,34 +125,11 @@ void TfrRefMedOrg::editPanelLeft() {
         dsRefer.Cancel();
         return;
     }
-    try {
+    RunShowingErrors([&] {
         dsRefer.Post();
         TryCommit(Core::DM->Transact, false);
-    } catch (const AbortError &) {
-    } catch (const AlreadyShownError &) {
-    } catch (const Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
-    }
+    });
     // A refused or failed post keeps what the user typed in edit rather than throwing it away.
-}
-
-void TfrRefMedOrg::accept() {
-    const int id = dsRefer.isActive() && !dsRefer.isEmpty() ? dsRefer.FieldByName(QStringLiteral("ID")).asInteger() : 0;
-    Core::PickedId = id;
-    if (id != 0) {
-        Core::PickedText = dsRefer.FieldByName(QStringLiteral("NAME")).asString();
-        Core::PickedText2 = dsRefer.FieldByName(QStringLiteral("OGRN")).asString();
-    }
-    if (id == 0 && dsRefer.isEditing())
-        dsRefer.Cancel();
-    close();
-}
-
-void TfrRefMedOrg::gridDoubleClicked() {
-    if (acceptVisible())
-        accept();
-    else
-        T_Reference::gridDoubleClicked();
 }
 
 bool TfrRefMedOrg::FormCloseQuery() {
@@ -181,13 +141,9 @@ bool TfrRefMedOrg::FormCloseQuery() {
 }
 
 void TfrRefMedOrg::FormClose() {
-    try {
+    RunShowingErrors([&] {
         AskSaveChanges(tsAddress->dsAddrIns);
-    } catch (const AbortError &) {
-    } catch (const AlreadyShownError &) {
-    } catch (const Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
-    }
+    });
     m_closingMark = true;
     T_Reference::FormClose();
     if (frRefMedOrg == this)

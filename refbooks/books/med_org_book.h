@@ -1,15 +1,12 @@
 #pragma once
 
-#include "address_page.h"
-#include "reference_window.h"
-
-class QTabWidget;
+#include "org_reference.h"
 
 namespace Refbooks::Books {
 
 // The book of medical organisations (BD_MED_ORG), the issuers of sick-leave certificates, with the
 // organisation's addresses on one detail page.
-class TfrRefMedOrg : public T_Reference {
+class TfrRefMedOrg : public T_OrgReference {
     Q_OBJECT
 public:
     TfrRefMedOrg(QWidget *owner, bool selectMode);
@@ -21,12 +18,7 @@ public:
     // commits, No cancels. A post that fails keeps the record in edit.
     void editPanelLeft();
 
-    QTabWidget *pcInsured;
-    AddressPage *tsAddress;
-
 protected:
-    void accept() override;
-    void gridDoubleClicked() override;
     bool FormCloseQuery() override;
     void FormClose() override;
 

@@ -148,14 +148,10 @@ TfrNormativ::TfrNormativ(QWidget *owner)
         {"Удалить", &DataSet::Delete},     {"Сохранить", &DataSet::Post}};
     for (const auto &[caption, method] : nav)
         childds->addAction(QString::fromUtf8(caption), this, [this, method = method] {
-            try {
+            RunShowingErrors([&] {
                 if (dsReferChild.isActive())
                     (dsReferChild.*method)();
-            } catch (const AbortError &) {
-            } catch (const AlreadyShownError &) {
-            } catch (const Error &e) {
-                ShowMessageBox(e.message(), kAttention, Mb::IconError);
-            }
+            });
         });
     detail->addWidget(childds);
     cxReferChild = new DbGrid(&dsReferChild, Panel2);

@@ -41,6 +41,16 @@ bool recordChanged(const DataSet &dataSet) {
     return false;
 }
 
+void addBookFields(DataSet &dataSet, std::span<const BookField> fields) {
+    for (const BookField &field : fields) {
+        Field &f = dataSet.addDataField(QString::fromLatin1(field.name), field.type, field.size);
+        if (field.label)
+            f.setDisplayLabel(QString::fromUtf8(field.label));
+        f.setVisible(field.visible);
+        f.setEmptyAsNull(true);
+    }
+}
+
 void AskSaveChanges(DataSet &dataSet) {
     if (!dataSet.isEditing())
         return;
@@ -231,15 +241,11 @@ bool T_Reference::FormCloseQuery() {
     if (!dsRefer.isEditing())
         return true;
     FClosing = true;
-    try {
-        dsRefer.Post();
-        TryCommit(Core::DM->Transact, false);
+    if (RunShowingErrors([this] {
+            dsRefer.Post();
+            TryCommit(Core::DM->Transact, false);
+        }))
         return true;
-    } catch (const AbortError &) {
-    } catch (const AlreadyShownError &) {
-    } catch (const Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
-    }
     // A No to the save question discards the edit and lets the window close. Any other failure
     // (the book's validation, a database error) keeps the window open with the user's values
     // still in edit, so that nothing typed is lost without the user saying so.

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <span>
+
 class QAction;
 class QStackedWidget;
 class QToolBar;
@@ -24,6 +26,18 @@ bool recordChanged(const Platform::Db::DataSet &dataSet);
 // whether to save; Yes posts, No does not. Then the edit is cancelled in every case. A failing post
 // raises its error to the caller, and no cancel follows.
 void AskSaveChanges(Platform::Db::DataSet &dataSet);
+
+// One field of a book's data set: caption null for none; visible: whether the grid shows it.
+struct BookField {
+    const char *name;
+    Platform::Db::ColumnInfo::Type type;
+    int size;
+    const char *label;
+    bool visible;
+};
+
+// Adds the fields to the data set in their order; an empty text is stored as null.
+void addBookFields(Platform::Db::DataSet &dataSet, std::span<const BookField> fields);
 
 // The base of the reference books: one master data set (dsRefer, on the main data module's
 // Transact) shown in a read-only grid, an edit panel that covers the grid while a record is

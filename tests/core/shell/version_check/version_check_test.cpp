@@ -177,6 +177,8 @@ TEST_F(VersionCheck, StatusTextAtStart) {
         {versionFile(QStringLiteral("Версия: 2.0.4.110")), false, "Не удалось проверить версию программы"},
         {versionFile(QStringLiteral("нет")), false, "Не удалось проверить версию программы"},
         {QByteArray(), true, "Не удалось проверить версию программы"},
+        // A newer version, but the reply exceeds the 4 MiB a version file may take.
+        {versionFile(kNewer) + QByteArray(4 * 1024 * 1024, ' '), false, "Не удалось проверить версию программы"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -204,11 +206,11 @@ TEST_F(VersionCheck, ProxyComesFromTheEnvironment) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value);
         qputenv("http_proxy", c.value);
-        HttpProxy proxy;
+        Platform::Net::HttpProxy proxy;
         EXPECT_EQ(dma.DetectBrowserProxy(proxy), c.found);
-        EXPECT_EQ(proxy.server, QString::fromLatin1(c.server));
+        EXPECT_EQ(proxy.host, QString::fromLatin1(c.server));
         EXPECT_EQ(proxy.port, c.port);
-        EXPECT_EQ(proxy.user, QString::fromLatin1(c.user));
+        EXPECT_EQ(proxy.userName, QString::fromLatin1(c.user));
     }
 
     // The request goes through the proxy: the loopback server sees the absolute address.

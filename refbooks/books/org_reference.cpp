@@ -1,0 +1,38 @@
+#include "org_reference.h"
+
+#include <core/data/run_state.h>
+
+#include <QTabWidget>
+
+namespace Refbooks::Books {
+
+void T_OrgReference::createAddressPage(const AddressPage::Options &options) {
+    pcInsured = new QTabWidget(this);
+    tsAddress = new AddressPage(options, pcInsured);
+    tsAddress->afterPost = [this] {
+        if (HasCurrentRecord())
+            dsRefer.RefreshRecord();
+    };
+    pcInsured->addTab(tsAddress, QStringLiteral("Адрес"));
+}
+
+void T_OrgReference::accept() {
+    const int id = dsRefer.isActive() && !dsRefer.isEmpty() ? dsRefer.FieldByName(QStringLiteral("ID")).asInteger() : 0;
+    Core::PickedId = id;
+    if (id != 0) {
+        Core::PickedText = dsRefer.FieldByName(QStringLiteral("NAME")).asString();
+        Core::PickedText2 = dsRefer.FieldByName(QStringLiteral("OGRN")).asString();
+    }
+    if (id == 0 && dsRefer.isEditing())
+        dsRefer.Cancel();
+    close();
+}
+
+void T_OrgReference::gridDoubleClicked() {
+    if (acceptVisible())
+        accept();
+    else
+        T_Reference::gridDoubleClicked();
+}
+
+} // namespace Refbooks::Books
