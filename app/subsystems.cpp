@@ -22,6 +22,7 @@
 #include <refbooks/books/okved_tree.h>
 #include <refbooks/books/reference_window.h>
 #include <refbooks/books/refbook_windows.h>
+#include <refbooks/insured/insured_persons_book.h>
 #include <refbooks/persons/person_windows.h>
 
 #include <QApplication>
@@ -129,6 +130,10 @@ void registerWindows(Core::WindowRegistry &registry) {
     };
     Refbooks::Books::registerRefbookWindows(addBook);
     Refbooks::Persons::registerPersonBookWindows(addBook);
+    registry.registerWindow(Core::WindowKind::frRefEmplIns,
+                            [](int) -> QWidget * { return new Refbooks::Insured::TfrRefEmplIns(nullptr, false); });
+    // "Новая запись" of the pick-from-list dialog opens the insured persons book.
+    Refbooks::Insured::installListFindOpener();
     registry.registerCommand(Core::ShellCommand::AccessRights,
                              [] { Refbooks::Persons::ShowAccountBook(QApplication::activeWindow()); });
     registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {
