@@ -15,7 +15,7 @@
 
 using namespace Exchange::Crypto;
 using Platform::Crypto::KeyKind;
-using Testing::CertSpec;
+using Testing::CertProfile;
 using Testing::makeParty;
 using Testing::TestPki;
 
@@ -239,11 +239,11 @@ TEST_F(CryptoHelpers, ValidityQuestions) {
          Platform::Ui::Id::Yes, true, {}},
     };
     for (const Case &c : cases) {
-        CertSpec spec;
-        spec.commonName = QStringLiteral("validity");
-        spec.notBefore = c.notBefore;
-        spec.notAfter = c.notAfter;
-        const auto party = makeParty(spec, KeyKind::Gost2012_256);
+        CertProfile profile;
+        profile.commonName = QStringLiteral("validity");
+        profile.notBefore = c.notBefore;
+        profile.notAfter = c.notAfter;
+        const auto party = makeParty(profile, KeyKind::Gost2012_256);
         Testing::MessageRecorder recorder;
         recorder.answer(c.answer);
         EXPECT_EQ(CheckCertificateValidity(party.certificate, QStringLiteral("Личный сертификат"), now), c.result);

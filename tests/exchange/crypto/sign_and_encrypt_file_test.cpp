@@ -137,12 +137,12 @@ TEST_F(SignAndEncrypt, FailuresLeaveTheirMessageAndNoFile) {
 }
 
 TEST_F(SignAndEncrypt, AbortAtAnExpiredCertificateLeavesOnlyTheErrorInfo) {
-    Testing::CertSpec spec;
-    spec.commonName = QStringLiteral("Просроченный");
-    spec.serialHex = "0E0E";
-    spec.notBefore = QDateTime::currentDateTimeUtc().addDays(-400);
-    spec.notAfter = QDateTime::currentDateTimeUtc().addDays(-2);
-    const Party expired = Testing::makeParty(spec, KeyKind::Gost2012_256, &TestPki::ca());
+    Testing::CertProfile profile;
+    profile.commonName = QStringLiteral("Просроченный");
+    profile.serialHex = "0E0E";
+    profile.notBefore = QDateTime::currentDateTimeUtc().addDays(-400);
+    profile.notAfter = QDateTime::currentDateTimeUtc().addDays(-2);
+    const Party expired = Testing::makeParty(profile, KeyKind::Gost2012_256, &TestPki::ca());
     const Party &fund = TestPki::fund(KeyKind::Gost2012_256);
     installInsurer(expired, fund);
     const QString in = input(QByteArray(200, 'x'));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace Platform::Crypto;
-using Testing::CertSpec;
+using Testing::CertProfile;
 using Testing::makeParty;
 using Testing::TestPki;
 
@@ -22,10 +22,10 @@ class SerialText : public ::testing::TestWithParam<SerialCase> {};
 // The text keeps the integer's own bytes: a number whose top bit is set has a leading zero byte,
 // which a remembered serial holds too.
 TEST_P(SerialText, IsTheIntegerBytesInUpperCaseHex) {
-    CertSpec spec;
-    spec.commonName = QStringLiteral("serial");
-    spec.serialHex = GetParam().serialHex;
-    const auto party = makeParty(spec, KeyKind::Gost2012_256, &TestPki::ca());
+    CertProfile profile;
+    profile.commonName = QStringLiteral("serial");
+    profile.serialHex = GetParam().serialHex;
+    const auto party = makeParty(profile, KeyKind::Gost2012_256, &TestPki::ca());
     EXPECT_EQ(party.certificate.serialText(), QString::fromLatin1(GetParam().text));
 }
 
@@ -54,13 +54,13 @@ TEST(Certificate, NamesAndKeyKinds) {
 }
 
 TEST(Certificate, ValidityTimesAreUtc) {
-    CertSpec spec;
-    spec.commonName = QStringLiteral("times");
-    spec.notBefore = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC);
-    spec.notAfter = QDateTime(QDate(2051, 1, 2), QTime(3, 4, 5), Qt::UTC);
-    const auto party = makeParty(spec, KeyKind::Gost2012_256);
-    EXPECT_EQ(party.certificate.notBefore(), spec.notBefore);
-    EXPECT_EQ(party.certificate.notAfter(), spec.notAfter);
+    CertProfile profile;
+    profile.commonName = QStringLiteral("times");
+    profile.notBefore = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC);
+    profile.notAfter = QDateTime(QDate(2051, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    const auto party = makeParty(profile, KeyKind::Gost2012_256);
+    EXPECT_EQ(party.certificate.notBefore(), profile.notBefore);
+    EXPECT_EQ(party.certificate.notAfter(), profile.notAfter);
     EXPECT_EQ(party.certificate.notAfter().timeSpec(), Qt::UTC);
 }
 

@@ -81,26 +81,26 @@ Platform::Crypto::PrivateKey generateKey(KeyKind kind) {
     return Platform::Crypto::PrivateKey(key);
 }
 
-Party makeParty(const CertSpec &spec, KeyKind kind, const Party *issuer) {
+Party makeParty(const CertProfile &profile, KeyKind kind, const Party *issuer) {
     Party party;
     party.key = generateKey(kind);
     X509 *x509 = X509_new();
     check(X509_set_version(x509, 2), "version");
     BIGNUM *bn = nullptr;
-    check(BN_hex2bn(&bn, spec.serialHex.constData()) > 0, "serial");
+    check(BN_hex2bn(&bn, profile.serialHex.constData()) > 0, "serial");
     ASN1_INTEGER *serial = BN_to_ASN1_INTEGER(bn, nullptr);
     BN_free(bn);
     X509_set_serialNumber(x509, serial);
     ASN1_INTEGER_free(serial);
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    setTime(X509_getm_notBefore(x509), spec.notBefore.isValid() ? spec.notBefore : now.addDays(-1));
-    setTime(X509_getm_notAfter(x509), spec.notAfter.isValid() ? spec.notAfter : now.addDays(365));
+    setTime(X509_getm_notBefore(x509), profile.notBefore.isValid() ? profile.notBefore : now.addDays(-1));
+    setTime(X509_getm_notAfter(x509), profile.notAfter.isValid() ? profile.notAfter : now.addDays(365));
     X509_NAME *name = X509_NAME_new();
     addEntry(name, "C", QStringLiteral("RU"));
-    addEntry(name, "O", spec.organization);
-    addEntry(name, "OU", spec.unit);
-    addEntry(name, "1.2.643.3.131.1.1", spec.inn);
-    addEntry(name, "CN", spec.commonName);
+    addEntry(name, "O", profile.organization);
+    addEntry(name, "OU", profile.unit);
+    addEntry(name, "1.2.643.3.131.1.1", profile.inn);
+    addEntry(name, "CN", profile.commonName);
     X509_set_subject_name(x509, name);
     X509_NAME_free(name);
     X509_set_issuer_name(x509, issuer ? X509_get_subject_name(issuer->certificate.handle())
@@ -122,11 +122,11 @@ Party makeParty(const CertSpec &spec, KeyKind kind, const Party *issuer) {
 // would be, and a key freed after that crashes.
 const Party &TestPki::ca() {
     static const Party *party = new Party([] {
-        CertSpec spec;
-        spec.commonName = QStringLiteral("Тестовый УЦ");
-        spec.organization = QStringLiteral("Удостоверяющий центр");
-        spec.serialHex = "0C0A";
-        return makeParty(spec, KeyKind::Gost2012_256);
+        CertProfile profile;
+        profile.commonName = QStringLiteral("Тестовый УЦ");
+        profile.organization = QStringLiteral("Удостоверяющий центр");
+        profile.serialHex = "0C0A";
+        return makeParty(profile, KeyKind::Gost2012_256);
     }());
     return *party;
 }
@@ -139,13 +139,13 @@ const Party &TestPki::insurer(KeyKind kind) {
     static auto *parties = new std::map<int, Party>;
     auto it = parties->find(kindIndex(kind));
     if (it == parties->end()) {
-        CertSpec spec;
-        spec.commonName = QStringLiteral("Иванов Иван Иванович");
-        spec.organization = QStringLiteral("ООО \"Ромашка\"");
-        spec.unit = QStringLiteral("Бухгалтерия");
-        spec.inn = QStringLiteral("007701234567");
-        spec.serialHex = QByteArray("1A0") + QByteArray::number(kindIndex(kind));
-        it = parties->emplace(kindIndex(kind), makeParty(spec, kind, &ca())).first;
+        CertProfile profile;
+        profile.commonName = QStringLiteral("Иванов Иван Иванович");
+        profile.organization = QStringLiteral("ООО \"Ромашка\"");
+        profile.unit = QStringLiteral("Бухгалтерия");
+        profile.inn = QStringLiteral("007701234567");
+        profile.serialHex = QByteArray("1A0") + QByteArray::number(kindIndex(kind));
+        it = parties->emplace(kindIndex(kind), makeParty(profile, kind, &ca())).first;
     }
     return it->second;
 }
@@ -154,11 +154,11 @@ const Party &TestPki::fund(KeyKind kind) {
     static auto *parties = new std::map<int, Party>;
     auto it = parties->find(kindIndex(kind));
     if (it == parties->end()) {
-        CertSpec spec;
-        spec.commonName = QStringLiteral("Уполномоченное лицо фонда");
-        spec.organization = QStringLiteral("Фонд");
-        spec.serialHex = QByteArray("F00") + QByteArray::number(kindIndex(kind));
-        it = parties->emplace(kindIndex(kind), makeParty(spec, kind, &ca())).first;
+        CertProfile profile;
+        profile.commonName = QStringLiteral("Уполномоченное лицо фонда");
+        profile.organization = QStringLiteral("Фонд");
+        profile.serialHex = QByteArray("F00") + QByteArray::number(kindIndex(kind));
+        it = parties->emplace(kindIndex(kind), makeParty(profile, kind, &ca())).first;
     }
     return it->second;
 }

@@ -14,7 +14,7 @@ struct Party {
     Platform::Crypto::PrivateKey key;
 };
 
-struct CertSpec {
+struct CertProfile {
     QString commonName;
     QString organization;     // O, left out when empty
     QString unit;             // OU, left out when empty
@@ -28,7 +28,7 @@ struct CertSpec {
 Platform::Crypto::PrivateKey generateKey(Platform::Crypto::KeyKind kind);
 
 // A certificate for a new key of the kind given, signed by issuer (self-signed when null).
-Party makeParty(const CertSpec &spec, Platform::Crypto::KeyKind kind, const Party *issuer = nullptr);
+Party makeParty(const CertProfile &profile, Platform::Crypto::KeyKind kind, const Party *issuer = nullptr);
 
 // The test PKI of a run: a CA under GOST R 34.10-2012 (256) and an insurer and a fund for each key
 // kind, with serials that differ. Keys are made once per process.
