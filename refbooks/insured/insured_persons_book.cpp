@@ -16,10 +16,14 @@
 #include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
+#include <refbooks/books/book_hooks.h>
 #include <refbooks/persons/person_window.h>
 #include <refbooks/pick_list/list_find.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -129,6 +133,7 @@ TfrRefEmplIns::TfrRefEmplIns(QWidget *owner, bool selectMode)
     Core::PickAccepted = false;
     buildMaster();
     buildPages();
+    buildActions();
     FormCreate();
     for (DataSet *ds : {&dsSex, &dsResident, &dsTypeDoc, &dsTypeAddr, &dsViewRef, &dsTypeOrder, &dsFreeInsr})
         ds->Open();
@@ -264,6 +269,24 @@ void TfrRefEmplIns::buildMaster() {
         reloadDetails();
         UpdateDetailPanel();
     };
+}
+
+void TfrRefEmplIns::buildActions() {
+    // The main window's shared buttons find these by object name on the active book.
+    const auto action = [this](const char *name, const QString &caption, const QString &hint, void (TfrRefEmplIns::*run)()) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+        addAction(a);
+        return a;
+    };
+    actImport = action("actImport", QStringLiteral("Импорт данных"), QStringLiteral("Импорт данных о застрахованных лицах"),
+                       &TfrRefEmplIns::actImportExecute);
+    actResident = action("ActResident", QStringLiteral("История резидента"), QStringLiteral("История резидента"),
+                         &TfrRefEmplIns::ActResidentExecute);
+    actPrintEmplIns = action("actPrintEmplIns", QStringLiteral("Печать сведений о застрахованном лице"),
+                             QStringLiteral("Печать сведений о застрахованном лице"), &TfrRefEmplIns::actPrintEmplInsExecute);
 }
 
 DetailPage *TfrRefEmplIns::addPage(Page index, const QString &caption, const QString &name) {
@@ -430,29 +453,89 @@ void TfrRefEmplIns::buildPages() {
         declare(p->data, {{"ID_TYPE_ADDRESS", Type::Integer, 0, "Тип адреса", false},
                           {"ISACTUAL", Type::Integer, 0, "Актуальность*", true},
                           {"A_INDEX", Type::Text, 10, "Индекс*", true},
+                          {"ADDRES_GUID_FIAS", Type::Text, 36, "Код по ФИАС", true},
                           {"ADDRES_CODE_KLADR", Type::Text, 50, "Адрес по КЛАДР", true},
                           {"ADDRESS", Type::Text, 500, "Адрес", true},
+                          {"A_COUNTRY", Type::Text, 50, "Страна", false},
                           {"A_REGION", Type::Text, 50, "Субъект", false},
+                          {"A_AREA", Type::Text, 50, "Район", false},
                           {"A_CITY", Type::Text, 50, "Город", false},
+                          {"A_SETTLEMENT", Type::Text, 50, "Населенный пункт", false},
                           {"A_STREET", Type::Text, 50, "Улица", false},
                           {"A_HOME", Type::Text, 50, "Дом", false},
                           {"A_FLAT", Type::Text, 50, "Квартира", false},
-                          {"ISKLADR", Type::Integer, 0, nullptr, false},
+                          {"A_KORP", Type::Text, 50, "Корпус\\Строение", false},
+                          {"A_BUILD", Type::Text, 10, "Строение", false},
+                          {"A_BDATE", Type::Date, 0, "Действие адреса с", false},
+                          {"A_EDATE", Type::Date, 0, "Действие адреса по", false},
+                          {"NOTE", Type::Text, 255, "Примечание", false},
+                          {"GNI", Type::Text, 10, "Код ИФНС", false},
+                          {"KODREG", Type::Text, 10, nullptr, false},
+                          {"KODRAI", Type::Text, 10, nullptr, false},
+                          {"KODTOW", Type::Text, 10, nullptr, false},
+                          {"KODNAS", Type::Text, 10, nullptr, false},
+                          {"KODULI", Type::Text, 10, nullptr, false},
+                          {"ISKLADR", Type::Integer, 0, "Адрес из КЛАДРА", false},
                           {"ID", Type::Integer, 0, nullptr, false},
                           {"ID_EMPLOYE_NEW", Type::Integer, 0, nullptr, false},
-                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false},
+                          {"DATE_EXPIRY", Type::Date, 0, "Дата окончания действия записи", false}});
         p->panel->addLookupRow(QStringLiteral("ID_TYPE_ADDRESS"), QStringLiteral("Тип адреса*"), true, &dsTypeAddr);
         p->panel->addRow(QStringLiteral("ISACTUAL"), QStringLiteral("Актуальность*"), true, K::Check);
         p->panel->addRow(QStringLiteral("A_INDEX"), QStringLiteral("Индекс*"), true, K::Digits, 6);
         p->panel->addRow(QStringLiteral("ADDRESS"), QStringLiteral("Адрес"), false, K::Text, 500);
-        p->panel->addRow(QStringLiteral("A_REGION"), QStringLiteral("Субъект"), false, K::Text, 50);
-        p->panel->addRow(QStringLiteral("A_CITY"), QStringLiteral("Город"), false, K::Text, 50);
-        p->panel->addRow(QStringLiteral("A_STREET"), QStringLiteral("Улица"), false, K::Text, 50);
-        p->panel->addRow(QStringLiteral("A_HOME"), QStringLiteral("Дом*"), true, K::Text, 50);
-        p->panel->addRow(QStringLiteral("A_FLAT"), QStringLiteral("Квартира"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("ADDRES_GUID_FIAS"), QStringLiteral("Код по ФИАС"), false, K::Text, 36);
+        EditPanel::Row &kladr =
+            p->panel->addRow(QStringLiteral("ADDRES_CODE_KLADR"), QStringLiteral("Адрес по КЛАДР*"), false, K::Text, 50);
+        kladr.edit->setReadOnly(true);
+        kladrButton = new QToolButton(p);
+        kladrButton->setText(QStringLiteral("…"));
+        kladrClear = new QToolButton(p);
+        kladrClear->setText(QStringLiteral("X"));
+        kladr.buttons->addWidget(kladrButton);
+        kladr.buttons->addWidget(kladrClear);
+        connect(kladrButton, &QToolButton::clicked, this, &TfrRefEmplIns::kladrButtonClick);
+        connect(kladrClear, &QToolButton::clicked, this, &TfrRefEmplIns::kladrClearClick);
+        const std::pair<const char *, const char *> parts[] = {
+            {"A_COUNTRY", "Страна"}, {"A_REGION", "Субъект"}, {"A_AREA", "Район"}, {"A_CITY", "Город"},
+            {"A_SETTLEMENT", "Населенный пункт"}, {"A_STREET", "Улица"}, {"A_HOME", "Дом*"}, {"A_FLAT", "Квартира"},
+            {"A_KORP", "Корпус\\Строение"}, {"A_BUILD", "Строение"}};
+        for (const auto &[name, caption] : parts)
+            p->panel->addRow(QString::fromLatin1(name), QString::fromUtf8(caption), QByteArray(name) == "A_HOME", K::Text,
+                             QByteArray(name) == "A_BUILD" ? 10 : 50);
+        p->panel->addRow(QStringLiteral("A_BDATE"), QStringLiteral("Действие адреса с"), false, K::Text, 10);
+        p->panel->addRow(QStringLiteral("A_EDATE"), QStringLiteral("Действие адреса по"), false, K::Text, 10);
+        p->panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
+
+        // The check box above the grid; the address component's window is what fills an address
+        // from KLADR, so without it the check and the KLADR buttons stay disabled.
+        auto *bar = new QToolBar(p);
+        bar->addSeparator();
+        cxIsKLADR = new QCheckBox(QStringLiteral("Адрес регистрации из КЛАДРА"), bar);
+        bar->addWidget(cxIsKLADR);
+        static_cast<QVBoxLayout *>(p->layout())->insertWidget(0, bar);
+        const bool addressComponent = bool(Books::bookHooks().editAddress);
+        kladrButton->setEnabled(addressComponent);
+        kladrClear->setEnabled(addressComponent);
+        cxIsKLADR->setEnabled(addressComponent);
+        connect(cxIsKLADR, &QCheckBox::clicked, this, &TfrRefEmplIns::isKladrClicked);
+        p->source.OnDataChange = [this, p](DataSource &, Field *) {
+            const bool active = p->data.isActive() && !p->data.isEmpty();
+            const QVariant v = active ? p->data.FieldByName(QStringLiteral("ISKLADR")).value() : QVariant();
+            const QSignalBlocker block(cxIsKLADR);
+            // A null value shows the box inactive.
+            cxIsKLADR->setTristate(v.isNull());
+            cxIsKLADR->setCheckState(v.isNull() ? Qt::PartiallyChecked : v.toInt() == 1 ? Qt::Checked : Qt::Unchecked);
+            cxIsKLADR->setTristate(false);
+            setAddressKladrMode(!v.isNull() && v.toInt() == 1);
+        };
+
         p->data.OnNewRecord = [](DataSet &ds) {
             ds.FieldByName(QStringLiteral("ISACTUAL")).setValue(0);
-            ds.FieldByName(QStringLiteral("ISKLADR")).setValue(0);
+            ds.FieldByName(QStringLiteral("ISKLADR")).setValue(1);
+            for (auto [name, code] : {std::pair{"KODREG", "00"}, std::pair{"KODRAI", "000"}, std::pair{"KODTOW", "000"},
+                                      std::pair{"KODNAS", "000"}, std::pair{"KODULI", "0000"}})
+                ds.FieldByName(QString::fromLatin1(name)).setValue(QString::fromLatin1(code));
         };
         p->data.BeforePost = [this](DataSet &ds) {
             ds.FieldByName(QStringLiteral("ID_EMPLOYE_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
@@ -961,6 +1044,65 @@ void TfrRefEmplIns::clearCountry() {
         dsRefer.Edit();
     for (const char *c : {"ID_COUNTRY", "COUNTRYNAME_EI", "COUNTRYNAME"})
         dsRefer.FieldByName(QString::fromLatin1(c)).clear();
+}
+
+void TfrRefEmplIns::isKladrClicked(bool checked) {
+    DataSet &ds = page(Address)->data;
+    if (!ds.isEditing()) {
+        const QSignalBlocker block(cxIsKLADR);
+        cxIsKLADR->setChecked(!checked);
+        return;
+    }
+    ds.FieldByName(QStringLiteral("ISKLADR")).setValue(checked ? 1 : 0);
+    setAddressKladrMode(checked);
+}
+
+void TfrRefEmplIns::setAddressKladrMode(bool fromKladr) {
+    EditPanel *panel = page(Address)->panel;
+    kladrButton->setVisible(fromKladr);
+    for (const char *name : {"ADDRESS", "A_COUNTRY", "A_REGION", "A_AREA", "A_CITY", "A_SETTLEMENT", "A_STREET", "A_HOME",
+                             "A_FLAT", "A_BUILD", "A_INDEX"}) {
+        const QString field = QString::fromLatin1(name);
+        panel->setRowReadOnly(field, fromKladr);
+        EditPanel::Row *r = panel->row(field);
+        if (!r || !r->edit || field == QLatin1String("ADDRESS"))
+            continue;
+        const bool typed = field == QLatin1String("A_HOME") || field == QLatin1String("A_INDEX");
+        r->edit->setFocusPolicy(fromKladr ? Qt::NoFocus : Qt::StrongFocus);
+        QString style = typed ? QStringLiteral("font-weight: bold;") : QString();
+        if (fromKladr)
+            style += QStringLiteral("color: gray;");
+        r->edit->setStyleSheet(style);
+        if (r->label)
+            r->label->setStyleSheet(style);
+    }
+}
+
+void TfrRefEmplIns::kladrButtonClick() {
+    Books::BookHooks &hooks = Books::bookHooks();
+    DataSet &ds = page(Address)->data;
+    if (!hooks.editAddress || !ds.isActive())
+        return;
+    const bool empty = hooks.isAddressBaseEmpty && hooks.isAddressBaseEmpty();
+    if (hooks.checkKladr)
+        hooks.checkKladr(empty);
+    if (empty)
+        return;
+    hooks.editAddress(ds, QString(), 0);
+}
+
+void TfrRefEmplIns::kladrClearClick() {
+    DataSet &ds = page(Address)->data;
+    if (!ds.isActive() || !ds.isEditing())
+        return;
+    const std::pair<const char *, const char *> codes[] = {
+        {"KODREG", "00"}, {"KODRAI", "000"}, {"KODTOW", "000"}, {"KODNAS", "000"}, {"KODULI", "0000"},
+        {"A_INDEX", "000000"}, {"ADDRESS", "000000"}};
+    for (const auto &[name, value] : codes)
+        ds.FieldByName(QString::fromLatin1(name)).setValue(QString::fromLatin1(value));
+    for (const char *name : {"A_COUNTRY", "A_REGION", "A_AREA", "A_CITY", "A_SETTLEMENT", "A_STREET", "A_HOME", "A_KORP",
+                             "A_FLAT", "A_BUILD", "ADDRES_CODE_KLADR"})
+        ds.FieldByName(QString::fromLatin1(name)).clear();
 }
 
 void TfrRefEmplIns::ActResidentExecute() {

@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 
 namespace Refbooks::Insured {
 
@@ -63,6 +65,8 @@ public:
     // The bar "ChildDS": the navigator over the data set of the active page.
     QToolBar *ChildDS;
     QAction *navInsert, *navDelete, *navEdit, *navPost, *navCancel;
+    // The book's commands, found by object name by the main window and the action module.
+    QAction *actImport = nullptr, *actResident = nullptr, *actPrintEmplIns = nullptr;
     // The data set the navigator drives on the active page (places of work: dsInsEmp).
     Platform::Db::DataSet *navigatorDataSet();
     std::vector<DetailPage *> pages; // by page index; null for the hidden care page; owned by pcAddProp
@@ -83,6 +87,14 @@ public:
     // The country row's buttons: pick from the countries list, or clear.
     void pickCountry();
     void clearCountry();
+    // The address page's KLADR mode: the check box "Адрес регистрации из КЛАДРА" and the KLADR
+    // row's buttons (the address window of the address component, and clear).
+    QCheckBox *cxIsKLADR = nullptr;
+    QToolButton *kladrButton = nullptr, *kladrClear = nullptr;
+    void setAddressKladrMode(bool fromKladr);
+    void kladrButtonClick();
+    void kladrClearClick();
+
     // "История резидента".
     void ActResidentExecute();
 
@@ -94,11 +106,13 @@ protected:
 private:
     void buildMaster();
     void buildPages();
+    void buildActions();
     DetailPage *addPage(Page index, const QString &caption, const QString &name);
     void personBeforePost(Platform::Db::DataSet &ds);
     void personAfterPost(Platform::Db::DataSet &ds);
     void detailAfterPost(DetailPage *p);
     void askSaveDetails();
+    void isKladrClicked(bool checked);
     QString lookupCode(const QString &table, const QVariant &id) const;
 
     int m_savedResidentCode = 0;
