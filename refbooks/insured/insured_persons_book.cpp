@@ -127,7 +127,12 @@ TfrRefEmplIns::TfrRefEmplIns(QWidget *owner, bool selectMode)
       dsViewRef(Core::DM->Transact, QStringLiteral("dsViewRef")),
       dsTypeOrder(Core::DM->Transact, QStringLiteral("dsTypeOrder")),
       dsFreeInsr(Core::DM->Transact, QStringLiteral("dsFreeInsr")),
-      dsInsEmp(Core::DM->Transact, QStringLiteral("dsInsEmp")) {
+      dsInsEmp(Core::DM->Transact, QStringLiteral("dsInsEmp")),
+      dsTypeEmpl(Core::DM->Transact, QStringLiteral("dsTypeEmpl")),
+      dsPaymentType(Core::DM->Transact, QStringLiteral("dsPaymentType")),
+      dsLiveCondFlag(Core::DM->Transact, QStringLiteral("dsLiveCondFlag")),
+      dsLiveCondition(Core::DM->Transact, QStringLiteral("dsLiveCondition")),
+      dsNuclear(Core::DM->Transact, QStringLiteral("dsNuclear")) {
     setWindowTitle(QStringLiteral("Справочник: Застрахованные Физические лица"));
     EditedPersonId = 0;
     Core::PickAccepted = false;
@@ -137,6 +142,17 @@ TfrRefEmplIns::TfrRefEmplIns(QWidget *owner, bool selectMode)
     FormCreate();
     for (DataSet *ds : {&dsSex, &dsResident, &dsTypeDoc, &dsTypeAddr, &dsViewRef, &dsTypeOrder, &dsFreeInsr})
         ds->Open();
+    reopen(dsTypeEmpl);
+    QStringList typeNames;
+    for (int i = 0; i < dsTypeEmpl.RecordCount(); ++i)
+        typeNames << dsTypeEmpl.FieldByName(QStringLiteral("NAME")).textAt(i);
+    typeList->setItems(typeNames);
+    const auto baseDataChange = srRefer.OnDataChange;
+    srRefer.OnDataChange = [this, baseDataChange](DataSource &s, Field *f) {
+        if (baseDataChange)
+            baseDataChange(s, f);
+        typeList->refresh();
+    };
     reloadDetails();
     pcAddProp->setCurrentIndex(PlaceWork);
     UpdateDetailPanel();
@@ -231,9 +247,29 @@ void TfrRefEmplIns::buildMaster() {
     cxDBVG->addRow(QStringLiteral("INSUR_MM"), QStringLiteral("Стаж месяцев*"), true, K::Integer, 2, 0, 99);
     cxDBVG->addRow(QStringLiteral("INSUR_DATE_RECORD"), QStringLiteral("Дата записи  стажа в справочник*"), true, K::Text, 10);
     cxDBVG->addRow(QStringLiteral("ISINVALID"), QStringLiteral("Инвалидность"), false, K::Check);
+    cxDBVG->addRow(QStringLiteral("INV_DAYS"),
+                   QStringLiteral("Количество календарных дней, используемых в текущем году по нетрудоспособности до "
+                                  "пилотного проекта для лиц, признанных инвалидами"),
+                   false, K::Integer, 3, 0, 152);
+    cxDBVG->addRow(QStringLiteral("YEAR_INV_DAYS"),
+                   QStringLiteral("Год для которого установлено значение количества дней нетрудоспосбности лицам, "
+                                  "имеющим инвалидность"),
+                   false, K::Integer, 4, 2000, 2050);
     cxDBVG->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
     cxDBVG->addRow(QStringLiteral("IDENT_NUMBER"), QStringLiteral("Идентификационный номер"), false, K::Text, 12);
     cxDBVG->addRow(QStringLiteral("EMAIL"), QStringLiteral("Email"), false, K::Text, 255);
+    {
+        // The person types: one check item per type, the value one bit per item in list order.
+        dsTypeEmpl.SelectSQL = QStringLiteral("select\n  k.id, k.name\nfrom kl_type_employe k\n"
+                                              "where k.code_type_object = 'ISR'\norder by 2");
+        EditPanel::Row &types = cxDBVG->addRow(QStringLiteral("TYPE_EMPL_INTRF"), QStringLiteral("Тип физ. лица"), false,
+                                               K::Integer);
+        if (types.edit)
+            types.edit->hide();
+        auto *button = new QToolButton(cxDBVG);
+        types.buttons->addWidget(button, 1);
+        typeList = new Persons::TypeCheckList(dsRefer, QStringLiteral("TYPE_EMPL_INTRF"), button);
+    }
     {
         EditPanel::Row &country = cxDBVG->addRow(QStringLiteral("COUNTRYNAME_EI"), QStringLiteral(" код "), false, K::Text);
         country.edit->setReadOnly(true);
@@ -246,6 +282,30 @@ void TfrRefEmplIns::buildMaster() {
         connect(clear, &QToolButton::clicked, this, &TfrRefEmplIns::clearCountry);
         country.buttons->addWidget(clear);
     }
+    // The fixed lists of the benefit's payment and of the living conditions; "НЕ ВЫБРАНО" leaves the
+    // column empty.
+    const QString notChosen = QStringLiteral("select cast(null as smallint) id, cast('НЕ ВЫБРАНО' as varchar(255)) name from rdb$database\n");
+    const auto fixed = [](std::initializer_list<std::pair<int, const char *>> items) {
+        QStringList rows;
+        for (const auto &[id, name] : items)
+            rows << QStringLiteral("select cast(%1 as smallint) id, cast('%2' as varchar(255)) name from rdb$database").arg(id).arg(QString::fromUtf8(name));
+        return rows.join(QStringLiteral("\nunion all\n"));
+    };
+    dsPaymentType.SelectSQL = fixed({{0, "Почтовый перевод"}, {1, "Банковский счет (расчетный счет)"},
+                                     {2, "Банковский счет (карта МИР)"}, {3, "Через иную организацию"}});
+    dsLiveCondFlag.SelectSQL = notChosen + QStringLiteral("union all\n") + fixed({{1, "Проживает"}, {2, "Работает"}});
+    dsLiveCondition.SelectSQL = notChosen + QStringLiteral("union all\nselect * from (select cast(k.id as smallint) id, k.name\n"
+                                                           "from kl_live_condition k where k.code <> '4' order by k.id)");
+    dsNuclear.SelectSQL = notChosen + QStringLiteral("union all\n") +
+                          fixed({{1, "ЧАЭС"}, {2, "Семипалатинск"}, {3, "Маяк"}, {4, "Граждане из подразделений особого риска"}});
+    for (DataSet *ds : {&dsPaymentType, &dsLiveCondFlag, &dsLiveCondition, &dsNuclear})
+        ds->Open();
+    cxDBVG->addLookupRow(QStringLiteral("PAYMENT_TYPE"), QStringLiteral("Способ перечисления пособия"), false, &dsPaymentType);
+    cxDBVG->addLookupRow(QStringLiteral("LIVE_COND_FLAG"), QStringLiteral("Условия проживания/работы"), false, &dsLiveCondFlag);
+    cxDBVG->addLookupRow(QStringLiteral("ID_LIVE_CONDITION"), QStringLiteral("Место проживания/работы"), false,
+                         &dsLiveCondition);
+    cxDBVG->addLookupRow(QStringLiteral("CODE_NUCLEAR"), QStringLiteral("Причина радиационного воздействия"), false,
+                         &dsNuclear);
 
     dsRefer.OnNewRecord = [this](DataSet &) {
         FNewRecord = true;

@@ -16,6 +16,10 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 
+namespace Refbooks::Persons {
+class TypeCheckList;
+}
+
 namespace Refbooks::Insured {
 
 // One detail page of the book: a read-only grid of the person's rows and, over it while the data
@@ -61,6 +65,9 @@ public:
 
     Platform::Db::DataSet dsSex, dsResident, dsTypeDoc, dsTypeAddr, dsViewRef, dsTypeOrder;
     Platform::Db::DataSet dsFreeInsr, dsInsEmp;
+    // The person types and the fixed lists of the payment type, living conditions and radiation cause.
+    Platform::Db::DataSet dsTypeEmpl, dsPaymentType, dsLiveCondFlag, dsLiveCondition, dsNuclear;
+    Persons::TypeCheckList *typeList = nullptr; // the check list of TYPE_EMPL_INTRF; owned by its button
     QTabWidget *pcAddProp;
     // The bar "ChildDS": the navigator over the data set of the active page.
     QToolBar *ChildDS;

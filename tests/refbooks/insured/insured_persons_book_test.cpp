@@ -4,10 +4,13 @@
 #include <tests/refbooks/books/support/book_fixture.h>
 
 #include <refbooks/books/edit_panel.h>
+#include <refbooks/persons/person_window.h>
 #include <refbooks/pick_list/list_find.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -298,6 +301,46 @@ TEST_F(InsuredBook, SharedButtonsFindTheBookCommandsByName) {
     for (const char *name : {"actImport", "actPrintEmplIns", "ActResident"})
         EXPECT_NE(book.findChild<QAction *>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(book.findChild<QAction *>(QStringLiteral("actImport"))->text(), QStringLiteral("Импорт данных"));
+}
+
+TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
+    db.run({QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
+                           "(20, 'IS1', 'Работник', 'ISR')"),
+            QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
+                           "(21, 'IS2', 'Совместитель', 'ISR')")});
+    TfrRefEmplIns book(nullptr, false);
+    struct Lookup {
+        const char *field;
+        int items;
+        const char *first, *last;
+    };
+    const Lookup lookups[] = {
+        {"PAYMENT_TYPE", 4, "Почтовый перевод", "Через иную организацию"},
+        {"LIVE_COND_FLAG", 3, "НЕ ВЫБРАНО", "Работает"},
+        {"ID_LIVE_CONDITION", 4, "НЕ ВЫБРАНО", "Зона проживания с правом на отселение"}, // code "4" left out
+        {"CODE_NUCLEAR", 5, "НЕ ВЫБРАНО", "Граждане из подразделений особого риска"},
+    };
+    for (const Lookup &l : lookups) {
+        auto *row = book.cxDBVG->row(QString::fromLatin1(l.field));
+        ASSERT_NE(row, nullptr) << l.field;
+        ASSERT_EQ(row->combo->count(), l.items) << l.field;
+        EXPECT_EQ(row->combo->itemText(0), QString::fromUtf8(l.first)) << l.field;
+        EXPECT_EQ(row->combo->itemText(l.items - 1), QString::fromUtf8(l.last)) << l.field;
+    }
+    const QList<QAction *> types = book.typeList->menu()->actions();
+    ASSERT_EQ(types.size(), 2);
+    EXPECT_EQ(types[1]->text(), QStringLiteral("Совместитель"));
+    types[1]->trigger(); // puts the person into edit
+    ASSERT_EQ(book.dsRefer.state(), DataSetState::Edit);
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("TYPE_EMPL_INTRF")).asInteger(), 2);
+    for (auto [field, index] : {std::pair{"PAYMENT_TYPE", 2}, std::pair{"LIVE_COND_FLAG", 1},
+                                std::pair{"ID_LIVE_CONDITION", 2}, std::pair{"CODE_NUCLEAR", 3}})
+        Q_EMIT book.cxDBVG->row(QString::fromLatin1(field))->combo->activated(index);
+    book.dsRefer.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select type_empl_intrf || ' ' || payment_type || ' ' || live_cond_flag || ' ' || "
+                                    "id_live_condition || ' ' || code_nuclear from bd_employes_insur where id = 5"))
+                  .toString(),
+              QStringLiteral("2 2 1 2 3"));
 }
 
 } // namespace
