@@ -510,6 +510,9 @@ void TfrRefEmplIns::buildPages() {
         p->data.TableName = QStringLiteral("BD_ADDRESS");
         p->data.GeneratorName = QStringLiteral("GEN_BD_ADDRESS_ID");
         p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        p->data.addLookupField(QStringLiteral("TYPEADDR"), QStringLiteral("ID_TYPE_ADDRESS"), dsTypeAddr, QStringLiteral("ID"),
+                               QStringLiteral("NAME"))
+            .setDisplayLabel(QStringLiteral("Тип адреса"));
         declare(p->data, {{"ID_TYPE_ADDRESS", Type::Integer, 0, "Тип адреса", false},
                           {"ISACTUAL", Type::Integer, 0, "Актуальность*", true},
                           {"A_INDEX", Type::Text, 10, "Индекс*", true},
@@ -592,7 +595,9 @@ void TfrRefEmplIns::buildPages() {
 
         p->data.OnNewRecord = [](DataSet &ds) {
             ds.FieldByName(QStringLiteral("ISACTUAL")).setValue(0);
-            ds.FieldByName(QStringLiteral("ISKLADR")).setValue(1);
+            // A new address is taken from KLADR; without the address component it could then never be
+            // filled in, so it starts as typed by hand.
+            ds.FieldByName(QStringLiteral("ISKLADR")).setValue(Books::bookHooks().editAddress ? 1 : 0);
             for (auto [name, code] : {std::pair{"KODREG", "00"}, std::pair{"KODRAI", "000"}, std::pair{"KODTOW", "000"},
                                       std::pair{"KODNAS", "000"}, std::pair{"KODULI", "0000"}})
                 ds.FieldByName(QString::fromLatin1(name)).setValue(QString::fromLatin1(code));

@@ -213,13 +213,14 @@ TEST_F(InsuredBook, AddressWithoutIndexIsStoredAsNoIndex) {
     for (const Case &c : cases) {
         db.run({QStringLiteral("delete from bd_address")});
         addr.Insert();
-        EXPECT_EQ(addr.FieldByName(QStringLiteral("ISKLADR")).asInteger(), 1);
+        EXPECT_EQ(addr.FieldByName(QStringLiteral("ISKLADR")).asInteger(), 0); // no address component here
         EXPECT_EQ(addr.FieldByName(QStringLiteral("KODULI")).asString(), QStringLiteral("0000"));
         setField(addr, "ID_TYPE_ADDRESS", 5);
         setField(addr, "A_HOME", QStringLiteral("1"));
         setField(addr, "A_INDEX", QString::fromUtf8(c.index));
         setField(addr, "ADDRESS", QString::fromUtf8(c.address));
         addr.Post();
+        EXPECT_EQ(addr.FieldByName(QStringLiteral("TYPEADDR")).asString(), QStringLiteral("Почтовый"));
         EXPECT_EQ(scalar(QStringLiteral("select a_index || '|' || address from bd_address where id_employe_new = 5 "
                                         "and type_object = 1")).toString(),
                   QString::fromUtf8(c.storedIndex) + QLatin1Char('|') + QString::fromUtf8(c.storedAddress))
