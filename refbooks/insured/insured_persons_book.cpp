@@ -16,10 +16,14 @@
 #include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
+#include <refbooks/books/book_hooks.h>
 #include <refbooks/persons/person_window.h>
 #include <refbooks/pick_list/list_find.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -123,15 +127,32 @@ TfrRefEmplIns::TfrRefEmplIns(QWidget *owner, bool selectMode)
       dsViewRef(Core::DM->Transact, QStringLiteral("dsViewRef")),
       dsTypeOrder(Core::DM->Transact, QStringLiteral("dsTypeOrder")),
       dsFreeInsr(Core::DM->Transact, QStringLiteral("dsFreeInsr")),
-      dsInsEmp(Core::DM->Transact, QStringLiteral("dsInsEmp")) {
+      dsInsEmp(Core::DM->Transact, QStringLiteral("dsInsEmp")),
+      dsTypeEmpl(Core::DM->Transact, QStringLiteral("dsTypeEmpl")),
+      dsPaymentType(Core::DM->Transact, QStringLiteral("dsPaymentType")),
+      dsLiveCondFlag(Core::DM->Transact, QStringLiteral("dsLiveCondFlag")),
+      dsLiveCondition(Core::DM->Transact, QStringLiteral("dsLiveCondition")),
+      dsNuclear(Core::DM->Transact, QStringLiteral("dsNuclear")) {
     setWindowTitle(QStringLiteral("Справочник: Застрахованные Физические лица"));
     EditedPersonId = 0;
     Core::PickAccepted = false;
     buildMaster();
     buildPages();
+    buildActions();
     FormCreate();
     for (DataSet *ds : {&dsSex, &dsResident, &dsTypeDoc, &dsTypeAddr, &dsViewRef, &dsTypeOrder, &dsFreeInsr})
         ds->Open();
+    reopen(dsTypeEmpl);
+    QStringList typeNames;
+    for (int i = 0; i < dsTypeEmpl.RecordCount(); ++i)
+        typeNames << dsTypeEmpl.FieldByName(QStringLiteral("NAME")).textAt(i);
+    typeList->setItems(typeNames);
+    const auto baseDataChange = srRefer.OnDataChange;
+    srRefer.OnDataChange = [this, baseDataChange](DataSource &s, Field *f) {
+        if (baseDataChange)
+            baseDataChange(s, f);
+        typeList->refresh();
+    };
     reloadDetails();
     pcAddProp->setCurrentIndex(PlaceWork);
     UpdateDetailPanel();
@@ -226,9 +247,29 @@ void TfrRefEmplIns::buildMaster() {
     cxDBVG->addRow(QStringLiteral("INSUR_MM"), QStringLiteral("Стаж месяцев*"), true, K::Integer, 2, 0, 99);
     cxDBVG->addRow(QStringLiteral("INSUR_DATE_RECORD"), QStringLiteral("Дата записи  стажа в справочник*"), true, K::Text, 10);
     cxDBVG->addRow(QStringLiteral("ISINVALID"), QStringLiteral("Инвалидность"), false, K::Check);
+    cxDBVG->addRow(QStringLiteral("INV_DAYS"),
+                   QStringLiteral("Количество календарных дней, используемых в текущем году по нетрудоспособности до "
+                                  "пилотного проекта для лиц, признанных инвалидами"),
+                   false, K::Integer, 3, 0, 152);
+    cxDBVG->addRow(QStringLiteral("YEAR_INV_DAYS"),
+                   QStringLiteral("Год для которого установлено значение количества дней нетрудоспосбности лицам, "
+                                  "имеющим инвалидность"),
+                   false, K::Integer, 4, 2000, 2050);
     cxDBVG->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
     cxDBVG->addRow(QStringLiteral("IDENT_NUMBER"), QStringLiteral("Идентификационный номер"), false, K::Text, 12);
     cxDBVG->addRow(QStringLiteral("EMAIL"), QStringLiteral("Email"), false, K::Text, 255);
+    {
+        // The person types: one check item per type, the value one bit per item in list order.
+        dsTypeEmpl.SelectSQL = QStringLiteral("select\n  k.id, k.name\nfrom kl_type_employe k\n"
+                                              "where k.code_type_object = 'ISR'\norder by 2");
+        EditPanel::Row &types = cxDBVG->addRow(QStringLiteral("TYPE_EMPL_INTRF"), QStringLiteral("Тип физ. лица"), false,
+                                               K::Integer);
+        if (types.edit)
+            types.edit->hide();
+        auto *button = new QToolButton(cxDBVG);
+        types.buttons->addWidget(button, 1);
+        typeList = new Persons::TypeCheckList(dsRefer, QStringLiteral("TYPE_EMPL_INTRF"), button);
+    }
     {
         EditPanel::Row &country = cxDBVG->addRow(QStringLiteral("COUNTRYNAME_EI"), QStringLiteral(" код "), false, K::Text);
         country.edit->setReadOnly(true);
@@ -241,6 +282,30 @@ void TfrRefEmplIns::buildMaster() {
         connect(clear, &QToolButton::clicked, this, &TfrRefEmplIns::clearCountry);
         country.buttons->addWidget(clear);
     }
+    // The fixed lists of the benefit's payment and of the living conditions; "НЕ ВЫБРАНО" leaves the
+    // column empty.
+    const QString notChosen = QStringLiteral("select cast(null as smallint) id, cast('НЕ ВЫБРАНО' as varchar(255)) name from rdb$database\n");
+    const auto fixed = [](std::initializer_list<std::pair<int, const char *>> items) {
+        QStringList rows;
+        for (const auto &[id, name] : items)
+            rows << QStringLiteral("select cast(%1 as smallint) id, cast('%2' as varchar(255)) name from rdb$database").arg(id).arg(QString::fromUtf8(name));
+        return rows.join(QStringLiteral("\nunion all\n"));
+    };
+    dsPaymentType.SelectSQL = fixed({{0, "Почтовый перевод"}, {1, "Банковский счет (расчетный счет)"},
+                                     {2, "Банковский счет (карта МИР)"}, {3, "Через иную организацию"}});
+    dsLiveCondFlag.SelectSQL = notChosen + QStringLiteral("union all\n") + fixed({{1, "Проживает"}, {2, "Работает"}});
+    dsLiveCondition.SelectSQL = notChosen + QStringLiteral("union all\nselect * from (select cast(k.id as smallint) id, k.name\n"
+                                                           "from kl_live_condition k where k.code <> '4' order by k.id)");
+    dsNuclear.SelectSQL = notChosen + QStringLiteral("union all\n") +
+                          fixed({{1, "ЧАЭС"}, {2, "Семипалатинск"}, {3, "Маяк"}, {4, "Граждане из подразделений особого риска"}});
+    for (DataSet *ds : {&dsPaymentType, &dsLiveCondFlag, &dsLiveCondition, &dsNuclear})
+        ds->Open();
+    cxDBVG->addLookupRow(QStringLiteral("PAYMENT_TYPE"), QStringLiteral("Способ перечисления пособия"), false, &dsPaymentType);
+    cxDBVG->addLookupRow(QStringLiteral("LIVE_COND_FLAG"), QStringLiteral("Условия проживания/работы"), false, &dsLiveCondFlag);
+    cxDBVG->addLookupRow(QStringLiteral("ID_LIVE_CONDITION"), QStringLiteral("Место проживания/работы"), false,
+                         &dsLiveCondition);
+    cxDBVG->addLookupRow(QStringLiteral("CODE_NUCLEAR"), QStringLiteral("Причина радиационного воздействия"), false,
+                         &dsNuclear);
 
     dsRefer.OnNewRecord = [this](DataSet &) {
         FNewRecord = true;
@@ -264,6 +329,24 @@ void TfrRefEmplIns::buildMaster() {
         reloadDetails();
         UpdateDetailPanel();
     };
+}
+
+void TfrRefEmplIns::buildActions() {
+    // The main window's shared buttons find these by object name on the active book.
+    const auto action = [this](const char *name, const QString &caption, const QString &hint, void (TfrRefEmplIns::*run)()) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setToolTip(hint);
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+        addAction(a);
+        return a;
+    };
+    actImport = action("actImport", QStringLiteral("Импорт данных"), QStringLiteral("Импорт данных о застрахованных лицах"),
+                       &TfrRefEmplIns::actImportExecute);
+    actResident = action("ActResident", QStringLiteral("История резидента"), QStringLiteral("История резидента"),
+                         &TfrRefEmplIns::ActResidentExecute);
+    actPrintEmplIns = action("actPrintEmplIns", QStringLiteral("Печать сведений о застрахованном лице"),
+                             QStringLiteral("Печать сведений о застрахованном лице"), &TfrRefEmplIns::actPrintEmplInsExecute);
 }
 
 DetailPage *TfrRefEmplIns::addPage(Page index, const QString &caption, const QString &name) {
@@ -427,32 +510,97 @@ void TfrRefEmplIns::buildPages() {
         p->data.TableName = QStringLiteral("BD_ADDRESS");
         p->data.GeneratorName = QStringLiteral("GEN_BD_ADDRESS_ID");
         p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        p->data.addLookupField(QStringLiteral("TYPEADDR"), QStringLiteral("ID_TYPE_ADDRESS"), dsTypeAddr, QStringLiteral("ID"),
+                               QStringLiteral("NAME"))
+            .setDisplayLabel(QStringLiteral("Тип адреса"));
         declare(p->data, {{"ID_TYPE_ADDRESS", Type::Integer, 0, "Тип адреса", false},
                           {"ISACTUAL", Type::Integer, 0, "Актуальность*", true},
                           {"A_INDEX", Type::Text, 10, "Индекс*", true},
+                          {"ADDRES_GUID_FIAS", Type::Text, 36, "Код по ФИАС", true},
                           {"ADDRES_CODE_KLADR", Type::Text, 50, "Адрес по КЛАДР", true},
                           {"ADDRESS", Type::Text, 500, "Адрес", true},
+                          {"A_COUNTRY", Type::Text, 50, "Страна", false},
                           {"A_REGION", Type::Text, 50, "Субъект", false},
+                          {"A_AREA", Type::Text, 50, "Район", false},
                           {"A_CITY", Type::Text, 50, "Город", false},
+                          {"A_SETTLEMENT", Type::Text, 50, "Населенный пункт", false},
                           {"A_STREET", Type::Text, 50, "Улица", false},
                           {"A_HOME", Type::Text, 50, "Дом", false},
                           {"A_FLAT", Type::Text, 50, "Квартира", false},
-                          {"ISKLADR", Type::Integer, 0, nullptr, false},
+                          {"A_KORP", Type::Text, 50, "Корпус\\Строение", false},
+                          {"A_BUILD", Type::Text, 10, "Строение", false},
+                          {"A_BDATE", Type::Date, 0, "Действие адреса с", false},
+                          {"A_EDATE", Type::Date, 0, "Действие адреса по", false},
+                          {"NOTE", Type::Text, 255, "Примечание", false},
+                          {"GNI", Type::Text, 10, "Код ИФНС", false},
+                          {"KODREG", Type::Text, 10, nullptr, false},
+                          {"KODRAI", Type::Text, 10, nullptr, false},
+                          {"KODTOW", Type::Text, 10, nullptr, false},
+                          {"KODNAS", Type::Text, 10, nullptr, false},
+                          {"KODULI", Type::Text, 10, nullptr, false},
+                          {"ISKLADR", Type::Integer, 0, "Адрес из КЛАДРА", false},
                           {"ID", Type::Integer, 0, nullptr, false},
                           {"ID_EMPLOYE_NEW", Type::Integer, 0, nullptr, false},
-                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+                          {"TYPE_OBJECT", Type::Integer, 0, nullptr, false},
+                          {"DATE_EXPIRY", Type::Date, 0, "Дата окончания действия записи", false}});
         p->panel->addLookupRow(QStringLiteral("ID_TYPE_ADDRESS"), QStringLiteral("Тип адреса*"), true, &dsTypeAddr);
         p->panel->addRow(QStringLiteral("ISACTUAL"), QStringLiteral("Актуальность*"), true, K::Check);
         p->panel->addRow(QStringLiteral("A_INDEX"), QStringLiteral("Индекс*"), true, K::Digits, 6);
         p->panel->addRow(QStringLiteral("ADDRESS"), QStringLiteral("Адрес"), false, K::Text, 500);
-        p->panel->addRow(QStringLiteral("A_REGION"), QStringLiteral("Субъект"), false, K::Text, 50);
-        p->panel->addRow(QStringLiteral("A_CITY"), QStringLiteral("Город"), false, K::Text, 50);
-        p->panel->addRow(QStringLiteral("A_STREET"), QStringLiteral("Улица"), false, K::Text, 50);
-        p->panel->addRow(QStringLiteral("A_HOME"), QStringLiteral("Дом*"), true, K::Text, 50);
-        p->panel->addRow(QStringLiteral("A_FLAT"), QStringLiteral("Квартира"), false, K::Text, 50);
+        p->panel->addRow(QStringLiteral("ADDRES_GUID_FIAS"), QStringLiteral("Код по ФИАС"), false, K::Text, 36);
+        EditPanel::Row &kladr =
+            p->panel->addRow(QStringLiteral("ADDRES_CODE_KLADR"), QStringLiteral("Адрес по КЛАДР*"), false, K::Text, 50);
+        kladr.edit->setReadOnly(true);
+        kladrButton = new QToolButton(p);
+        kladrButton->setText(QStringLiteral("…"));
+        kladrClear = new QToolButton(p);
+        kladrClear->setText(QStringLiteral("X"));
+        kladr.buttons->addWidget(kladrButton);
+        kladr.buttons->addWidget(kladrClear);
+        connect(kladrButton, &QToolButton::clicked, this, &TfrRefEmplIns::kladrButtonClick);
+        connect(kladrClear, &QToolButton::clicked, this, &TfrRefEmplIns::kladrClearClick);
+        const std::pair<const char *, const char *> parts[] = {
+            {"A_COUNTRY", "Страна"}, {"A_REGION", "Субъект"}, {"A_AREA", "Район"}, {"A_CITY", "Город"},
+            {"A_SETTLEMENT", "Населенный пункт"}, {"A_STREET", "Улица"}, {"A_HOME", "Дом*"}, {"A_FLAT", "Квартира"},
+            {"A_KORP", "Корпус\\Строение"}, {"A_BUILD", "Строение"}};
+        for (const auto &[name, caption] : parts)
+            p->panel->addRow(QString::fromLatin1(name), QString::fromUtf8(caption), QByteArray(name) == "A_HOME", K::Text,
+                             QByteArray(name) == "A_BUILD" ? 10 : 50);
+        p->panel->addRow(QStringLiteral("A_BDATE"), QStringLiteral("Действие адреса с"), false, K::Text, 10);
+        p->panel->addRow(QStringLiteral("A_EDATE"), QStringLiteral("Действие адреса по"), false, K::Text, 10);
+        p->panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
+
+        // The check box above the grid; the address component's window is what fills an address
+        // from KLADR, so without it the check and the KLADR buttons stay disabled.
+        auto *bar = new QToolBar(p);
+        bar->addSeparator();
+        cxIsKLADR = new QCheckBox(QStringLiteral("Адрес регистрации из КЛАДРА"), bar);
+        bar->addWidget(cxIsKLADR);
+        static_cast<QVBoxLayout *>(p->layout())->insertWidget(0, bar);
+        const bool addressComponent = bool(Books::bookHooks().editAddress);
+        kladrButton->setEnabled(addressComponent);
+        kladrClear->setEnabled(addressComponent);
+        cxIsKLADR->setEnabled(addressComponent);
+        connect(cxIsKLADR, &QCheckBox::clicked, this, &TfrRefEmplIns::isKladrClicked);
+        p->source.OnDataChange = [this, p](DataSource &, Field *) {
+            const bool active = p->data.isActive() && !p->data.isEmpty();
+            const QVariant v = active ? p->data.FieldByName(QStringLiteral("ISKLADR")).value() : QVariant();
+            const QSignalBlocker block(cxIsKLADR);
+            // A null value shows the box inactive.
+            cxIsKLADR->setTristate(v.isNull());
+            cxIsKLADR->setCheckState(v.isNull() ? Qt::PartiallyChecked : v.toInt() == 1 ? Qt::Checked : Qt::Unchecked);
+            cxIsKLADR->setTristate(false);
+            setAddressKladrMode(!v.isNull() && v.toInt() == 1);
+        };
+
         p->data.OnNewRecord = [](DataSet &ds) {
             ds.FieldByName(QStringLiteral("ISACTUAL")).setValue(0);
-            ds.FieldByName(QStringLiteral("ISKLADR")).setValue(0);
+            // A new address is taken from KLADR; without the address component it could then never be
+            // filled in, so it starts as typed by hand.
+            ds.FieldByName(QStringLiteral("ISKLADR")).setValue(Books::bookHooks().editAddress ? 1 : 0);
+            for (auto [name, code] : {std::pair{"KODREG", "00"}, std::pair{"KODRAI", "000"}, std::pair{"KODTOW", "000"},
+                                      std::pair{"KODNAS", "000"}, std::pair{"KODULI", "0000"}})
+                ds.FieldByName(QString::fromLatin1(name)).setValue(QString::fromLatin1(code));
         };
         p->data.BeforePost = [this](DataSet &ds) {
             ds.FieldByName(QStringLiteral("ID_EMPLOYE_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
@@ -961,6 +1109,65 @@ void TfrRefEmplIns::clearCountry() {
         dsRefer.Edit();
     for (const char *c : {"ID_COUNTRY", "COUNTRYNAME_EI", "COUNTRYNAME"})
         dsRefer.FieldByName(QString::fromLatin1(c)).clear();
+}
+
+void TfrRefEmplIns::isKladrClicked(bool checked) {
+    DataSet &ds = page(Address)->data;
+    if (!ds.isEditing()) {
+        const QSignalBlocker block(cxIsKLADR);
+        cxIsKLADR->setChecked(!checked);
+        return;
+    }
+    ds.FieldByName(QStringLiteral("ISKLADR")).setValue(checked ? 1 : 0);
+    setAddressKladrMode(checked);
+}
+
+void TfrRefEmplIns::setAddressKladrMode(bool fromKladr) {
+    EditPanel *panel = page(Address)->panel;
+    kladrButton->setVisible(fromKladr);
+    for (const char *name : {"ADDRESS", "A_COUNTRY", "A_REGION", "A_AREA", "A_CITY", "A_SETTLEMENT", "A_STREET", "A_HOME",
+                             "A_FLAT", "A_BUILD", "A_INDEX"}) {
+        const QString field = QString::fromLatin1(name);
+        panel->setRowReadOnly(field, fromKladr);
+        EditPanel::Row *r = panel->row(field);
+        if (!r || !r->edit || field == QLatin1String("ADDRESS"))
+            continue;
+        const bool typed = field == QLatin1String("A_HOME") || field == QLatin1String("A_INDEX");
+        r->edit->setFocusPolicy(fromKladr ? Qt::NoFocus : Qt::StrongFocus);
+        QString style = typed ? QStringLiteral("font-weight: bold;") : QString();
+        if (fromKladr)
+            style += QStringLiteral("color: gray;");
+        r->edit->setStyleSheet(style);
+        if (r->label)
+            r->label->setStyleSheet(style);
+    }
+}
+
+void TfrRefEmplIns::kladrButtonClick() {
+    Books::BookHooks &hooks = Books::bookHooks();
+    DataSet &ds = page(Address)->data;
+    if (!hooks.editAddress || !ds.isActive())
+        return;
+    const bool empty = hooks.isAddressBaseEmpty && hooks.isAddressBaseEmpty();
+    if (hooks.checkKladr)
+        hooks.checkKladr(empty);
+    if (empty)
+        return;
+    hooks.editAddress(ds, QString(), 0);
+}
+
+void TfrRefEmplIns::kladrClearClick() {
+    DataSet &ds = page(Address)->data;
+    if (!ds.isActive() || !ds.isEditing())
+        return;
+    const std::pair<const char *, const char *> codes[] = {
+        {"KODREG", "00"}, {"KODRAI", "000"}, {"KODTOW", "000"}, {"KODNAS", "000"}, {"KODULI", "0000"},
+        {"A_INDEX", "000000"}, {"ADDRESS", "000000"}};
+    for (const auto &[name, value] : codes)
+        ds.FieldByName(QString::fromLatin1(name)).setValue(QString::fromLatin1(value));
+    for (const char *name : {"A_COUNTRY", "A_REGION", "A_AREA", "A_CITY", "A_SETTLEMENT", "A_STREET", "A_HOME", "A_KORP",
+                             "A_FLAT", "A_BUILD", "ADDRES_CODE_KLADR"})
+        ds.FieldByName(QString::fromLatin1(name)).clear();
 }
 
 void TfrRefEmplIns::ActResidentExecute() {

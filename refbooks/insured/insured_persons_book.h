@@ -10,9 +10,15 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
+
+namespace Refbooks::Persons {
+class TypeCheckList;
+}
 
 namespace Refbooks::Insured {
 
@@ -59,10 +65,15 @@ public:
 
     Platform::Db::DataSet dsSex, dsResident, dsTypeDoc, dsTypeAddr, dsViewRef, dsTypeOrder;
     Platform::Db::DataSet dsFreeInsr, dsInsEmp;
+    // The person types and the fixed lists of the payment type, living conditions and radiation cause.
+    Platform::Db::DataSet dsTypeEmpl, dsPaymentType, dsLiveCondFlag, dsLiveCondition, dsNuclear;
+    Persons::TypeCheckList *typeList = nullptr; // the check list of TYPE_EMPL_INTRF; owned by its button
     QTabWidget *pcAddProp;
     // The bar "ChildDS": the navigator over the data set of the active page.
     QToolBar *ChildDS;
     QAction *navInsert, *navDelete, *navEdit, *navPost, *navCancel;
+    // The book's commands, found by object name by the main window and the action module.
+    QAction *actImport = nullptr, *actResident = nullptr, *actPrintEmplIns = nullptr;
     // The data set the navigator drives on the active page (places of work: dsInsEmp).
     Platform::Db::DataSet *navigatorDataSet();
     std::vector<DetailPage *> pages; // by page index; null for the hidden care page; owned by pcAddProp
@@ -83,6 +94,14 @@ public:
     // The country row's buttons: pick from the countries list, or clear.
     void pickCountry();
     void clearCountry();
+    // The address page's KLADR mode: the check box "Адрес регистрации из КЛАДРА" and the KLADR
+    // row's buttons (the address window of the address component, and clear).
+    QCheckBox *cxIsKLADR = nullptr;
+    QToolButton *kladrButton = nullptr, *kladrClear = nullptr;
+    void setAddressKladrMode(bool fromKladr);
+    void kladrButtonClick();
+    void kladrClearClick();
+
     // "История резидента".
     void ActResidentExecute();
 
@@ -94,11 +113,13 @@ protected:
 private:
     void buildMaster();
     void buildPages();
+    void buildActions();
     DetailPage *addPage(Page index, const QString &caption, const QString &name);
     void personBeforePost(Platform::Db::DataSet &ds);
     void personAfterPost(Platform::Db::DataSet &ds);
     void detailAfterPost(DetailPage *p);
     void askSaveDetails();
+    void isKladrClicked(bool checked);
     QString lookupCode(const QString &table, const QVariant &id) const;
 
     int m_savedResidentCode = 0;

@@ -3,9 +3,17 @@
 #include <platform/ui/message_box.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 
+#include <refbooks/books/edit_panel.h>
+#include <refbooks/persons/person_window.h>
 #include <refbooks/pick_list/list_find.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QToolButton>
 
 using namespace Refbooks::Insured;
 using Platform::Db::DataSetState;
@@ -189,6 +197,151 @@ TEST_F(InsuredBook, PagesByIndexAndTheNavigatorOfTheActivePage) {
     book.pcAddProp->setCurrentIndex(TfrRefEmplIns::Order);
     EXPECT_EQ(book.pcAddProp->currentIndex(), int(TfrRefEmplIns::PlaceWork));
     book.dsRefer.Cancel();
+}
+
+TEST_F(InsuredBook, AddressWithoutIndexIsStoredAsNoIndex) {
+    struct Case {
+        const char *index, *address, *storedIndex, *storedAddress;
+    };
+    const Case cases[] = {
+        {"", "г. Москва, ул. Ленина", "000000", "000000"},
+        {"000000", "г. Москва, ул. Ленина", "000000", "000000"},
+        {"123456", "г. Москва, ул. Ленина", "123456", "г. Москва, ул. Ленина"},
+    };
+    TfrRefEmplIns book(nullptr, false);
+    auto &addr = book.page(TfrRefEmplIns::Address)->data;
+    for (const Case &c : cases) {
+        db.run({QStringLiteral("delete from bd_address")});
+        addr.Insert();
+        EXPECT_EQ(addr.FieldByName(QStringLiteral("ISKLADR")).asInteger(), 0); // no address component here
+        EXPECT_EQ(addr.FieldByName(QStringLiteral("KODULI")).asString(), QStringLiteral("0000"));
+        setField(addr, "ID_TYPE_ADDRESS", 5);
+        setField(addr, "A_HOME", QStringLiteral("1"));
+        setField(addr, "A_INDEX", QString::fromUtf8(c.index));
+        setField(addr, "ADDRESS", QString::fromUtf8(c.address));
+        addr.Post();
+        EXPECT_EQ(addr.FieldByName(QStringLiteral("TYPEADDR")).asString(), QStringLiteral("Почтовый"));
+        EXPECT_EQ(scalar(QStringLiteral("select a_index || '|' || address from bd_address where id_employe_new = 5 "
+                                        "and type_object = 1")).toString(),
+                  QString::fromUtf8(c.storedIndex) + QLatin1Char('|') + QString::fromUtf8(c.storedAddress))
+            << c.index;
+    }
+}
+
+TEST_F(InsuredBook, AddressClearButtonEmptiesTheKladrAddress) {
+    Refbooks::Books::bookHooks().editAddress = [](Platform::Db::DataSet &, const QString &, int) {};
+    TfrRefEmplIns book(nullptr, false);
+    auto &addr = book.page(TfrRefEmplIns::Address)->data;
+    addr.Insert();
+    setField(addr, "ID_TYPE_ADDRESS", 5);
+    for (const char *name : {"A_REGION", "A_CITY", "A_STREET", "A_HOME", "A_FLAT", "ADDRES_CODE_KLADR"})
+        setField(addr, name, QStringLiteral("x"));
+    setField(addr, "A_INDEX", QStringLiteral("123456"));
+    setField(addr, "KODREG", QStringLiteral("77"));
+    book.kladrClear->click();
+    addr.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select a_index || ' ' || address || ' ' || kodreg || ' ' || kodrai || ' ' || "
+                                    "kodtow || ' ' || kodnas || ' ' || koduli || ' ' || coalesce(a_region, a_city, "
+                                    "a_street, a_home, a_flat, addres_code_kladr, '-') from bd_address "
+                                    "where id_employe_new = 5")).toString(),
+              QStringLiteral("000000 000000 00 000 000 000 0000 -"));
+}
+
+TEST_F(InsuredBook, AddressKladrModeGoesThroughTheAddressComponent) {
+    {
+        TfrRefEmplIns book(nullptr, false);
+        EXPECT_FALSE(book.cxIsKLADR->isEnabled());
+        EXPECT_FALSE(book.kladrButton->isEnabled());
+        EXPECT_FALSE(book.kladrClear->isEnabled());
+    }
+    bool empty = true;
+    QList<bool> checks;
+    int edits = 0;
+    auto &hooks = Refbooks::Books::bookHooks();
+    hooks.isAddressBaseEmpty = [&] { return empty; };
+    hooks.checkKladr = [&](bool e) { checks << e; };
+    hooks.editAddress = [&](Platform::Db::DataSet &ds, const QString &text, int) {
+        ++edits;
+        EXPECT_TRUE(text.isEmpty());
+        ds.FieldByName(QStringLiteral("A_HOME")).setValue(QStringLiteral("7"));
+    };
+    TfrRefEmplIns book(nullptr, false);
+    auto *page = book.page(TfrRefEmplIns::Address);
+    auto &addr = page->data;
+    addr.Insert();
+    ASSERT_TRUE(book.cxIsKLADR->isEnabled());
+    EXPECT_TRUE(book.cxIsKLADR->isChecked());
+    auto *home = page->panel->row(QStringLiteral("A_HOME"));
+    EXPECT_TRUE(home->edit->isReadOnly());
+    EXPECT_TRUE(home->edit->styleSheet().contains(QStringLiteral("gray")));
+
+    book.kladrButton->click(); // an empty address base only runs the check
+    empty = false;
+    book.kladrButton->click();
+    EXPECT_EQ(checks, (QList<bool>{true, false}));
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(addr.FieldByName(QStringLiteral("A_HOME")).asString(), QStringLiteral("7"));
+
+    book.cxIsKLADR->click(); // typed by hand: house and index editable and bold
+    EXPECT_EQ(addr.FieldByName(QStringLiteral("ISKLADR")).asInteger(), 0);
+    for (const char *name : {"A_HOME", "A_INDEX"}) {
+        auto *r = page->panel->row(QString::fromLatin1(name));
+        EXPECT_FALSE(r->edit->isReadOnly()) << name;
+        EXPECT_EQ(r->edit->styleSheet(), QStringLiteral("font-weight: bold;")) << name;
+    }
+    EXPECT_FALSE(page->panel->row(QStringLiteral("A_CITY"))->edit->isReadOnly());
+    book.cxIsKLADR->click();
+    EXPECT_EQ(addr.FieldByName(QStringLiteral("ISKLADR")).asInteger(), 1);
+    EXPECT_TRUE(home->edit->isReadOnly());
+    EXPECT_TRUE(page->panel->row(QStringLiteral("ADDRESS"))->edit->isReadOnly());
+    addr.Cancel();
+}
+
+TEST_F(InsuredBook, SharedButtonsFindTheBookCommandsByName) {
+    TfrRefEmplIns book(nullptr, false);
+    for (const char *name : {"actImport", "actPrintEmplIns", "ActResident"})
+        EXPECT_NE(book.findChild<QAction *>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(book.findChild<QAction *>(QStringLiteral("actImport"))->text(), QStringLiteral("Импорт данных"));
+}
+
+TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
+    db.run({QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
+                           "(20, 'IS1', 'Работник', 'ISR')"),
+            QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
+                           "(21, 'IS2', 'Совместитель', 'ISR')")});
+    TfrRefEmplIns book(nullptr, false);
+    struct Lookup {
+        const char *field;
+        int items;
+        const char *first, *last;
+    };
+    const Lookup lookups[] = {
+        {"PAYMENT_TYPE", 4, "Почтовый перевод", "Через иную организацию"},
+        {"LIVE_COND_FLAG", 3, "НЕ ВЫБРАНО", "Работает"},
+        {"ID_LIVE_CONDITION", 4, "НЕ ВЫБРАНО", "Зона проживания с правом на отселение"}, // code "4" left out
+        {"CODE_NUCLEAR", 5, "НЕ ВЫБРАНО", "Граждане из подразделений особого риска"},
+    };
+    for (const Lookup &l : lookups) {
+        auto *row = book.cxDBVG->row(QString::fromLatin1(l.field));
+        ASSERT_NE(row, nullptr) << l.field;
+        ASSERT_EQ(row->combo->count(), l.items) << l.field;
+        EXPECT_EQ(row->combo->itemText(0), QString::fromUtf8(l.first)) << l.field;
+        EXPECT_EQ(row->combo->itemText(l.items - 1), QString::fromUtf8(l.last)) << l.field;
+    }
+    const QList<QAction *> types = book.typeList->menu()->actions();
+    ASSERT_EQ(types.size(), 2);
+    EXPECT_EQ(types[1]->text(), QStringLiteral("Совместитель"));
+    types[1]->trigger(); // puts the person into edit
+    ASSERT_EQ(book.dsRefer.state(), DataSetState::Edit);
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("TYPE_EMPL_INTRF")).asInteger(), 2);
+    for (auto [field, index] : {std::pair{"PAYMENT_TYPE", 2}, std::pair{"LIVE_COND_FLAG", 1},
+                                std::pair{"ID_LIVE_CONDITION", 2}, std::pair{"CODE_NUCLEAR", 3}})
+        Q_EMIT book.cxDBVG->row(QString::fromLatin1(field))->combo->activated(index);
+    book.dsRefer.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select type_empl_intrf || ' ' || payment_type || ' ' || live_cond_flag || ' ' || "
+                                    "id_live_condition || ' ' || code_nuclear from bd_employes_insur where id = 5"))
+                  .toString(),
+              QStringLiteral("2 2 1 2 3"));
 }
 
 } // namespace
