@@ -524,6 +524,7 @@ void TfrRefEmplIns::buildPages() {
                           {"A_AREA", Type::Text, 50, "Район", false},
                           {"A_CITY", Type::Text, 50, "Город", false},
                           {"A_SETTLEMENT", Type::Text, 50, "Населенный пункт", false},
+                          {"A_PLAN", Type::Text, 100, "Планировочная структура", false},
                           {"A_STREET", Type::Text, 50, "Улица", false},
                           {"A_HOME", Type::Text, 50, "Дом", false},
                           {"A_FLAT", Type::Text, 50, "Квартира", false},
@@ -561,11 +562,12 @@ void TfrRefEmplIns::buildPages() {
         connect(kladrClear, &QToolButton::clicked, this, &TfrRefEmplIns::kladrClearClick);
         const std::pair<const char *, const char *> parts[] = {
             {"A_COUNTRY", "Страна"}, {"A_REGION", "Субъект"}, {"A_AREA", "Район"}, {"A_CITY", "Город"},
-            {"A_SETTLEMENT", "Населенный пункт"}, {"A_STREET", "Улица"}, {"A_HOME", "Дом*"}, {"A_FLAT", "Квартира"},
+            {"A_SETTLEMENT", "Населенный пункт"}, {"A_PLAN", "Планировочная структура"}, {"A_STREET", "Улица"},
+            {"A_HOME", "Дом*"}, {"A_FLAT", "Квартира"},
             {"A_KORP", "Корпус\\Строение"}, {"A_BUILD", "Строение"}};
         for (const auto &[name, caption] : parts)
             p->panel->addRow(QString::fromLatin1(name), QString::fromUtf8(caption), QByteArray(name) == "A_HOME", K::Text,
-                             QByteArray(name) == "A_BUILD" ? 10 : 50);
+                             QByteArray(name) == "A_BUILD" ? 10 : QByteArray(name) == "A_PLAN" ? 100 : 50);
         p->panel->addRow(QStringLiteral("A_BDATE"), QStringLiteral("Действие адреса с"), false, K::Text, 10);
         p->panel->addRow(QStringLiteral("A_EDATE"), QStringLiteral("Действие адреса по"), false, K::Text, 10);
         p->panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
