@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -265,7 +266,15 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->addWidget(childDS);
     detailLayout->addWidget(pcInsured, 1);
-    bodyLayout()->addWidget(detail, 1);
+    // The edit panel sits above the detail pages, with a splitter between them.
+    bodyLayout()->removeWidget(Panel200());
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(scrollingPanel(Panel200(), cxDBVG, splitter));
+    splitter->addWidget(detail);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    bodyLayout()->addWidget(splitter, 1);
     connect(pcInsured, &QTabWidget::currentChanged, this, [this] {
         RunShowingErrors([&] {
             AskSaveChanges(tsAddress->dsAddrIns);

@@ -2,6 +2,8 @@
 
 #include <core/data/run_state.h>
 
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 namespace Refbooks::Books {
@@ -13,7 +15,23 @@ void T_OrgReference::createAddressPage(const AddressPage::Options &options) {
         if (HasCurrentRecord())
             dsRefer.RefreshRecord();
     };
-    pcInsured->addTab(tsAddress, QStringLiteral("Адрес"));
+    pcInsured->addTab(scrollingPanel(tsAddress, tsAddress->panel, pcInsured), QStringLiteral("Адрес"));
+}
+
+QScrollArea *T_OrgReference::scrollingPanel(QWidget *content, QWidget *panel, QWidget *parent) {
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    if (auto *stack = qobject_cast<QStackedWidget *>(panel->parentWidget())) {
+        const auto follow = [stack, panel] {
+            panel->setSizePolicy(QSizePolicy::Preferred, stack->currentWidget() == panel ? QSizePolicy::Preferred
+                                                                                         : QSizePolicy::Ignored);
+        };
+        connect(stack, &QStackedWidget::currentChanged, panel, follow);
+        follow();
+    }
+    return scroll;
 }
 
 void T_OrgReference::accept() {

@@ -3,6 +3,7 @@
 #include "address_page.h"
 #include "reference_window.h"
 
+class QScrollArea;
 class QTabWidget;
 
 namespace Refbooks::Books {
@@ -21,6 +22,10 @@ protected:
     // Creates pcInsured with the address page (of the given owner kind) as its tab "Адрес"; an
     // address posted there refreshes the current record. The book places pcInsured itself.
     void createAddressPage(const AddressPage::Options &options);
+    // Puts `content` into a scroll area and lets only the page shown of the grid-or-edit-panel stack
+    // that holds `panel` count for the height asked: the edit panels need more height than the
+    // window's normal size leaves, and would otherwise squash whatever shares the window with them.
+    static QScrollArea *scrollingPanel(QWidget *content, QWidget *panel, QWidget *parent);
     // With a current record: PickedId is its ID, PickedText its NAME, PickedText2 its OGRN;
     // without one PickedId is 0 and an edit is cancelled. Then the window closes.
     void accept() override;

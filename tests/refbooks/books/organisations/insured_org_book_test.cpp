@@ -5,6 +5,7 @@
 #include <platform/ui/message_box.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -195,6 +196,15 @@ TEST_F(OrgAddress, SavedWithoutIndexGetsZerosAndBelongsToTheOrganisation) {
     book.show();
     AddressPage &page = *book.tsAddress;
     ASSERT_TRUE(page.dsAddrIns.isActive());
+    // At the window's normal size the address grid keeps a usable share; the edit panel above
+    // scrolls instead of squashing it.
+    EXPECT_EQ(book.size(), QSize(750, 530));
+    EXPECT_GE(page.height(), 200);
+    book.dsRefer.Edit();
+    QCoreApplication::processEvents(); // the layout follows the page change by a posted request
+    EXPECT_GE(book.cxDBVG->height(), book.cxDBVG->minimumSizeHint().height());
+    EXPECT_GE(page.height(), 200);
+    book.dsRefer.Cancel();
     page.dsAddrIns.Append();
     page.dsAddrIns.FieldByName(QStringLiteral("ID_TYPE_ADDRESS")).setValue(1);
     page.dsAddrIns.FieldByName(QStringLiteral("ADDRESS")).setValue(QStringLiteral("г. Москва, ул. Тверская, 1"));
