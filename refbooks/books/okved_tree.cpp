@@ -49,6 +49,7 @@ TfrmRefOKVED::TfrmRefOKVED(QWidget *owner, bool selectMode, Edition edition)
       m_model(new QStandardItemModel(this)) {
     setObjectName(formName());
     setWindowTitle(edition == Edition::First ? QStringLiteral("Справочник ОКВЭД") : QStringLiteral("Справочник ОКВЭД 2"));
+    resize(750, 530);
     if (!SelectMode)
         setAttribute(Qt::WA_DeleteOnClose);
     const QString table = edition == Edition::First    ? QStringLiteral("kl_okved")

@@ -111,6 +111,7 @@ TEST_F(OkvedTree, BrowseWindowNeitherPicksNorKeepsTheTreeButtons) {
     frmRefOKVED2 = tree;
     EXPECT_TRUE(tree->tools->isHidden());
     tree->show();
+    EXPECT_EQ(tree->size(), QSize(750, 530));
     tree->FormActivate();
     ASSERT_TRUE(tree->focusNode(idOf("01.13")));
     Q_EMIT tree->cxDBTreeList1->doubleClicked(tree->cxDBTreeList1->currentIndex());
