@@ -12,6 +12,7 @@
 #include <platform/settings/registry.h>
 #include <platform/ui/message_box.h>
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -47,10 +48,26 @@ TBarButton::TBarButton(const QString &name, const QString &caption, QWidget *par
 void TBarButton::bind(QAction *action) {
     if (m_bound == action)
         return;
+    if (!m_bound)
+        m_ownIcon = icon();
     unbind();
     m_bound = action;
-    if (action)
+    if (action) {
         setDefaultAction(action);
+        keepOwnIcon();
+    }
+}
+
+void TBarButton::keepOwnIcon() {
+    if (m_bound && m_bound->icon().isNull())
+        setIcon(m_ownIcon);
+}
+
+void TBarButton::actionEvent(QActionEvent *event) {
+    QToolButton::actionEvent(event);
+    // The button copies the whole action again on every change of it.
+    if (event->type() == QEvent::ActionChanged && event->action() == m_bound)
+        keepOwnIcon();
 }
 
 void TBarButton::unbind() {

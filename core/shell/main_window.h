@@ -32,9 +32,15 @@ public:
     void setShown(bool shown);
     bool isShown() const;
 
+protected:
+    void actionEvent(QActionEvent *event) override;
+
 private:
     friend class TfrmMainVelgor;
+    // A bound command without a picture leaves the button its own.
+    void keepOwnIcon();
     QPointer<QAction> m_bound;
+    QIcon m_ownIcon;
     QAction *m_barItem = nullptr; // the toolbar's item that holds the button
 };
 

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -351,6 +352,22 @@ TEST_F(MainWindow, VersionCheckAtStartFollowsTheStoredToggle) {
         EXPECT_EQ(window->property("Tag").toInt(), tag == 0 ? 1 : 0);
         reg.writeInteger(QStringLiteral("Tag"), 0);
     }
+}
+
+TEST_F(MainWindow, BoundCommandWithoutPictureKeepsTheButtonsIcon) {
+    TBarButton *button = window->dxBarLargeButtonExpand;
+    const qint64 own = button->icon().cacheKey();
+    ASSERT_FALSE(button->icon().isNull());
+    QAction bare(QStringLiteral("Развернуть"));
+    button->bind(&bare);
+    EXPECT_EQ(button->icon().cacheKey(), own);
+    bare.setEnabled(false);
+    EXPECT_EQ(button->icon().cacheKey(), own);
+    QAction pictured(QStringLiteral("Развернуть"));
+    pictured.setIcon(QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon));
+    button->bind(&pictured);
+    EXPECT_EQ(button->icon().cacheKey(), pictured.icon().cacheKey());
+    button->bind(nullptr);
 }
 
 TEST_F(MainWindow, ExportDropDownOffersTheActiveEditorsItem) {
