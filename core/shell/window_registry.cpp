@@ -1,5 +1,9 @@
 #include "window_registry.h"
 
+#include <core/data/open_windows.h>
+
+#include <optional>
+
 namespace Core {
 
 namespace {
@@ -69,8 +73,34 @@ bool WindowRegistry::run(ShellCommand command) const {
 
 QWidget *WindowRegistry::instance(WindowKind kind) const { return m_instances[index(kind)].data(); }
 
+namespace {
+
+// The open windows whose presence changes how database errors are translated; the translation
+// keeps its own registry below the shell, fed from here.
+std::optional<OpenWindowKind> translationKind(WindowKind kind) {
+    switch (kind) {
+    case WindowKind::frRefEmplIns: return OpenWindowKind::InsuredPersons;
+    case WindowKind::frRefEmplRel: return OpenWindowKind::Relatives;
+    case WindowKind::frRefEmplDoc: return OpenWindowKind::Doctors;
+    case WindowKind::frRefEmplOther: return OpenWindowKind::OtherPersons;
+    case WindowKind::frRefInsuredOrg: return OpenWindowKind::InsurerBook;
+    case WindowKind::frRefMedOrg: return OpenWindowKind::MedOrgBook;
+    case WindowKind::frmHL: return OpenWindowKind::BenefitJournal;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 void WindowRegistry::setInstance(WindowKind kind, QWidget *window) {
-    m_instances[index(kind)] = window;
+    QPointer<QWidget> &slot = m_instances[index(kind)];
+    if (const auto watched = translationKind(kind)) {
+        if (slot && slot != window)
+            OpenWindows::remove(*watched, slot);
+        if (window)
+            OpenWindows::add(*watched, window);
+    }
+    slot = window;
 }
 
 } // namespace Core

@@ -1,4 +1,5 @@
 #include <core/data/run_state.h>
+#include <core/data/open_windows.h>
 #include <core/shell/action_module.h>
 #include <core/shell/main_data_module_actions.h>
 #include <core/shell/main_window.h>
@@ -259,6 +260,8 @@ TEST_F(MainWindow, WindowsOpenOnceThroughTheRegistry) {
     dma->actED->trigger();
     QWidget *doctors = dma->Windows.instance(WindowKind::frRefEmplDoc);
     ASSERT_TRUE(doctors);
+    // The error translation sees the open book through its own registry.
+    EXPECT_EQ(OpenWindows::find(OpenWindowKind::Doctors), doctors);
     open(WindowKind::frRefMedOrg, plainWindow(QStringLiteral("Медицинские учреждения")));
     EXPECT_NE(window->ActiveChild(), doctors);
     dma->actED->trigger();
@@ -272,6 +275,7 @@ TEST_F(MainWindow, WindowsOpenOnceThroughTheRegistry) {
     dma->actDropFormExecute(doctors);
     delete doctors->parentWidget();
     EXPECT_EQ(dma->Windows.instance(WindowKind::frRefEmplDoc), nullptr);
+    EXPECT_FALSE(OpenWindows::isOpen(OpenWindowKind::Doctors));
     ASSERT_EQ(window->dxBarListWindows.size(), 1);
     EXPECT_EQ(window->dxBarListWindows[0].caption, QStringLiteral("Медицинские учреждения"));
     dma->actDropFormExecute(doctors); // no entry: unchanged
