@@ -108,7 +108,9 @@ bool isOneOf(const QString &code, std::initializer_list<const char *> codes) {
 TfrmNewRecord::TfrmNewRecord(Page page, NewRecordData data, QWidget *parent)
     : QDialog(parent), m_data(std::move(data)), m_page(page) {
     setObjectName(QStringLiteral("frmNewRecord"));
-    frmNewRecord = this; // the error translation finds the wizard of the insert here
+    frmNewRecord = this;
+    // The error translation finds the wizard of the insert through its registry.
+    OpenWindows::add(OpenWindowKind::NewRecordWizard, this);
     setWindowTitle(QStringLiteral("Создание новой записи"));
     today = [] { return QDate::currentDate(); };
     pages = new QTabWidget(this);
@@ -222,9 +224,17 @@ TfrmNewRecord::TfrmNewRecord(Page page, NewRecordData data, QWidget *parent)
 }
 
 TfrmNewRecord::~TfrmNewRecord() {
+    OpenWindows::remove(OpenWindowKind::NewRecordWizard, this);
     if (frmNewRecord == this)
         frmNewRecord = nullptr;
 }
+
+QString TfrmNewRecord::form4aYear() const { return cxYear4a ? cxYear4a->currentText() : QString(); }
+QString TfrmNewRecord::form4aInsurer() const { return cxInsured4a ? cxInsured4a->currentText() : QString(); }
+QString TfrmNewRecord::voluntaryInsuredPerson() const { return cxEmploye4a ? cxEmploye4a->currentText() : QString(); }
+QString TfrmNewRecord::reportYear() const { return cxYear ? cxYear->currentText() : QString(); }
+QString TfrmNewRecord::reportQuarter() const { return cxQuart ? cxQuart->currentText() : QString(); }
+QString TfrmNewRecord::reportInsurer() const { return cxInsured ? cxInsured->currentText() : QString(); }
 
 int TfrmNewRecord::GetLNType() const { return cxLNType->currentIndex() < 0 ? 0 : cxLNType->currentIndex(); }
 

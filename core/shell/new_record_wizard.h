@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/data/open_windows.h>
+
 #include <QDate>
 #include <QDialog>
 
@@ -42,7 +44,7 @@ struct NewRecordData {
 // case or form 4a report. "Создать" confirms, inserts the row through its procedure, commits
 // retaining and leaves the edit data set on the new row; every press ends the wizard, with
 // mrYes exactly when a record was created and mrCancel otherwise.
-class TfrmNewRecord : public QDialog {
+class TfrmNewRecord : public QDialog, public INewRecordErrorTarget {
     Q_OBJECT
 public:
     enum class Page { F4, HL, F4a };
@@ -69,6 +71,17 @@ public:
     QPushButton *btCancel = nullptr, *btNext = nullptr;
 
     void reject() override;
+
+    // What the error translation reads of the report being created (INewRecordErrorTarget).
+    bool isForm4aPageVisible() const override { return m_page == Page::F4a; }
+    bool isQuarterPageVisible() const override { return m_page == Page::F4; }
+    QString form4aYear() const override;
+    QString form4aInsurer() const override;
+    QString voluntaryInsuredPerson() const override;
+    QString reportYear() const override;
+    QString reportQuarter() const override;
+    QString reportInsurer() const override;
+    void setErrorShown() override { ErrorShown = true; }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -111,6 +111,9 @@ protected:
 
 TEST_F(NewRecordWizard, QuarterlyReportIsCreatedForTheChosenPeriod) {
     TfrmNewRecord w(TfrmNewRecord::Page::F4, data);
+    // The error translation finds the wizard, and the report it is about, through its registry.
+    EXPECT_EQ(Core::OpenWindows::find(Core::OpenWindowKind::NewRecordWizard), &w);
+    EXPECT_TRUE(w.isQuarterPageVisible());
     EXPECT_EQ(Core::frmNewRecord, &w);
     w.today = [] { return QDate(2024, 4, 10); };
     w.show();
