@@ -60,7 +60,6 @@ public:
     QString ExportFileName; // the last file written for signing
     QString SignedFileExt;  // the extension of its signed form ("ef4", "esl", ...)
     QString UpdateMessage;  // outcome of the last schema update run
-    QString NewVersionTag;  // newest program version found by the version check
     bool NoRelevantUpdates = false; // the last update run found nothing to do (or an old library)
     bool BatchFailed = false;       // the last update batch failed
 
