@@ -7,7 +7,13 @@
 #
 # velgor_add_test(NAME <name> LABELS <label> [DEPENDS <targets>...] SOURCES <files>...)
 #   A GoogleTest executable registered with CTest under the label given (unit, db, ui, server, net);
-#   ui tests run with the offscreen platform.
+#   ui tests run with the offscreen platform. A program whose tests were all skipped counts as
+#   skipped.
+
+# The folders of the tests' runtime files; the runtime one must be private to the user.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp/settings ${CMAKE_BINARY_DIR}/test-tmp/config
+  ${CMAKE_BINARY_DIR}/test-tmp/runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/test-tmp/runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 set(VELGOR_LEVEL_platform 0)
 set(VELGOR_LEVEL_db 0)
@@ -108,12 +114,17 @@ function(velgor_add_test)
     set(ARG_TIMEOUT 300)
   endif()
   add_test(NAME ${ARG_NAME} COMMAND ${target})
-  set(env "VELGOR_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  # Tests and the programs they start keep their settings, configuration and runtime files in the
+  # build's test folder, never in the user's own.
+  set(tmp ${CMAKE_BINARY_DIR}/test-tmp)
+  set(env "VELGOR_TEST_TMP=${tmp}" "VELGOR_SETTINGS_DIR=${tmp}/settings" "XDG_CONFIG_HOME=${tmp}/config"
+    "XDG_RUNTIME_DIR=${tmp}/runtime")
   if(ARG_LABELS MATCHES "ui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
+  # The test main prints the marker when every test of the program was skipped and none failed.
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "${env}")
+    ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "\\[velgor-test\\] every test skipped")
 endfunction()
 
 function(velgor_add_bench name)

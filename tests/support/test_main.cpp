@@ -29,5 +29,10 @@ int main(int argc, char **argv) {
         return Platform::Ui::defaultButton(r.flags);
     });
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // CTest reports the program as skipped on this line (see cmake/Velgor.cmake).
+    const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
+    if (result == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
+        std::printf("[velgor-test] every test skipped\n");
+    return result;
 }

@@ -3,14 +3,14 @@
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <firebird/Interface.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -91,9 +91,21 @@ QString bareTemplateDatabase() {
     return path;
 }
 
+// The folder of one test's database. The server runs as the `firebird` user, which cannot enter
+// the build tree under a private home folder, so its databases live under /tmp (or
+// $VELGOR_FB_SERVER_TMP) instead; the folder goes with the fixture either way.
+QString databaseFolderTemplate(TestDatabase::Mode mode) {
+    if (mode != TestDatabase::Mode::Server)
+        return QDir::tempPath() + QStringLiteral("/velgor-db-XXXXXX");
+    QString base = qEnvironmentVariable("VELGOR_FB_SERVER_TMP");
+    if (base.isEmpty())
+        base = QStringLiteral("/tmp");
+    return base + QStringLiteral("/velgor-server-db-XXXXXX");
+}
+
 } // namespace
 
-TestDatabase::TestDatabase(Mode mode) : m_mode(mode) {
+TestDatabase::TestDatabase(Mode mode) : m_mode(mode), m_dir(databaseFolderTemplate(mode)) {
     if (!m_dir.isValid())
         return;
     m_path = m_dir.path() + QStringLiteral("/test.fdb");
@@ -136,7 +148,7 @@ void TestDatabase::run(const QStringList &statements) const {
 
 QString serverHost() {
     const QString host = qEnvironmentVariable("VELGOR_FB_SERVER_HOST");
-    return host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
 }
 
 QString serverPassword() {
@@ -155,17 +167,29 @@ QString serverPassword() {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+bool serverRequired() {
+    return qEnvironmentVariable("CI") == QLatin1String("true") || qEnvironmentVariableIsSet("VELGOR_FB_SERVER_REQUIRED");
+}
+
 QString serverUnavailableReason() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return QStringLiteral("no socket");
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(3050);
-    const QByteArray host = serverHost().toLatin1();
-    ::inet_pton(AF_INET, host.constData(), &addr.sin_addr);
-    const bool up = ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0;
-    ::close(fd);
+    // A name such as localhost may stand for 127.0.0.1, ::1 or both, and the server may listen on
+    // any one of them: every address counts.
+    const QByteArray host = serverHost().toLocal8Bit();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.constData(), "3050", &hints, &found) != 0)
+        return QStringLiteral("the server's host %1 does not resolve").arg(serverHost());
+    bool up = false;
+    for (const addrinfo *a = found; a && !up; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        up = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
     if (!up)
         return QStringLiteral("no Firebird server listens on %1:3050 (scripts/firebird-server start)").arg(serverHost());
     if (serverPassword().isEmpty())

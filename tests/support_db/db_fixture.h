@@ -14,7 +14,7 @@ class TestDatabase {
 public:
     enum class Mode {
         Embedded, // opened by path through the embedded engine
-        Server,   // opened as "127.0.0.1:path" through the loopback server
+        Server,   // opened as "localhost:path" through the loopback server, in a folder under /tmp
         Bare,     // an empty database with no schema at all, opened through the embedded engine,
                   // for tests whose fixture tables carry names the schema also uses
     };
@@ -35,19 +35,27 @@ private:
     bool m_valid = false;
 };
 
-// The loopback server of the server tests: reachable at all, and its administrator password from
+// The loopback server of the server tests: reachable at all on some address of its host
+// (VELGOR_FB_SERVER_HOST, default localhost), and its administrator password from
 // VELGOR_FB_SERVER_PASSWORD or the file named by VELGOR_FB_SERVER_PASSWORD_FILE (default
 // Debian's generated SYSDBA.password). Empty reason means usable.
 QString serverUnavailableReason();
 QString serverHost();
 QString serverPassword();
+// Under CI (CI=true) and scripts/test (VELGOR_FB_SERVER_REQUIRED) a server test that cannot reach
+// its server fails: a skip there would pass for a success.
+bool serverRequired();
 
 } // namespace Testing
 
-// Skips the current test when the loopback server cannot be used.
+// Skips the current test when the loopback server cannot be used, or fails it where the server
+// is required.
 #define VELGOR_REQUIRE_SERVER()                                                                   \
     do {                                                                                          \
         const QString reason_ = ::Testing::serverUnavailableReason();                             \
-        if (!reason_.isEmpty())                                                                   \
+        if (!reason_.isEmpty()) {                                                                 \
+            if (::Testing::serverRequired())                                                      \
+                GTEST_FAIL() << reason_.toStdString();                                            \
             GTEST_SKIP() << reason_.toStdString();                                                \
+        }                                                                                         \
     } while (0)

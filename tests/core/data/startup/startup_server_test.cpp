@@ -19,8 +19,7 @@ class StartupServer : public StartupFixture {
 protected:
     StartupServer() : StartupFixture(TestDatabase::Mode::Server) {}
     void SetUp() override {
-        if (!serverUnavailableReason().isEmpty())
-            GTEST_SKIP() << serverUnavailableReason().toStdString();
+        VELGOR_REQUIRE_SERVER();
         StartupFixture::SetUp();
     }
 };
