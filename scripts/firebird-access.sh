@@ -11,7 +11,8 @@ if [ ! -d /tmp/firebird ] && getent group firebird >/dev/null; then
     sudo install -d -o firebird -g firebird -m 0770 /tmp/firebird
   fi
 fi
-if [ "$(id -u)" -ne 0 ] && ! id -Gn | tr ' ' '\n' | grep -qx firebird &&
+if [ "$(id -u)" -ne 0 ] && [ -z "${VELGOR_UNDER_SG:-}" ] && ! id -Gn | tr ' ' '\n' | grep -qx firebird &&
    id -Gn "$(id -un)" | tr ' ' '\n' | grep -qx firebird; then
+  export VELGOR_UNDER_SG=1
   exec sg firebird -c "$(printf '%q ' "$0" "$@")"
 fi
