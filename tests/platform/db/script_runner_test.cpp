@@ -37,7 +37,7 @@ TEST(SplitScript, TerminatorsOnlyEndStatementsOutsideCommentsStringsAndNames) {
          {{"select 1 /* ; */ from rdb$database -- ;", 3}}},
         {"set term",
          "SET TERM ^ ;\ncreate procedure p as begin\n  exit;\nend^\nSET TERM ; ^\nselect 1 from rdb$database;",
-         {{"SET TERM ^", 1}, {"create procedure p as begin\n  exit;\nend", 2}, {"SET TERM ;", 4},
+         {{"SET TERM ^", 1}, {"create procedure p as begin\n  exit;\nend", 2}, {"SET TERM ;", 5},
           {"select 1 from rdb$database", 6}}},
         {"empty statements", ";;\n;select 1 from rdb$database;", {{"select 1 from rdb$database", 2}}},
     };
