@@ -374,7 +374,7 @@ void ScriptRunner::runText(const QByteArray &text, const QString &baseFolder) {
     } catch (const ScriptError &e) {
         parseFailure(e.errorText(), e.sqlText(), e.line(), e.file());
     }
-    runStatements(statements, QString(), m_rootFolder, state, 0);
+    runStatements(statements, QString(), m_rootFolder, state, 1);
     end();
 }
 

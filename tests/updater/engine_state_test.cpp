@@ -91,12 +91,14 @@ TEST_F(ScriptHandlersTest, AnIgnoredFailureIsLoggedAndLeavesScriptErrorsClear) {
     EXPECT_EQ(rowCount(), 2);
     EXPECT_FALSE(engine->ScriptErrors);
     EXPECT_FALSE(hostAsked);
+    // The engine's text (several lines) comes first, then the statement and its line.
     const QStringList log = logLines();
-    ASSERT_GE(log.size(), 5);
-    EXPECT_EQ(log[1], QStringLiteral("Ошибка в команде: insert into NOWHERE values (2)"));
-    EXPECT_EQ(log[2], QString());
-    EXPECT_EQ(log[3], QStringLiteral("Номер строки: 2"));
-    EXPECT_EQ(log[4], QStringLiteral("Внимание: контроль ошибок в файле настроек был отключен"));
+    const qsizetype at = log.indexOf(QStringLiteral("Ошибка в команде: insert into NOWHERE values (2)"));
+    ASSERT_GT(at, 0);
+    ASSERT_EQ(log.size(), at + 4);
+    EXPECT_EQ(log[at + 1], QString());
+    EXPECT_EQ(log[at + 2], QStringLiteral("Номер строки: 2"));
+    EXPECT_EQ(log[at + 3], QStringLiteral("Внимание: контроль ошибок в файле настроек был отключен"));
     EXPECT_TRUE(sink.windowLog.isEmpty());
 }
 

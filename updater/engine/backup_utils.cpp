@@ -24,7 +24,7 @@ Platform::Db::ServiceParams serviceParams(const QString &server, const QString &
 // The file the engine's entry point was loaded from.
 QString loadedClientLibrary() {
     Dl_info info{};
-    const auto entry = reinterpret_cast<void *>(&fb_get_master_interface);
+    const auto entry = reinterpret_cast<void *>(&Firebird::fb_get_master_interface);
     if (dladdr(entry, &info) == 0 || !info.dli_fname)
         return {};
     const QFileInfo file(QString::fromLocal8Bit(info.dli_fname));

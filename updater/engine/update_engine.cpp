@@ -175,9 +175,10 @@ void UpdateEngine::IBScriptParseError(const QString &error, const QString &sqlTe
         ScriptErrors = true;
     }
     const QString line = QStringLiteral("Номер строки: ") + QString::number(lineIndex);
-    for (const QString &l : {error, QString(), QStringLiteral("Ошибка в команде: ") + sqlText, QString(), line})
+    const QString command = QStringLiteral("Ошибка в команде: ") + sqlText;
+    for (const QString &l : QStringList{error, QString(), command, QString(), line})
         m_sink.AddWindowLog(l);
-    for (const QString &l : {error, QStringLiteral("Ошибка в команде: ") + sqlText, QString(), line})
+    for (const QString &l : QStringList{error, command, QString(), line})
         WriteLog(l);
     throw Platform::Db::Error(error + sqlText);
 }
@@ -189,10 +190,11 @@ void UpdateEngine::IBScriptExecuteError(const QString &error, const QString &sql
     if (!ScriptIgnoreErrors)
         ScriptErrors = true;
     const QString line = QStringLiteral("Номер строки: ") + QString::number(lineIndex);
-    for (const QString &l : {error, QStringLiteral("Ошибка в команде: ") + sqlText, QString(), line})
+    const QString command = QStringLiteral("Ошибка в команде: ") + sqlText;
+    for (const QString &l : QStringList{error, command, QString(), line})
         WriteLog(l);
     if (!*ignore) {
-        for (const QString &l : {error, QString(), QStringLiteral("Ошибка в команде: ") + sqlText, QString(), line})
+        for (const QString &l : QStringList{error, QString(), command, QString(), line})
             m_sink.AddWindowLog(l);
         throw Platform::Db::Error(error + sqlText);
     }
