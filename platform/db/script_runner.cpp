@@ -406,6 +406,12 @@ void ScriptRunner::runInput(const ScriptStatement &s, const QString &text, const
         executeFailure(QStringLiteral("Не удалось открыть файл сценария: ") + path, text, s.line, file);
         return;
     }
+    if (f.size() > kMaxScriptBytes) {
+        const QString error = QStringLiteral("Файл сценария слишком велик: ") + path;
+        if (depth == 0)
+            parseFailure(error, QString(), 0, path);
+        parseFailure(error, text, s.line, file);
+    }
     const QByteArray body = f.readAll();
     std::vector<ScriptStatement> statements;
     try {

@@ -98,6 +98,8 @@ public:
     void setInputCheck(InputCheck check) { m_inputCheck = std::move(check); }
     // INPUT files nest at most this deep.
     static constexpr int kMaxInputDepth = 16;
+    // A script file larger than this is refused as a parse error.
+    static constexpr qint64 kMaxScriptBytes = qint64(256) << 20;
 
     // Each throws ScriptError; a file that cannot be read is a parse error of line 0.
     void runFile(const QString &path);
