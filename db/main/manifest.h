@@ -9,7 +9,12 @@ constexpr int kMainSchemaVersion = 133;
 
 enum class ObjectKind { Domain, Table, Column, Index, Generator, Trigger, Procedure };
 
-// One object of the main database with the schema version that brought or last changed it.
+// The baseline schema: db/main/scripts make a database of this version, and db/main/versions holds
+// one script for each later version up to kMainSchemaVersion.
+constexpr int kMainBaselineVersion = 120;
+
+// One object of the main database with the schema version whose script brought or last changed
+// it: kMainBaselineVersion for the baseline, a later version for the script of that version.
 // Index names that the database error translation relies on are listed here by name.
 struct SchemaObject {
     ObjectKind kind;

@@ -109,7 +109,9 @@ TestDatabase::TestDatabase(Mode mode) : m_mode(mode), m_dir(databaseFolderTempla
     if (!m_dir.isValid())
         return;
     m_path = m_dir.path() + QStringLiteral("/test.fdb");
-    const QString source = mode == Mode::Bare ? bareTemplateDatabase() : templateDatabase();
+    const QString source = mode == Mode::Bare         ? bareTemplateDatabase()
+                           : mode == Mode::Version120 ? QStringLiteral(VELGOR_MAIN_DB_120)
+                                                      : templateDatabase();
     if (source.isEmpty() || !QFile::copy(source, m_path))
         return;
     if (mode == Mode::Server) {

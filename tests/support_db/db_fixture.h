@@ -17,6 +17,8 @@ public:
         Server,   // opened as "localhost:path" through the loopback server, in a folder under /tmp
         Bare,     // an empty database with no schema at all, opened through the embedded engine,
                   // for tests whose fixture tables carry names the schema also uses
+        Version120, // the baseline schema alone (version 120), opened through the embedded engine,
+                    // for the tests of the updater and of the version scripts
     };
     explicit TestDatabase(Mode mode = Mode::Embedded);
 

@@ -1,4 +1,5 @@
-/* Domains, the settings table and the schema version of the main database. */
+/* Domains, the settings table and the schema version of the baseline: the schema at version 120,
+   which the version scripts in db/main/versions bring up to the current version. */
 
 CREATE DOMAIN D_DATE AS DATE;
 CREATE DOMAIN D_TIMESTAMP AS TIMESTAMP;
@@ -21,7 +22,7 @@ INSERT INTO SETTINGS (NAME, VAL) VALUES ('DIALECT', '3');
 
 SET TERM ^ ;
 
-/* The schema version of this database; the program works with version 133. */
-CREATE OR ALTER PROCEDURE GET_SALARY_VER  RETURNS (VER SMALLINT) AS  begin   ver = 133;   suspend; end^
+/* The schema version of this database; each version script gives its own. */
+CREATE OR ALTER PROCEDURE GET_SALARY_VER  RETURNS (VER SMALLINT) AS  begin   ver = 120;   suspend; end^
 
 SET TERM ; ^

@@ -27,13 +27,13 @@ INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('IOR', 'BD_INSUREDS_OR
 INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('MOR', 'BD_MED_ORG', 7);
 INSERT INTO KL_TYPE_EMPLOYE (ID, CODE, NAME, CODE_TYPE_OBJECT) VALUES (1, 'AUT', 'Пользователь программы', 'OTH');
 
-/* Other persons; the program's users are those of the type "AUT" with a login. ACCESS_PASS holds
-   the salted hash of the password the program writes (older rows may still hold a clear one). */
+/* Other persons; the program's users are those of the type "AUT" with a login and its password
+   in clear. Version 133 widens ACCESS_PASS for the salted hash the program writes. */
 CREATE TABLE BD_EMPLOYES_OTHER (
     ID          INTEGER NOT NULL,
     TYPE_EMPL   INTEGER,
     ACCESS_NAME VARCHAR(10),
-    ACCESS_PASS VARCHAR(128),
+    ACCESS_PASS VARCHAR(10),
     ACCESS_ROLE INTEGER,
     CONSTRAINT PK_BD_EMPLOYES_OTHER PRIMARY KEY (ID)
 );

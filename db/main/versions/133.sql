@@ -1,6 +1,12 @@
-/* Insured persons: the person record's own columns, certificates and orders, bank accounts, Mir
-   cards and other organisations, the classifiers they use, the work table of the imports, the
-   residency test, the data of the person's print and the import of persons. */
+/* Schema version 133. Insured persons: the person record's own columns, certificates and orders,
+   bank accounts, Mir cards and other organisations, the classifiers they use, the work table of
+   the imports, the residency test, the data of the person's print and the import of persons; the
+   users' password column wide enough for the salted hash the program writes. */
+SET NAMES UTF8;
+
+/* ACCESS_PASS holds the salted hash of the password the program writes (older rows may still hold
+   a clear one). */
+ALTER TABLE BD_EMPLOYES_OTHER ALTER COLUMN ACCESS_PASS TYPE VARCHAR(128);
 
 /* Tax residency codes: 0 (not a resident) is not a row, the book's list adds it. */
 CREATE TABLE KL_RESIDENT (
@@ -907,5 +913,7 @@ begin
   if (result = 0) then msg = 'файл не содержит застрахованных лиц';
   suspend;
 end^
+
+CREATE OR ALTER PROCEDURE GET_SALARY_VER  RETURNS (VER SMALLINT) AS  begin   ver = 133;   suspend; end^
 
 SET TERM ; ^

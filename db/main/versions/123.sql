@@ -1,0 +1,8 @@
+/* Schema version 123. */
+SET NAMES UTF8;
+
+SET TERM ^ ;
+
+CREATE OR ALTER PROCEDURE GET_SALARY_VER  RETURNS (VER SMALLINT) AS  begin   ver = 123;   suspend; end^
+
+SET TERM ; ^

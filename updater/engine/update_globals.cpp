@@ -1,0 +1,9 @@
+#include "update_globals.h"
+
+namespace Updater {
+
+bool Hosted = false;
+bool Silent = false;
+bool ScriptIgnoreErrors = false;
+
+} // namespace Updater
