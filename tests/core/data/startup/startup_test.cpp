@@ -6,11 +6,15 @@
 #include <core/util/constants.h>
 #include <core/util/ini_values.h>
 #include <core/util/run_state.h>
+#include <platform/db/attachment.h>
+#include <platform/db/error.h>
 #include <platform/ui/message_box.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 using namespace Testing;
@@ -130,6 +134,50 @@ TEST_F(Startup, ServerEventsShowTheirMessages) {
     EXPECT_TRUE(waitFor([&] { return messages.shown().size() > before; }));
 }
 
+// A refused connection is told in Russian, by what went wrong, with the database's name.
+TEST(StartupConnection, RefusedConnectionsAreToldInRussian) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notADatabase = dir.filePath(QStringLiteral("notes.fdb"));
+    {
+        QFile f(notADatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    const struct {
+        QString database;
+        const char *text;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing/base.fdb")), "Не удалось открыть файл базы данных «"},
+        {notADatabase, "Файл не является базой данных «"},
+        {QStringLiteral("127.0.0.1/1:") + dir.filePath(QStringLiteral("base.fdb")),
+         "Не удалось подключиться к серверу базы данных «"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.database.toStdString());
+        Platform::Db::ConnectParams params;
+        params.database = c.database;
+        Platform::Db::Attachment att;
+        try {
+            att.connect(params);
+            ADD_FAILURE() << "connected";
+        } catch (const Platform::Db::DbError &e) {
+            const QString text = Core::ConnectionErrorText(e, c.database);
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text))) << text.toStdString() << " / " << e.message().toStdString();
+            EXPECT_TRUE(text.contains(c.database));
+        }
+    }
+}
+
+// With the localisation file in the program folder the standard dialogs speak Russian.
+TEST_F(Startup, LocalisationFileTurnsTheStandardDialogsRussian) {
+    QFile ini(program.filePath(QStringLiteral("DevExRusProc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    start();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
 TEST(StartupLog, SwitchOpensTheLogOverTheOldOneWithoutItTheLogIsDeleted) {
     QTemporaryDir dir;
     const QString program = dir.path() + QStringLiteral("/velgor");
@@ -175,6 +223,9 @@ TEST(StartupInstance, ASecondInstanceBringsTheFirstForwardAndEnds) {
     const QString key = QStringLiteral("velgor-test-%1").arg(QCoreApplication::applicationPid());
     Core::SingleInstanceGuard first(key);
     ASSERT_TRUE(first.acquire());
+    // The lock is the user's own, not a name in the shared temporary folder.
+    EXPECT_TRUE(QFile::exists(QDir(Core::SingleInstanceGuard::runtimeFolder()).absoluteFilePath(key + ".lock")));
+    EXPECT_FALSE(QFile::exists(QDir::temp().absoluteFilePath(key + ".lock")));
     QWidget window;
     window.showMinimized();
     first.setWindow(&window);
