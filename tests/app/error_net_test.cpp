@@ -181,4 +181,14 @@ TEST_F(ErrorNet, TheFrameStaysOpenOverABookWhoseSaveFails) {
     EXPECT_EQ(book->dsRefer.FieldByName(QStringLiteral("QUART_NUM")).asInteger(), 1);
 }
 
+// The lists and journals of the work connect the main database first when it was released.
+TEST_F(ErrorNet, WorkListsConnectTheDatabaseFirst) {
+    dma->Windows.registerWindow(WindowKind::frmF4, [](int) { return new QWidget; });
+    DM->BASE.disconnect();
+    ASSERT_FALSE(DM->BASE.isConnected());
+    EXPECT_NE(dma->OpenWindowOnce(WindowKind::frmF4), nullptr);
+    EXPECT_TRUE(DM->BASE.isConnected());
+    EXPECT_EQ(DM->BASE.params().database, db.params().database);
+}
+
 } // namespace

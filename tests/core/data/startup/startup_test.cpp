@@ -1,5 +1,6 @@
 #include "startup_fixture.h"
 
+#include <core/data/login.h>
 #include <core/data/run_state.h>
 #include <core/data/startup.h>
 #include <core/data/startup_instance.h>
@@ -9,6 +10,7 @@
 #include <platform/db/attachment.h>
 #include <platform/db/error.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,6 +178,37 @@ TEST_F(Startup, LocalisationFileTurnsTheStandardDialogsRussian) {
     ini.close();
     start();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+// DeleteDSDone is False while the delete runs and True only after its statement ran.
+TEST_F(Startup, DeleteDSTellsWhetherTheRowsWent) {
+    db.run({QStringLiteral("create table BD_INVALID (ID integer, ID_F4 integer)"),
+            QStringLiteral("insert into BD_INVALID values (1, 10)"), QStringLiteral("insert into BD_INVALID values (2, 11)")});
+    start();
+    ASSERT_TRUE(dm->BASE.isConnected());
+    dm->DeleteDS(10, QStringLiteral("BD_INVALID"));
+    EXPECT_TRUE(Core::DeleteDSDone);
+    {
+        Platform::Ui::TReadQuery q(QStringLiteral("select count(*) as n from BD_INVALID"), dm->Transact, false, true);
+        EXPECT_EQ(q.FieldValue(QStringLiteral("N")).toInt(), 1);
+    }
+    dm->DeleteDS(10, QStringLiteral("BD_PERIOD")); // not a table of the report
+    EXPECT_FALSE(Core::DeleteDSDone);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Ошибка удаления DeleteDS"));
+}
+
+// A failing set_user (a start on a database that could not be read or updated) is shown and the
+// start goes on to the main window.
+TEST_F(Startup, AFailingSetUserIsShownAndTheStartGoesOn) {
+    db.run({QStringLiteral("CREATE OR ALTER PROCEDURE SET_USER (ID_USER INTEGER) RETURNS (RESULT INTEGER) AS "
+                           "begin result = 1 / 0; suspend; end")});
+    start();
+    ASSERT_TRUE(dm->BASE.isConnected());
+    const size_t before = messages.shown().size();
+    EXPECT_NO_THROW(Core::SetUser());
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().caption, QStringLiteral("Внимание"));
+    EXPECT_TRUE(dm->BASE.isConnected());
 }
 
 TEST(StartupLog, SwitchOpensTheLogOverTheOldOneWithoutItTheLogIsDeleted) {
