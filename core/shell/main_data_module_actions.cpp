@@ -244,20 +244,16 @@ void OpenProxySettings() {
 void TDMActions::actChekKladrExecute(bool baseEmpty) {
     // An empty address database opens no address window: the user is told why, unless the
     // check's own notice has said so.
-    bool told = false;
-    struct TellEmpty {
-        bool baseEmpty;
-        const bool &told;
-        ~TellEmpty() {
-            if (baseEmpty && !told)
-                Platform::Ui::ShowMessageBox(
-                    QStringLiteral("Адресная база не заполнена, поэтому окно ввода адреса не открывается.\r\n"
-                                   "Загрузите адресную базу командой «Загрузка адресной базы»."),
-                    QStringLiteral("Внимание"), Platform::Ui::Mb::IconInformation);
-        }
-    } tellEmpty{baseEmpty, told};
+    if (!checkKladrDate(baseEmpty) && baseEmpty)
+        Platform::Ui::ShowMessageBox(QStringLiteral("Адресная база не заполнена, поэтому окно ввода адреса не "
+                                                    "открывается.\r\nЗагрузите адресную базу командой «Загрузка "
+                                                    "адресной базы»."),
+                                     QStringLiteral("Внимание"), Platform::Ui::Mb::IconInformation);
+}
+
+bool TDMActions::checkKladrDate(bool baseEmpty) {
     if (!KladrCheckEnabled || !KladrCheckEnabled())
-        return;
+        return false;
     Platform::Ui::WaitCursor wait;
     QString serverDate;
     QString text;
@@ -265,7 +261,7 @@ void TDMActions::actChekKladrExecute(bool baseEmpty) {
     try {
         SetupProxy();
         if (!InternetConnected || !InternetConnected())
-            return;
+            return false;
         text = RequestLines(KladrServiceUrl() + QStringLiteral("/KLADRMonitor/Home/LastFileInfoStr"))
                    .join(u'\n');
         const QRegularExpressionMatch m = date.match(text);
@@ -274,23 +270,23 @@ void TDMActions::actChekKladrExecute(bool baseEmpty) {
     } catch (const Platform::Net::NetError &e) {
         Platform::Ui::ShowMessageBox(proxyReport(e.message()), QStringLiteral("Внимание"),
                                      Platform::Ui::Mb::IconInformation);
-        return;
+        return false;
     }
     const QString link = KladrServiceUrl() + QStringLiteral("/KLADRMonitor/Home/LastFileContent");
     const QString stale = QStringLiteral(
         "База данных КЛАДР не актуальна.Актуальный файл базы КЛАДР (address.zip) можно скачать по адресу:");
     if (baseEmpty) {
-        told = true;
         showNotice(QStringLiteral("База данных КЛАДР не заполнена.Заполненный файл базы КЛАДР (address.zip) "
                                   "можно скачать по адресу:"),
                    link);
-        return;
+        return true;
     }
     const QString localDate = GetAddressBaseDate ? GetAddressBaseDate() : QString();
     if (localDate.isEmpty())
         showNotice(stale, link);
     else if (!serverDate.isEmpty() && serverDate != localDate)
         showNotice(stale, link);
+    return false;
 }
 
 } // namespace Core

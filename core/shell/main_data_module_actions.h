@@ -130,6 +130,8 @@ private:
     void bind(QAction *action, WindowKind kind);
     void openBackupRestore(int mode);
     void showNotice(const QString &text, const QString &link);
+    // The classifier date check itself; true when it told the user that the base is empty.
+    bool checkKladrDate(bool baseEmpty);
     QString proxyReport(const QString &error) const;
 
     QList<QPair<QAction *, WindowKind>> m_windowActions;

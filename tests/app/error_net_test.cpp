@@ -111,9 +111,10 @@ TEST_F(ErrorNet, FailingToolbarCommandsShowTheirMessageAndKeepTheWindow) {
         SCOPED_TRACE(c.name);
         db.run({QStringLiteral("delete from BD_F4"), QStringLiteral("delete from BD_PERIOD")});
         if (c.kind != Kind::EmptyDataSet)
-            db.run({QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (1, 2016, 1)"),
-                    QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (2, 2016, 2)"),
-                    QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSURED) values (1, 1, 1)")});
+            db.run({QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 1)"),
+                    QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 2)"),
+                    QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSURED) "
+                                   "select 1, ID, 1 from BD_PERIOD where QUART_NUM = 1")});
         QPointer<Refbooks::Books::TfrRefPeriod> book = openPeriods();
         ASSERT_TRUE(book);
         Platform::Db::DataSet &ds = book->dsRefer;
@@ -164,7 +165,7 @@ TEST_F(ErrorNet, AFailingMenuCommandIsShownAndTheProgramGoesOn) {
 }
 
 TEST_F(ErrorNet, TheFrameStaysOpenOverABookWhoseSaveFails) {
-    db.run({QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (1, 2016, 1)")});
+    db.run({QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 1)")});
     QPointer<Refbooks::Books::TfrRefPeriod> book = openPeriods();
     ASSERT_TRUE(book);
     press(dmm->DataSetInsert1);
