@@ -99,6 +99,8 @@ QString ConnectionErrorText(const Platform::Db::DbError &error, const QString &d
         {335544375, u"База данных недоступна"},                                            // isc_unavailable
         {335544344, u"Не удалось открыть файл базы данных"},                               // isc_io_error
     };
+    if (database.trimmed().isEmpty())
+        return QStringLiteral("Не задан путь к базе данных.");
     for (const auto &c : kCodes)
         if (error.hasGdsCode(c.code))
             return QString::fromUtf16(c.text) + QStringLiteral(" «") + database + QStringLiteral("».");
