@@ -12,10 +12,13 @@
 #include <core/shell/main_window.h>
 #include <core/util/run_state.h>
 
+#include <platform/ui/error_net.h>
+
 #include <QApplication>
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    // An exception that a window's handler lets escape is shown and the program goes on.
+    Platform::Ui::GuardedApplication app(argc, argv);
     Core::OpenLog(QApplication::arguments(), QApplication::applicationFilePath());
     QApplication::setApplicationName(QStringLiteral("RUZ \"Велгор\""));
     QApplication::setApplicationVersion(QStringLiteral(VELGOR_VERSION));

@@ -26,6 +26,15 @@ Core::RestoreDbSetup restoreDbSetup(const QString &databaseName) {
         if (Core::DM)
             Core::DM->BASE.disconnect();
     };
+    setup.otherAttachments = [] {
+        return Core::DM && Core::DM->BASE.isConnected() ? Core::OtherUserAttachments(Core::DM->BASE) : 0;
+    };
+    setup.reconnectMainDatabase = [] {
+        if (!Core::DM)
+            return false;
+        Core::DM->BASE.connect(Core::DM->BASE.params());
+        return Core::DM->BASE.isConnected();
+    };
     return setup;
 }
 

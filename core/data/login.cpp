@@ -270,11 +270,13 @@ void SetUser() {
     if (!DM)
         return;
     Platform::Db::Transaction &transaction = DM->Transact;
-    {
+    // A degraded start (the version read or the update failed) may lack the procedure: its error
+    // is shown and the main window opens all the same.
+    Platform::Ui::RunShowingErrors([&transaction] {
         TReadQuery q(QStringLiteral("select result from set_user(:ID)"), transaction, false, false);
         q.query().setParam(QStringLiteral("ID"), UserId);
         q.query().execute();
-    }
+    });
     Platform::Ui::TryCommit(transaction, true);
 }
 

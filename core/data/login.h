@@ -77,7 +77,8 @@ bool CanStoreHashedPasswords(Platform::Db::Transaction &transaction);
 // True when BD_EMPLOYES_OTHER has no ACCESS_NAME column: a database from before user accounts,
 // on which the program starts without the login.
 bool LacksAccessColumn(Platform::Db::Transaction &transaction);
-// Tells the database who works (set_user with UserId) in DM->Transact and commits it hard.
+// Tells the database who works (set_user with UserId) in DM->Transact and commits it hard. A
+// failure is shown and goes no further.
 void SetUser();
 
 } // namespace Core

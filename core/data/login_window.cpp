@@ -4,6 +4,7 @@
 #include "login.h"
 #include "main_data_module.h"
 #include "run_state.h"
+#include "startup.h"
 
 #include <core/util/constants.h>
 #include <core/util/database_aliases.h>
@@ -156,11 +157,13 @@ void TfrmAccess::showEvent(QShowEvent *event) {
 }
 
 void TfrmAccess::done(int result) {
-    if (isVisible()) {
-        TIniValues ini(formKey());
-        ini.WriteInteger(QStringLiteral("Left"), x());
-        ini.WriteInteger(QStringLiteral("Top"), y());
-    }
+    // A settings store that cannot be written is told, and the window closes all the same.
+    if (isVisible())
+        Platform::Ui::RunShowingErrors([this] {
+            TIniValues ini(formKey());
+            ini.WriteInteger(QStringLiteral("Left"), x());
+            ini.WriteInteger(QStringLiteral("Top"), y());
+        });
     QDialog::done(result);
 }
 
@@ -247,8 +250,14 @@ void TfrmAccess::chooseDatabaseClicked() {
         params.dialect = 3;
         database = params.database;
         DM->BASE.disconnect();
-        if (!params.database.isEmpty())
-            DM->BASE.connect(params);
+        if (!params.database.isEmpty()) {
+            try {
+                DM->BASE.connect(params);
+            } catch (const Platform::Db::DbError &e) {
+                // The refused connection in Russian, by what went wrong.
+                showError(ConnectionErrorText(e, params.database));
+            }
+        }
         if (DM->BASE.isConnected())
             DM->Transact.start();
     } catch (const Platform::Db::Error &e) {

@@ -1,5 +1,9 @@
 #include "main_data_module.h"
 
+#include "run_state.h"
+
+#include <platform/ui/query_services.h>
+
 namespace Core {
 
 TDM *DM = nullptr;
@@ -36,6 +40,11 @@ TDM::~TDM() {
     DBAddress.disconnect();
     if (DM == this)
         DM = nullptr;
+}
+
+void TDM::DeleteDS(int idF4, const QString &tableName) {
+    DeleteDSDone = false;
+    DeleteDSDone = Platform::Ui::DeleteDS(Transact, idF4, tableName);
 }
 
 } // namespace Core

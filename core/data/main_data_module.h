@@ -97,6 +97,11 @@ public:
 
     void SIBfibEventAlerterEventAlert(const QString &eventName, int eventCount);
 
+    // Deletes the report's rows of one child table in Transact (not committed): DeleteDSDone is
+    // False while it runs and True only when the statement ran; a failure shows "Ошибка удаления
+    // DeleteDS" and leaves it False.
+    void DeleteDS(int idF4, const QString &tableName);
+
     // The database administrator's password: the setting "SYSDBAPassword" of AppSettings
     // (default "plovidune"). Never logged or shown.
     QString adminPassword() const;

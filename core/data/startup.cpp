@@ -85,6 +85,28 @@ void loadLocalizer() {
 
 } // namespace
 
+QString ConnectionErrorText(const Platform::Db::DbError &error, const QString &database) {
+    // The engine's error codes (isc_...) of a refused attachment, most telling first.
+    static const struct {
+        qint64 code;
+        const char16_t *text;
+    } kCodes[] = {
+        {335544472, u"Неверное имя пользователя или пароль для подключения к базе данных"}, // isc_login
+        {335544721, u"Не удалось подключиться к серверу базы данных"},                     // isc_network_error
+        {335544323, u"Файл не является базой данных"},                                     // isc_bad_db_format
+        {335544379, u"Формат файла базы данных не поддерживается"},                        // isc_wrong_ods
+        {335544528, u"База данных остановлена"},                                           // isc_shutdown
+        {335544375, u"База данных недоступна"},                                            // isc_unavailable
+        {335544344, u"Не удалось открыть файл базы данных"},                               // isc_io_error
+    };
+    if (database.trimmed().isEmpty())
+        return QStringLiteral("Не задан путь к базе данных.");
+    for (const auto &c : kCodes)
+        if (error.hasGdsCode(c.code))
+            return QString::fromUtf16(c.text) + QStringLiteral(" «") + database + QStringLiteral("».");
+    return error.message();
+}
+
 StartupHooks &startupHooks() {
     static StartupHooks hooks = defaultHooks();
     return hooks;
@@ -159,6 +181,9 @@ void TDM::runStartupChain() {
                 BASE.disconnect();
             if (!BASE.isConnected())
                 return;
+            // "БД" in the login window may have switched the database: the dialect raise, the
+            // schema update and the reconnects work on the one chosen.
+            m_baseParams.database = BASE.params().database;
         }
 
         CurrentConnection = 0;
@@ -202,7 +227,7 @@ void TDM::ConnectBase() {
             BASE.connect(m_baseParams);
             break;
         } catch (const Platform::Db::DbError &e) {
-            const int answer = ShowMessageBox(QStringLiteral("Внимание!\n\r") + e.message()
+            const int answer = ShowMessageBox(QStringLiteral("Внимание!\n\r") + ConnectionErrorText(e, m_baseParams.database)
                                                   + QStringLiteral("\r\nНе установлено соединение с базой. Настроить подключение к БД?"),
                                               kAttentionBlank, Mb::IconQuestion | Mb::YesNo);
             if (answer != Id::Yes)

@@ -6,6 +6,7 @@
 #include <optional>
 
 namespace Platform::Db {
+class DbError;
 class Transaction;
 }
 
@@ -32,6 +33,11 @@ struct StartupHooks {
 
 StartupHooks &startupHooks();
 void resetStartupHooks();
+
+// The Russian text of a refused connection to a database: what went wrong, in the words of the
+// engine's error codes (no such file, no server, wrong password, not a database ...), with the
+// database's name; the engine's own text for a code it does not know.
+QString ConnectionErrorText(const Platform::Db::DbError &error, const QString &database);
 
 // Every widget whose hint has no duration of its own keeps it visible for ms milliseconds.
 void installHintHidePause(int ms);

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace Core {
 
@@ -28,21 +29,32 @@ QString SingleInstanceGuard::defaultKey() {
         + QString::fromLatin1(QCryptographicHash::hash(root, QCryptographicHash::Sha1).toHex().left(16));
 }
 
+QString SingleInstanceGuard::runtimeFolder() {
+    // The user's own runtime folder (XDG_RUNTIME_DIR, or a private folder Qt makes): another
+    // account cannot take the names there and block every start, as it could in the shared /tmp.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = Platform::Settings::settingsRoot();
+    QDir().mkpath(folder);
+    return QDir(folder).absolutePath();
+}
+
 bool SingleInstanceGuard::acquire() {
     if (m_lock && m_lock->isLocked())
         return true;
-    auto lock = std::make_unique<QLockFile>(QDir::temp().absoluteFilePath(m_key + QStringLiteral(".lock")));
+    const QString base = QDir(runtimeFolder()).absoluteFilePath(m_key);
+    auto lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     // Only a lock whose process is gone is stale, never one that is merely old.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         m_lock = std::move(lock);
-        QLocalServer::removeServer(m_key); // a socket file a crashed instance left
+        QLocalServer::removeServer(base); // a socket file a crashed instance left
         m_server.setSocketOptions(QLocalServer::UserAccessOption);
-        m_server.listen(m_key);
+        m_server.listen(base);
         return true;
     }
     QLocalSocket socket;
-    socket.connectToServer(m_key);
+    socket.connectToServer(base);
     // The connection itself is the request; the first instance accepts it even after this one
     // has gone.
     socket.waitForConnected(2000);

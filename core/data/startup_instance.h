@@ -29,6 +29,8 @@ public:
     void setWindow(QWidget *window) { m_window = window; }
 
     static QString defaultKey();
+    // Where the lock file and the socket live: the user's runtime folder.
+    static QString runtimeFolder();
 
 Q_SIGNALS:
     void activationRequested();

@@ -5,6 +5,7 @@
 #include "shell_open.h"
 
 #include <core/data/run_state.h>
+#include <platform/ui/error_net.h>
 #include <platform/ui/message_box.h>
 
 #include <QAbstractSpinBox>
@@ -168,8 +169,9 @@ void TDMm::createActions() {
                     QKeySequence(Qt::CTRL | Qt::Key_C));
     EditPaste1 = add(QStringLiteral("EditPaste1"), edit, QStringLiteral("Вставить"), QString(),
                      QKeySequence(Qt::CTRL | Qt::Key_V));
-    EditUndo1 = add(QStringLiteral("EditUndo1"), edit, QStringLiteral("Отмена"), QString(),
-                    QKeySequence(Qt::CTRL | Qt::Key_Z));
+    // Ctrl+Z belongs to DataSetCancel1 alone: two actions on one key fire neither. In a text
+    // editor the key still undoes the typing, since the editor takes it before any shortcut.
+    EditUndo1 = add(QStringLiteral("EditUndo1"), edit, QStringLiteral("Отмена"), QString());
     SearchFind1 = add(QStringLiteral("SearchFind1"), QStringLiteral("Search"),
                       QStringLiteral("&Поиск..."), QString(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EditCut1->setEnabled(false);
@@ -337,7 +339,8 @@ void TDMm::setIcons() {
 }
 
 void TDMm::onExecute(QAction *action, std::function<void()> handler) {
-    connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    // Every command of the module runs inside the error net.
+    Platform::Ui::onTriggered(action, this, std::move(handler));
 }
 
 void TDMm::connectHandlers() {
@@ -591,10 +594,7 @@ void TDMm::expandReportEditors(bool expand) {
 void TDMm::openOkved(WindowKind kind) { m_dma.OpenWindowOnce(kind); }
 
 void TDMm::openManual(const QString &fileName) {
-    const QString path = AppPath + u'/' + fileName;
-    if (!ShellOpen(path))
-        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка файла ") + path, QStringLiteral(" Внимание"),
-                                     IconInformation);
+    OpenProgramFile(AppPath + u'/' + fileName, QStringLiteral("Руководство пользователя не установлено. Нет файла "));
 }
 
 void TDMm::closeAll() {

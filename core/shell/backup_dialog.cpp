@@ -3,7 +3,10 @@
 #include <core/util/constants.h>
 #include <platform/db/error.h>
 #include <platform/settings/registry.h>
+#include <platform/db/attachment.h>
+#include <platform/db/transaction.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
 #include <platform/ui/wait_cursor.h>
 
 #include <QAction>
@@ -167,13 +170,16 @@ void TfrRestoreDB::showEvent(QShowEvent *event) {
 }
 
 void TfrRestoreDB::closeEvent(QCloseEvent *event) {
-    Platform::Settings::Registry reg;
-    if (reg.openKey(layoutKey(), true)) {
-        reg.writeInteger(QStringLiteral("Height"), height());
-        reg.writeInteger(QStringLiteral("Left"), x());
-        reg.writeInteger(QStringLiteral("Top"), y());
-        reg.writeInteger(QStringLiteral("Width"), width());
-    }
+    // A settings store that cannot be written is told, and the dialog closes all the same.
+    Platform::Ui::RunShowingErrors([this] {
+        Platform::Settings::Registry reg;
+        if (reg.openKey(layoutKey(), true)) {
+            reg.writeInteger(QStringLiteral("Height"), height());
+            reg.writeInteger(QStringLiteral("Left"), x());
+            reg.writeInteger(QStringLiteral("Top"), y());
+            reg.writeInteger(QStringLiteral("Width"), width());
+        }
+    });
     QDialog::closeEvent(event);
 }
 
@@ -231,9 +237,19 @@ void TfrRestoreDB::BackUp() {
     btRun->setEnabled(false);
 }
 
+int OtherUserAttachments(Platform::Db::Attachment &attachment) {
+    // A transaction of its own: the monitoring tables keep one snapshot per transaction.
+    Platform::Db::Transaction transaction(attachment, Platform::Db::TransactionParams::writeWaitReadCommitted());
+    Platform::Ui::TReadQuery q(QStringLiteral("select count(*) as val from mon$attachments "
+                                              "where mon$system_flag = 0 and mon$attachment_id <> current_connection"),
+                               transaction, true, true);
+    return q.FieldValue(QStringLiteral("VAL")).toInt();
+}
+
 bool TfrRestoreDB::replaceMainDatabase(const QString &staged) {
     if (m_setup.releaseMainDatabase)
         m_setup.releaseMainDatabase();
+    m_released = true;
     const QString target = m_setup.mainDatabase;
     if (QFileInfo::exists(staged)) {
         const QString previous = target + QStringLiteral(".previous");
@@ -274,6 +290,16 @@ void TfrRestoreDB::Restore() {
                            "данные из восстановленной базы!\n\rПодтверждаете замену базы?"),
             kCaption, Platform::Ui::Mb::IconQuestion | Platform::Ui::Mb::YesNo);
         if (answer == Platform::Ui::Id::Yes && !m_setup.mainDatabase.isEmpty()) {
+            // Another user's work would be cut off and their attachment would hold the file.
+            const int others = m_setup.otherAttachments ? m_setup.otherAttachments() : 0;
+            if (others > 0) {
+                Platform::Ui::ShowMessageBox(
+                    QStringLiteral("Замена базы невозможна: к ней подключены другие пользователи (%1).\r\n"
+                                   "Закройте программу на других рабочих местах и повторите восстановление.")
+                        .arg(others),
+                    kCaption, Platform::Ui::Mb::IconInformation);
+                return;
+            }
             replacing = true;
             target = m_setup.mainDatabase + QStringLiteral(".restoring");
         }
@@ -305,6 +331,21 @@ void TfrRestoreDB::Restore() {
         updateRun();
         Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка при восстановление базы данных :\r\n") + errorText(e),
                                      kCaption, Platform::Ui::Mb::IconInformation);
+        // The program never runs on without its database: it connects again, or ends.
+        if (m_released) {
+            m_released = false;
+            bool connected = false;
+            try {
+                connected = m_setup.reconnectMainDatabase && m_setup.reconnectMainDatabase();
+            } catch (const std::exception &) {
+            }
+            if (!connected) {
+                Platform::Ui::ShowMessageBox(
+                    QStringLiteral("Не удалось восстановить соединение с базой данных. Программа будет закрыта."),
+                    kCaption, Platform::Ui::Mb::IconError);
+                m_setup.quitProgram();
+            }
+        }
         return;
     }
     btRun->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/db/attachment.h>
 #include <platform/db/services.h>
 
 #include <QDateTime>
@@ -27,7 +28,17 @@ struct RestoreDbSetup {
     std::function<void()> releaseMainDatabase;
     // Ends the program after a replacing restore; the default quits the application.
     std::function<void()> quitProgram;
+    // The number of other users' attachments to the main database: a replacing restore is
+    // refused while there is any. Empty: nothing is counted.
+    std::function<int()> otherAttachments;
+    // Connects the program to the main database again after a replacing restore failed once the
+    // attachments were released; false when it cannot (the program then ends with a message).
+    std::function<bool()> reconnectMainDatabase;
 };
+
+// The number of attachments of other users to the database of the attachment: user attachments
+// (MON$SYSTEM_FLAG = 0) other than this one, read in a transaction of its own.
+int OtherUserAttachments(Platform::Db::Attachment &attachment);
 
 // The modal dialog that backs up a database into a backup file (Mode 1) or restores one from a
 // backup file (Mode 0) through the services manager, writing the service's verbose lines into
@@ -87,6 +98,7 @@ private:
     bool replaceMainDatabase(const QString &staged);
 
     RestoreDbSetup m_setup;
+    bool m_released = false;      // the program's attachments were closed for a replacing restore
     bool m_serviceActive = false; // a failed restore leaves its service so for this showing
 };
 

@@ -10,12 +10,14 @@
 #include <core/util/text_services.h>
 #include <platform/net/net_error.h>
 #include <platform/ui/data_set_action_target.h>
+#include <platform/ui/error_net.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/wait_cursor.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -74,24 +76,21 @@ TDMActions::TDMActions(QObject *parent)
     bind(actHL, WindowKind::frmHL);
     bind(actELNJournal, WindowKind::frmELNJournal);
 
-    auto manual = [] {
-        const QString path = AppPath + QStringLiteral("/АРМ_Руководство пользователя.pdf");
-        if (!ShellOpen(path))
-            Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка файла ") + path, QStringLiteral(" Внимание"),
-                                         Platform::Ui::Mb::IconInformation);
-    };
-    connect(actHelp, &QAction::triggered, this, manual);
-    // The change history and the proxy file open without a check of the result.
-    connect(actHistory, &QAction::triggered, this,
-            [] { ShellOpen(programFolder() + QStringLiteral("/history.txt")); });
-    connect(actProxySet, &QAction::triggered, this,
-            [] { ShellOpen(programFolder() + QStringLiteral("/ProxySet.ini")); });
-    connect(acCheckVer, &QAction::triggered, this, [this] { acCheckVerExecute(); });
-    connect(actBupDB, &QAction::triggered, this, [this] { openBackupRestore(1); });
-    connect(actRestoreDB, &QAction::triggered, this, [this] { openBackupRestore(0); });
-    connect(actPathAddress, &QAction::triggered, this, [this] { Windows.run(ShellCommand::AddressPath); });
-    connect(actLoadAddress, &QAction::triggered, this, [this] { Windows.run(ShellCommand::AddressLoad); });
-    connect(actCrypto, &QAction::triggered, this, [this] { actCryptoExecute(); });
+    Platform::Ui::onTriggered(actHelp, this, [] {
+        OpenProgramFile(AppPath + QStringLiteral("/АРМ_Руководство пользователя.pdf"),
+                        QStringLiteral("Руководство пользователя не установлено. Нет файла "));
+    });
+    Platform::Ui::onTriggered(actHistory, this, [] {
+        OpenProgramFile(programFolder() + QStringLiteral("/history.txt"),
+                        QStringLiteral("История изменений не установлена. Нет файла "));
+    });
+    Platform::Ui::onTriggered(actProxySet, this, [] { OpenProxySettings(); });
+    Platform::Ui::onTriggered(acCheckVer, this, [this] { acCheckVerExecute(); });
+    Platform::Ui::onTriggered(actBupDB, this, [this] { openBackupRestore(1); });
+    Platform::Ui::onTriggered(actRestoreDB, this, [this] { openBackupRestore(0); });
+    Platform::Ui::onTriggered(actPathAddress, this, [this] { Windows.run(ShellCommand::AddressPath); });
+    Platform::Ui::onTriggered(actLoadAddress, this, [this] { Windows.run(ShellCommand::AddressLoad); });
+    Platform::Ui::onTriggered(actCrypto, this, [this] { actCryptoExecute(); });
     DMActions = this;
 }
 
@@ -113,7 +112,7 @@ QAction *TDMActions::add(const QString &name, const QString &category, const QSt
 
 void TDMActions::bind(QAction *action, WindowKind kind) {
     m_windowActions.append({action, kind});
-    connect(action, &QAction::triggered, this, [this, kind] { OpenWindowOnce(kind); });
+    Platform::Ui::onTriggered(action, this, [this, kind] { OpenWindowOnce(kind); });
 }
 
 void TDMActions::UpdateActions() {
@@ -135,6 +134,12 @@ bool TDMActions::ExecuteAction(QAction *action, std::uint8_t code) {
 }
 
 QWidget *TDMActions::OpenWindowOnce(WindowKind kind) {
+    // The lists and journals of the work reconnect the main database first when it has been
+    // released (a restore, a lost connection); a refused connection is the command's error.
+    const bool work = kind == WindowKind::frmF4 || kind == WindowKind::frmF4a || kind == WindowKind::frmHL
+        || kind == WindowKind::frmELNJournal;
+    if (work && DM && !DM->BASE.isConnected() && !DM->BASE.params().database.isEmpty())
+        DM->BASE.connect(DM->BASE.params());
     if (QWidget *open = Windows.instance(kind)) {
         if (frmMainVelgor)
             frmMainVelgor->BringToFront(open);
@@ -217,9 +222,38 @@ QString TDMActions::proxyReport(const QString &error) const {
         + QStringLiteral("\n\r") + QStringLiteral("ProxyUsername= ") + Proxy.userName;
 }
 
+void OpenProxySettings() {
+    const QString path = programFolder() + QStringLiteral("/ProxySet.ini");
+    // A first set-up finds the file with its keys to fill in.
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            Platform::Ui::ShowMessageBox(QStringLiteral("Файл настроек прокси-сервера не найден и не может быть создан: ")
+                                             + path,
+                                         QStringLiteral(" Внимание"), Platform::Ui::Mb::IconInformation);
+            return;
+        }
+        file.write("[PROXYPARAM]\r\nProxyServer=\r\nProxyPort=\r\nProxyUsername=\r\nProxyPassword=\r\n");
+    }
+    if (!ShellOpen(path))
+        Platform::Ui::ShowMessageBox(QStringLiteral("Не удалось открыть файл настроек прокси-сервера ") + path
+                                         + QStringLiteral(". Откройте его в текстовом редакторе."),
+                                     QStringLiteral(" Внимание"), Platform::Ui::Mb::IconInformation);
+}
+
 void TDMActions::actChekKladrExecute(bool baseEmpty) {
+    // An empty address database opens no address window: the user is told why, unless the
+    // check's own notice has said so.
+    if (!checkKladrDate(baseEmpty) && baseEmpty)
+        Platform::Ui::ShowMessageBox(QStringLiteral("Адресная база не заполнена, поэтому окно ввода адреса не "
+                                                    "открывается.\r\nЗагрузите адресную базу командой «Загрузка "
+                                                    "адресной базы»."),
+                                     QStringLiteral("Внимание"), Platform::Ui::Mb::IconInformation);
+}
+
+bool TDMActions::checkKladrDate(bool baseEmpty) {
     if (!KladrCheckEnabled || !KladrCheckEnabled())
-        return;
+        return false;
     Platform::Ui::WaitCursor wait;
     QString serverDate;
     QString text;
@@ -227,7 +261,7 @@ void TDMActions::actChekKladrExecute(bool baseEmpty) {
     try {
         SetupProxy();
         if (!InternetConnected || !InternetConnected())
-            return;
+            return false;
         text = RequestLines(KladrServiceUrl() + QStringLiteral("/KLADRMonitor/Home/LastFileInfoStr"))
                    .join(u'\n');
         const QRegularExpressionMatch m = date.match(text);
@@ -236,7 +270,7 @@ void TDMActions::actChekKladrExecute(bool baseEmpty) {
     } catch (const Platform::Net::NetError &e) {
         Platform::Ui::ShowMessageBox(proxyReport(e.message()), QStringLiteral("Внимание"),
                                      Platform::Ui::Mb::IconInformation);
-        return;
+        return false;
     }
     const QString link = KladrServiceUrl() + QStringLiteral("/KLADRMonitor/Home/LastFileContent");
     const QString stale = QStringLiteral(
@@ -245,13 +279,14 @@ void TDMActions::actChekKladrExecute(bool baseEmpty) {
         showNotice(QStringLiteral("База данных КЛАДР не заполнена.Заполненный файл базы КЛАДР (address.zip) "
                                   "можно скачать по адресу:"),
                    link);
-        return;
+        return true;
     }
     const QString localDate = GetAddressBaseDate ? GetAddressBaseDate() : QString();
     if (localDate.isEmpty())
         showNotice(stale, link);
     else if (!serverDate.isEmpty() && serverDate != localDate)
         showNotice(stale, link);
+    return false;
 }
 
 } // namespace Core

@@ -3,6 +3,7 @@
 #include "window_registry.h"
 
 #include <platform/net/http_transport.h>
+#include <platform/net/net_error.h>
 
 #include <QAction>
 #include <QList>
@@ -32,6 +33,14 @@ public:
 private:
     QString m_message;
 };
+
+// The Russian text of a failed request to the address: the transport's failures (refused, no
+// such host, time-out, TLS) name the address without the transport library's English words.
+QString NetErrorText(const Platform::Net::NetError &error, const QString &url);
+
+// Opens "ProxySet.ini" of the program folder with the desktop's editor; a missing file is made
+// first with the keys of its section PROXYPARAM, empty. Says why when nothing opens.
+void OpenProxySettings();
 
 // The main data module's commands: open the lists, registers, journals and reference books once,
 // hand a written file to the signing window, backup and restore, the address database, the
@@ -72,7 +81,9 @@ public:
     void actDropFormExecute(QWidget *sender);
     // Puts ExportFileName of the main data module into the signing window and shows it modally.
     void actCryptoExecute();
-    // Compares the address classifier's date with the fund's classifier service.
+    // Compares the address classifier's date with the fund's classifier service. With an empty
+    // address database the user is told that the address window does not open (by the check's
+    // notice, or else by a message of its own).
     void actChekKladrExecute(bool baseEmpty);
 
     // The version check: interactive (messages and the notice window) and at start (a status
@@ -85,10 +96,13 @@ public:
     // The proxy of the environment (http_proxy, else HTTP_PROXY) in place of the browser's:
     // false when it names none.
     bool DetectBrowserProxy(Platform::Net::HttpProxy &proxy);
-    // Fills Proxy: the environment's proxy, else the section PROXYPARAM of "ProxySet.ini".
+    // Fills Proxy: the environment's proxy, else the section PROXYPARAM of "ProxySet.ini". A
+    // proxy server there without a port of 1 to 65535 throws Platform::Net::NetError (Setup).
     void SetupProxy();
-    // GET of the address through Proxy, the reply read as UTF-8 and split into lines. Throws
-    // Platform::Net::NetError, also for an HTTP status of 400 or above.
+    // GET of the address through Proxy (user agent "Mozilla/3.0 (compatible; Indy Library)",
+    // accept "text/html, */*"), the reply read as UTF-8 and split into lines. Throws
+    // Platform::Net::NetError with a Russian text (NetErrorText), also for an HTTP status of 400
+    // or above.
     QStringList RequestLines(const QString &url);
 
     // Scheme and host of the fund's public site (version file, setup archive) and of its
@@ -116,6 +130,8 @@ private:
     void bind(QAction *action, WindowKind kind);
     void openBackupRestore(int mode);
     void showNotice(const QString &text, const QString &link);
+    // The classifier date check itself; true when it told the user that the base is empty.
+    bool checkKladrDate(bool baseEmpty);
     QString proxyReport(const QString &error) const;
 
     QList<QPair<QAction *, WindowKind>> m_windowActions;

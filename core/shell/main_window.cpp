@@ -10,7 +10,9 @@
 #include <core/util/run_state.h>
 #include <core/util/text_services.h>
 #include <platform/settings/registry.h>
+#include <platform/ui/error_net.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
 
 #include <QActionEvent>
 #include <QApplication>
@@ -96,7 +98,8 @@ bool TBarButton::isShown() const { return m_barItem ? m_barItem->isVisible() : i
 TBarItem::TBarItem(const QString &name, QObject *parent) : QAction(parent) {
     setObjectName(name);
     setVisible(false);
-    connect(this, &QAction::triggered, this, [this] {
+    // The bound command belongs to a child window; its errors end in the error net.
+    Platform::Ui::onTriggered(this, this, [this] {
         if (m_bound)
             m_bound->trigger();
     });
@@ -672,8 +675,17 @@ void TfrmMainVelgor::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    MdiArea->closeAllSubWindows();
-    saveLayout();
+    // A child that refuses to close (a book whose save failed keeps the typed record) keeps the
+    // frame open too.
+    bool refused = false;
+    for (QMdiSubWindow *sub : MdiArea->subWindowList())
+        if (!sub->close())
+            refused = true;
+    if (refused) {
+        event->ignore();
+        return;
+    }
+    Platform::Ui::RunShowingErrors([this] { saveLayout(); });
     event->accept();
 }
 

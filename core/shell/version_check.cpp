@@ -71,6 +71,23 @@ QString readVersion(const QString &text, int *dots) {
     return version + number;
 }
 
+} // namespace
+
+QString NetErrorText(const Platform::Net::NetError &error, const QString &url) {
+    // The transport's failures in Russian alone: the transport library's own words are English.
+    using Kind = Platform::Net::NetError::Kind;
+    switch (error.kind()) {
+    case Kind::ConnectionRefused: return QStringLiteral("Не удалось подключиться к ") + url;
+    case Kind::HostNotFound: return QStringLiteral("Не найден сервер для адреса ") + url;
+    case Kind::Timeout: return QStringLiteral("Истекло время ожидания ответа от ") + url;
+    case Kind::Tls: return QStringLiteral("Ошибка защищённого соединения с ") + url;
+    case Kind::Transport: return QStringLiteral("Ошибка обмена с ") + url;
+    default: return error.message();
+    }
+}
+
+namespace {
+
 void information(const QString &text) {
     Platform::Ui::ShowMessageBox(text, QStringLiteral("Внимание"), Platform::Ui::Mb::IconInformation);
 }
@@ -156,16 +173,29 @@ void TDMActions::SetupProxy() {
         return;
     const QString file = QStringLiteral("ProxySet.ini"), section = QStringLiteral("PROXYPARAM");
     Proxy.password = ReadIniString(file, section, QStringLiteral("ProxyPassword"), QString());
-    Proxy.port = Platform::Text::StrToIntDef(ReadIniString(file, section, QStringLiteral("ProxyPort"), QString()), 0);
+    const QString port = ReadIniString(file, section, QStringLiteral("ProxyPort"), QString());
+    Proxy.port = Platform::Text::StrToIntDef(port, 0);
     Proxy.host = ReadIniString(file, section, QStringLiteral("ProxyServer"), QString());
     Proxy.userName = ReadIniString(file, section, QStringLiteral("ProxyUsername"), QString());
+    // A proxy without a usable port would be bypassed without a word: the check reports it.
+    if (!Proxy.host.trimmed().isEmpty() && (Proxy.port <= 0 || Proxy.port > 65535))
+        throw Platform::Net::NetError(
+            Platform::Net::NetError::Kind::Setup,
+            QStringLiteral("Неверный порт прокси-сервера «%1» в файле ProxySet.ini.").arg(port));
 }
 
 QStringList TDMActions::RequestLines(const QString &url) {
     Platform::Net::HttpRequest request;
     request.url = url;
     request.maxReplyBytes = kMaxReplyBytes;
-    const Platform::Net::HttpResponse response = Platform::Net::httpExchange(request, Proxy, kTimeouts);
+    request.headers << qMakePair(QByteArray("User-Agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"))
+                    << qMakePair(QByteArray("Accept"), QByteArray("text/html, */*"));
+    Platform::Net::HttpResponse response;
+    try {
+        response = Platform::Net::httpExchange(request, Proxy, kTimeouts);
+    } catch (const Platform::Net::NetError &e) {
+        throw Platform::Net::NetError(e.kind(), NetErrorText(e, url), e.httpStatus());
+    }
     if (response.status >= 400)
         throw Platform::Net::NetError(Platform::Net::NetError::Kind::HttpStatus,
                                       QStringLiteral("HTTP/1.1 %1").arg(response.status), response.status);

@@ -859,7 +859,10 @@ void DataSet::Post() {
             takeGeneratedKey(row);
         const QString sql = inserting ? insertSql() : updateSql();
         if (!sql.isEmpty()) {
-            Statement st(tr, sql, StatementKind::DataSet);
+            // The data set's insert, update and delete run as plain queries, so that the error
+            // translation's rules for written rows (unique keys, references, required values)
+            // apply to a post as to any other write.
+            Statement st(tr, sql, StatementKind::Query);
             bindRow(st, row, &m_oldValues);
             // A swallowed error fails the post silently: the record stays in edit.
             if (!st.execute())
@@ -944,7 +947,7 @@ void DataSet::Delete() {
     }
     Transaction &tr = m_updateTransaction ? *m_updateTransaction : *m_transaction;
     {
-        Statement st(tr, sql, StatementKind::DataSet);
+        Statement st(tr, sql, StatementKind::Query); // a write, as the post's statements
         const Row &row = m_rows[size_t(m_current)];
         bindRow(st, row, &row);
         if (!st.execute())

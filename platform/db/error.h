@@ -46,8 +46,8 @@ public:
 
 // The kind of statement object that ran into an error, for the error translation's rules.
 enum class StatementKind {
-    DataSet,   // a data set's select, refresh, insert, update or delete
-    Query,     // a plain statement of this layer
+    DataSet,   // a data set's select, refresh and key generator
+    Query,     // a plain statement of this layer, and a data set's insert, update and delete
     ReadQuery, // a one-statement query (TReadQuery) and the imports' statements
 };
 

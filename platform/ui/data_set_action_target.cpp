@@ -1,5 +1,7 @@
 #include "data_set_action_target.h"
 
+#include "query_services.h"
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,7 +25,14 @@ bool dispatchIsActionEnabled(QWidget *activeChild, QAction *action, quint8 code)
     auto *target = dynamic_cast<IDataSetActionTarget *>(activeChild);
     if (!target)
         return false;
-    action->setEnabled(target->IsActionEnabled(code));
+    // Asked at every idle moment: a failing answer disables the command quietly, never a box per
+    // idle cycle.
+    bool enabled = false;
+    try {
+        enabled = target->IsActionEnabled(code);
+    } catch (...) {
+    }
+    action->setEnabled(enabled);
     return true;
 }
 
@@ -35,7 +44,8 @@ bool dispatchExecuteAction(QWidget *activeChild, QAction *action, quint8 code) {
     auto *target = dynamic_cast<IDataSetActionTarget *>(activeChild);
     if (!target)
         return false;
-    target->ExecuteAction(code);
+    // The command's errors end here: shown, with the window and its data as they were.
+    RunShowingErrors([target, code] { target->ExecuteAction(code); });
     return true;
 }
 

@@ -39,10 +39,11 @@ public:
 // The main data module's dispatch of a command to the active MDI child (null: none).
 // Enabled: with an active child that implements the interface, sets the action's enabled state
 // from the child and gives true; with a child without it, leaves the action as it is and gives
-// false; with no active child, disables the action and gives false.
+// false; with no active child, disables the action and gives false. A child whose answer fails
+// has the command disabled.
 bool dispatchIsActionEnabled(QWidget *activeChild, QAction *action, quint8 code);
-// Execute: with an active child that implements the interface, runs the command there and gives
-// true; without the interface does nothing and gives false; with no active child, disables the
+// Execute: with an active child that implements the interface, runs the command there inside
+// RunShowingErrors (an error is shown and the program goes on) and gives true; without the interface does nothing and gives false; with no active child, disables the
 // action and gives false.
 bool dispatchExecuteAction(QWidget *activeChild, QAction *action, quint8 code);
 // The same with the active sub-window of area as the active child.

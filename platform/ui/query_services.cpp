@@ -1,5 +1,6 @@
 #include "query_services.h"
 
+#include "error_net.h"
 #include "message_box.h"
 
 #include <platform/db/identifier.h>
@@ -37,10 +38,8 @@ bool RunShowingErrors(const std::function<void()> &step) {
     try {
         step();
         return true;
-    } catch (const Db::AbortError &) {
-    } catch (const Db::AlreadyShownError &) {
-    } catch (const Db::Error &e) {
-        ShowMessageBox(e.message(), kAttention, Mb::IconError);
+    } catch (...) {
+        ShowCommandError(std::current_exception());
     }
     return false;
 }

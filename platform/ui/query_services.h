@@ -42,8 +42,9 @@ private:
     bool m_commitOnFree;
 };
 
-// Runs a step of a command on data sets: an abort or an error already shown ends it quietly, any
-// other database error is shown (caption "Внимание", error icon) and ends it. Returns whether the
+// Runs a step of a command inside the error net: an abort or an error already shown ends it
+// quietly, any other error (the database's, the program's own, any exception) is shown through
+// ShowCommandError (caption "Внимание", error icon) and ends it. Never throws. Returns whether the
 // step ran to its end.
 bool RunShowingErrors(const std::function<void()> &step);
 

@@ -4,6 +4,7 @@
 #include "others_book.h"
 #include "relatives_book.h"
 
+#include <core/data/open_windows.h>
 #include <core/data/run_state.h>
 #include <core/util/constants.h>
 
@@ -22,6 +23,8 @@ void registerPersonBookWindows(const std::function<void(const Books::RefbookWind
 void ShowAccountBook(QWidget *owner) {
     auto *book = new TfrRefEmplOther(owner, true);
     frRefEmplOther = book;
+    // The error translation's rules of the person books apply to the accounts too.
+    Core::OpenWindows::add(Core::OpenWindowKind::OtherPersons, book);
     book->setAccountMode(Core::SqlProgramUserList, Core::UserRole);
     book->ShowModal();
     delete book;

@@ -63,6 +63,18 @@ begin
   suspend;
 end^
 
+/* RESULT is 1 when the expiry date has come (today or earlier), 0 when it is missing or still
+   ahead: the person lists keep the rows whose RESULT is 0, as the program's actual-records
+   condition does. */
+CREATE OR ALTER PROCEDURE GET_DATE_ACTION (DATE_EXPIRY DATE) RETURNS (RESULT INTEGER) AS
+begin
+  if (date_expiry is null or date_expiry > current_date) then
+    result = 0;
+  else
+    result = 1;
+  suspend;
+end^
+
 /* Tells the database who works on this attachment: USER_ID of the USER_SESSION context, read by
    triggers that record the author of a change. RESULT is the id stored. */
 CREATE OR ALTER PROCEDURE SET_USER (ID_USER INTEGER) RETURNS (RESULT INTEGER) AS

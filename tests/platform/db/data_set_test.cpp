@@ -305,7 +305,7 @@ TEST_F(DataSetTest, DataSourceReportsStateAndDataChanges) {
     ds.EnableControls();
     EXPECT_EQ(log, (QStringList{"data"}));
 
-    // A failing post reaches the error hook as a data set's error.
+    // A failing post reaches the error hook as a query's error: a written row, as any other.
     std::vector<StatementKind> kinds;
     const ErrorHook previous = setErrorHook([&](const DbError &, StatementKind k) {
         kinds.push_back(k);
@@ -316,7 +316,7 @@ TEST_F(DataSetTest, DataSourceReportsStateAndDataChanges) {
     EXPECT_THROW(ds.Post(), DbError);
     ds.Cancel();
     setErrorHook(previous);
-    EXPECT_EQ(kinds, std::vector<StatementKind>{StatementKind::DataSet});
+    EXPECT_EQ(kinds, std::vector<StatementKind>{StatementKind::Query});
 }
 
 TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {

@@ -2,6 +2,7 @@
 #include <core/data/open_windows.h>
 #include <core/data/run_state.h>
 #include <platform/db/attachment.h>
+#include <platform/db/data_set.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <tests/support/test_support.h>
@@ -298,6 +299,54 @@ TEST_F(ErrorTranslation, EachRuleOnARealError) {
         EXPECT_EQ(journal.importError, generalMessage && (c.open & Journal));
     }
     EXPECT_FALSE(OpenWindows::isOpen(OpenWindowKind::Relatives)); // destroyed windows leave the registry
+}
+
+// A data set's post and delete are written rows like any query's: the rules of the books apply
+// to what the user saves and deletes in a book's window.
+TEST_F(ErrorTranslation, ABooksSaveAndDeleteGetTheRussianTexts) {
+    struct Case {
+        const char *name;
+        bool personBookOpen;
+        bool remove; // delete the parent row; otherwise insert a duplicate login
+        const char *message;
+    };
+    const Case cases[] = {
+        {"duplicate login in the accounts book", true, false, "В базе уже имеется пользователь с данным логином."},
+        {"duplicate login with no book open", false, false, "В базе уже имеется пользователь с данным логином."},
+        {"delete of a referenced person", true, true, "Отмена Удаления. В базе имеются ссылки на данное физлицо."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget book;
+        if (c.personBookOpen)
+            OpenWindows::add(OpenWindowKind::OtherPersons, &book);
+        setErrorHook(&translateDatabaseError);
+        Transaction tr(att, TransactionParams::writeNowaitReadCommitted());
+        DataSet ds(tr);
+        ds.SelectSQL = c.remove ? QStringLiteral("select ID from BD_PARENT") : QStringLiteral("select ID, ACCESS_NAME from BD_EMPLOYES_OTHER");
+        ds.TableName = c.remove ? QStringLiteral("BD_PARENT") : QStringLiteral("BD_EMPLOYES_OTHER");
+        ds.KeyField = QStringLiteral("ID");
+        ds.Open();
+        QString message;
+        try {
+            if (c.remove) {
+                ds.Delete();
+            } else {
+                ds.Append();
+                ds.FieldByName(QStringLiteral("ID")).setValue(7);
+                ds.FieldByName(QStringLiteral("ACCESS_NAME")).setValue(QStringLiteral("ivan"));
+                ds.Post();
+            }
+        } catch (const Error &e) {
+            message = e.message();
+        }
+        setErrorHook(nullptr);
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        if (ds.isEditing())
+            ds.Cancel();
+        tr.rollback();
+        OpenWindows::remove(OpenWindowKind::OtherPersons, &book);
+    }
 }
 
 TEST_F(ErrorTranslation, ADeadlockIsShownOnceAndTheStatementFails) {

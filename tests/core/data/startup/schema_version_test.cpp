@@ -1,8 +1,13 @@
 #include "startup_fixture.h"
 
+#include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
+#include <core/data/startup.h>
 #include <core/util/run_state.h>
+#include <platform/db/attachment.h>
 #include <platform/db/error.h>
+#include <platform/db/statement.h>
+#include <platform/db/transaction.h>
 #include <platform/db/services.h>
 #include <platform/ui/message_box.h>
 
@@ -266,4 +271,60 @@ TEST_F(SchemaVersion, DialectRaiseWithoutTheToolEndsAndLeavesTheDatabase) {
     dm.reset();
     EXPECT_EQ(queryValue(QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 1);
     EXPECT_EQ(queryValue(QStringLiteral("select ver from GET_SALARY_VER")).toInt(), 50);
+}
+
+// "БД" in the login window switches to another database: the steps after the login work on the
+// chosen one, the database of "BDPath" at start stays as it was.
+TEST_F(SchemaVersion, StepsAfterTheLoginWorkOnTheDatabaseChosenThere) {
+    enum class Step { Update, DialectRaise };
+    for (const Step step : {Step::Update, Step::DialectRaise}) {
+        SCOPED_TRACE(step == Step::Update ? "update" : "dialect raise");
+        TestDatabase chosen;
+        ASSERT_TRUE(chosen.isValid());
+        setVersion(133);
+        const int version = step == Step::Update ? 132 : 50;
+        chosen.run({QStringLiteral("CREATE OR ALTER PROCEDURE GET_SALARY_VER RETURNS (VER SMALLINT) AS begin ver = %1; "
+                                   "suspend; end")
+                        .arg(version)});
+        if (step == Step::DialectRaise) {
+            chosen.run({QStringLiteral("update settings set val = '1' where name = 'DIALECT'")});
+            Platform::Db::setSqlDialect({}, chosen.path(), 1);
+        }
+        configureUpdater("count=2;batch=0;updates=132-133");
+        Core::startupHooks().login = [this, &chosen](const QString &) {
+            // What the login window's "БД" does: the database list stores the choice, and the
+            // window connects to it.
+            setSetting(QStringLiteral("BDPath"), chosen.params().database);
+            Platform::Db::ConnectParams params = Core::DM->BASE.params();
+            params.database = chosen.params().database;
+            Core::DM->BASE.disconnect();
+            Core::DM->BASE.connect(params);
+            Core::UserRole = role;
+            return std::optional<QString>(QStringLiteral("АдминистраторБазы"));
+        };
+        start();
+        if (step == Step::Update) {
+            ASSERT_TRUE(dm->BASE.isConnected());
+            EXPECT_EQ(dm->BASE.params().database, chosen.params().database);
+            EXPECT_TRUE(journal().contains(QStringLiteral("OpenDatabase(localhost,%1,").arg(chosen.path())))
+                << journal().toStdString();
+            EXPECT_FALSE(journal().contains(db.path()));
+        } else {
+            EXPECT_TRUE(dm->terminated());
+            dm.reset();
+            EXPECT_TRUE(QFile::exists(chosen.folder() + QStringLiteral("/test.dialect1.fbk")));
+            EXPECT_FALSE(QFile::exists(db.folder() + QStringLiteral("/test.dialect1.fbk")));
+            Platform::Db::Attachment att;
+            att.connect(chosen.params());
+            Platform::Db::Transaction tr(att);
+            Platform::Db::Statement st(tr, QStringLiteral("select mon$sql_dialect from mon$database"));
+            st.execute();
+            EXPECT_EQ(st.value(0).toInt(), 3);
+        }
+        // The database named at start is untouched.
+        EXPECT_EQ(queryValue(QStringLiteral("select ver from GET_SALARY_VER")).toInt(), 133);
+        EXPECT_EQ(queryValue(QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 3);
+        dm.reset();
+        setSetting(QStringLiteral("BDPath"), db.params().database);
+    }
 }

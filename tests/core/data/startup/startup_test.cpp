@@ -1,16 +1,22 @@
 #include "startup_fixture.h"
 
+#include <core/data/login.h>
 #include <core/data/run_state.h>
 #include <core/data/startup.h>
 #include <core/data/startup_instance.h>
 #include <core/util/constants.h>
 #include <core/util/ini_values.h>
 #include <core/util/run_state.h>
+#include <platform/db/attachment.h>
+#include <platform/db/error.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 using namespace Testing;
@@ -130,6 +136,81 @@ TEST_F(Startup, ServerEventsShowTheirMessages) {
     EXPECT_TRUE(waitFor([&] { return messages.shown().size() > before; }));
 }
 
+// A refused connection is told in Russian, by what went wrong, with the database's name.
+TEST(StartupConnection, RefusedConnectionsAreToldInRussian) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notADatabase = dir.filePath(QStringLiteral("notes.fdb"));
+    {
+        QFile f(notADatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    const struct {
+        QString database;
+        const char *text;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing/base.fdb")), "Не удалось открыть файл базы данных «"},
+        {notADatabase, "Файл не является базой данных «"},
+        {QStringLiteral("127.0.0.1/1:") + dir.filePath(QStringLiteral("base.fdb")),
+         "Не удалось подключиться к серверу базы данных «"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.database.toStdString());
+        Platform::Db::ConnectParams params;
+        params.database = c.database;
+        Platform::Db::Attachment att;
+        try {
+            att.connect(params);
+            ADD_FAILURE() << "connected";
+        } catch (const Platform::Db::DbError &e) {
+            const QString text = Core::ConnectionErrorText(e, c.database);
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.text))) << text.toStdString() << " / " << e.message().toStdString();
+            EXPECT_TRUE(text.contains(c.database));
+        }
+    }
+}
+
+// With the localisation file in the program folder the standard dialogs speak Russian.
+TEST_F(Startup, LocalisationFileTurnsTheStandardDialogsRussian) {
+    QFile ini(program.filePath(QStringLiteral("DevExRusProc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    start();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+// DeleteDSDone is False while the delete runs and True only after its statement ran.
+TEST_F(Startup, DeleteDSTellsWhetherTheRowsWent) {
+    db.run({QStringLiteral("create table BD_INVALID (ID integer, ID_F4 integer)"),
+            QStringLiteral("insert into BD_INVALID values (1, 10)"), QStringLiteral("insert into BD_INVALID values (2, 11)")});
+    start();
+    ASSERT_TRUE(dm->BASE.isConnected());
+    dm->DeleteDS(10, QStringLiteral("BD_INVALID"));
+    EXPECT_TRUE(Core::DeleteDSDone);
+    {
+        Platform::Ui::TReadQuery q(QStringLiteral("select count(*) as n from BD_INVALID"), dm->Transact, false, true);
+        EXPECT_EQ(q.FieldValue(QStringLiteral("N")).toInt(), 1);
+    }
+    dm->DeleteDS(10, QStringLiteral("BD_PERIOD")); // not a table of the report
+    EXPECT_FALSE(Core::DeleteDSDone);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Ошибка удаления DeleteDS"));
+}
+
+// A failing set_user (a start on a database that could not be read or updated) is shown and the
+// start goes on to the main window.
+TEST_F(Startup, AFailingSetUserIsShownAndTheStartGoesOn) {
+    db.run({QStringLiteral("CREATE OR ALTER PROCEDURE SET_USER (ID_USER INTEGER) RETURNS (RESULT INTEGER) AS "
+                           "begin result = 1 / 0; suspend; end")});
+    start();
+    ASSERT_TRUE(dm->BASE.isConnected());
+    const size_t before = messages.shown().size();
+    EXPECT_NO_THROW(Core::SetUser());
+    ASSERT_EQ(messages.shown().size(), before + 1);
+    EXPECT_EQ(messages.shown().back().caption, QStringLiteral("Внимание"));
+    EXPECT_TRUE(dm->BASE.isConnected());
+}
+
 TEST(StartupLog, SwitchOpensTheLogOverTheOldOneWithoutItTheLogIsDeleted) {
     QTemporaryDir dir;
     const QString program = dir.path() + QStringLiteral("/velgor");
@@ -175,6 +256,9 @@ TEST(StartupInstance, ASecondInstanceBringsTheFirstForwardAndEnds) {
     const QString key = QStringLiteral("velgor-test-%1").arg(QCoreApplication::applicationPid());
     Core::SingleInstanceGuard first(key);
     ASSERT_TRUE(first.acquire());
+    // The lock is the user's own, not a name in the shared temporary folder.
+    EXPECT_TRUE(QFile::exists(QDir(Core::SingleInstanceGuard::runtimeFolder()).absoluteFilePath(key + ".lock")));
+    EXPECT_FALSE(QFile::exists(QDir::temp().absoluteFilePath(key + ".lock")));
     QWidget window;
     window.showMinimized();
     first.setWindow(&window);

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
+#include <QLineEdit>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -407,6 +410,54 @@ TEST_F(MainWindow, CloseQuestion) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
     EXPECT_EQ(DMm, nullptr); // the frame frees the action module
+}
+
+// A book whose save failed: it refuses to close and keeps what was typed.
+class RefusingWindow final : public QWidget {
+public:
+    RefusingWindow() { typed->setText(QStringLiteral("Иванов")); }
+    QLineEdit *typed = new QLineEdit(this);
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent *event) override {
+        if (refuse)
+            event->ignore();
+    }
+};
+
+TEST_F(MainWindow, FrameStaysOpenWhileAChildRefusesToClose) {
+    window->show();
+    QPointer<RefusingWindow> child = new RefusingWindow;
+    window->AddChild(child);
+    window->AddChild(plainWindow(QStringLiteral("Врачи")));
+    {
+        Testing::MessageRecorder messages;
+        messages.answer(Platform::Ui::Id::Yes);
+        EXPECT_FALSE(window->close());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_FALSE(child.isNull());
+    EXPECT_EQ(child->typed->text(), QStringLiteral("Иванов"));
+    EXPECT_EQ(window->Children().size(), 1); // the child that could close has closed
+
+    child->refuse = false;
+    Testing::MessageRecorder messages;
+    messages.answer(Platform::Ui::Id::Yes);
+    EXPECT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+// Two actions on one key fire neither: Ctrl+Z has one owner, the cancel of the data-set edit
+// (a text editor undoes its own typing before any shortcut).
+TEST_F(MainWindow, CtrlZHasOneOwner) {
+    QStringList owners;
+    for (QAction *a : window->findChildren<QAction *>() + dmm->findChildren<QAction *>() + dma->findChildren<QAction *>())
+        if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)) && !owners.contains(a->objectName()))
+            owners << a->objectName();
+    EXPECT_EQ(owners, QStringList{QStringLiteral("DataSetCancel1")});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <tests/support_db/db_fixture.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,6 +54,46 @@ TEST(BackupDialogServer, BackupThenRestoreThroughTheLoopbackServer) {
     Statement st(tr, QStringLiteral("select count(*) from bd_period where year_num = 2025"));
     st.execute();
     EXPECT_EQ(st.value(0).toInt(), 1);
+}
+
+// Another user's attachment to the database a replacing restore would write: refused, and the
+// database and both attachments stay as they were.
+TEST(BackupDialogServer, ReplacingRestoreIsRefusedWhileAnotherUserIsAttached) {
+    VELGOR_REQUIRE_SERVER();
+    Testing::TestDatabase db(Testing::TestDatabase::Mode::Server);
+    ASSERT_TRUE(db.isValid());
+    ASSERT_TRUE(QDir(db.folder()).mkpath(QStringLiteral("BACKUP")));
+    QFile::setPermissions(db.folder() + QStringLiteral("/BACKUP"), QFileDevice::Permissions(0x7777));
+    Attachment program, other;
+    program.connect(db.params());
+    Core::RestoreDbSetup setup;
+    setup.service = {Testing::serverHost(), QStringLiteral("SYSDBA"), Testing::serverPassword()};
+    setup.appPath = db.folder();
+    setup.mainDatabase = db.path();
+    int released = 0;
+    setup.releaseMainDatabase = [&] {
+        ++released;
+        program.disconnect();
+    };
+    setup.otherAttachments = [&] { return Core::OtherUserAttachments(program); };
+    setup.quitProgram = [] {};
+    EXPECT_EQ(Core::OtherUserAttachments(program), 0);
+    other.connect(db.params());
+    EXPECT_EQ(Core::OtherUserAttachments(program), 1);
+
+    Testing::MessageRecorder messages;
+    messages.answer(Platform::Ui::Id::Yes);
+    TfrRestoreDB dlg(TfrRestoreDB::RestoreMode, setup);
+    dlg.eRestoreFile->setText(db.folder() + QStringLiteral("/ANY.FBK"));
+    dlg.cbReplace->setChecked(true);
+    dlg.btRun->click();
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts()[1].startsWith(
+        QStringLiteral("Замена базы невозможна: к ней подключены другие пользователи (1).")));
+    EXPECT_EQ(released, 0);
+    EXPECT_TRUE(program.isConnected());
+    EXPECT_TRUE(other.isConnected());
+    EXPECT_FALSE(QFileInfo::exists(db.path() + QStringLiteral(".restoring")));
 }
 
 } // namespace

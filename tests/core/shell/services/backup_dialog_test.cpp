@@ -166,6 +166,49 @@ TEST_F(BackupDialog, ReplacingRestoreWritesTheMainDatabaseAfterItsAttachmentsClo
     ASSERT_EQ(messages.shown().size(), 2u); // the two questions, nothing else
 }
 
+// A replacing restore that fails once the program has released the database: the program
+// connects again, or tells the user and ends; it never runs on without its database.
+TEST_F(BackupDialog, FailedReplacingRestoreReconnectsOrEnds) {
+    const QString fbk = db.folder() + QStringLiteral("/DAZUD.FBK");
+    backupTo(QStringLiteral("DAZUD.FBK"));
+    for (const bool reconnects : {true, false}) {
+        SCOPED_TRACE(reconnects ? "reconnects" : "cannot reconnect");
+        ASSERT_TRUE(QFile::copy(fbk, db.folder() + QStringLiteral("/COPY.FBK")));
+        Attachment mainAtt;
+        ConnectParams p;
+        p.database = db.path();
+        mainAtt.connect(p);
+        int quit = 0;
+        setup.releaseMainDatabase = [&] {
+            mainAtt.disconnect();
+            // The restored file and the backup are gone by now: the restore cannot finish.
+            QFile::remove(db.path() + QStringLiteral(".restoring"));
+            QFile::remove(db.folder() + QStringLiteral("/COPY.FBK"));
+        };
+        setup.reconnectMainDatabase = [&] {
+            if (reconnects)
+                mainAtt.connect(p);
+            return mainAtt.isConnected();
+        };
+        setup.quitProgram = [&] { ++quit; };
+        Testing::MessageRecorder recorder;
+        recorder.answer(Platform::Ui::Id::Yes);
+        TfrRestoreDB dlg(TfrRestoreDB::RestoreMode, setup);
+        dlg.eRestoreFile->setText(db.folder() + QStringLiteral("/COPY.FBK"));
+        dlg.cbReplace->setChecked(true);
+        dlg.btRun->click();
+        const QStringList texts = recorder.texts();
+        ASSERT_GE(texts.size(), 2);
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Ошибка при восстановление базы данных :\r\n")));
+        EXPECT_EQ(mainAtt.isConnected(), reconnects);
+        EXPECT_EQ(quit, reconnects ? 0 : 1);
+        EXPECT_EQ(texts.size(), reconnects ? 2 : 3);
+        if (!reconnects)
+            EXPECT_EQ(texts.last(), QStringLiteral("Не удалось восстановить соединение с базой данных. Программа будет закрыта."));
+        EXPECT_EQ(periods(db.path()), 2); // the main database is the one it was
+    }
+}
+
 TEST_F(BackupDialog, FileButtonsStartInTheProgramFoldersAndFillTheBoxes) {
     struct Asked {
         QString title, folder;

@@ -3,11 +3,14 @@
 #include <core/data/run_state.h>
 #include <core/shell/main_data_module_actions.h>
 #include <core/shell/new_version_window.h>
+#include <core/shell/shell_open.h>
 #include <core/util/constants.h>
 #include <core/util/ini_values.h>
+#include <core/util/run_state.h>
 #include <tests/support/test_support.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
@@ -234,13 +237,15 @@ TEST_F(VersionCheck, ClassifierDateCheck) {
         bool baseEmpty;
         const char *localDate;
         QString notice; // start of the notice text; empty for none
+        bool toldEmpty; // the message that an empty address database opens no address window
     } cases[] = {
-        {"toggle released", false, true, true, "", QString()},
-        {"offline", true, false, true, "", QString()},
-        {"empty base", true, true, true, "2018-01-10", empty},
-        {"same date", true, true, false, "2018-01-10", QString()},
-        {"other format", true, true, false, "10.01.2018", stale},
-        {"no local date", true, true, false, "", stale},
+        {"toggle released", false, true, true, "", QString(), true},
+        {"toggle released, base filled", false, true, false, "", QString(), false},
+        {"offline", true, false, true, "", QString(), true},
+        {"empty base", true, true, true, "2018-01-10", empty, false},
+        {"same date", true, true, false, "2018-01-10", QString(), false},
+        {"other format", true, true, false, "10.01.2018", stale, false},
+        {"no local date", true, true, false, "", stale, false},
     };
     server.reply(200, QByteArray("Последний файл: address.zip от 2018-01-10 12:00"));
     for (const Case &c : cases) {
@@ -251,7 +256,11 @@ TEST_F(VersionCheck, ClassifierDateCheck) {
         dma.GetAddressBaseDate = [&] { return QString::fromLatin1(c.localDate); };
         Testing::MessageRecorder messages;
         const auto notice = captureNotice([&] { dma.actChekKladrExecute(c.baseEmpty); });
-        EXPECT_TRUE(messages.texts().isEmpty());
+        EXPECT_EQ(messages.texts(),
+                  c.toldEmpty ? QStringList{QStringLiteral("Адресная база не заполнена, поэтому окно ввода адреса не "
+                                                           "открывается.\r\nЗагрузите адресную базу командой «Загрузка "
+                                                           "адресной базы».")}
+                              : QStringList{});
         EXPECT_EQ(notice.has_value(), !c.notice.isEmpty());
         if (notice) {
             EXPECT_TRUE(notice->text.startsWith(c.notice));
@@ -259,6 +268,71 @@ TEST_F(VersionCheck, ClassifierDateCheck) {
         }
         EXPECT_EQ(server.requests().size() > before, c.toggle && c.online);
     }
+}
+
+// The proxy file of the program folder names a server without a usable port: the check says so
+// instead of going round the proxy; requests name themselves as the program's client does.
+TEST_F(VersionCheck, ProxyFileWithoutAPortIsReportedAndRequestsIdentifyThemselves) {
+    const QString file = programFolder() + QStringLiteral("/ProxySet.ini");
+    {
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[PROXYPARAM]\r\nProxyServer=proxy.local\r\nProxyPort=abc\r\n");
+    }
+    server.reply(200, versionFile(QStringLiteral("Версия 2.0.4.109")));
+    {
+        Testing::MessageRecorder messages;
+        dma.acCheckVerExecute();
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith(
+            QStringLiteral("Ошибка чтения версионного файла. \n\r[Неверный порт прокси-сервера «abc» в файле ProxySet.ini.]")))
+            << messages.texts()[0].toStdString();
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+    QFile::remove(file);
+    EXPECT_EQ(dma.GetVersionStatusText(), QStringLiteral("Обновление не требуется"));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].contains(QStringLiteral("User-Agent: Mozilla/3.0 (compatible; Indy Library)")));
+    EXPECT_TRUE(server.requests()[0].contains(QStringLiteral("Accept: text/html, */*")));
+
+    // A server nobody answers at is told in Russian alone, with its address.
+    setSite(QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttp::closedPort()));
+    Testing::MessageRecorder messages;
+    dma.acCheckVerExecute();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("Ошибка чтения версионного файла. \n\r[Не удалось подключиться к http://127.0.0.1:")));
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("/tobrel.txt]"))) << messages.texts()[0].toStdString();
+}
+
+// The help, the change history and the proxy file say why when nothing opens.
+TEST_F(VersionCheck, FileCommandsSayWhyNothingOpens) {
+    QStringList opened;
+    bool opens = true;
+    const ShellOpener previous = setShellOpener([&](const QString &path) {
+        opened << path;
+        return opens;
+    });
+    const QString proxyFile = programFolder() + QStringLiteral("/ProxySet.ini");
+    QFile::remove(proxyFile);
+    Testing::MessageRecorder messages;
+    dma.actHistory->trigger();
+    dma.actHelp->trigger();
+    dma.actProxySet->trigger(); // a missing file is made with its keys, then opened
+    opens = false;
+    dma.actProxySet->trigger();
+    setShellOpener(previous);
+    QFile made(proxyFile);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(made.readAll().startsWith("[PROXYPARAM]\r\nProxyServer=\r\nProxyPort="));
+    QFile::remove(proxyFile);
+    EXPECT_EQ(opened, QStringList(2, proxyFile));
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("История изменений не установлена. Нет файла ") + programFolder()
+                               + QStringLiteral("/history.txt"),
+                           QStringLiteral("Руководство пользователя не установлено. Нет файла ") + AppPath
+                               + QStringLiteral("/АРМ_Руководство пользователя.pdf"),
+                           QStringLiteral("Не удалось открыть файл настроек прокси-сервера ") + proxyFile
+                               + QStringLiteral(". Откройте его в текстовом редакторе.")}));
 }
 
 } // namespace
