@@ -5,6 +5,7 @@
 #include <platform/ui/message_box.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QToolBar>
 
 using namespace Refbooks::Books;
@@ -87,6 +88,24 @@ TEST_F(MedOrg, TheAddressNavigatorShowsWithTheAddresses) {
     book.dsRefer.Insert();
     EXPECT_FALSE(book.ChildDS->isVisibleTo(&book));
     book.dsRefer.Cancel();
+}
+
+TEST_F(MedOrg, AddressToolbarHintsAndPanelOrder) {
+    TfrRefMedOrg book(nullptr, false);
+    QStringList hints;
+    for (QAction *a : book.tsAddress->findChildren<QToolBar *>().value(0)->actions())
+        if (!a->text().isEmpty())
+            hints << a->text() + QLatin1Char('/') + a->toolTip();
+    EXPECT_TRUE(hints.contains(QStringLiteral("Отмена/Отменить"))) << hints.join(u' ').toStdString();
+    EXPECT_TRUE(hints.contains(QStringLiteral("Удаление/Удалить"))) << hints.join(u' ').toStdString();
+    // House, flat, building in this order on the address panel.
+    const auto rowOf = [&](const char *field) {
+        QWidget *edit = book.tsAddress->panel->row(QString::fromLatin1(field))->edit;
+        return edit->mapTo(book.tsAddress->panel, QPoint(0, 0)).y();
+    };
+    book.tsAddress->panel->adjustSize();
+    EXPECT_LT(rowOf("A_HOME"), rowOf("A_FLAT"));
+    EXPECT_LT(rowOf("A_FLAT"), rowOf("A_KORP"));
 }
 
 TEST_F(MedOrg, LeavingTheEditPanelAsksToSave) {
