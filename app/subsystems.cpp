@@ -130,8 +130,20 @@ void registerWindows(Core::WindowRegistry &registry) {
     };
     Refbooks::Books::registerRefbookWindows(addBook);
     Refbooks::Persons::registerPersonBookWindows(addBook);
-    registry.registerWindow(Core::WindowKind::frRefEmplIns,
-                            [](int) -> QWidget * { return new Refbooks::Insured::TfrRefEmplIns(nullptr, false); });
+    registry.registerWindow(Core::WindowKind::frRefEmplIns, [](int) -> QWidget * {
+        auto *book = new Refbooks::Insured::TfrRefEmplIns(nullptr, false);
+        // While the book is open the large "Загрузить" button runs its import; while it is the
+        // active child "Отчеты" offers its print.
+        Core::TfrmMainVelgor *w = Core::frmMainVelgor;
+        if (w && Core::DMm) {
+            QAction *import = Core::DMm->actInsEmpl;
+            QAction *reports = Core::DMm->actCrutchPrint;
+            Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonTo, import, import->isEnabled(), 1}});
+            w->SetSharedButtonRules(book, {{w->dxBarLargeButtonPrint, reports, true}},
+                                    {{w->dxBarLargeButtonTo, nullptr, false, 0}});
+        }
+        return book;
+    });
     // "Новая запись" of the pick-from-list dialog opens the insured persons book.
     Refbooks::Insured::installListFindOpener();
     registry.registerCommand(Core::ShellCommand::AccessRights,

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QAction>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,7 +97,7 @@ AddressPage::AddressPage(const Options &options, QWidget *parent)
     const std::pair<const char *, const char *> places[] = {
         {"A_COUNTRY", "Страна"}, {"A_REGION", "Субъект"}, {"A_AREA", "Район"},   {"A_CITY", "Город"},
         {"A_SETTLEMENT", "Населенный пункт"}, {"A_STREET", "Улица"}, {"A_HOME", "Дом"},
-        {"A_KORP", "Корпус\\Строение"},       {"A_FLAT", "Квартира"}};
+        {"A_FLAT", "Квартира"},                {"A_KORP", "Корпус\\Строение"}};
     for (const auto &[name, label] : places)
         text(name, 50, label).setVisible(false);
     for (auto [name, label] : {std::pair{"A_BDATE", "Действие адреса с"}, std::pair{"A_EDATE", "Действие адреса по"}}) {
@@ -144,13 +145,18 @@ AddressPage::AddressPage(const Options &options, QWidget *parent)
     const std::pair<const char *, void (DataSet::*)()> commands[] = {
         {"Новый", &DataSet::Append},   {"Редактировать", &DataSet::Edit}, {"Отмена", &DataSet::Cancel},
         {"Удаление", &DataSet::Delete}, {"Сохранить", &DataSet::Post}};
-    for (const auto &[caption, method] : commands)
-        bar->addAction(QString::fromUtf8(caption), this, [this, method = method] {
+    for (const auto &[caption, method] : commands) {
+        QAction *a = bar->addAction(QString::fromUtf8(caption), this, [this, method = method] {
             RunShowingErrors([&] {
                 if (dsAddrIns.isActive())
                     (dsAddrIns.*method)();
             });
         });
+        if (method == &DataSet::Cancel)
+            a->setToolTip(QStringLiteral("Отменить"));
+        else if (method == &DataSet::Delete)
+            a->setToolTip(QStringLiteral("Удалить"));
+    }
     cxIsKLADR = new QCheckBox(QStringLiteral("Адрес из КЛАДРА"), this);
     bar->addWidget(cxIsKLADR);
     layout->addWidget(bar);

@@ -282,6 +282,10 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
         });
         UpdateDetailPanel();
     });
+    whenFocusLeaves(pcInsured, [this] {
+        AskSaveChanges(tsAddress->dsAddrIns);
+        AskSaveChanges(dsKRVDEPT);
+    });
 
     FormCreate();
     m_closingMark = false;

@@ -7,7 +7,9 @@
 #include <platform/ui/query_services.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace Refbooks::Books {
@@ -52,6 +54,13 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
                            Mb::IconWarning);
             rejectPost();
         }
+        // The OGRN's edit mask asks for 13 to 15 digits; the editor lets fewer be typed.
+        const QString ogrn = ds.FieldByName(QStringLiteral("OGRN")).asString().trimmed();
+        if (ogrn.size() < 13) {
+            ShowMessageBox(QStringLiteral("Количество знаков  в поле ОГРН* должно быть не менее 13."), kAttention,
+                           Mb::IconWarning);
+            rejectPost();
+        }
         dsReferBeforePost(ds);
     };
     dsRefer.AfterPost = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
@@ -77,12 +86,35 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
     });
 
     createAddressPage({7, true, false});
-    bodyLayout()->addWidget(pcInsured, 1);
+    // The bar "ChildDS" at the left of the page control: a navigator on the addresses.
+    ChildDS = new QToolBar(QStringLiteral("ChildDS"), this);
+    ChildDS->setOrientation(Qt::Vertical);
+    const std::pair<const char *, void (DataSet::*)()> nav[] = {
+        {"Новое значение", &DataSet::Append}, {"Удалить", &DataSet::Delete}, {"Редактировать", &DataSet::Edit},
+        {"Сохранить", &DataSet::Post},        {"Отменить", &DataSet::Cancel}};
+    for (const auto &[caption, method] : nav)
+        ChildDS->addAction(QString::fromUtf8(caption), this, [this, method = method] {
+            DataSet &ds = tsAddress->dsAddrIns;
+            RunShowingErrors([&] {
+                if (!ds.isActive() || (method == &DataSet::Append && !HasCurrentRecord()))
+                    return;
+                if ((method == &DataSet::Delete || method == &DataSet::Edit) && ds.isEmpty())
+                    return;
+                (ds.*method)();
+            });
+        });
+    auto *detail = new QWidget(this);
+    auto *detailLayout = new QHBoxLayout(detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->addWidget(ChildDS);
+    detailLayout->addWidget(pcInsured, 1);
+    bodyLayout()->addWidget(detail, 1);
     connect(pcInsured, &QTabWidget::currentChanged, this, [this] {
         RunShowingErrors([&] {
             AskSaveChanges(tsAddress->dsAddrIns);
         });
     });
+    whenFocusLeaves(pcInsured, [this] { AskSaveChanges(tsAddress->dsAddrIns); });
 
     FormCreate();
     m_closingMark = false;
@@ -98,6 +130,8 @@ TfrRefMedOrg::~TfrRefMedOrg() {
 void TfrRefMedOrg::UpdateDetailPanel() {
     T_Reference::UpdateDetailPanel();
     pcInsured->setVisible(HasCurrentRecord());
+    if (ChildDS)
+        ChildDS->setVisible(HasCurrentRecord());
 }
 
 void TfrRefMedOrg::loadAddresses() {

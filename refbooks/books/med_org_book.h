@@ -2,6 +2,8 @@
 
 #include "org_reference.h"
 
+class QToolBar;
+
 namespace Refbooks::Books {
 
 // The book of medical organisations (BD_MED_ORG), the issuers of sick-leave certificates, with the
@@ -13,6 +15,9 @@ public:
     ~TfrRefMedOrg() override;
 
     void UpdateDetailPanel() override;
+
+    // The bar "ChildDS": the navigator on the addresses, shown with the page control.
+    QToolBar *ChildDS = nullptr;
     void FormActivate() override;
     // Leaving the edit panel while a record is edited: asks whether to save; Yes posts and
     // commits, No cancels. A post that fails keeps the record in edit.

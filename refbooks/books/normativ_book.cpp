@@ -1,6 +1,7 @@
 #include "normativ_book.h"
 
 #include "book_hooks.h"
+#include "new_item_row.h"
 
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
@@ -9,6 +10,8 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -154,13 +157,25 @@ TfrNormativ::TfrNormativ(QWidget *owner)
             });
         });
     detail->addWidget(childds);
+    // The values are edited in place; a new value is typed into the new-item row above them.
+    auto *values = new QVBoxLayout;
+    values->setContentsMargins(0, 0, 0, 0);
+    values->setSpacing(0);
     cxReferChild = new DbGrid(&dsReferChild, Panel2);
     cxReferChild->setAllowDeleting(false);
-    detail->addWidget(cxReferChild, 1);
+    cxReferChild->setAllowInserting(false);
+    cxReferChild->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
+    newValueRow = new NewItemRow(cxReferChild, Panel2);
+    values->addWidget(newValueRow);
+    values->addWidget(cxReferChild, 1);
+    detail->addLayout(values, 1);
     bodyLayout()->addWidget(Panel2, 1);
 
     actDef = new QAction(QStringLiteral("Исходные"), this);
     actDef->setToolTip(QStringLiteral("Установка исходных значений"));
+    // Enabled only while this window is the active one (the main window's defaults button follows).
+    actDef->setEnabled(false);
     connect(actDef, &QAction::triggered, this, [this] { actDefExecute(); });
     dxBarManager1Bar->addAction(actDef);
 
@@ -181,6 +196,39 @@ bool TfrNormativ::IsActionEnabled(quint8 code) {
     if (code == DataSetCommand::Delete)
         return false;
     return T_Reference::IsActionEnabled(code);
+}
+
+void TfrNormativ::FormActivate() {
+    T_Reference::FormActivate();
+    actDefUpdate();
+}
+
+void TfrNormativ::FormDeactivate() {
+    T_Reference::FormDeactivate();
+    actDefUpdate();
+}
+
+void TfrNormativ::FormShow() {
+    T_Reference::FormShow();
+    // Every child of the frame hears the frame's activation: the frame's choice of the active
+    // child is what counts.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            if (QMdiArea *area = sub->mdiArea())
+                connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *) { actDefUpdate(); });
+            break;
+        }
+    actDefUpdate();
+}
+
+void TfrNormativ::actDefUpdate() {
+    bool active = isActiveWindow();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            active = active && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub;
+            break;
+        }
+    actDef->setEnabled(active && !FClosing);
 }
 
 void TfrNormativ::UpdateDetailPanel() {

@@ -7,14 +7,18 @@
 #include <core/data/run_state.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHash>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace Refbooks::Books {
 
@@ -27,6 +31,16 @@ TfrmRefOKVED *frmRefOKVED22 = nullptr;
 namespace {
 
 constexpr int kIdRole = Qt::UserRole + 1;
+// The node's LEVELS, which picks its state image.
+constexpr int kLevelRole = Qt::UserRole + 2;
+
+// The state images of the tree, by level: the top levels as folders, the codes below as files.
+QIcon levelImage(int level) {
+    static const QStyle::StandardPixmap images[] = {QStyle::SP_DirIcon, QStyle::SP_DirOpenIcon, QStyle::SP_FileIcon,
+                                                    QStyle::SP_FileDialogDetailedView};
+    const int count = int(std::size(images));
+    return QApplication::style()->standardIcon(images[level < 0 ? 0 : level >= count ? count - 1 : level]);
+}
 
 TfrmRefOKVED *&windowVariable(TfrmRefOKVED::Edition e) {
     switch (e) {
@@ -120,6 +134,7 @@ void TfrmRefOKVED::build() {
     const Field &parent = dsOKVED.FieldByName(QStringLiteral("ID_PARENT"));
     const Field &code = dsOKVED.FieldByName(QStringLiteral("CODE"));
     const Field &name = dsOKVED.FieldByName(QStringLiteral("NAME"));
+    const Field *levels = dsOKVED.findField(QStringLiteral("LEVELS"));
     QHash<int, QList<QStandardItem *>> rows;
     QList<int> order;
     for (int r = 0; r < n; ++r) {
@@ -137,6 +152,11 @@ void TfrmRefOKVED::build() {
         }
         const int key = id.valueAt(r).toInt();
         cells.first()->setData(key, kIdRole);
+        if (levels) {
+            const int level = levels->valueAt(r).toInt();
+            cells.first()->setData(level, kLevelRole);
+            cells.first()->setIcon(levelImage(level));
+        }
         rows.insert(key, cells);
         order << r;
     }
@@ -152,6 +172,12 @@ void TfrmRefOKVED::build() {
     }
     cxDBTreeList1->setColumnWidth(0, 215);
     cxDBTreeList1->setColumnWidth(1, 766);
+    if (m_edition == Edition::SecondWithRates) {
+        cxDBTreeList1->setColumnWidth(2, 215); // CLASSP
+        cxDBTreeList1->setColumnWidth(3, 215); // RATE
+    } else {
+        cxDBTreeList1->setColumnWidth(2, 160); // FLAG
+    }
 }
 
 bool TfrmRefOKVED::focusNode(int id) {

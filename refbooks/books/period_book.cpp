@@ -26,6 +26,18 @@ void checkQuarter(const Field &f, const QVariant &v) {
                         .arg(v.toString(), f.displayLabel()));
 }
 
+// A year is 1950 to 2050; the editor lets a year be typed digit by digit, so the whole year is
+// checked before the post.
+void checkYear(const Field &f) {
+    const QVariant v = f.value();
+    if (!v.isValid() || v.isNull())
+        return;
+    const int y = v.toInt();
+    if (y < 1950 || y > 2050)
+        throw Error(QStringLiteral("Значение %1 поля '%2' вне допустимого диапазона от 1950 до 2050.")
+                        .arg(v.toString(), f.displayLabel()));
+}
+
 } // namespace
 
 TfrRefPeriod::TfrRefPeriod(QWidget *owner) : T_Reference(owner, false, QStringLiteral("frRefPeriod")) {
@@ -65,6 +77,7 @@ TfrRefPeriod::TfrRefPeriod(QWidget *owner) : T_Reference(owner, false, QStringLi
         f.setValue(q);
     };
     dsRefer.BeforePost = [this](DataSet &ds) {
+        checkYear(ds.FieldByName(QStringLiteral("YEAR_NUM")));
         checkQuarter(ds.FieldByName(QStringLiteral("QUART_NUM")), ds.FieldByName(QStringLiteral("QUART_NUM")).value());
         dsReferBeforePost(ds);
     };

@@ -7,6 +7,7 @@
 #include <platform/ui/query_services.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -49,6 +50,18 @@ void addBookFields(DataSet &dataSet, std::span<const BookField> fields) {
         f.setVisible(field.visible);
         f.setEmptyAsNull(true);
     }
+}
+
+void whenFocusLeaves(QWidget *container, std::function<void()> leave) {
+    auto running = std::make_shared<bool>(false);
+    QObject::connect(qApp, &QApplication::focusChanged, container,
+                     [container, leave = std::move(leave), running](QWidget *old, QWidget *now) {
+                         if (*running || !old || !container->isAncestorOf(old) || (now && container->isAncestorOf(now)))
+                             return;
+                         *running = true;
+                         RunShowingErrors(leave);
+                         *running = false;
+                     });
 }
 
 void AskSaveChanges(DataSet &dataSet) {

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <span>
 
 class QAction;
@@ -26,6 +27,11 @@ bool recordChanged(const Platform::Db::DataSet &dataSet);
 // whether to save; Yes posts, No does not. Then the edit is cancelled in every case. A failing post
 // raises its error to the caller, and no cancel follows.
 void AskSaveChanges(Platform::Db::DataSet &dataSet);
+
+// Runs leave, inside the books' error net, when the keyboard focus goes from a widget inside
+// container to one outside it (the books' "leaving the page control"). A question that leave
+// shows takes the focus too; that does not run leave a second time.
+void whenFocusLeaves(QWidget *container, std::function<void()> leave);
 
 // One field of a book's data set: caption null for none; visible: whether the grid shows it.
 struct BookField {

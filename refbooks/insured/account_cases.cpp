@@ -21,4 +21,33 @@ int updateCasesOfAccount(Platform::Db::Transaction &transaction, int accountId, 
     return int(update.rowsAffected());
 }
 
+namespace {
+void run(Platform::Db::Transaction &transaction, const QString &sql) {
+    Platform::Db::Statement s(transaction, sql);
+    s.execute();
+}
+} // namespace
+
+void AccountCasesSavepoint::begin() {
+    if (m_pending)
+        rollback();
+    run(m_transaction, QStringLiteral("SAVEPOINT ACCOUNT_CASES"));
+    m_pending = true;
+}
+
+void AccountCasesSavepoint::release() {
+    if (!m_pending)
+        return;
+    m_pending = false;
+    run(m_transaction, QStringLiteral("RELEASE SAVEPOINT ACCOUNT_CASES"));
+}
+
+void AccountCasesSavepoint::rollback() {
+    if (!m_pending)
+        return;
+    m_pending = false;
+    run(m_transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ACCOUNT_CASES"));
+    run(m_transaction, QStringLiteral("RELEASE SAVEPOINT ACCOUNT_CASES"));
+}
+
 } // namespace Refbooks::Insured

@@ -14,6 +14,7 @@
 #include <platform/print/preview_window.h>
 #include <platform/print/print_error.h>
 #include <platform/ui/db_grid.h>
+#include <platform/ui/edit_mask.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <refbooks/books/book_hooks.h>
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QLabel>
 #include <QFile>
@@ -34,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Refbooks::Insured {
 
@@ -52,6 +56,23 @@ const QString kAttention = QStringLiteral("Внимание");
 const QString kActual = QStringLiteral("coalesce(cast(%1.date_expiry as date), date '2050-01-01') > current_date");
 
 QString actual(const char *alias) { return kActual.arg(QString::fromLatin1(alias)); }
+
+// The persons' select up to its order; extra, when given, is one more condition (the refresh
+// select's "E.ID = :OLD_ID").
+QString personSelect(const QString &extra) {
+    QString sql = QStringLiteral(
+        "select  /*distinct*/\n  e.id,\n  case e.sex\n   when 0 then 'Мужской'\n   else 'Женский'\n  end sexname,\n"
+        "    (select first 1\n         d.num\n     from bd_doc_employes d\n     where\n"
+        "         d.id = e.id_doc_employes and\n         d.is_actual = 1) numdoc\n"
+        "     ,prr.id_list  idtypelist\n     ,prr.name_list nametypelist\n     ,\n  e.*\n"
+        "  ,(select k.ISO_DIG from kl_countrys k where k.id = e.id_country) countrycode\n"
+        "  ,(select k.ISO_DIG||' ['||k.short_name||']'  from kl_countrys k where k.id = e.id_country) countryname\n"
+        "from bd_employes_insur e\nleft join get_type_empl_org(e.type_empl, '; ', 'E') prr on 1 = 1\n"
+        "where coalesce(e.date_expiry, cast('01.01.2050' as d_date)) > cast('today' as d_date)");
+    if (!extra.isEmpty())
+        sql += QStringLiteral(" and ") + extra;
+    return sql;
+}
 
 // Columns written by the person's insert and update.
 const char *const kPersonColumns[] = {
@@ -165,15 +186,7 @@ TfrRefEmplIns::~TfrRefEmplIns() {
 }
 
 void TfrRefEmplIns::buildMaster() {
-    dsRefer.SelectSQL = QStringLiteral(
-        "select  /*distinct*/\n  e.id,\n  case e.sex\n   when 0 then 'Мужской'\n   else 'Женский'\n  end sexname,\n"
-        "    (select first 1\n         d.num\n     from bd_doc_employes d\n     where\n"
-        "         d.id = e.id_doc_employes and\n         d.is_actual = 1) numdoc\n"
-        "     ,prr.id_list  idtypelist\n     ,prr.name_list nametypelist\n     ,\n  e.*\n"
-        "  ,(select k.ISO_DIG from kl_countrys k where k.id = e.id_country) countrycode\n"
-        "  ,(select k.ISO_DIG||' ['||k.short_name||']'  from kl_countrys k where k.id = e.id_country) countryname\n"
-        "from bd_employes_insur e\nleft join get_type_empl_org(e.type_empl, '; ', 'E') prr on 1 = 1\n"
-        "where coalesce(e.date_expiry, cast('01.01.2050' as d_date)) > cast('today' as d_date)\norder by e.surname");
+    dsRefer.SelectSQL = personSelect(QString()) + QStringLiteral("\norder by e.surname");
     QString cols, params, sets;
     for (const char *c : kPersonColumns) {
         const QString n = QString::fromLatin1(c);
@@ -188,13 +201,23 @@ void TfrRefEmplIns::buildMaster() {
     dsRefer.KeyField = QStringLiteral("ID");
     dsRefer.GeneratorName = QStringLiteral("GEN_BD_EMPLOYES_INSUR_ID");
     dsRefer.keyGeneration = DataSet::KeyGeneration::BeforePost;
-    dsRefer.refreshAfterPost = false;
+    // After a post the row is read again by its id, so that the names the select computes (SEXNAME,
+    // NAMETYPELIST, COUNTRYNAME, NUMDOC) and the ones the triggers write (NAME, SHORTNAME) are
+    // current, and a pick hands back the new name.
+    dsRefer.RefreshSQL = personSelect(QStringLiteral("E.ID = :OLD_ID"));
+    dsRefer.refreshAfterPost = true;
     declare(dsRefer, {
         {"SURNAME", Type::Text, 64, "Фамилия*", true},
         {"FSTNAME", Type::Text, 64, "Имя*", true},
         {"PATNAME", Type::Text, 64, "Отчество", true},
         {"SNILS", Type::Text, 14, "СНИЛС*", true},
         {"SEXNAME", Type::Text, 7, "Пол*", true},
+    });
+    // The residency column stands between sex and birthday; its list is declared below.
+    Field &resident = dsRefer.addLookupField(QStringLiteral("RESIDENTNAME"), QStringLiteral("IS_RESIDENT"), dsResident,
+                                             QStringLiteral("ID"), QStringLiteral("NAME"));
+    resident.setDisplayLabel(QStringLiteral("Резидент*"));
+    declare(dsRefer, {
         {"BIRTHDAY", Type::Date, 0, "День рождения*", true},
         {"NAMETYPELIST", Type::Text, 500, "Тип физлица", true},
         {"COUNTRYNAME_EI", Type::Text, 250, "Цифровой код страны", true},
@@ -224,9 +247,6 @@ void TfrRefEmplIns::buildMaster() {
     dsRefer.FieldByName(QStringLiteral("INSUR_DATE_RECORD")).setDisplayLabel(QStringLiteral("Дата записи  стажа в справочник*"));
     for (const char *c : {"INSUR_YY", "INSUR_MM", "INSUR_DATE_RECORD"})
         dsRefer.FieldByName(QString::fromLatin1(c)).setRequired(true);
-    Field &resident = dsRefer.addLookupField(QStringLiteral("RESIDENTNAME"), QStringLiteral("IS_RESIDENT"), dsResident,
-                                             QStringLiteral("ID"), QStringLiteral("NAME"));
-    resident.setDisplayLabel(QStringLiteral("Резидент*"));
 
     dsSex.SelectSQL = QStringLiteral("select \n0 id,'Мужской' name\nfrom  rdb$database\nunion all\nselect \n1 id,'Женский' name\n"
                                      "from  rdb$database\norder by 1");
@@ -240,7 +260,18 @@ void TfrRefEmplIns::buildMaster() {
     cxDBVG->addRow(QStringLiteral("BIRTHDAY"), QStringLiteral("День рождения*"), true, K::Text, 10);
     cxDBVG->addLookupRow(QStringLiteral("SEX"), QStringLiteral("Пол*"), true, &dsSex);
     cxDBVG->addLookupRow(QStringLiteral("IS_RESIDENT"), QStringLiteral("Резидент*"), true, &dsResident);
-    cxDBVG->addRow(QStringLiteral("SNILS"), QStringLiteral("СНИЛС*"), true, K::Text, 14);
+    {
+        // Eleven digits are typed; the field keeps the dashes and the blank of the mask.
+        EditPanel::Row &snils = cxDBVG->addRow(QStringLiteral("SNILS"), QStringLiteral("СНИЛС*"), true, K::Text, 14);
+        snils.edit->setInputMask(EditMask(QStringLiteral("000\\-000\\-000\\ 00;1;_")).qtInputMask());
+        // A mask with no digit typed leaves only its dashes: that is no SNILS at all.
+        dsRefer.FieldByName(QStringLiteral("SNILS")).OnSetText = [](Field &f, const QString &text) {
+            if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+                f.clear();
+            else
+                f.setValue(text);
+        };
+    }
     cxDBVG->addRow(QStringLiteral("INN_EMPLOYE"), QStringLiteral("ИНН"), false, K::Digits, 12);
     cxDBVG->addRow(QStringLiteral("PHONE"), QStringLiteral("Телефон"), false, K::Text, 255);
     cxDBVG->addRow(QStringLiteral("INSUR_YY"), QStringLiteral("Стаж лет*"), true, K::Integer, 2, 0, 99);
@@ -271,7 +302,8 @@ void TfrRefEmplIns::buildMaster() {
         typeList = new Persons::TypeCheckList(dsRefer, QStringLiteral("TYPE_EMPL_INTRF"), button);
     }
     {
-        EditPanel::Row &country = cxDBVG->addRow(QStringLiteral("COUNTRYNAME_EI"), QStringLiteral(" код "), false, K::Text);
+        EditPanel::Row &country = cxDBVG->addRow(QStringLiteral("COUNTRYNAME_EI"), QStringLiteral("Цифровой код страны"), false,
+                                                         K::Text);
         country.edit->setReadOnly(true);
         auto *pick = new QToolButton(this);
         pick->setText(QStringLiteral("…"));
@@ -325,6 +357,8 @@ void TfrRefEmplIns::buildMaster() {
         askSaveDetails();
     };
     dsRefer.AfterDelete = [this](DataSet &) { FNewRecord = false; };
+    // A detail record being edited is asked about before the details follow another person.
+    dsRefer.BeforeScroll = [this](DataSet &) { askSaveDetails(); };
     dsRefer.AfterScroll = [this](DataSet &) {
         reloadDetails();
         UpdateDetailPanel();
@@ -390,8 +424,13 @@ void TfrRefEmplIns::buildPages() {
             ds.Append();
     });
     navDelete = nav(QStringLiteral("Удалить"), [](DataSet &ds) {
-        if (!ds.isEmpty())
-            ds.Delete();
+        if (ds.isEmpty())
+            return;
+        // The navigator confirms a delete; a page with a question of its own is not asked twice.
+        if (!ds.BeforeDelete &&
+            ShowMessageBox(QStringLiteral("Удалить запись?"), kAttention, Mb::IconQuestion | Mb::YesNo) != Id::Yes)
+            return;
+        ds.Delete();
     });
     navEdit = nav(QStringLiteral("Редактировать"), [](DataSet &ds) {
         if (!ds.isEmpty() && !ds.isEditing())
@@ -454,6 +493,9 @@ void TfrRefEmplIns::buildPages() {
         p->data.TableName = QStringLiteral("BD_DOC_EMPLOYES");
         p->data.GeneratorName = QStringLiteral("GEN_BD_DOC_EMPLOYES_ID");
         p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        p->data.addLookupField(QStringLiteral("doctype"), QStringLiteral("ID_VIEW_DOC_EMPLOYE"), dsTypeDoc,
+                               QStringLiteral("ID"), QStringLiteral("NAME"))
+            .setDisplayLabel(QStringLiteral("Тип документа*"));
         declare(p->data, {{"ID_VIEW_DOC_EMPLOYE", Type::Integer, 0, "Тип ", false},
                           {"IS_ACTUAL", Type::Integer, 0, "Актуальность*", true},
                           {"SER_DOC", Type::Text, 20, "Серия*", true},
@@ -466,6 +508,11 @@ void TfrRefEmplIns::buildPages() {
                           {"ID_EMPLOYES_NEW", Type::Integer, 0, nullptr, false},
                           {"TYPE_OBJECT", Type::Integer, 0, nullptr, false},
                           {"DATE_EXPIRY", Type::Date, 0, "Дата окончания действия", false}});
+        // The data layer refuses a document without these, in the user's language, before the
+        // database would.
+        for (const char *c : {"ID_VIEW_DOC_EMPLOYE", "NUM_DOC", "DATEDOC", "DEPT", "IS_ACTUAL"})
+            p->data.FieldByName(QString::fromLatin1(c)).setRequired(true);
+        p->data.FieldByName(QStringLiteral("ID_VIEW_DOC_EMPLOYE")).setDisplayLabel(QStringLiteral("Тип документа*"));
         p->panel->addLookupRow(QStringLiteral("ID_VIEW_DOC_EMPLOYE"), QStringLiteral("Тип документа*"), true, &dsTypeDoc);
         p->panel->addRow(QStringLiteral("IS_ACTUAL"), QStringLiteral("Актуальность*"), true, K::Check);
         p->panel->addRow(QStringLiteral("SER_DOC"), QStringLiteral("Серия*"), true, K::Text, 20);
@@ -484,8 +531,6 @@ void TfrRefEmplIns::buildPages() {
         p->data.BeforePost = [this, residence](DataSet &ds) {
             ds.FieldByName(QStringLiteral("ID_EMPLOYES_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
             ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(residence ? 11 : FObjectKind);
-            if (ds.FieldByName(QStringLiteral("IS_ACTUAL")).isNull())
-                ds.FieldByName(QStringLiteral("IS_ACTUAL")).setValue(1);
             DocumentRecord doc{text(ds, "SER_DOC"), text(ds, "NUM_DOC"), {}, text(ds, "DEPT"), str(ds, "DATEDOC")};
             const RuleMessage m =
                 checkDocumentBeforePost(doc, lookupCode(QStringLiteral("KL_VIEW_DOC_EMPLOYE"), str(ds, "ID_VIEW_DOC_EMPLOYE")),
@@ -625,6 +670,9 @@ void TfrRefEmplIns::buildPages() {
         p->data.TableName = QStringLiteral("BD_REFERENCE");
         p->data.GeneratorName = QStringLiteral("GEN_BD_REFERENCE_ID");
         p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        p->data.addLookupField(QStringLiteral("typeRefer"), QStringLiteral("ID_REFERENCE_VIEW"), dsViewRef,
+                               QStringLiteral("ID"), QStringLiteral("NAME"))
+            .setDisplayLabel(QStringLiteral("Вид справки*"));
         declare(p->data, {{"ID_REFERENCE_VIEW", Type::Integer, 0, "Вид справки*", false},
                           {"SERIES", Type::Text, 50, "Серия*", true},
                           {"NUMBER", Type::Text, 50, "Номер*", true},
@@ -639,6 +687,9 @@ void TfrRefEmplIns::buildPages() {
                           {"ID", Type::Integer, 0, nullptr, false},
                           {"ID_OBJECT_NEW", Type::Integer, 0, nullptr, false},
                           {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+        // Refused by the data layer with its own message before the database refuses them.
+        for (const char *c : {"ID_REFERENCE_VIEW", "NUMBER", "DATE_ISSUE"})
+            p->data.FieldByName(QString::fromLatin1(c)).setRequired(true);
         p->panel->addLookupRow(QStringLiteral("ID_REFERENCE_VIEW"), QStringLiteral("Вид справки*"), true, &dsViewRef);
         p->panel->addRow(QStringLiteral("SERIES"), QStringLiteral("Серия"), false, K::Text, 50);
         p->panel->addRow(QStringLiteral("NUMBER"), QStringLiteral("Номер*"), true, K::Text, 50);
@@ -671,6 +722,9 @@ void TfrRefEmplIns::buildPages() {
         p->data.TableName = QStringLiteral("BD_ORDER");
         p->data.GeneratorName = QStringLiteral("GEN_BD_ORDER_ID");
         p->data.keyGeneration = DataSet::KeyGeneration::BeforePost;
+        p->data.addLookupField(QStringLiteral("typeorder"), QStringLiteral("ID_TYPE_ORDER"), dsTypeOrder,
+                               QStringLiteral("ID"), QStringLiteral("NAME"))
+            .setDisplayLabel(QStringLiteral("Тип приказа*"));
         declare(p->data, {{"ID_TYPE_ORDER", Type::Integer, 0, "Тип приказа*", false},
                           {"NUMBER", Type::Text, 50, "Номер приказа*", true},
                           {"DATE_ORDER", Type::Date, 0, "Дата приказа*", true},
@@ -680,6 +734,8 @@ void TfrRefEmplIns::buildPages() {
                           {"ID", Type::Integer, 0, nullptr, false},
                           {"ID_OBJECT_NEW", Type::Integer, 0, nullptr, false},
                           {"TYPE_OBJECT", Type::Integer, 0, nullptr, false}});
+        for (const char *c : {"ID_TYPE_ORDER", "NUMBER", "DATE_ORDER"})
+            p->data.FieldByName(QString::fromLatin1(c)).setRequired(true);
         p->panel->addLookupRow(QStringLiteral("ID_TYPE_ORDER"), QStringLiteral("Тип приказа*"), true, &dsTypeOrder);
         p->panel->addRow(QStringLiteral("NUMBER"), QStringLiteral("Номер приказа*"), true, K::Text, 50);
         p->panel->addRow(QStringLiteral("DATE_ORDER"), QStringLiteral("Дата приказа*"), true, K::Text, 10);
@@ -725,26 +781,44 @@ void TfrRefEmplIns::buildPages() {
         p->panel->addRow(QStringLiteral("ACCOUNT_KS"), QStringLiteral("Корр. счет"), false, K::Digits, 20);
         p->panel->addRow(QStringLiteral("IS_ACTUAL"), QStringLiteral("Актуальность"), false, K::Check);
         p->panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечания"), false, K::Text, 255);
-        auto existing = std::make_shared<bool>(false);
-        p->data.BeforePost = [this, existing](DataSet &ds) {
+        auto savepoint = std::make_shared<AccountCasesSavepoint>(Core::DM->Transact);
+        p->data.BeforePost = [this, savepoint](DataSet &ds) {
             ds.FieldByName(QStringLiteral("ID_EMPLOYES_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
             ds.FieldByName(QStringLiteral("TYPE_OBJECT")).setValue(FObjectKind);
-            *existing = ds.state() == DataSetState::Edit;
             const QString code = accountCheckCode(str(ds, "ACCOUNT"), str(ds, "ACCOUNT_BIK"), str(ds, "ACCOUNT_KS"));
-            if (code.isEmpty())
-                return;
-            QString message;
-            if (Core::CheckControlDigits(Core::DM->Transact, text(ds, "ACCOUNT"), text(ds, "ACCOUNT_BIK"), code, 0,
-                                         message) != Core::ControlCheck::Passed) {
-                ShowMessageBox(QStringLiteral("Несоответствие номера БИК и расчетного счета.\r\n"), QString(), Mb::Ok);
-                Abort();
+            if (!code.isEmpty()) {
+                QString message;
+                if (Core::CheckControlDigits(Core::DM->Transact, text(ds, "ACCOUNT"), text(ds, "ACCOUNT_BIK"), code, 0,
+                                             message) != Core::ControlCheck::Passed) {
+                    ShowMessageBox(QStringLiteral("Несоответствие номера БИК и расчетного счета.\r\n"), QString(), Mb::Ok);
+                    Abort();
+                }
             }
-        };
-        p->data.AfterPost = [this, p, existing](DataSet &ds) {
-            if (*existing)
+            // An existing account: its benefit cases get the new details before the row is written,
+            // both under one savepoint. A record the data layer will refuse for a missing field
+            // changes no case.
+            if (ds.state() != DataSetState::Edit)
+                return;
+            for (const char *c : {"BANK_NAME", "ACCOUNT", "ACCOUNT_BIK", "IS_ACTUAL"})
+                if (ds.FieldByName(QString::fromLatin1(c)).isNull())
+                    return;
+            savepoint->begin();
+            try {
                 updateCasesOfAccount(Core::DM->Transact, ds.FieldByName(QStringLiteral("ID")).asInteger(),
                                      ds.FieldByName(QStringLiteral("ID_EMPLOYES_NEW")).asInteger(), text(ds, "ACCOUNT_BIK"),
                                      text(ds, "BANK_NAME"), text(ds, "ACCOUNT"));
+            } catch (...) {
+                savepoint->rollback();
+                throw;
+            }
+        };
+        p->data.OnPostError = [savepoint](DataSet &, const Platform::Db::Error &) {
+            savepoint->rollback();
+            return DataSet::PostErrorAction::Fail;
+        };
+        p->data.AfterCancel = [savepoint](DataSet &) { savepoint->rollback(); };
+        p->data.AfterPost = [this, p, savepoint](DataSet &) {
+            savepoint->release();
             detailAfterPost(p);
         };
     }
@@ -824,7 +898,10 @@ void TfrRefEmplIns::buildPages() {
         if (dsRefer.state() == DataSetState::Insert && pcAddProp->currentIndex() != PlaceWork)
             pcAddProp->setCurrentIndex(PlaceWork);
         UpdateDetailPanel();
+        RunShowingErrors([this] { askSaveDetails(PageChange); });
     });
+    // Leaving the page control asks about a pending detail edit as a page change does.
+    Books::whenFocusLeaves(pcAddProp, [this] { askSaveDetails(); });
 }
 
 QString TfrRefEmplIns::lookupCode(const QString &table, const QVariant &id) const {
@@ -932,12 +1009,15 @@ void TfrRefEmplIns::personBeforePost(DataSet &ds) {
 }
 
 void TfrRefEmplIns::personAfterPost(DataSet &ds) {
+    // Details being edited (not inserted) are posted: places of work first, then the pages.
+    if (dsInsEmp.state() == DataSetState::Edit)
+        dsInsEmp.Post();
     for (Page index : {DocEmpl, DocEmplRF, Address, Ref, Order, AccEmpl, AccEmplCard, OtherOrg})
         if (page(index)->data.state() == DataSetState::Edit)
             page(index)->data.Post();
-    if (dsInsEmp.state() == DataSetState::Edit)
-        dsInsEmp.Post();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     TryCommit(Core::DM->Transact, false);
+    QApplication::restoreOverrideCursor();
     if (FNewRecord) {
         const QVariant id = ds.FieldByName(QStringLiteral("ID")).value();
         FNewRecord = false;
@@ -952,7 +1032,20 @@ void TfrRefEmplIns::detailAfterPost(DetailPage *p) {
     p->data.Open();
 }
 
-void TfrRefEmplIns::askSaveDetails() {
+void TfrRefEmplIns::askSaveDetails(DetailOrder order) {
+    // The question's own window takes the focus from the page control: no second question then.
+    if (m_askingDetails)
+        return;
+    m_askingDetails = true;
+    const auto done = qScopeGuard([this] { m_askingDetails = false; });
+    if (order == PageChange) {
+        for (Page index : {Ref, Address, DocEmpl})
+            Books::AskSaveChanges(page(index)->data);
+        Books::AskSaveChanges(dsInsEmp);
+        for (Page index : {Order, AccEmpl, AccEmplCard, DocEmplRF, OtherOrg})
+            Books::AskSaveChanges(page(index)->data);
+        return;
+    }
     for (Page index : {Address, DocEmpl, DocEmplRF})
         Books::AskSaveChanges(page(index)->data);
     Books::AskSaveChanges(dsInsEmp);

@@ -118,11 +118,15 @@ private:
     void personBeforePost(Platform::Db::DataSet &ds);
     void personAfterPost(Platform::Db::DataSet &ds);
     void detailAfterPost(DetailPage *p);
-    void askSaveDetails();
+    // The order in which the detail data sets are asked about: on a page change, or on leaving the
+    // page control, moving to another person, a cancel of the person and the close.
+    enum DetailOrder { PageChange, Leaving };
+    void askSaveDetails(DetailOrder order = Leaving);
     void isKladrClicked(bool checked);
     QString lookupCode(const QString &table, const QVariant &id) const;
 
     int m_savedResidentCode = 0;
+    bool m_askingDetails = false;
 };
 
 // The open book in browse mode, or null.

@@ -100,6 +100,12 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
     data.dsDocEmpl.addLookupField(QStringLiteral("DOCTYPE"), QStringLiteral("ID_VIEW_DOC_EMPLOYE"), data.dsTypeDoc,
                                   QStringLiteral("ID"), QStringLiteral("NAME"))
         .setDisplayLabel(QStringLiteral("Тип документа*"));
+    // The list shows the document's own columns; ids, links and audit columns stay hidden.
+    declareFields(data.dsDocEmpl, {{"IS_ACTUAL", true}, {"SER_DOC", true}, {"NUM_DOC", true}, {"NUM", true},
+                                   {"DATEDOC", true}, {"DEPT", true}, {"DATECONTINUE", true}, {"ID", false},
+                                   {"ID_EMPLOYES_NEW", false}, {"ID_VIEW_DOC_EMPLOYE", false}, {"TYPE_OBJECT", false},
+                                   {"DATE_EXPIRY", false}, {"NOTE", false}, {"CREATE_USER", false},
+                                   {"CREATE_DATE", false}, {"MODIFY_USER", false}, {"MODIFY_DATE", false}});
     tsDocEmpl->panel->addLookupRow(QStringLiteral("ID_VIEW_DOC_EMPLOYE"), QStringLiteral("Тип документа*"), true,
                                    &data.dsTypeDoc);
     tsDocEmpl->panel->addRow(QStringLiteral("IS_ACTUAL"), QStringLiteral("Актуальность*"), false, K::Check);
@@ -124,6 +130,19 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
     data.dsAddrEmpl.addLookupField(QStringLiteral("TYPEADDR"), QStringLiteral("ID_TYPE_ADDRESS"), data.dsTypeAddr,
                                    QStringLiteral("ID"), QStringLiteral("NAME"))
         .setDisplayLabel(QStringLiteral("Тип адреса*"));
+    declareFields(data.dsAddrEmpl,
+                  {{"ISACTUAL", true},        {"A_INDEX", true},      {"ADDRES_GUID_FIAS", true},
+                   {"ADDRES_CODE_KLADR", true}, {"ADDRESS", true},    {"ID", false},
+                   {"ID_TYPE_ADDRESS", false}, {"A_COUNTRY", false},  {"A_REGION", false},
+                   {"A_AREA", false},          {"A_CITY", false},     {"A_SETTLEMENT", false},
+                   {"A_PLAN", false},          {"A_STREET", false},   {"A_HOME", false},
+                   {"A_KORP", false},          {"A_FLAT", false},     {"A_BDATE", false},
+                   {"A_EDATE", false},         {"A_BUILD", false},    {"ISKLADR", false},
+                   {"KODREG", false},          {"KODRAI", false},     {"KODTOW", false},
+                   {"KODNAS", false},          {"KODULI", false},     {"GNI", false},
+                   {"NOTE", false},            {"TYPE_OBJECT", false}, {"ID_EMPLOYE_NEW", false},
+                   {"ID_INSURED_NEW", false},  {"DATE_EXPIRY", false}, {"CREATE_USER", false},
+                   {"CREATE_DATE", false},     {"MODIFY_USER", false}, {"MODIFY_DATE", false}});
     auto *panel = tsAddress->panel;
     panel->addLookupRow(QStringLiteral("ID_TYPE_ADDRESS"), QStringLiteral("Тип адреса*"), true, &data.dsTypeAddr);
     panel->addRow(QStringLiteral("ISACTUAL"), QStringLiteral("Актуальность*"), false, K::Check);
@@ -149,6 +168,12 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
     connect(kladrButton, &QAction::triggered, this, &TfrRefEmplOther::kladrButtonClick);
     connect(kladrClear, &QAction::triggered, this, &TfrRefEmplOther::kladrClearClick);
     connect(cxIsKLADR, &QCheckBox::toggled, this, &TfrRefEmplOther::isKladrChanged);
+    // The box shows the current address's ISKLADR: ticked 1, not ticked 0, null inactive.
+    tsAddress->source.OnDataChange = [this](DataSource &, Field *f) {
+        if (f && f->name().compare(QLatin1String("ISKLADR"), Qt::CaseInsensitive) != 0)
+            return;
+        showKladrFlag();
+    };
     const std::pair<const char *, const char *> parts[] = {
         {"A_COUNTRY", "Страна"},       {"A_REGION", "Субъект"},       {"A_AREA", "Район"},
         {"A_CITY", "Город"},           {"A_SETTLEMENT", "Населенный пункт"}, {"A_PLAN", "Планировочная структура"},
@@ -251,6 +276,21 @@ void TfrRefEmplOther::kladrButtonClick() {
 
 void TfrRefEmplOther::kladrClearClick() {
     guarded([this] { data.clearKladrCodes(); });
+}
+
+void TfrRefEmplOther::showKladrFlag() {
+    DataSet &ds = data.dsAddrEmpl;
+    const Field *flag = ds.isActive() && (!ds.isEmpty() || ds.isEditing()) ? ds.findField(QStringLiteral("ISKLADR"))
+                                                                          : nullptr;
+    const QVariant v = flag ? flag->value() : QVariant();
+    const QSignalBlocker block(cxIsKLADR);
+    if (v.isNull()) {
+        cxIsKLADR->setTristate(true);
+        cxIsKLADR->setCheckState(Qt::PartiallyChecked);
+    } else {
+        cxIsKLADR->setTristate(false);
+        cxIsKLADR->setChecked(v.toInt() == 1);
+    }
 }
 
 void TfrRefEmplOther::isKladrChanged(bool checked) {

@@ -64,6 +64,7 @@ protected:
 
 private:
     void isKladrChanged(bool checked);
+    void showKladrFlag();
     void pageChanged();
 };
 

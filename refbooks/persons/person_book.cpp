@@ -157,7 +157,9 @@ void PersonBook::configureMaster() {
     dsRefer.AfterCancel = [this](DataSet &) {
         FMasterEditing = false;
         FNewRecord = false;
-        askSaveDetails();
+        // The relatives' book clears its flags only; the others ask about a pending link.
+        if (kind != BookKind::Relatives)
+            askSaveDetails();
     };
     dsRefer.AfterDelete = [this](DataSet &) {
         FMasterEditing = false;

@@ -221,6 +221,8 @@ TPersonBook::TPersonBook(QWidget *owner, bool selectMode, BookKind kind)
     nav(navPost, &DataSet::Post);
     nav(navCancel, &DataSet::Cancel);
     connect(pcAddProp, &QTabWidget::currentChanged, this, [this] { UpdateDetailPanel(); });
+    // Leaving the page control asks about a pending detail edit, as a page change does.
+    Books::whenFocusLeaves(pcAddProp, [this] { data.askSaveDetails(); });
 
     // Ctrl+Del deletes the current person after the base's question, in both modes.
     auto *deletePerson = new QAction(this);

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,36 @@ TEST_F(Subsystems, TreeAndDefaultsButtonsFollowTheirWindows) {
     EXPECT_EQ(window->dxBarLargeButtonExpand->boundAction(), nullptr);
     EXPECT_FALSE(window->dxBarLargeButtonExpand->isEnabled());
     EXPECT_FALSE(window->dxBarLargeButtonCollapse->isEnabled());
+}
+
+TEST_F(Subsystems, InsuredPersonsBookReachesItsImportAndPrintThroughTheLargeButtons) {
+    QWidget *book = open(WindowKind::frRefEmplIns);
+    ASSERT_NE(book, nullptr);
+    EXPECT_TRUE(window->dxBarLargeButtonTo->isShown());
+    EXPECT_EQ(window->dxBarLargeButtonTo->boundAction(), dmm->actInsEmpl);
+    EXPECT_EQ(window->dxBarLargeButtonPrint->boundAction(), dmm->actCrutchPrint);
+    window->UpdateActions();
+    EXPECT_TRUE(dmm->actInsEmpl->isEnabled());
+    EXPECT_TRUE(dmm->actCrutchPrint->isEnabled());
+    Q_EMIT window->dxPopupPrint->aboutToShow();
+    ASSERT_NE(window->dxBarLargeButtonPrtEmplIns->boundAction(), nullptr);
+    EXPECT_EQ(window->dxBarLargeButtonPrtEmplIns->boundAction()->objectName(), QStringLiteral("actPrintEmplIns"));
+
+    close(book);
+    EXPECT_FALSE(window->dxBarLargeButtonTo->isShown());
+    EXPECT_EQ(window->dxBarLargeButtonTo->boundAction(), nullptr);
+}
+
+TEST_F(Subsystems, InitialNormsAreOfferedWhileTheNormsWindowIsActive) {
+    auto *norms = qobject_cast<Refbooks::Books::TfrNormativ *>(open(WindowKind::frNormativ));
+    ASSERT_NE(norms, nullptr);
+    EXPECT_TRUE(norms->actDef->isEnabled());
+    QWidget *periods = open(WindowKind::frRefPeriod);
+    ASSERT_NE(periods, nullptr);
+    EXPECT_FALSE(norms->actDef->isEnabled());
+    window->BringToFront(norms);
+    QApplication::processEvents();
+    EXPECT_TRUE(norms->actDef->isEnabled());
 }
 
 TEST_F(Subsystems, IdentifierCheckRunsInTheMainDatabase) {

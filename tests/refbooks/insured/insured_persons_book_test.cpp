@@ -1,5 +1,6 @@
 #include <refbooks/insured/insured_persons_book.h>
 
+#include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 
@@ -8,6 +9,8 @@
 #include <refbooks/pick_list/list_find.h>
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
@@ -77,6 +80,7 @@ TEST_F(InsuredBook, PassportRulesOfTheDocumentsPage) {
     setField(docs, "NUM_DOC", QStringLiteral("123456"));
     setField(docs, "DATEDOC", QDate(2010, 5, 20));
     setField(docs, "DEPT", QStringLiteral("ОВД"));
+    setField(docs, "IS_ACTUAL", 1);
     EXPECT_THROW(docs.Post(), Platform::Db::AbortError);
     EXPECT_EQ(messages.texts().last(), QStringLiteral("Неправильный номер серии паспорта гражданина РФ."));
     setField(docs, "SER_DOC", QStringLiteral("45 10"));
@@ -342,6 +346,211 @@ TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
                                     "id_live_condition || ' ' || code_nuclear from bd_employes_insur where id = 5"))
                   .toString(),
               QStringLiteral("2 2 1 2 3"));
+}
+
+} // namespace
+
+namespace {
+
+// Faults an accountant met in the book: what is typed is kept or saved as the user answered.
+class InsuredBookEdits : public InsuredBook {
+protected:
+    void SetUp() override {
+        InsuredBook::SetUp();
+        db.run({QStringLiteral("insert into bd_employes_insur (id, surname, fstname, birthday, sex, is_resident, snils, "
+                               "insur_yy, insur_mm, insur_date_record) values (6, 'Яковлев', 'Олег', '1980-01-01', 0, "
+                               "1, '123-456-789 64', 1, 2, '2020-01-01')"),
+                QStringLiteral("insert into bd_doc_employes (id, id_employes_new, id_view_doc_employe, ser_doc, num_doc, "
+                               "num, datedoc, dept, is_actual, type_object) values (40, 5, 9, '45 10', '123456', "
+                               "'45 10 123456', '2010-05-20', 'ОВД', 1, 1)")});
+    }
+    QString deptOfDocument() { return scalar(QStringLiteral("select dept from bd_doc_employes where id = 40")).toString(); }
+};
+
+TEST_F(InsuredBookEdits, SnilsTypedAsElevenDigitsIsSaved) {
+    TfrRefEmplIns book(nullptr, false);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 6));
+    book.dsRefer.Edit();
+    auto *snils = book.cxDBVG->row(QStringLiteral("SNILS"))->edit;
+    snils->clear();
+    snils->home(false);
+    // Eleven digits as the user types them: the mask puts in the dashes and the blank.
+    for (QChar ch : QStringLiteral("08765430300")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(snils, &press);
+    }
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("SNILS")).asString(), QStringLiteral("087-654-303 00"));
+    book.dsRefer.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select snils from bd_employes_insur where id = 6")).toString(),
+              QStringLiteral("087-654-303 00"))
+        << messages.texts().join(QStringLiteral(" / ")).toStdString();
+}
+
+TEST_F(InsuredBookEdits, MovingToAnotherPersonAsksAboutAnEditedDocument) {
+    struct Case {
+        int answer;
+        const char *stored;
+    };
+    const Case cases[] = {{Platform::Ui::Id::Yes, "РОВД"}, {Platform::Ui::Id::No, "ОВД"}};
+    for (const Case &c : cases) {
+        TfrRefEmplIns book(nullptr, false);
+        ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+        auto &docs = book.page(TfrRefEmplIns::DocEmpl)->data;
+        ASSERT_EQ(docs.RecordCount(), 1);
+        docs.Edit();
+        setField(docs, "DEPT", QStringLiteral("РОВД"));
+        messages.answer(c.answer);
+        ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 6));
+        EXPECT_EQ(messages.texts().last(), QStringLiteral("Данные были изменены . Сохранить данные?"));
+        EXPECT_EQ(deptOfDocument(), QString::fromUtf8(c.stored)) << c.answer;
+        EXPECT_FALSE(docs.isEditing());
+        db.run({QStringLiteral("update bd_doc_employes set dept = 'ОВД' where id = 40")});
+    }
+}
+
+TEST_F(InsuredBookEdits, ChangingThePageAsksAboutAnEditedDocument) {
+    TfrRefEmplIns book(nullptr, false);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::DocEmpl);
+    auto &docs = book.page(TfrRefEmplIns::DocEmpl)->data;
+    docs.Edit();
+    setField(docs, "DEPT", QStringLiteral("РОВД"));
+    messages.answer(Platform::Ui::Id::Yes);
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::Address);
+    EXPECT_EQ(deptOfDocument(), QStringLiteral("РОВД"));
+}
+
+TEST_F(InsuredBookEdits, APickAfterAnEditHandsBackTheNewName) {
+    TfrRefEmplIns book(nullptr, true);
+    book.showAccept();
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 6));
+    book.dsRefer.Edit();
+    setField(book.dsRefer, "SURNAME", QStringLiteral("Яковлева"));
+    setField(book.dsRefer, "FSTNAME", QStringLiteral("Ольга"));
+    setField(book.dsRefer, "SEX", 1);
+    book.dsRefer.Post();
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("SEXNAME")).asString(), QStringLiteral("Женский"));
+    book.actAccpt->trigger();
+    EXPECT_EQ(Core::PickedId, 6);
+    EXPECT_EQ(Core::PickedText, QStringLiteral("Яковлева О."));
+    EXPECT_EQ(Core::PickedText2, QStringLiteral("Яковлева Ольга"));
+}
+
+TEST_F(InsuredBookEdits, DocumentsShowTheirTypeAndNeedTheirRequiredFields) {
+    TfrRefEmplIns book(nullptr, false);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+    auto *page = book.page(TfrRefEmplIns::DocEmpl);
+    auto *model = page->grid->dataSetModel();
+    ASSERT_GT(model->columnCount(), 0);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Тип документа*"));
+    EXPECT_TRUE(model->data(model->index(0, 0)).toString().startsWith(QStringLiteral("[21]")));
+
+    auto &docs = page->data;
+    docs.Insert();
+    setField(docs, "SER_DOC", QStringLiteral("45 11"));
+    setField(docs, "NUM_DOC", QStringLiteral("654321"));
+    setField(docs, "DATEDOC", QDate(2011, 1, 1));
+    setField(docs, "DEPT", QStringLiteral("ОВД"));
+    // Actuality is the user's choice: nothing fills it in behind his back.
+    try {
+        docs.Post();
+        ADD_FAILURE() << "posted without actuality";
+    } catch (const Platform::Db::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Поле 'Актуальность*' должно иметь значение"));
+    }
+    setField(docs, "IS_ACTUAL", 0);
+    docs.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select is_actual from bd_doc_employes where num_doc = '654321'")).toInt(), 0);
+}
+
+TEST_F(InsuredBookEdits, CertificatesAndOrdersAreCheckedInRussian) {
+    TfrRefEmplIns book(nullptr, false);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+    struct Case {
+        TfrRefEmplIns::Page page;
+        const char *message;
+    };
+    const Case cases[] = {{TfrRefEmplIns::Ref, "Поле 'Вид справки*' должно иметь значение"},
+                          {TfrRefEmplIns::Order, "Поле 'Тип приказа*' должно иметь значение"}};
+    for (const Case &c : cases) {
+        auto &ds = book.page(c.page)->data;
+        ds.Insert();
+        try {
+            ds.Post();
+            ADD_FAILURE() << "posted an empty record";
+        } catch (const Platform::Db::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        ds.Cancel();
+    }
+    auto &orders = book.page(TfrRefEmplIns::Order)->data;
+    orders.Insert();
+    setField(orders, "ID_TYPE_ORDER", book.dsTypeOrder.FieldByName(QStringLiteral("ID")).value());
+    setField(orders, "NUMBER", QStringLiteral("12-к"));
+    EXPECT_THROW(orders.Post(), Platform::Db::Error); // no date of the order
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_order")).toInt(), 0);
+    orders.Cancel();
+}
+
+TEST_F(InsuredBookEdits, AFailingCaseUpdateWritesNoAccountChange) {
+    db.run({QStringLiteral("create exception E_CASES_LOCKED 'cases locked'"),
+            QStringLiteral("create trigger BD_HL_LOCKED for BD_HL before update as begin exception E_CASES_LOCKED; end")});
+    TfrRefEmplIns book(nullptr, false);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+    auto &accounts = book.page(TfrRefEmplIns::AccEmpl)->data;
+    accounts.Edit();
+    setField(accounts, "BANK_NAME", QStringLiteral("Новый банк"));
+    EXPECT_THROW(accounts.Post(), Platform::Db::Error);
+    EXPECT_EQ(accounts.state(), DataSetState::Edit); // the user's input is kept
+    accounts.Cancel();
+    Core::DM->Transact.commit();
+    EXPECT_EQ(scalar(QStringLiteral("select bank_name from bd_account where id = 3")).toString(), QStringLiteral("Старый банк"));
+    EXPECT_EQ(scalar(QStringLiteral("select account_name from bd_hl where id = 1")).toString(), QStringLiteral("Старый банк"));
+}
+
+TEST_F(InsuredBookEdits, AnAccountRowThatFailsUndoesItsCaseUpdate) {
+    // The account's own statement fails after the cases were updated: neither stays.
+    db.run({QStringLiteral("create exception E_ACCOUNT_LOCKED 'account locked'"),
+            QStringLiteral("create trigger BD_ACCOUNT_LOCKED for BD_ACCOUNT before update as begin "
+                           "exception E_ACCOUNT_LOCKED; end")});
+    TfrRefEmplIns book(nullptr, false);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+    auto &accounts = book.page(TfrRefEmplIns::AccEmpl)->data;
+    accounts.Edit();
+    setField(accounts, "BANK_NAME", QStringLiteral("Новый банк"));
+    EXPECT_THROW(accounts.Post(), Platform::Db::Error);
+    accounts.Cancel();
+    Core::DM->Transact.commit();
+    EXPECT_EQ(scalar(QStringLiteral("select account_name from bd_hl where id = 1")).toString(), QStringLiteral("Старый банк"));
+}
+
+TEST_F(InsuredBookEdits, APayeeOrganisationIsDeletedOnlyAfterTheConfirmation) {
+    db.run({QStringLiteral("insert into bd_other_org (id, name, bic, inn, is_actual, id_employes_new, type_object) "
+                           "values (70, 'Почта', '044525225', '7707083893', 1, 5, 1)")});
+    TfrRefEmplIns book(nullptr, false);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::OtherOrg);
+    messages.answer(Platform::Ui::Id::No);
+    book.navDelete->trigger();
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Удалить запись?"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_other_org")).toInt(), 1);
+    const auto asked = messages.texts().size();
+    book.navDelete->trigger();
+    EXPECT_EQ(messages.texts().size(), asked + 1); // one question, not two
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_other_org")).toInt(), 0);
+}
+
+TEST_F(InsuredBookEdits, ResidencyStandsBetweenSexAndBirthday) {
+    TfrRefEmplIns book(nullptr, false);
+    auto *model = book.gdFrm4->dataSetModel();
+    QStringList headers;
+    for (int c = 0; c < model->columnCount(); ++c)
+        headers << model->headerData(c, Qt::Horizontal).toString();
+    const auto sex = headers.indexOf(QStringLiteral("Пол*"));
+    ASSERT_GE(sex, 0);
+    EXPECT_EQ(headers.value(sex + 1), QStringLiteral("Резидент*"));
+    EXPECT_EQ(headers.value(sex + 2), QStringLiteral("День рождения*"));
+    EXPECT_EQ(book.cxDBVG->row(QStringLiteral("COUNTRYNAME_EI"))->label->text(), QStringLiteral("Цифровой код страны"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <tests/refbooks/books/support/book_fixture.h>
 
 #include <QAction>
+#include <QIcon>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QTreeView>
@@ -18,6 +19,26 @@ protected:
         return scalar(QStringLiteral("select ID from KL_OKVED2 where CODE = '%1'").arg(QLatin1String(code))).toInt();
     }
 };
+
+TEST_F(OkvedTree, ColumnsHaveTheirWidthsAndNodesTheImageOfTheirLevel) {
+    struct Case {
+        E edition;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {{E::Second, {215, 766, 160}}, {E::SecondWithRates, {215, 766, 215, 215}}};
+    for (const Case &c : cases) {
+        TfrmRefOKVED tree(nullptr, false, c.edition);
+        for (size_t i = 0; i < c.widths.size(); ++i)
+            EXPECT_EQ(tree.cxDBTreeList1->columnWidth(int(i)), c.widths[i]) << i;
+        ASSERT_TRUE(tree.focusNode(idOf("01.11.11")));
+        const QModelIndex leaf = tree.cxDBTreeList1->currentIndex();
+        const QModelIndex section = tree.cxDBTreeList1->model()->index(0, 0);
+        const auto image = [](const QModelIndex &i) { return i.data(Qt::DecorationRole).value<QIcon>(); };
+        EXPECT_FALSE(image(section).isNull());
+        EXPECT_FALSE(image(leaf).isNull());
+        EXPECT_NE(image(section).cacheKey(), image(leaf).cacheKey()); // a section and a code of the sixth level
+    }
+}
 
 TEST_F(OkvedTree, EveryRowOfTheEditionHangsUnderItsParent) {
     TfrmRefOKVED tree(nullptr, false, E::Second);

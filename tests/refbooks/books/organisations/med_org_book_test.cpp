@@ -1,7 +1,12 @@
 #include <refbooks/books/med_org_book.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 
+#include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QToolBar>
 
 using namespace Refbooks::Books;
 using namespace Platform::Db;
@@ -47,6 +52,60 @@ TEST_F(MedOrg, NameAndOgrnAreRequired) {
         }
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from BD_MED_ORG")).toInt(), 2);
+}
+
+TEST_F(MedOrg, AnOgrnNeedsThirteenDigits) {
+    TfrRefMedOrg book(nullptr, false);
+    book.dsRefer.Append();
+    book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Поликлиника"));
+    book.dsRefer.FieldByName(QStringLiteral("OGRN")).setValue(QStringLiteral("102770000000"));
+    book.ExecuteAction(Platform::Ui::DataSetCommand::Post);
+    EXPECT_TRUE(book.dsRefer.isEditing());
+    EXPECT_TRUE(book.FPostRejected);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Количество знаков  в поле ОГРН* должно быть не менее 13.")});
+    book.dsRefer.FieldByName(QStringLiteral("OGRN")).setValue(QStringLiteral("1027700000002"));
+    book.ExecuteAction(Platform::Ui::DataSetCommand::Post);
+    EXPECT_FALSE(book.dsRefer.isEditing());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from BD_MED_ORG")).toInt(), 2);
+}
+
+TEST_F(MedOrg, TheAddressNavigatorShowsWithTheAddresses) {
+    TfrRefMedOrg book(nullptr, false);
+    book.FormActivate();
+    ASSERT_NE(book.ChildDS, nullptr);
+    EXPECT_TRUE(book.ChildDS->isVisibleTo(&book));
+    QStringList captions;
+    for (QAction *a : book.ChildDS->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Новое значение"), QStringLiteral("Удалить"),
+                                     QStringLiteral("Редактировать"), QStringLiteral("Сохранить"),
+                                     QStringLiteral("Отменить")}));
+    captions.clear();
+    book.ChildDS->actions().first()->trigger(); // a new address
+    EXPECT_EQ(book.tsAddress->dsAddrIns.state(), DataSetState::Insert);
+    book.ChildDS->actions().last()->trigger();
+    EXPECT_FALSE(book.tsAddress->dsAddrIns.isEditing());
+    book.dsRefer.Insert();
+    EXPECT_FALSE(book.ChildDS->isVisibleTo(&book));
+    book.dsRefer.Cancel();
+}
+
+TEST_F(MedOrg, AddressToolbarHintsAndPanelOrder) {
+    TfrRefMedOrg book(nullptr, false);
+    QStringList hints;
+    for (QAction *a : book.tsAddress->findChildren<QToolBar *>().value(0)->actions())
+        if (!a->text().isEmpty())
+            hints << a->text() + QLatin1Char('/') + a->toolTip();
+    EXPECT_TRUE(hints.contains(QStringLiteral("Отмена/Отменить"))) << hints.join(u' ').toStdString();
+    EXPECT_TRUE(hints.contains(QStringLiteral("Удаление/Удалить"))) << hints.join(u' ').toStdString();
+    // House, flat, building in this order on the address panel.
+    const auto rowOf = [&](const char *field) {
+        QWidget *edit = book.tsAddress->panel->row(QString::fromLatin1(field))->edit;
+        return edit->mapTo(book.tsAddress->panel, QPoint(0, 0)).y();
+    };
+    book.tsAddress->panel->adjustSize();
+    EXPECT_LT(rowOf("A_HOME"), rowOf("A_FLAT"));
+    EXPECT_LT(rowOf("A_FLAT"), rowOf("A_KORP"));
 }
 
 TEST_F(MedOrg, LeavingTheEditPanelAsksToSave) {

@@ -1,3 +1,4 @@
+#include <refbooks/books/new_item_row.h>
 #include <refbooks/books/normativ_book.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 
@@ -5,6 +6,7 @@
 #include <platform/ui/message_box.h>
 
 #include <QAction>
+#include <QKeyEvent>
 
 using namespace Refbooks::Books;
 using namespace Platform::Db;
@@ -79,6 +81,55 @@ TEST_F(Norms, ValuesFollowTheCurrentNorm) {
     book.dsRefer.Insert();
     EXPECT_FALSE(book.Panel2->isVisibleTo(&book));
     book.dsRefer.Cancel();
+}
+
+TEST_F(Norms, ANewValueIsTypedIntoTheNewItemRowAndStored) {
+    TfrNormativ book(nullptr);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 100));
+    NewItemRow *row = book.newValueRow;
+    ASSERT_EQ(row->columnCount(), book.cxReferChild->dataSetModel()->columnCount());
+    const auto column = [&](const char *label) {
+        for (int c = 0; c < row->columnCount(); ++c)
+            if (book.cxReferChild->dataSetModel()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(label))
+                return c;
+        return -1;
+    };
+    // Typed into the row's cells as the user does; Enter in the last cell posts.
+    row->item(0, column("Начало действия"))->setText(QStringLiteral("01.01.2025"));
+    EXPECT_TRUE(row->isInserting());
+    row->item(0, column("Значение"))->setText(QStringLiteral("2.5"));
+    row->item(0, column("Примечание"))->setText(QStringLiteral("с 2025 года"));
+    EXPECT_EQ(row->item(0, column("Начало действия"))->text(), QStringLiteral("01.01.2025"));
+    row->setCurrentCell(0, row->columnCount() - 1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(row, &enter);
+    EXPECT_FALSE(row->isInserting());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select bdate || ' ' || note from KL_NORMATIV_VAL where ID_KL_NORMATIV = 100"))
+                  .toString(),
+              QStringLiteral("2025-01-01 с 2025 года"));
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select val from KL_NORMATIV_VAL where ID_KL_NORMATIV = 100")).toDouble(), 2.5);
+    EXPECT_TRUE(row->item(0, column("Значение"))->text().isEmpty()); // ready for the next value
+    EXPECT_EQ(book.dsReferChild.RecordCount(), 1);
+
+    // A value the field refuses is reported and nothing is written.
+    row->item(0, column("Значение"))->setText(QStringLiteral("много"));
+    EXPECT_FALSE(messages.texts().isEmpty());
+    book.dsReferChild.Cancel();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV_VAL where ID_KL_NORMATIV = 100")).toInt(), 1);
+}
+
+TEST_F(Norms, InitialValuesAreOfferedOnlyWhileTheWindowIsActive) {
+    TfrNormativ book(nullptr);
+    EXPECT_FALSE(book.actDef->isEnabled());
+    book.show();
+    book.activateWindow();
+    QApplication::setActiveWindow(&book);
+    book.actDefUpdate();
+    EXPECT_EQ(book.actDef->isEnabled(), book.isActiveWindow());
+    book.FormDeactivate();
+    if (!book.isActiveWindow())
+        EXPECT_FALSE(book.actDef->isEnabled());
 }
 
 TEST_F(Norms, InitialValuesAfterTheQuestion) {

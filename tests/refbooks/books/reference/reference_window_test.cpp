@@ -132,6 +132,27 @@ TEST_F(ReferenceWindow, QuarterOutsideOneToFourIsRefusedAsTyped) {
     EXPECT_EQ(periods(), 2);
 }
 
+TEST_F(ReferenceWindow, YearOutsideTheRangeIsRefusedBeforeThePost) {
+    TfrRefPeriod book(nullptr);
+    // The year is typed digit by digit, so a partial year reaches the field; the post refuses it.
+    for (int year : {19, 1949, 2051}) {
+        book.dsRefer.Append();
+        book.dsRefer.FieldByName(QStringLiteral("YEAR_NUM")).setText(QString::number(year));
+        book.dsRefer.FieldByName(QStringLiteral("QUART_NUM")).setValue(1);
+        EXPECT_THROW(book.dsRefer.Post(), Error) << year;
+        EXPECT_TRUE(book.dsRefer.isEditing());
+        book.dsRefer.Cancel();
+    }
+    dm.Transact.commitRetaining();
+    EXPECT_EQ(periods(), 2);
+    book.dsRefer.Append();
+    book.dsRefer.FieldByName(QStringLiteral("YEAR_NUM")).setValue(2050);
+    book.dsRefer.FieldByName(QStringLiteral("QUART_NUM")).setValue(4);
+    book.dsRefer.Post();
+    dm.Transact.commitRetaining();
+    EXPECT_EQ(periods(), 3);
+}
+
 TEST_F(ReferenceWindow, ClosingWhileTypingANewPeriodPostsItAndReloadsTheLists) {
     int reloads = 0;
     bookHooks().periodsChanged = [&] {

@@ -7,9 +7,11 @@
 
 #include <core/util/constants.h>
 #include <platform/ui/data_set_action_target.h>
+#include <platform/ui/db_grid.h>
 
 #include <QAbstractItemDelegate>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QItemSelectionModel>
@@ -214,6 +216,56 @@ TEST_F(PersonWindows, CareRelationshipAndYearAreChosenInTheList) {
     EXPECT_EQ(scalar(QStringLiteral("select k.name || '/' || l.year_serv_days from bd_link_parent_relat l "
                                     "join kl_relative_link k on k.id = l.id_relative_link")),
               QVariant(QStringLiteral("Мать/2010")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PersonWindows, OtherPersonsDetailListsShowTheirOwnColumns) {
+    db.run({QStringLiteral("insert into BD_EMPLOYES_OTHER (ID, SURNAME, FSTNAME) values (7, 'Доверенный', 'Денис')"),
+            QStringLiteral("insert into BD_ADDRESS (ID, ID_TYPE_ADDRESS, ADDRESS, A_INDEX, ISACTUAL, ISKLADR, "
+                           "TYPE_OBJECT, ID_EMPLOYE_NEW) values (31, 3, 'г. Тверь', '170000', 1, 1, 4, 7)"),
+            QStringLiteral("insert into BD_ADDRESS (ID, ID_TYPE_ADDRESS, ADDRESS, A_INDEX, ISACTUAL, ISKLADR, "
+                           "TYPE_OBJECT, ID_EMPLOYE_NEW) values (32, 4, 'г. Клин', '141600', 1, 0, 4, 7)")});
+    TfrRefEmplOther book(nullptr, false);
+    book.FormActivate();
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 7));
+    const auto headers = [](Platform::Ui::DbGrid *grid) {
+        QStringList h;
+        for (int c = 0; c < grid->dataSetModel()->columnCount(); ++c)
+            h << grid->dataSetModel()->fieldOfColumn(c)->name().toUpper();
+        return h;
+    };
+    EXPECT_EQ(headers(book.tsDocEmpl->grid),
+              (QStringList{"DOCTYPE", "IS_ACTUAL", "SER_DOC", "NUM_DOC", "NUM", "DATEDOC", "DEPT", "DATECONTINUE"}));
+    EXPECT_EQ(headers(book.tsAddress->grid),
+              (QStringList{"TYPEADDR", "ISACTUAL", "A_INDEX", "ADDRES_GUID_FIAS", "ADDRES_CODE_KLADR", "ADDRESS"}));
+
+    // The KLADR box shows the current address's flag.
+    DataSet &addr = book.data.dsAddrEmpl;
+    ASSERT_EQ(addr.RecordCount(), 2);
+    for (int recNo : {1, 2}) {
+        addr.setRecNo(recNo);
+        EXPECT_EQ(book.cxIsKLADR->isChecked(), addr.FieldByName(QStringLiteral("ISKLADR")).asInteger() == 1) << recNo;
+    }
+}
+
+TEST_F(PersonWindows, CancellingARelativeAsksNothingAboutItsCareLinks) {
+    db.run({QStringLiteral("insert into BD_EMPLOYES_INSUR (ID, SURNAME, FSTNAME) values (1, 'Андреева', 'Анна')"),
+            QStringLiteral("insert into BD_EMPLOYES_REL (ID, SURNAME, FSTNAME) values (1, 'Андреев', 'Кирилл')"),
+            QStringLiteral("insert into BD_LINK_PARENT_RELAT (ID, ID_EMPLOYE_PAR, ID_EMPLOYE_REL) values (1, 1, 1)")});
+    TfrRefEmplRel book(nullptr, false);
+    book.FormActivate();
+    book.dsRefer.Edit();
+    EXPECT_TRUE(book.data.FMasterEditing);
+    book.data.dsInsEmp.Edit();
+    book.data.dsInsEmp.FieldByName(QStringLiteral("SERV_DAYS")).setValue(5);
+    book.dsRefer.Cancel();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral(" / ")).toStdString();
+    EXPECT_FALSE(book.data.FMasterEditing);
+    EXPECT_FALSE(book.data.FNewRecord);
+    book.data.dsInsEmp.Cancel();
 }
 
 } // namespace
