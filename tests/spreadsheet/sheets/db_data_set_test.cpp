@@ -146,6 +146,12 @@ TEST_F(DbDataSetTest, EveryExactKindReachesCellAttributeAndRatioWithItsDigits)
     EXPECT_EQ(Report4::Common::countOf(ds.FieldByName(QStringLiteral("C")).value()), 0)
         << "an amount with a fraction is no count";
 
+    // The grid shows them through the same conversion, to the field's display format.
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("C")).text(), QStringLiteral("3703.5"));
+    ds.FieldByName(QStringLiteral("D")).setDisplayFormat(QStringLiteral("0.00"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("D")).textAt(0), QStringLiteral("154.31"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("S")).text(), QStringLiteral("1234.50"));
+
     // A small negative amount and zero: the sign stays, and an optional zero is left out.
     ds.Next();
     Platform::Xml::XmlElement node(QStringLiteral("F4INF1"));
