@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -136,7 +137,9 @@ void TGetCertDlg::FillGrid(int Store) {
     int row = 0;
     int selected = -1;
     const CertStore store = CertStore::openSystem(Store);
-    for (const Certificate &certificate : store.certificates()) {
+    QStringList unreadable;
+    const QList<Certificate> certificates = store.certificates(&unreadable);
+    for (const Certificate &certificate : certificates) {
         if (!CertMatchesGostChoice(certificate, selectGOST->currentIndex()))
             continue;
         if (row > 0)
@@ -168,6 +171,16 @@ void TGetCertDlg::FillGrid(int Store) {
     // Like a string grid, the list always has a current row: the remembered one, else the first
     // (the one empty row of a store without certificates).
     grid->selectRow(selected >= 0 ? selected : 0);
+    // Files of the store that could not be read are named once per dialog, not skipped silently.
+    if (!unreadable.isEmpty() && m_reportedUnreadable.value(Store) != unreadable) {
+        m_reportedUnreadable.insert(Store, unreadable);
+        QStringList names;
+        for (const QString &path : unreadable)
+            names.append(QDir::toNativeSeparators(path));
+        Platform::Ui::ShowMessageBox(
+            QStringLiteral("Не удалось прочитать файлы хранилища сертификатов:\n") + names.join(u'\n'),
+            QStringLiteral("Внимание"), Platform::Ui::Mb::Ok | Platform::Ui::Mb::IconWarning);
+    }
 }
 
 QString TGetCertDlg::SelectedText(int column) const {
@@ -202,7 +215,7 @@ void TGetCertDlg::CheckPrivateKey(int Store, const QString &Issuer, const QStrin
     Certificate found;
     if (Serial.isEmpty() || !findInStore(Store, Serial, found))
         return;
-    const bool hasKey = !Platform::Crypto::findPrivateKey(found).isNull();
+    const bool hasKey = Platform::Crypto::hasPrivateKey(found);
     Platform::Ui::ShowMessageBox(hasKey ? QStringLiteral("Есть закрытый ключ.") : QStringLiteral("Нет закрытого ключа."),
                                  QStringLiteral("Внимание"),
                                  Platform::Ui::Mb::Ok | Platform::Ui::Mb::IconInformation);

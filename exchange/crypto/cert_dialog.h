@@ -3,6 +3,7 @@
 #include "crypto_helpers.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 class QAction;
@@ -59,6 +60,7 @@ private:
 
     bool m_shown = false;
     int m_currentTab = 0;
+    QHash<int, QStringList> m_reportedUnreadable; // the unreadable files already named, by store
 };
 
 // Shows the certificate choice for the caller's slot. On OK the slot takes the current tab's

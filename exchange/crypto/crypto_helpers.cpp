@@ -8,10 +8,13 @@
 #include <platform/crypto/raw_signature.h>
 #include <platform/ui/message_box.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QSaveFile>
 
@@ -147,6 +150,11 @@ bool engineAvailable() {
     }
 }
 
+void ensurePassPhrasePrompt() {
+    if (!Pc::hasPassPhraseProvider())
+        InstallPassPhrasePrompt();
+}
+
 QByteArray readWhole(QIODevice *device) {
     QBuffer copy;
     copy.open(QIODevice::WriteOnly);
@@ -208,6 +216,12 @@ bool ReadFileBytes(const QString &FileName, QByteArray &Bytes, qint64 Count) {
 }
 
 bool WriteFileBytes(const QString &FileName, const QByteArray &Bytes, qint64 Count) {
+    // Never more bytes than there are, and never a negative count: a wrong count is a write
+    // failure, and the file is not touched.
+    if (Count < 0 || Count > Bytes.size()) {
+        setLastError(87, QStringLiteral("Параметр задан неверно."));
+        return fail(QStringLiteral("Ошибка записи в файл \"%1\".").arg(FileName));
+    }
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) {
         setLastError(unsigned(file.error()), file.errorString());
@@ -338,6 +352,13 @@ bool SignAndEncryptBlob(const ProviderContext &Provider, const Certificate &Sign
         setLastError(0x80091002, QStringLiteral("Неизвестный алгоритм."));
         return fail(failure);
     }
+    // The digest follows the signer's key, whatever provider and hash the caller chose: the
+    // signed data then names the digest and signature algorithms it was really made with, and
+    // one message may carry signers of different key kinds.
+    const Pc::KeyKind signerKind = Signer.keyKind();
+    if (signerKind != Pc::KeyKind::Other)
+        digest = Pc::hashKindFor(signerKind);
+    ensurePassPhrasePrompt();
     const Pc::PrivateKey key = Pc::findPrivateKey(Signer);
     if (key.isNull()) {
         setLastError(0x8009200B, QStringLiteral("Не удается найти сертификат и закрытый ключ для расшифровки."));
@@ -354,6 +375,7 @@ bool SignAndEncryptBlob(const ProviderContext &Provider, const Certificate &Sign
 }
 
 bool DecryptMessageBlob(const CertStore &Store, const QByteArray &Data, QByteArray &Result) {
+    ensurePassPhrasePrompt();
     try {
         Result = Pc::decrypt(Data, Store.certificates());
         return true;
@@ -426,6 +448,7 @@ void HashAndSignStream(ProviderContext &Provider, const Certificate &Cert, QIODe
                        QByteArray *CertificateOut, QByteArray *PublicKeyOut, QByteArray *HashOut,
                        QByteArray *SignatureOut) {
     const QByteArray data = readWhole(Data);
+    ensurePassPhrasePrompt();
     setLastError(0x8009200B, QStringLiteral("Не удается найти сертификат и закрытый ключ."));
     const Pc::PrivateKey key = Cert.isNull() ? Pc::PrivateKey() : Pc::findPrivateKey(Cert);
     CheckCryptCall(!key.isNull(), QStringLiteral("CryptAcquireCertificatePrivateKey"));
@@ -480,6 +503,26 @@ bool VerifyStreamSignature(const QString &ProviderName, int ProviderType, QIODev
         CheckCryptCall(false, QStringLiteral("CryptImportPublicKeyInfoEx"));
     }
     return false;
+}
+
+void InstallPassPhrasePrompt() {
+    Pc::setPassPhraseProvider([](const QString &file, const QString &subject,
+                                 bool retry) -> std::optional<QString> {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return std::nullopt;
+        const QString name = GetDnValue(QStringLiteral("CN"), subject);
+        QString prompt = QStringLiteral("Введите пароль закрытого ключа \"%1\"\n(файл %2):")
+                             .arg(name.isEmpty() ? subject : name, QDir::toNativeSeparators(file));
+        if (retry)
+            prompt = QStringLiteral("Пароль неверен.\n") + prompt;
+        bool ok = false;
+        const QString phrase = QInputDialog::getText(QApplication::activeWindow(),
+                                                     QStringLiteral("Пароль ключа"), prompt,
+                                                     QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return phrase;
+    });
 }
 
 QString GetCertSerialHex(const Certificate &Cert) { return Cert.serialText(); }

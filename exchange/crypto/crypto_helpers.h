@@ -141,6 +141,11 @@ void HashAndSignStream(ProviderContext &Provider, const Certificate &Cert, QIODe
 bool VerifyStreamSignature(const QString &ProviderName, int ProviderType, QIODevice *Data,
                            const QByteArray &CertificateDer, const QByteArray &Signature);
 
+// The prompt for the pass phrase of a PKCS#12 key file, asked when the key is first used (as a
+// key container's PIN is): a password dialog over the active window. The signing and decrypting
+// helpers install it when no other prompt is installed; tests install their own answer.
+void InstallPassPhrasePrompt();
+
 QString GetCertSerialHex(const Certificate &Cert);
 void GetCertNames(const Certificate &Cert, QString &Subject, QString &Organisation, QString &Issuer,
                   QString &Serial);

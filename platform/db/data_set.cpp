@@ -4,6 +4,8 @@
 #include "numeric.h"
 #include "transaction.h"
 
+#include <platform/text/value_convert.h>
+
 #include <QDate>
 #include <QDateTime>
 
@@ -159,7 +161,11 @@ QString Field::format(const QVariant &v) const {
                 n.rescaled(decimals, &n);
             return n.toString();
         }
-        return v.toString();
+        // Currency and Decimal of calculated fields, and every other kind, through the one
+        // conversion of values, which refuses a kind it does not know.
+        if (decimals >= 0 && Platform::Text::ValueKindOf(v) == Platform::Text::ValueKind::Exact)
+            return Platform::Text::VariantToFixed(v, decimals);
+        return Platform::Text::VariantToText(v);
     }
 }
 
@@ -211,7 +217,7 @@ void Field::setText(const QString &text) {
         Numeric n;
         if (!Numeric::fromString(t, &n) || !n.rescaled(m_scale, &n))
             throw invalid();
-        setValue(QVariant::fromValue(n));
+        setValue(Platform::Text::ExactVariant(n));
         return;
     }
     case ColumnInfo::Type::Float: {

@@ -6,11 +6,14 @@
 #include "sql_params.h"
 #include "transaction.h"
 
+#include <platform/text/value_convert.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -53,6 +56,13 @@ bool toNumeric(const QVariant &v, int digits, Numeric *out) {
     Numeric n;
     if (v.metaType() == QMetaType::fromType<Numeric>())
         return v.value<Numeric>().rescaled(digits, out);
+    if (v.metaType() == QMetaType::fromType<Platform::Text::Currency>() ||
+        v.metaType() == QMetaType::fromType<Platform::Text::Decimal>()) {
+        // Exact amounts keep their digits: through their plain text, rounded to the column.
+        const Platform::Text::Decimal d =
+            Platform::Text::VariantToDecimal(v).roundedHalfAwayFromZero(std::max(digits, 0));
+        return Numeric::fromString(d.toString(), &n) && n.rescaled(digits, out);
+    }
     switch (v.typeId()) {
     case QMetaType::Bool:
         n = {v.toBool() ? 1 : 0, 0};
@@ -85,8 +95,10 @@ bool toNumeric(const QVariant &v, int digits, Numeric *out) {
 }
 
 bool toDouble(const QVariant &v, double *out) {
-    if (v.metaType() == QMetaType::fromType<Numeric>()) {
-        *out = v.value<Numeric>().toDouble();
+    if (v.metaType() == QMetaType::fromType<Numeric>() ||
+        v.metaType() == QMetaType::fromType<Platform::Text::Currency>() ||
+        v.metaType() == QMetaType::fromType<Platform::Text::Decimal>()) {
+        *out = Platform::Text::VariantToDouble(v);
         return true;
     }
     if (v.typeId() == QMetaType::QString) {
@@ -187,8 +199,10 @@ QByteArray toText(const QVariant &v) {
     case QMetaType::Bool:
         return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
     default:
-        if (v.metaType() == QMetaType::fromType<Numeric>())
-            return v.value<Numeric>().toString().toLatin1();
+        if (v.metaType() == QMetaType::fromType<Numeric>() ||
+            v.metaType() == QMetaType::fromType<Platform::Text::Currency>() ||
+            v.metaType() == QMetaType::fromType<Platform::Text::Decimal>())
+            return Platform::Text::VariantToText(v).toLatin1();
         return toConnectionText(v.toString());
     }
 }
@@ -649,19 +663,19 @@ bool Statement::decodeRow() {
         switch (s.type) {
         case SQL_SHORT:
             if (s.scale < 0)
-                out = QVariant::fromValue(Numeric{*reinterpret_cast<const short *>(data), -s.scale});
+                out = Platform::Text::ExactVariant(Numeric{*reinterpret_cast<const short *>(data), -s.scale});
             else
                 out = int(*reinterpret_cast<const short *>(data));
             break;
         case SQL_LONG:
             if (s.scale < 0)
-                out = QVariant::fromValue(Numeric{*reinterpret_cast<const ISC_LONG *>(data), -s.scale});
+                out = Platform::Text::ExactVariant(Numeric{*reinterpret_cast<const ISC_LONG *>(data), -s.scale});
             else
                 out = int(*reinterpret_cast<const ISC_LONG *>(data));
             break;
         case SQL_INT64:
             if (s.scale < 0)
-                out = QVariant::fromValue(Numeric{*reinterpret_cast<const ISC_INT64 *>(data), -s.scale});
+                out = Platform::Text::ExactVariant(Numeric{*reinterpret_cast<const ISC_INT64 *>(data), -s.scale});
             else
                 out = qlonglong(*reinterpret_cast<const ISC_INT64 *>(data));
             break;

@@ -2,7 +2,9 @@
 
 #include "print_error.h"
 
+#include <platform/text/decimal.h>
 #include <platform/text/rounding.h>
+#include <platform/text/value_convert.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -47,6 +49,12 @@ QString formatNumber(const QVariant &v, const QString &format) {
     QString digits;
     if (isIntegral(v) && decimals == 0) {
         digits = v.toString();
+    } else if (Platform::Text::ValueKindOf(v) == Platform::Text::ValueKind::Exact) {
+        // A database NUMERIC, Currency or Decimal is rounded on its exact digits.
+        const Platform::Text::Decimal rounded = Platform::Text::RoundToDigits(
+            static_cast<std::uint16_t>(decimals), Platform::Text::VariantToDecimal(v));
+        digits = rounded.isZero() ? Platform::Text::Decimal().toFixed(decimals)
+                                  : rounded.toFixed(decimals);
     } else {
         double rounded =
             Platform::Text::RoundToDigits(static_cast<std::uint16_t>(decimals), v.toDouble());
@@ -93,6 +101,11 @@ QString formatValue(const QVariant &v, const QString &format) {
     default:
         break;
     }
+    if (Platform::Text::ValueKindOf(v) == Platform::Text::ValueKind::Exact) {
+        if (!format.isEmpty() && !dateFormat)
+            return formatNumber(v, format);
+        return Platform::Text::VariantToText(v);
+    }
     if (isNumeric(v)) {
         if (!format.isEmpty() && !dateFormat)
             return formatNumber(v, format);
@@ -108,7 +121,7 @@ QString formatValue(const QVariant &v, const QString &format) {
         }
         return s;
     }
-    return v.toString();
+    return Platform::Text::VariantToText(v);
 }
 
 QString nthCodePoint(const QString &text, int index) {

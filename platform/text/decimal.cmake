@@ -4,3 +4,8 @@ list(APPEND velgor_platform_text_sources
   currency.cpp
   delphi_format.cpp
 )
+# The database engine's NUMERIC and the one conversion of values for every output.
+list(APPEND velgor_platform_text_sources
+  numeric.cpp
+  value_convert.cpp
+)

@@ -2,8 +2,7 @@
 
 #include <platform/text/delphi_format.h>
 #include <platform/text/delphi_text.h>
-
-#include <QMetaType>
+#include <platform/text/value_convert.h>
 
 namespace Report4::Common {
 
@@ -11,57 +10,37 @@ using Platform::Text::Currency;
 using Platform::Text::Decimal;
 
 Decimal amountOf(const QVariant &v) {
-    if (!v.isValid())
-        return {};
-    const QMetaType t = v.metaType();
-    switch (t.id()) {
-    case QMetaType::Nullptr:
-    case QMetaType::Bool: // Delphi shows a Boolean as "True"/"False": not a number
-        return {};
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::UInt:
-        return Decimal(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Decimal::fromDouble(v.toDouble());
-    default:
-        break;
-    }
-    if (t == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDecimal();
-    if (t == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>();
-    return Platform::Text::StrToDecimalDef(v.toString(), Decimal());
+    using Platform::Text::ValueKind;
+    const ValueKind kind = Platform::Text::ValueKindOf(v);
+    if (Platform::Text::IsNumberKind(kind))
+        return Platform::Text::VariantToDecimal(v);
+    // Delphi shows a Boolean as "True"/"False" and a date by its digits: neither reads as a
+    // number. Texts are read, with "." or ",".
+    return Platform::Text::StrToDecimalDef(Platform::Text::VariantToText(v), Decimal());
 }
 
 std::int64_t countOf(const QVariant &v) {
-    if (!v.isValid())
-        return 0;
-    const QMetaType t = v.metaType();
-    if (t.id() == QMetaType::QString || t.id() == QMetaType::QByteArray)
-        return Platform::Text::StrToIntDef(v.toString(), 0);
-    if (t.id() == QMetaType::Nullptr || t.id() == QMetaType::Bool)
+    using Platform::Text::ValueKind;
+    const ValueKind kind = Platform::Text::ValueKindOf(v);
+    if (kind == ValueKind::Text || kind == ValueKind::Bytes)
+        return Platform::Text::StrToIntDef(Platform::Text::VariantToText(v), 0);
+    if (!Platform::Text::IsNumberKind(kind))
         return 0;
     // A number's text reads as an integer only when it has no fraction, and only within 32 bits.
-    const Decimal d = amountOf(v);
+    const Decimal d = Platform::Text::VariantToDecimal(v);
     if (!d.isInteger() || d > Decimal(2147483647) || d < Decimal(-2147483647 - 1LL))
         return 0;
     return d.toInt64();
 }
 
 QString textOf(const QVariant &v) {
-    if (!v.isValid() || v.metaType().id() == QMetaType::Nullptr)
-        return {};
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return Platform::Text::CurrToStr(v.value<Currency>());
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>().toString(Platform::Text::DecimalSeparator());
-    return v.toString();
+    using Platform::Text::ValueKind;
+    const ValueKind kind = Platform::Text::ValueKindOf(v);
+    if (kind == ValueKind::Exact)
+        return Platform::Text::VariantToDecimal(v).toString(Platform::Text::DecimalSeparator());
+    if (kind == ValueKind::Boolean)
+        return v.toString();
+    return Platform::Text::VariantToText(v);
 }
 
 } // namespace Report4::Common

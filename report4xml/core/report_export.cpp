@@ -44,13 +44,22 @@ ExportResult ReportExporter::ExportReport(const AskFileName &askFileName) {
     if (path.isEmpty())
         return ExportResult::Cancelled;
     try {
+        m_dropped.clear();
         TXMLKRV2011 writer(m_source, m_options);
         writer.Write(path);
+        m_dropped = writer.droppedCharacters();
     } catch (...) {
         m_handoff.setExportFileName(QString());
         throw;
     }
     return ExportResult::Written;
+}
+
+QString ReportExporter::droppedCharactersNotice(const QStringList &attributes) {
+    if (attributes.isEmpty())
+        return QString();
+    return QStringLiteral("Файл сформирован, но из значений удалены управляющие символы, "
+                          "недопустимые в XML:\n") + attributes.join(u'\n');
 }
 
 } // namespace Report4Xml::Core

@@ -5,6 +5,7 @@
 #include "signing_handoff.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,10 +46,18 @@ public:
     // name; an existing file of the chosen name is left as it was.
     ExportResult ExportReport(const AskFileName &askFileName);
 
+    // After a written export: the attributes whose values lost characters no XML file may hold
+    // (TXMLKRV2011::droppedCharacters); the editor tells the user about them.
+    const QStringList &droppedCharacters() const { return m_dropped; }
+
+    // The notice shown to the user for those attributes; empty when there are none.
+    static QString droppedCharactersNotice(const QStringList &attributes);
+
 private:
     IReportSource &m_source;    // not owned
     ISigningHandoff &m_handoff; // not owned
     WriterOptions m_options;
+    QStringList m_dropped;
 };
 
 } // namespace Report4Xml::Core

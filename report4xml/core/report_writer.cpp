@@ -53,6 +53,14 @@ private:
     bool m_done = false;
 };
 
+// The control characters the XML document leaves out of attribute values.
+bool hasForbiddenControlCharacter(const QString &text) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return true;
+    return false;
+}
+
 } // namespace
 
 TXMLKRV2011::TXMLKRV2011(IReportSource &source, WriterOptions options)
@@ -79,13 +87,17 @@ void TXMLKRV2011::prepare() {
 }
 
 void TXMLKRV2011::WriteAttr(XmlElement &node, const QString &name, const QString &caption,
-                            const QVariant &value, bool always, bool mandatory, QStringView format) {
+                            const QVariant &value, bool always, bool mandatory, QStringView format,
+                            QStringList *dropped) {
     const QString text = ValueToText(value, always, format);
     if (always && mandatory && text.isEmpty())
         throw ReportExportError(
             QStringLiteral("Для обязательного элемента %1 \"%2\" не определено значение").arg(name, caption));
-    if (always || !text.isEmpty())
+    if (always || !text.isEmpty()) {
         node.setAttribute(name, text);
+        if (dropped && hasForbiddenControlCharacter(text))
+            dropped->append(QStringLiteral("%1 \"%2\"").arg(name, caption));
+    }
 }
 
 void TXMLKRV2011::writeAttributes(XmlElement &node, Element element, const IReportRecord &row) {
@@ -120,7 +132,8 @@ void TXMLKRV2011::writeAttributes(XmlElement &node, Element element, const IRepo
             break;
         }
         }
-        WriteAttr(node, a.name, a.settings.caption, value, a.settings.always, a.settings.mandatory, a.settings.format);
+        WriteAttr(node, a.name, a.settings.caption, value, a.settings.always, a.settings.mandatory, a.settings.format,
+                  &m_dropped);
     }
 }
 
@@ -152,6 +165,7 @@ void TXMLKRV2011::buildInto(Platform::Xml::XmlDocument &doc) {
     const IReportRecord &report = m_source.reportRow();
     m_lastMonth = lastMonthOfQuarter(report.value(QStringLiteral("QUART_NUM")));
     m_reportYearNum = report.value(QStringLiteral("YEAR_NUM")).toInt();
+    m_dropped.clear();
 
     doc.addProcessingInstruction(
         QStringLiteral("F4FORM"),

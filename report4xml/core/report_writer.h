@@ -5,6 +5,7 @@
 #include "version_layout.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
@@ -53,9 +54,17 @@ public:
     // Sets one attribute: with always it is set even when empty, but always together with
     // mandatory and an empty text stop the export with "Для обязательного элемента <name>
     // "<caption>" не определено значение"; without always it is set only when its text is not
-    // empty. Mandatory without always has no effect.
+    // empty. Mandatory without always has no effect. Characters that no XML document may hold
+    // (control characters other than tab, line feed and carriage return) are left out of the file
+    // by the document; when the text has any, the attribute's name and caption are added to
+    // *dropped, so that the user learns which values the file carries shortened.
     static void WriteAttr(Platform::Xml::XmlElement &node, const QString &name, const QString &caption,
-                          const QVariant &value, bool always, bool mandatory, QStringView format);
+                          const QVariant &value, bool always, bool mandatory, QStringView format,
+                          QStringList *dropped = nullptr);
+
+    // After Write or build: one line per attribute written without some of its characters,
+    // "NAME "caption"" in document order; empty when nothing was dropped.
+    const QStringList &droppedCharacters() const { return m_dropped; }
 
 private:
     struct Attribute {
@@ -75,6 +84,7 @@ private:
     std::array<std::vector<Attribute>, ElementCount> m_attributes;
     int m_lastMonth = 0;
     int m_reportYearNum = 0;
+    QStringList m_dropped;
 };
 
 } // namespace Report4Xml::Core

@@ -3,10 +3,8 @@
 #include "report_errors.h"
 
 #include <platform/text/delphi_text.h>
+#include <platform/text/value_convert.h>
 
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -45,66 +43,23 @@ FloatPattern parsePattern(QStringView pattern) {
     return p;
 }
 
-// Adds one unit in the last place of a string of decimal digits; returns false on overflow
-// into a new leading digit (the caller prepends "1").
-bool incrementDigits(std::string &digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return true;
-        }
-        *it = '0';
-    }
-    return false;
-}
-
-bool isInteger(const QVariant &v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloat(const QVariant &v) {
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
-
 } // namespace
 
 QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
 QString formatFloat(QStringView pattern, double value) {
-    const FloatPattern p = parsePattern(pattern);
     // The shortest decimal form is the figure as typed, so halves are judged on it rather than
     // on the binary double below or above it.
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    const std::string s(buf, res.ptr);
+    return formatFloat(pattern, Platform::Text::Decimal::fromDouble(value));
+}
+
+QString formatFloat(QStringView pattern, const Platform::Text::Decimal &value) {
+    const FloatPattern p = parsePattern(pattern);
+    const Platform::Text::Decimal rounded = value.abs().roundedHalfAwayFromZero(p.maxDecimals);
+    const std::string s = rounded.toString().toStdString();
     const auto dot = s.find('.');
     std::string integer = s.substr(0, dot);
     std::string fraction = dot == std::string::npos ? std::string() : s.substr(dot + 1);
-    if (static_cast<int>(fraction.size()) > p.maxDecimals) {
-        const bool roundUp = fraction[p.maxDecimals] >= '5';
-        fraction.resize(p.maxDecimals);
-        if (roundUp) {
-            std::string all = integer + fraction;
-            if (!incrementDigits(all))
-                all.insert(all.begin(), '1');
-            integer = all.substr(0, all.size() - fraction.size());
-            fraction = all.substr(all.size() - fraction.size());
-        }
-    }
     while (static_cast<int>(fraction.size()) > p.minDecimals && fraction.back() == '0')
         fraction.pop_back();
     if (static_cast<int>(fraction.size()) < p.minDecimals)
@@ -113,9 +68,7 @@ QString formatFloat(QStringView pattern, double value) {
     integer = nz == std::string::npos ? std::string() : integer.substr(nz);
     while (static_cast<int>(integer.size()) < p.minInteger)
         integer.insert(integer.begin(), '0');
-    const bool zero = integer.find_first_not_of('0') == std::string::npos
-        && fraction.find_first_not_of('0') == std::string::npos;
-    std::string out = (value < 0 && !zero) ? "-" : "";
+    std::string out = (value.isNegative() && !rounded.isZero()) ? "-" : "";
     out += integer;
     if (!fraction.empty())
         out += "." + fraction;
@@ -173,25 +126,29 @@ QString CheckIntFormat(const QString &text, QStringView format) {
 }
 
 QString ValueToText(const QVariant &value, bool always, QStringView format) {
-    if (!value.isValid() || value.isNull())
+    using Platform::Text::ValueKind;
+    switch (Platform::Text::ValueKindOf(value)) {
+    case ValueKind::Null:
         return QString();
-    if (isInteger(value)) {
-        QString text = value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong
-            ? QString::number(value.toULongLong())
-            : QString::number(value.toLongLong());
+    case ValueKind::Integer: {
+        QString text = Platform::Text::VariantToText(value);
         if (!always && text == u"0")
             text.clear();
         if (!text.isEmpty() && !format.isEmpty())
             text = CheckIntFormat(text, format);
         return text;
     }
-    if (isFloat(value)) {
-        const double v = value.toDouble();
-        if (!always && v == 0)
+    case ValueKind::Float:
+    case ValueKind::Exact: {
+        // A database NUMERIC, a Currency and a Decimal are written as a float is, from their
+        // exact digits.
+        const Platform::Text::Decimal v = Platform::Text::VariantToDecimal(value);
+        if (!always && v.isZero())
             return QString();
         return formatFloat(format.isEmpty() ? QStringView(u"#0.##") : format, v);
     }
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+    case ValueKind::Date:
+    case ValueKind::DateTime: {
         const QDateTime dt = value.typeId() == QMetaType::QDate
             ? QDateTime(value.toDate(), QTime(0, 0))
             : value.toDateTime();
@@ -199,9 +156,13 @@ QString ValueToText(const QVariant &value, bool always, QStringView format) {
             return QString();
         return formatDateTime(format.isEmpty() ? QStringView(u"yyyy-mm-dd") : format, dt);
     }
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return value.toString();
+    case ValueKind::Boolean:
+    case ValueKind::Time:
+    case ValueKind::Text:
+    case ValueKind::Bytes:
+        break;
+    }
+    return Platform::Text::VariantToText(value);
 }
 
 } // namespace Report4Xml::Core

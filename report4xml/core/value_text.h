@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/text/decimal.h>
+
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -11,11 +13,12 @@ namespace Report4Xml::Core {
 // - null or invalid: empty;
 // - integers: the decimal digits (a format is not applied); without always a "0" becomes empty,
 //   and a text left is then checked against the format by CheckIntFormat;
-// - floats: formatFloat(format, value), "#0.##" when no format is given; without always empty
-//   when the value equals 0;
+// - floats and the exact numbers (a database NUMERIC, Currency, Decimal): formatFloat(format,
+//   value), "#0.##" when no format is given; without always empty when the value equals 0;
 // - dates: formatDateTime(format, value), "yyyy-mm-dd" when no format is given; without always
 //   empty when the value is the zero date 30.12.1899 00:00;
-// - texts and every other kind: the value's own text, never blanked.
+// - texts, booleans and times: the value's own text, never blanked;
+// - a kind the program's values never have: Platform::Text::UnknownValueKind.
 // The decimal point is "." whatever the locale.
 QString ValueToText(const QVariant &value, bool always, QStringView format);
 
@@ -30,6 +33,8 @@ QString CheckIntFormat(const QString &text, QStringView format);
 // "-" for a negative value that does not round to zero. Throws std::invalid_argument for any
 // other pattern.
 QString formatFloat(QStringView pattern, double value);
+// The same over an exact number, rounded exactly.
+QString formatFloat(QStringView pattern, const Platform::Text::Decimal &value);
 
 // A date pattern of yyyy, yy, mm, m, dd, d, hh, h, nn, n, ss, s (nn: minutes); text in single or
 // double quotes and every other character are copied.

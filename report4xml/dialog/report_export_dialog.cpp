@@ -3,6 +3,7 @@
 #include <core/util/constants.h>
 #include <core/util/ini_values.h>
 #include <core/util/text_services.h>
+#include <platform/ui/message_box.h>
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -30,6 +31,11 @@ public:
         if (!m_on)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_on = true;
+    }
+    void hide() {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+        m_on = false;
     }
 
 private:
@@ -72,6 +78,11 @@ int TDMXML2KRV::ExportReport() {
             cursor.show();
         return path;
     });
+    const QString notice = Core::ReportExporter::droppedCharactersNotice(exporter.droppedCharacters());
+    if (!notice.isEmpty()) {
+        cursor.hide();
+        Platform::Ui::ShowMessageBox(notice, QStringLiteral("Внимание"), Platform::Ui::Mb::Ok | Platform::Ui::Mb::IconWarning);
+    }
     return static_cast<int>(result);
 }
 

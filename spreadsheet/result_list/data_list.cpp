@@ -1,6 +1,7 @@
 #include "data_list.h"
 
 #include <platform/text/codepage.h>
+#include <platform/text/value_convert.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -80,6 +81,18 @@ TDataList::Item TDataList::variantToItem(const QVariant &v) {
     }
     if (t == QMetaType::fromType<Currency>())
         return {DataKind::Currency, v.value<Currency>()};
+    if (t == QMetaType::fromType<Platform::Text::Numeric>() || t == QMetaType::fromType<Platform::Text::Decimal>()) {
+        // A NUMERIC column of up to four decimals is Delphi's BCD field, whose variant is a
+        // Currency; any other exact number keeps what a float can hold of it.
+        const Platform::Text::Decimal d = Platform::Text::VariantToDecimal(v);
+        if (d.scale() <= 4) {
+            try {
+                return {DataKind::Currency, Currency::fromDecimal(d)};
+            } catch (const std::overflow_error &) {
+            }
+        }
+        return {DataKind::Extended, (long double)Platform::Text::VariantToDouble(v)};
+    }
     throw EConversionError();
 }
 

@@ -4,6 +4,7 @@
 #include "xlsx_file.h"
 
 #include <platform/text/codepage.h>
+#include <platform/text/value_convert.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,8 +32,16 @@ QVariant normalised(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QByteArray)
         return normalised(Platform::Text::fromCp1251(value.toByteArray()));
-    if (value.typeId() != QMetaType::QString)
+    if (value.typeId() == qMetaTypeId<SSFormula>() || value.typeId() == qMetaTypeId<TSSVarArray>())
         return value;
+    if (value.typeId() != QMetaType::QString) {
+        // A database NUMERIC, a Currency or a Decimal goes in as the number the cell holds, as
+        // the program turns an amount into a double cell value; a kind no cell can take is
+        // refused here rather than written as an empty cell.
+        if (Platform::Text::ValueKindOf(value) == Platform::Text::ValueKind::Exact)
+            return Platform::Text::VariantToDouble(value);
+        return value;
+    }
     const QString text = TranslateChars(
         TranslateChars(value.toString(), QStringLiteral("\n"), QString()), QStringLiteral("\r"),
         QStringLiteral("\n"));
@@ -56,7 +65,7 @@ QString displayText(const QVariant &v)
         return v.toBool() ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
         return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    return Platform::Text::VariantToText(v);
 }
 
 bool overlaps(const TSSRect &a, const TSSRect &b)
@@ -205,7 +214,19 @@ void TSSExcel::OpenBook(const QString &fileName, bool asTemplate)
 {
     if (!fileName.isEmpty()) {
         connectApp(false);
-        auto loaded = std::make_unique<SSWorkbook>(loadXlsx(fileName));
+        std::unique_ptr<SSWorkbook> loaded;
+        try {
+            loaded = std::make_unique<SSWorkbook>(loadXlsx(fileName));
+        } catch (...) {
+            // A file that cannot be opened leaves no half-connected back end behind: it lets go
+            // as Release does (a shown workbook with changes is shown once more), and a later
+            // Connect starts afresh with a new workbook. The open's own error is the one reported.
+            try {
+                Release();
+            } catch (...) {
+            }
+            throw;
+        }
         const QString base = QFileInfo(fileName).completeBaseName();
         if (asTemplate) {
             loaded->sourceFile.clear();

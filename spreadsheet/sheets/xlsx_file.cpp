@@ -1,5 +1,7 @@
 #include "xlsx_file.h"
 
+#include <platform/text/value_convert.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,7 +146,14 @@ public:
                 e = worksheet_write_number(ws, r, c, v.toDouble(), format(cell.style));
                 break;
             default: {
-                const QString text = v.toString();
+                // The exact numbers are cells of numbers; texts are strings; any other kind is
+                // refused by the one conversion of values instead of becoming an empty cell.
+                if (Platform::Text::ValueKindOf(v) == Platform::Text::ValueKind::Exact) {
+                    e = worksheet_write_number(ws, r, c, Platform::Text::VariantToDouble(v),
+                                               format(cell.style));
+                    break;
+                }
+                const QString text = Platform::Text::VariantToText(v);
                 if (text.isEmpty())
                     e = cell.style != 0 ? worksheet_write_blank(ws, r, c, format(cell.style))
                                         : LXW_NO_ERROR;

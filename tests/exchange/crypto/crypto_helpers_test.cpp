@@ -89,6 +89,20 @@ TEST_F(CryptoHelpers, FileSizeAndFiles) {
     const QString bad = m_dir.filePath(QStringLiteral("no/such/folder/out.ef4"));
     EXPECT_FALSE(WriteFileBytes(bad, bytes, bytes.size()));
     EXPECT_EQ(CryptoStatusText, QStringLiteral("Ошибка создания файла \"%1\".").arg(bad));
+
+    // A count beyond the bytes held (or below zero) is a write failure that leaves the file as it was.
+    const QString kept = writeFile(QStringLiteral("kept.ef4"), "прежний");
+    for (const qint64 count : {qint64(bytes.size() + 1), qint64(-1)}) {
+        EXPECT_FALSE(WriteFileBytes(kept, bytes, count)) << count;
+        EXPECT_EQ(CryptoStatusText, QStringLiteral("Ошибка записи в файл \"%1\".").arg(kept));
+    }
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("прежний"));
+    file.close();
+    EXPECT_TRUE(WriteFileBytes(kept, bytes, 10));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(10, 'x'));
 }
 
 TEST_F(CryptoHelpers, GostAlgorithmsAndFilterFollowTheKeyKind) {

@@ -104,6 +104,101 @@ TEST_F(CertStoreTest, Pkcs12WithoutPassPhraseIsAPersonalCertificate) {
     EXPECT_FALSE(findPrivateKey(held.front()).isNull());
 }
 
+// A PKCS#12 file of the party under a pass phrase; certificates in the clear unless encrypted.
+void writePkcs12(const QString &path, const Testing::Party &party, const char *passPhrase,
+                 bool encryptCertificates) {
+    PKCS12 *p12 = PKCS12_create(passPhrase, "insurer", party.key.handle(), party.certificate.handle(),
+                                nullptr, 0, encryptCertificates ? 0 : -1, 0, 0, 0);
+    ASSERT_NE(p12, nullptr);
+    unsigned char *der = nullptr;
+    const int length = i2d_PKCS12(p12, &der);
+    PKCS12_free(p12);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char *>(der), length);
+    OPENSSL_free(der);
+}
+
+TEST_F(CertStoreTest, Pkcs12WithPassPhraseIsListedAndAsksOnceWhenItsKeyIsUsed) {
+    const CertStore store = CertStore::openSystem(0);
+    const auto &party = TestPki::insurer(KeyKind::Gost2012_256);
+    const QString path = store.folders().front() + QStringLiteral("/insurer.p12");
+    writePkcs12(path, party, "секрет", false);
+
+    QStringList asked;
+    std::vector<std::optional<QString>> answers = {QStringLiteral("неверный"), QStringLiteral("секрет")};
+    const PassPhraseProvider previous = setPassPhraseProvider(
+        [&](const QString &file, const QString &subject, bool retry) -> std::optional<QString> {
+            asked << QStringLiteral("%1|%2|%3").arg(QFileInfo(file).fileName(), subject).arg(retry ? 1 : 0);
+            if (answers.empty())
+                return std::nullopt;
+            auto answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        });
+
+    QStringList unreadable;
+    const auto held = store.certificates(&unreadable);
+    EXPECT_TRUE(unreadable.isEmpty());
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_TRUE(held.front() == party.certificate);
+    EXPECT_TRUE(asked.isEmpty()) << "listing never asks";
+    EXPECT_TRUE(hasPrivateKey(held.front()));
+    EXPECT_TRUE(asked.isEmpty()) << "nor does the question whether there is a key";
+
+    const PrivateKey key = findPrivateKey(held.front());
+    EXPECT_TRUE(key.matches(party.certificate));
+    const QString subject = party.certificate.subjectText();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("insurer.p12|%1|0").arg(subject),
+                                  QStringLiteral("insurer.p12|%1|1").arg(subject)}))
+        << "a wrong pass phrase is asked again";
+    EXPECT_TRUE(findPrivateKey(held.front()).matches(party.certificate));
+    EXPECT_EQ(asked.size(), 2) << "the opened key serves the rest of the run";
+
+    // A declined question gives no key (a fresh file, so nothing opened before helps).
+    const QString other = store.folders().front() + QStringLiteral("/other.p12");
+    writePkcs12(other, TestPki::insurer(KeyKind::Gost2001), "другой", false);
+    Certificate second;
+    for (const Certificate &c : store.certificates())
+        if (c.keyContainer() == other)
+            second = c;
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(findPrivateKey(second).isNull());
+    setPassPhraseProvider(previous);
+}
+
+TEST_F(CertStoreTest, FilesThatCannotBeReadAreNamed) {
+    const CertStore store = CertStore::openSystem(3);
+    const QString folder = store.folders().front();
+    const auto &party = TestPki::insurer(KeyKind::Gost2012_512);
+    writePkcs12(folder + QStringLiteral("/sealed.p12"), party, "секрет", true);
+    {
+        QFile broken(folder + QStringLiteral("/broken.cer"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a certificate");
+        QFile key(folder + QStringLiteral("/only.pem"));
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write(party.key.toPem());
+    }
+    ASSERT_EQ(store.addCertificate(TestPki::fund(KeyKind::Gost2001).certificate), CertStore::AddResult::Added);
+    QString closed = folder + QStringLiteral("/closed.der");
+    {
+        QFile f(closed);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(TestPki::fund(KeyKind::Gost2012_256).certificate.der());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0), 0);
+    const bool rootReadsAnyway = QFile(closed).open(QIODevice::ReadOnly);
+
+    QStringList unreadable;
+    const auto held = store.certificates(&unreadable);
+    EXPECT_EQ(held.size(), rootReadsAnyway ? 2 : 1);
+    QStringList expected = {folder + QStringLiteral("/broken.cer"), folder + QStringLiteral("/sealed.p12")};
+    if (!rootReadsAnyway)
+        expected.insert(1, closed);
+    EXPECT_EQ(unreadable, expected) << "a key-only PEM file is no fault";
+}
+
 TEST_F(CertStoreTest, CollectionEnumeratesItsStoresInOrder) {
     const CertStore my = CertStore::openSystem(0);
     const CertStore book = CertStore::openSystem(7);

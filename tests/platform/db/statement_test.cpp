@@ -2,6 +2,7 @@
 #include <platform/db/numeric.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
+#include <platform/text/value_convert.h>
 #include <tests/support_db/db_fixture.h>
 
 #include <QDate>
@@ -53,6 +54,11 @@ TEST_F(StatementTest, ValuesRoundTripWithTheirTypes) {
         {"N", QStringLiteral("10,05"), QVariant::fromValue(Numeric{1005, 2})},
         {"N", 1.005, QVariant::fromValue(Numeric{101, 2})},
         {"N4", 7, QVariant::fromValue(Numeric{70000, 4})},
+        // Money and exact ratios bind with their digits, rounded half away from zero to the column.
+        {"N", Platform::Text::ExactVariant(Platform::Text::Currency::fromTicks(12345678)), QVariant::fromValue(Numeric{123457, 2})},
+        {"N", Platform::Text::ExactVariant(Platform::Text::Decimal(-2) / Platform::Text::Decimal(3)),
+         QVariant::fromValue(Numeric{-67, 2})},
+        {"DBL", Platform::Text::ExactVariant(Platform::Text::Currency::fromTicks(25000)), 2.5},
         {"D", QDate(1899, 12, 30), QDate(1899, 12, 30)},
         {"D", QStringLiteral("29.02.2016"), QDate(2016, 2, 29)},
         {"TS", QDateTime(QDate(2017, 3, 31), QTime(23, 59, 58, 123)), QDateTime(QDate(2017, 3, 31), QTime(23, 59, 58, 123), Qt::UTC)},

@@ -4,6 +4,7 @@
 #include <platform/print/output.h>
 #include <platform/print/print_error.h>
 #include <platform/print/report.h>
+#include <platform/text/value_convert.h>
 
 #include <QDate>
 #include <QDir>
@@ -284,7 +285,18 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"date", QDate(2024, 3, 7), "", "07.03.2024"},
         ValueCase{"date_format", QDate(2024, 3, 7), "ddMMyyyy", "07032024"},
         ValueCase{"midnight", QDateTime(QDate(2024, 3, 7), QTime(0, 0)), "", "07.03.2024"},
-        ValueCase{"text_stays", QStringLiteral("[Page]"), "", "[Page]"}),
+        ValueCase{"text_stays", QStringLiteral("[Page]"), "", "[Page]"},
+        // The exact amounts of the data sets, rounded on their digits.
+        ValueCase{"numeric_grouped", Platform::Text::ExactVariant(Platform::Text::Numeric{123456789, 2}),
+                  "# ##0.00", "1 234 567.89"},
+        ValueCase{"numeric_plain", Platform::Text::ExactVariant(Platform::Text::Numeric{123450, 2}), "",
+                  "1234.50"},
+        ValueCase{"currency_half_up", Platform::Text::ExactVariant(Platform::Text::Currency::fromTicks(10050)),
+                  "0.0", "1.0"},
+        ValueCase{"decimal_comma", Platform::Text::ExactVariant(Platform::Text::Decimal::fromScaled(-25, 1)),
+                  "0,00", "-2,50"},
+        ValueCase{"numeric_negative_zero", Platform::Text::ExactVariant(Platform::Text::Numeric{-1, 3}), "0.00",
+                  "0.00"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 struct FaultCase {

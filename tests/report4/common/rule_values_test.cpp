@@ -1,7 +1,9 @@
 // How the ratios read a value as a number: through its text, with 0 for anything else.
 #include <report4/common/rule_values.h>
 
+#include <platform/db/numeric.h>
 #include <platform/text/delphi_format.h>
+#include <platform/text/value_convert.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,10 @@ TEST(RuleValues, TextToNumberWithDefaultZero) {
         {"currency with a fraction", QVariant::fromValue(Currency::fromTicks(125000)), "12.5", 0, "12,5"},
         {"double", QVariant(0.1), "0.1", 0, "0.1"},
         {"Boolean", QVariant(true), "0", 0, "true"},
+        {"NUMERIC column", Platform::Text::ExactVariant(Platform::Db::Numeric{123450, 2}), "1234.5", 0, "1234,5"},
+        {"whole NUMERIC", Platform::Text::ExactVariant(Platform::Db::Numeric{500, 2}), "5", 5, "5"},
+        {"negative NUMERIC", Platform::Text::ExactVariant(Platform::Db::Numeric{-5, 2}), "-0.05", 0, "-0,05"},
+        {"decimal ratio", Platform::Text::ExactVariant(Decimal::fromScaled(1543125, 4)), "154.3125", 0, "154,3125"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(amountOf(c.value), D(c.amount)) << c.what;

@@ -1,8 +1,13 @@
 #include <report4xml/core/report_errors.h>
+#include <report4xml/core/report_export.h>
+#include <report4xml/core/report_writer.h>
 #include <report4xml/core/value_text.h>
+#include <platform/text/value_convert.h>
+#include <platform/xml/writer.h>
 
 #include <QDate>
 #include <QLocale>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +75,57 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"text as it is", QVariant(QStringLiteral("0")), false, u"", u"0"},
         TextCase{"empty text", QVariant(QString()), true, u"", u""},
         TextCase{"boolean", QVariant(true), false, u"", u"True"}));
+
+// The exact amounts a report's data sets hold: a database NUMERIC, a Currency, a Decimal.
+INSTANTIATE_TEST_SUITE_P(
+    ExactKinds, ValueToTextCases,
+    ::testing::Values(
+        TextCase{"numeric two decimals", Platform::Text::ExactVariant(Platform::Text::Numeric{123450, 2}), false,
+                 u"#0.00", u"1234.50"},
+        TextCase{"numeric default format", Platform::Text::ExactVariant(Platform::Text::Numeric{123450, 2}),
+                 false, u"", u"1234.5"},
+        TextCase{"numeric zero left out", Platform::Text::ExactVariant(Platform::Text::Numeric{0, 2}), false,
+                 u"#0.00", u""},
+        TextCase{"numeric zero written always", Platform::Text::ExactVariant(Platform::Text::Numeric{0, 2}),
+                 true, u"#0.00", u"0.00"},
+        TextCase{"numeric half away from zero", Platform::Text::ExactVariant(Platform::Text::Numeric{-12345, 3}),
+                 false, u"#0.00", u"-12.35"},
+        TextCase{"numeric rounds to a whole number", Platform::Text::ExactVariant(Platform::Text::Numeric{250, 2}),
+                 false, u"#0", u"3"},
+        TextCase{"currency", Platform::Text::ExactVariant(Platform::Text::Currency::fromTicks(750002500)), false,
+                 u"#0.00", u"75000.25"},
+        TextCase{"currency small amount keeps the sign",
+                 Platform::Text::ExactVariant(Platform::Text::Currency::fromTicks(-500)), false, u"#0.00",
+                 u"-0.05"},
+        TextCase{"currency rounding to zero drops the sign",
+                 Platform::Text::ExactVariant(Platform::Text::Currency::fromTicks(-40)), false, u"#0.00",
+                 u"0.00"},
+        TextCase{"decimal of a ratio",
+                 Platform::Text::ExactVariant(Platform::Text::Decimal(2) / Platform::Text::Decimal(3)), false,
+                 u"#0.00", u"0.67"},
+        TextCase{"large numeric exactly", Platform::Text::ExactVariant(Platform::Text::Numeric{999999999999999999LL, 2}),
+                 false, u"#0.00", u"9999999999999999.99"}));
+
+TEST(ValueToTextKinds, AValueOfNoKnownKindStopsTheExport) {
+    EXPECT_THROW(ValueToText(QVariant(QSize(1, 2)), true, u""), Platform::Text::UnknownValueKind);
+}
+
+TEST(WriteAttr, ControlCharactersLeftOutOfAValueAreReported) {
+    Platform::Xml::XmlElement node(QStringLiteral("TITLE"));
+    QStringList dropped;
+    TXMLKRV2011::WriteAttr(node, QStringLiteral("NAME"), QStringLiteral("Наименование"),
+                           QStringLiteral("ООО\x01 \"Ромашка\"\tи\r\nК"), true, true, u"", &dropped);
+    TXMLKRV2011::WriteAttr(node, QStringLiteral("INN"), QStringLiteral("ИНН"), QStringLiteral("7701234567"), true,
+                           true, u"", &dropped);
+    TXMLKRV2011::WriteAttr(node, QStringLiteral("OKATO"), QStringLiteral("ОКАТО"), QStringLiteral("\x1f"), false,
+                           false, u"", &dropped);
+    EXPECT_EQ(dropped, (QStringList{QStringLiteral("NAME \"Наименование\""), QStringLiteral("OKATO \"ОКАТО\"")}))
+        << "tab, line feed and carriage return are XML's own";
+    EXPECT_EQ(ReportExporter::droppedCharactersNotice(dropped),
+              QStringLiteral("Файл сформирован, но из значений удалены управляющие символы, недопустимые в XML:\n"
+                             "NAME \"Наименование\"\nOKATO \"ОКАТО\""));
+    EXPECT_TRUE(ReportExporter::droppedCharactersNotice({}).isEmpty());
+}
 
 TEST(CheckIntFormat, ValidatesAFormatOfALetterAAndANumber) {
     EXPECT_EQ(CheckIntFormat(QStringLiteral("12"), u"A2"), QStringLiteral("12"));

@@ -1,5 +1,7 @@
 #include <spreadsheet/result_list/data_list.h>
 
+#include <platform/text/value_convert.h>
+
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,10 @@ TEST(DataList, ConversionsOfStoredValues) {
         {QVariant(true), QMetaType::Bool, QVariant(true)},
         {QVariant::fromValue(ushort(9)), QMetaType::UShort, QVariant::fromValue(ushort(9))},
         {null(), QMetaType::Nullptr, null()},
+        // A NUMERIC column is stored as Delphi's BCD field gives it, a Currency.
+        {Platform::Text::ExactVariant(Platform::Text::Numeric{123450, 2}),
+         QMetaType::fromType<Platform::Text::Currency>().id(),
+         QVariant::fromValue(Platform::Text::Currency::fromTicks(12345000))},
     };
     for (const auto &c : cases) {
         list.SetValue(c.in);

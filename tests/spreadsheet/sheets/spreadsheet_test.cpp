@@ -4,11 +4,13 @@
 #include <spreadsheet/sheets/workbook_viewer.h>
 #include <spreadsheet/sheets/xlsx_backend.h>
 #include <spreadsheet/sheets/xlsx_file.h>
+#include <platform/text/value_convert.h>
 
 #include <tests/support/test_support.h>
 
 #include <QDate>
 #include <QFile>
+#include <QPoint>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -353,5 +355,28 @@ TEST(SpreadSheet, OpeningRefusesFilesThatAreNoWorkbook)
     for (const QString &path : {withDtd, notZip}) {
         TSSExcel xl;
         EXPECT_THROW(xl.OpenBook(path, false), ESSError) << path.toStdString();
+        // The failed open leaves nothing half-connected: the next use starts a new workbook.
+        EXPECT_FALSE(xl.IsConnected());
+        EXPECT_TRUE(xl.Connect());
+        EXPECT_EQ(xl.GetSheetCount(), 1);
+        xl.SetCellValue(0, 0, QStringLiteral("после ошибки"));
+        EXPECT_EQ(xl.GetCellValue(0, 0).toString(), QStringLiteral("после ошибки"));
     }
+}
+
+TEST(SpreadSheet, ExactAmountsAreNumberCellsAndUnknownKindsAreRefused)
+{
+    TSSExcel xl;
+    xl.Connect();
+    xl.SetCellValue(0, 0, Platform::Text::ExactVariant(Platform::Text::Numeric{123450, 2}));
+    xl.SetCellValue(1, 0, Platform::Text::ExactVariant(Platform::Text::Currency::fromTicks(-500)));
+    xl.SetCellValue(2, 0, Platform::Text::ExactVariant(Platform::Text::Decimal::fromScaled(1543125, 4)));
+    const double expected[] = {1234.5, -0.05, 154.3125};
+    for (int c = 0; c < 3; ++c) {
+        const QVariant v = xl.GetCellValue(c, 0);
+        EXPECT_EQ(v.typeId(), QMetaType::Double) << c;
+        EXPECT_DOUBLE_EQ(v.toDouble(), expected[c]);
+    }
+    EXPECT_THROW(xl.SetCellValue(3, 0, QVariant(QPoint(1, 2))), Platform::Text::UnknownValueKind);
+    EXPECT_FALSE(xl.GetCellValue(3, 0).isValid());
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Platform::Db {
+namespace Platform::Text {
 
 namespace {
 
@@ -123,4 +123,4 @@ bool operator==(const Numeric &a, const Numeric &b) {
     return a.rescaled(s, &x) && b.rescaled(s, &y) && x.value == y.value;
 }
 
-} // namespace Platform::Db
+} // namespace Platform::Text
