@@ -10,6 +10,7 @@
 #include <core/util/ini_values.h>
 #include <platform/db/error.h>
 #include <platform/db/statement.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -149,7 +150,10 @@ void TfrmAccess::showEvent(QShowEvent *event) {
     const int left = ini.ReadInteger(QStringLiteral("Left"), INT_MIN);
     const int top = ini.ReadInteger(QStringLiteral("Top"), INT_MIN);
     if (left != INT_MIN && top != INT_MIN) {
-        move(left, top);
+        // The client area's place is stored and restored: the window manager's frame, known or not
+        // yet, never shifts it.
+        const QRect area = screen() ? screen()->availableGeometry() : QRect();
+        setGeometry(Platform::Ui::fitInto(QRect(QPoint(left, top), size()), area));
     } else if (const QScreen *s = screen()) {
         move(s->availableGeometry().center() - rect().center());
     }
@@ -158,8 +162,8 @@ void TfrmAccess::showEvent(QShowEvent *event) {
 void TfrmAccess::done(int result) {
     if (isVisible()) {
         TIniValues ini(formKey());
-        ini.WriteInteger(QStringLiteral("Left"), x());
-        ini.WriteInteger(QStringLiteral("Top"), y());
+        ini.WriteInteger(QStringLiteral("Left"), geometry().x());
+        ini.WriteInteger(QStringLiteral("Top"), geometry().y());
     }
     QDialog::done(result);
 }

@@ -10,6 +10,7 @@
 #include <core/util/run_state.h>
 #include <core/util/text_services.h>
 #include <platform/settings/registry.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 
 #include <QActionEvent>
@@ -219,8 +220,10 @@ void TfrmMainVelgor::AddChild(QWidget *window) {
 void TfrmMainVelgor::BringToFront(QWidget *window) {
     for (QMdiSubWindow *sub : MdiArea->subWindowList())
         if (sub->widget() == window) {
-            if (sub->isMinimized())
+            if (sub->isMinimized() || sub->isHidden())
                 sub->showNormal();
+            // A window moved out of the area comes back into it.
+            Platform::Ui::fitWindow(*window);
             MdiArea->setActiveSubWindow(sub);
             sub->raise();
             return;

@@ -52,6 +52,10 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
                            Mb::IconWarning);
             rejectPost();
         }
+        if (ds.FieldByName(QStringLiteral("OGRN")).asString().trimmed().size() < 13) {
+            ShowMessageBox(QStringLiteral("ОГРН должен содержать от 13 до 15 цифр"), kAttention, Mb::IconWarning);
+            rejectPost();
+        }
         dsReferBeforePost(ds);
     };
     dsRefer.AfterPost = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
@@ -64,6 +68,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
     using K = EditPanel::Kind;
     cxDBVG->addRow(QStringLiteral("NAME"), QStringLiteral("Наименование*"), true, K::Text, 255);
     cxDBVG->addRow(QStringLiteral("OGRN"), QStringLiteral("ОГРН*"), true, K::Digits, 15);
+    cxDBVG->setRowMask(QStringLiteral("OGRN"), QStringLiteral("000000000000099;1; "));
     cxDBVG->addRow(QStringLiteral("CEO"), QStringLiteral("ФИО руководителя"), false, K::Text, 64);
     cxDBVG->addRow(QStringLiteral("ROLE_CEO"), QStringLiteral("Должность руководителя"), false, K::Text, 250);
     cxDBVG->addRow(QStringLiteral("PHONES"), QStringLiteral("Телефон"), false, K::Text, 50);

@@ -12,6 +12,7 @@
 #include <span>
 
 class QAction;
+class QScrollArea;
 class QStackedWidget;
 class QToolBar;
 class QVBoxLayout;
@@ -129,6 +130,7 @@ private:
     FormLayout m_layout;
     QVBoxLayout *m_body;
     QStackedWidget *m_panel200;
+    QScrollArea *m_panelScroll;
     bool m_userDiscarded = false;
     bool m_shown = false;
     bool m_closedOnce = false;
