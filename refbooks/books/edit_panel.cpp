@@ -281,6 +281,7 @@ bool EditPanel::store(Row &r, const QVariant &value, bool asText, bool quiet) {
         return false;
     }
     m_updating = false;
+    m_typed = true;
     return true;
 }
 
@@ -322,13 +323,14 @@ void EditPanel::keyPressEvent(QKeyEvent *event) {
         return;
     }
     event->accept();
-    // Esc leaves the record: at once when nothing was changed, after the save question otherwise.
+    // Esc leaves the record: at once when nothing was typed (a new record's defaults are no typing),
+    // after the save question otherwise.
     Platform::Ui::RunShowingErrors([this] {
         bool unreadable = false;
         for (auto &r : m_rows)
             if (pending(*r) && !commit(*r, true))
                 unreadable = true;
-        if (unreadable || recordChanged(*m_dataSet)) {
+        if (unreadable || (m_typed && recordChanged(*m_dataSet))) {
             const int answer =
                 Platform::Ui::ShowMessageBox(QStringLiteral("Данные были изменены . Сохранить данные?"), kAttention,
                                              Platform::Ui::Mb::IconQuestion | Platform::Ui::Mb::YesNoCancel);

@@ -75,7 +75,10 @@ public:
     void refresh();
 
     void dataSetChanged() override { refresh(); }
-    void stateChanged() override { refresh(); }
+    void stateChanged() override {
+        m_typed = false;
+        refresh();
+    }
     // Another field's change leaves a date or number being typed as it is.
     void rowChanged(int) override { show(true); }
     void rowInserted(int) override {}
@@ -110,6 +113,7 @@ private:
     std::vector<std::unique_ptr<Row>> m_rows;
     std::vector<std::unique_ptr<ListFollower>> m_followers;
     bool m_updating = false;
+    bool m_typed = false; // something was typed or picked in the panel since the edit began
 };
 
 } // namespace Refbooks::Books

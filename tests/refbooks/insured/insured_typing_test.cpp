@@ -33,7 +33,14 @@ void typeKeys(QWidget *w, const QString &text) {
         sendKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, QString(c));
 }
 
-class InsuredTyping : public Testing::BookTest {};
+class InsuredTyping : public Testing::BookTest {
+protected:
+    void addPerson() {
+        db.run({QStringLiteral("insert into bd_employes_insur (id, surname, fstname, birthday, sex, is_resident, snils, "
+                               "insur_yy, insur_mm, insur_date_record) values (5, 'Иванова', 'Мария', '1985-03-14', 1, "
+                               "1, '112-233-445 95', 1, 2, '2020-01-01')")});
+    }
+};
 
 TEST_F(InsuredTyping, PersonTypedIntoThePanelIsSaved) {
     TfrRefEmplIns book(nullptr, false);
@@ -84,6 +91,7 @@ TEST_F(InsuredTyping, PersonTypedIntoThePanelIsSaved) {
 // At 1366x768 the window fits, the edit panel scrolls rather than squeezing its rows, and the
 // detail pages keep their share; a stored size larger than the screen is fitted to it.
 TEST_F(InsuredTyping, WindowFitsADesktopOf1366x768) {
+    addPerson();
     {
         TfrRefEmplIns book(nullptr, false);
         EXPECT_LE(book.minimumSizeHint().height(), 700);
@@ -109,7 +117,12 @@ TEST_F(InsuredTyping, WindowFitsADesktopOf1366x768) {
     TfrRefEmplIns book(nullptr, false);
     book.show();
     const QRect screen = book.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(book.geometry())) << book.width() << "x" << book.height();
+    // The test screen may be narrower than the window can be; a 1366x768 desktop never is.
+    const QRect g = book.geometry();
+    EXPECT_LE(book.minimumSizeHint().width(), 1366);
+    EXPECT_LE(g.width(), std::max(screen.width(), book.minimumSizeHint().width()));
+    EXPECT_LE(g.height(), screen.height());
+    EXPECT_TRUE(screen.contains(g.topLeft()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <refbooks/books/med_org_book.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 
+#include <platform/db/numeric.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -120,6 +121,7 @@ TEST_F(PanelTyping, HalfTypedDateIsRefusedAndKept) {
     EXPECT_EQ(edit(panel, "BIRTHDAY")->text(), QStringLiteral("14.03."));
     typeKeys(edit(panel, "BIRTHDAY"), QStringLiteral("1985"));
     ds.Post();
+    Platform::Ui::TryCommit(dm.Transact, false);
     EXPECT_EQ(rows(), 1);
 }
 
