@@ -11,6 +11,7 @@
 #include <core/util/ini_values.h>
 #include <platform/db/error.h>
 #include <platform/db/statement.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -150,7 +151,10 @@ void TfrmAccess::showEvent(QShowEvent *event) {
     const int left = ini.ReadInteger(QStringLiteral("Left"), INT_MIN);
     const int top = ini.ReadInteger(QStringLiteral("Top"), INT_MIN);
     if (left != INT_MIN && top != INT_MIN) {
-        move(left, top);
+        // The client area's place is stored and restored: the window manager's frame, known or not
+        // yet, never shifts it.
+        const QRect area = screen() ? screen()->availableGeometry() : QRect();
+        setGeometry(Platform::Ui::fitInto(QRect(QPoint(left, top), size()), area));
     } else if (const QScreen *s = screen()) {
         move(s->availableGeometry().center() - rect().center());
     }
@@ -161,8 +165,8 @@ void TfrmAccess::done(int result) {
     if (isVisible())
         Platform::Ui::RunShowingErrors([this] {
             TIniValues ini(formKey());
-            ini.WriteInteger(QStringLiteral("Left"), x());
-            ini.WriteInteger(QStringLiteral("Top"), y());
+            ini.WriteInteger(QStringLiteral("Left"), geometry().x());
+            ini.WriteInteger(QStringLiteral("Top"), geometry().y());
         });
     QDialog::done(result);
 }

@@ -6,6 +6,7 @@
 
 #include <core/data/run_state.h>
 #include <platform/ui/error_net.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 
 #include <QAbstractSpinBox>
@@ -352,7 +353,7 @@ void TDMm::connectHandlers() {
     setRule(WindowClose1, [](QAction *a) { a->setEnabled(activeChild() != nullptr); });
     onExecute(WindowCascade1, [] {
         if (frmMainVelgor)
-            frmMainVelgor->MdiArea->cascadeSubWindows();
+            Platform::Ui::cascadeSubWindows(*frmMainVelgor->MdiArea);
     });
     onExecute(WindowTileHorizontal1, [] { tile(true); });
     onExecute(WindowTileVertical1, [] { tile(false); });

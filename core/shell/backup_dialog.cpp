@@ -5,6 +5,7 @@
 #include <platform/settings/registry.h>
 #include <platform/db/attachment.h>
 #include <platform/db/transaction.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/wait_cursor.h>
@@ -161,8 +162,7 @@ void TfrRestoreDB::showEvent(QShowEvent *event) {
     Platform::Settings::Registry reg;
     if (reg.openKey(layoutKey(), false) && reg.valueExists(QStringLiteral("Width"))) {
         try {
-            setGeometry(reg.readInteger(QStringLiteral("Left")), reg.readInteger(QStringLiteral("Top")),
-                        reg.readInteger(QStringLiteral("Width")), reg.readInteger(QStringLiteral("Height")));
+            Platform::Ui::restoreWindowPlace(reg, *this); // fitted to the screen
         } catch (const std::exception &) {
             // a damaged layout leaves the default size
         }
@@ -175,8 +175,9 @@ void TfrRestoreDB::closeEvent(QCloseEvent *event) {
         Platform::Settings::Registry reg;
         if (reg.openKey(layoutKey(), true)) {
             reg.writeInteger(QStringLiteral("Height"), height());
-            reg.writeInteger(QStringLiteral("Left"), x());
-            reg.writeInteger(QStringLiteral("Top"), y());
+            // The client area's place, as the restore sets it: the frame never shifts it.
+            reg.writeInteger(QStringLiteral("Left"), geometry().x());
+            reg.writeInteger(QStringLiteral("Top"), geometry().y());
             reg.writeInteger(QStringLiteral("Width"), width());
         }
     });

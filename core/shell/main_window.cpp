@@ -11,6 +11,7 @@
 #include <core/util/text_services.h>
 #include <platform/settings/registry.h>
 #include <platform/ui/error_net.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -222,8 +223,10 @@ void TfrmMainVelgor::AddChild(QWidget *window) {
 void TfrmMainVelgor::BringToFront(QWidget *window) {
     for (QMdiSubWindow *sub : MdiArea->subWindowList())
         if (sub->widget() == window) {
-            if (sub->isMinimized())
+            if (sub->isMinimized() || sub->isHidden())
                 sub->showNormal();
+            // A window moved out of the area comes back into it.
+            Platform::Ui::fitWindow(*window);
             MdiArea->setActiveSubWindow(sub);
             sub->raise();
             return;

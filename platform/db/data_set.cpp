@@ -848,8 +848,20 @@ void DataSet::refreshRow(Row &row) {
             row[size_t(f->m_index)] = st.value(c);
 }
 
+void DataSet::UpdateRecord() {
+    if (!isEditing())
+        return;
+    const auto observers = m_observers;
+    for (DataSetObserver *o : observers)
+        if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end())
+            o->updateRecord();
+}
+
 void DataSet::Post() {
     checkActive();
+    if (!isEditing())
+        return;
+    UpdateRecord();
     if (!isEditing())
         return;
     if (BeforePost)

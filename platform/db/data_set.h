@@ -122,6 +122,8 @@ public:
     virtual void rowInserted(int row) = 0;
     virtual void rowRemoved(int row) = 0;
     virtual void currentChanged() = 0;    // the current record moved
+    // An editor that holds typed text it has not written yet writes it now (before a post).
+    virtual void updateRecord() {}
 };
 
 // A data set over one select, buffering every row it reads so that a hard commit of its
@@ -134,7 +136,7 @@ public:
 //   Open: BeforeOpen, AfterOpen, AfterScroll.
 //   Insert/Append: BeforeInsert, BeforeScroll, OnNewRecord, AfterInsert, AfterScroll.
 //   Edit: BeforeEdit, AfterEdit (Edit of an empty set inserts instead).
-//   Post: BeforePost, required-field check, the statement, refresh, commit retaining, AfterPost;
+//   Post: UpdateRecord, BeforePost, required-field check, the statement, refresh, commit retaining, AfterPost;
 //         a failing statement calls OnPostError and leaves the record in its state, values kept.
 //   Cancel: BeforeCancel, AfterCancel. Delete: BeforeDelete, BeforeScroll, AfterDelete, AfterScroll.
 //   Moving: a pending edit is posted first, then BeforeScroll, AfterScroll.
@@ -235,6 +237,8 @@ public:
     void Append();
     void Edit();
     void Post();
+    // Asks the editors to write what they hold but have not written yet; Post does this first.
+    void UpdateRecord();
     void Cancel();
     void Delete();
     // Whether a field of the pending edit differs from its old value.

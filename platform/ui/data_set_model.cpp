@@ -6,17 +6,21 @@ namespace Platform::Ui {
 
 DataSetModel::DataSetModel(Db::DataSet *dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(dataSet) {
     m_dataSet->addObserver(this);
-    rebuildColumns();
+    m_columns = visibleColumns();
+    m_rows = dataSetRows();
 }
 
 DataSetModel::~DataSetModel() { m_dataSet->removeObserver(this); }
 
-void DataSetModel::rebuildColumns() {
-    m_columns.clear();
+std::vector<int> DataSetModel::visibleColumns() const {
+    std::vector<int> columns;
     for (int i = 0; i < m_dataSet->fieldCount(); ++i)
         if (m_dataSet->field(i).isVisible())
-            m_columns.push_back(i);
+            columns.push_back(i);
+    return columns;
 }
+
+int DataSetModel::dataSetRows() const { return m_dataSet->isActive() ? m_dataSet->RecordCount() : 0; }
 
 Db::Field *DataSetModel::fieldOfColumn(int column) const {
     if (column < 0 || column >= int(m_columns.size()))
@@ -25,7 +29,7 @@ Db::Field *DataSetModel::fieldOfColumn(int column) const {
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() || !m_dataSet->isActive() ? 0 : m_dataSet->RecordCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
@@ -70,9 +74,24 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 void DataSetModel::dataSetChanged() {
-    beginResetModel();
-    rebuildColumns();
-    endResetModel();
+    std::vector<int> columns = visibleColumns();
+    if (columns != m_columns || m_columns.empty()) {
+        beginResetModel();
+        m_columns = std::move(columns);
+        m_rows = dataSetRows();
+        endResetModel();
+    } else {
+        if (m_rows > 0) {
+            beginRemoveRows({}, 0, m_rows - 1);
+            m_rows = 0;
+            endRemoveRows();
+        }
+        if (const int rows = dataSetRows(); rows > 0) {
+            beginInsertRows({}, 0, rows - 1);
+            m_rows = rows;
+            endInsertRows();
+        }
+    }
     Q_EMIT currentRecordChanged(m_dataSet->currentRow());
 }
 

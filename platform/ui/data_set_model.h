@@ -12,7 +12,8 @@ namespace Platform::Ui {
 // fields' order. Display and edit roles give the field's text (OnGetText applies); setData puts the
 // data set on that record, into edit, and sets the field's text through the data set's own rules
 // (OnSetText, conversion, OnChange). Errors of an edit are shown with ShowMessageBox and refuse the
-// edit; a silent abort refuses it without a message.
+// edit; a silent abort refuses it without a message. While the columns stay the same, a re-read
+// replaces the rows only, so that the views keep their columns' order and widths.
 class DataSetModel : public QAbstractTableModel, public Db::DataSetObserver {
     Q_OBJECT
 public:
@@ -43,10 +44,12 @@ Q_SIGNALS:
     void currentRecordChanged(int row);
 
 private:
-    void rebuildColumns();
+    std::vector<int> visibleColumns() const;
+    int dataSetRows() const;
 
     Db::DataSet *m_dataSet; // not owned
     std::vector<int> m_columns; // field index per column
+    int m_rows = 0;             // rows as the views know them
     bool m_readOnly = false;
 };
 

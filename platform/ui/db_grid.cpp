@@ -15,7 +15,19 @@ DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_mo
     connect(&m_model, &DataSetModel::currentRecordChanged, this, &DbGrid::followDataSet);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) { followView(current); });
+    // A column is at least as wide as its caption, so that no caption is clipped.
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &DbGrid::fitCaptions);
+    fitCaptions();
     followDataSet(dataSet->currentRow());
+}
+
+void DbGrid::fitCaptions() {
+    QHeaderView *h = horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        const int wanted = h->sectionSizeHint(c);
+        if (h->sectionSize(c) < wanted)
+            h->resizeSection(c, wanted);
+    }
 }
 
 void DbGrid::setAllowEditing(bool on) {
@@ -99,9 +111,10 @@ bool IsGridActionEnabled(QWidget *widget, int code) {
         return grid->allowDeleting() && focused;
     case 6:
         return grid->allowEditing() && focused;
-    case 7:
-    case 8:
-        return grid->allowEditing() && grid->isModified();
+    case 7: // a new record can be saved as it is: its defaults may be all it needs
+        return grid->allowEditing() && (grid->isModified() || grid->dataSet()->state() == Db::DataSetState::Insert);
+    case 8: // any edit can be left, changed or not
+        return grid->dataSet()->isEditing();
     case 9:
         return true;
     default:

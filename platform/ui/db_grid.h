@@ -7,7 +7,8 @@
 namespace Platform::Ui {
 
 // A table over one data set, its focus following the data set's current record both ways.
-// What the grid allows (insert, delete, edit) is its own setting, as in the books' grids.
+// What the grid allows (insert, delete, edit) is its own setting, as in the books' grids. A column
+// starts at least as wide as its caption.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
     bool isAtStart() const;     // focus on the first row, or no rows
     bool isAtEnd() const;       // focus on the last row, or no rows
     bool isModified() const;    // the current record has a changed field in its pending edit
+
+    // Widens the columns whose caption is wider than the column.
+    void fitCaptions();
 
 private:
     void followDataSet(int row);

@@ -2,11 +2,17 @@
 
 #include <platform/settings/registry.h>
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QStringList>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace Platform::Ui {
@@ -19,25 +25,171 @@ QString headerName(const QHeaderView *h, int i) {
     return h->objectName().isEmpty() ? QStringLiteral("Columns%1").arg(i) : h->objectName();
 }
 
+QMdiSubWindow *subWindowOf(const QWidget &window) { return qobject_cast<QMdiSubWindow *>(window.parentWidget()); }
+
+// The extra size of a sub-window's frame around its widget.
+QSize frameExtra(const QMdiSubWindow &sub) {
+    const QMargins m = sub.contentsMargins();
+    const int title = sub.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &sub);
+    return {m.left() + m.right(), m.top() + m.bottom() + title};
+}
+
+std::optional<int> readInt(Settings::Registry &reg, const QString &name) {
+    try {
+        if (reg.valueExists(name))
+            return reg.readInteger(name);
+    } catch (const Settings::RegistryError &) {
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+QRect fitInto(const QRect &rect, const QRect &area) {
+    if (area.isEmpty())
+        return rect;
+    QRect r(rect.topLeft(), rect.size().boundedTo(area.size()));
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
+}
+
+QRect availableArea(const QWidget &window) {
+    if (const QMdiSubWindow *sub = subWindowOf(window))
+        if (const QMdiArea *area = sub->mdiArea())
+            return area->viewport()->rect();
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void fitWindow(QWidget &window) {
+    const QRect area = availableArea(window);
+    if (area.isEmpty())
+        return;
+    if (QMdiSubWindow *sub = subWindowOf(window)) {
+        if (!sub->isMaximized() && !sub->isMinimized())
+            sub->setGeometry(fitInto(sub->geometry(), area));
+        return;
+    }
+    if (window.isMaximized() || window.isMinimized())
+        return;
+    // The frame around a top-level window is the window manager's: leave it room.
+    const QMargins frame(window.geometry().left() - window.frameGeometry().left(),
+                         window.geometry().top() - window.frameGeometry().top(),
+                         window.frameGeometry().right() - window.geometry().right(),
+                         window.frameGeometry().bottom() - window.geometry().bottom());
+    const QRect fitted = fitInto(window.geometry().marginsAdded(frame), area).marginsRemoved(frame);
+    if (fitted != window.geometry())
+        window.setGeometry(fitted);
+}
+
+void storeWindowPlace(Settings::Registry &reg, const QWidget &window) {
+    QPoint place;
+    QSize size;
+    bool maximized = window.isMaximized();
+    if (const QMdiSubWindow *sub = subWindowOf(window)) {
+        maximized = sub->isMaximized();
+        // Taken from the frame as the restore puts it back, so that a store and a restore never move it.
+        const QRect normal = maximized || sub->isMinimized() ? sub->normalGeometry() : sub->geometry();
+        place = normal.topLeft();
+        size = normal.size() - frameExtra(*sub);
+    } else {
+        const QRect normal = maximized ? window.normalGeometry() : window.geometry();
+        place = normal.topLeft();
+        size = normal.size();
+    }
+    if (size.isEmpty())
+        size = window.size();
+    reg.writeInteger(QStringLiteral("Left"), place.x());
+    reg.writeInteger(QStringLiteral("Top"), place.y());
+    reg.writeInteger(QStringLiteral("Width"), size.width());
+    reg.writeInteger(QStringLiteral("Height"), size.height());
+    reg.writeInteger(QStringLiteral("WindowState"), maximized ? 2 : 0);
+}
+
+void restoreWindowPlace(Settings::Registry &reg, QWidget &window, bool withSize) {
+    const auto left = readInt(reg, QStringLiteral("Left")), top = readInt(reg, QStringLiteral("Top"));
+    const auto width = readInt(reg, QStringLiteral("Width")), height = readInt(reg, QStringLiteral("Height"));
+    const auto state = readInt(reg, QStringLiteral("WindowState"));
+    QSize size = window.size();
+    if (withSize && width && height && *width > 0 && *height > 0)
+        size = QSize(*width, *height);
+    if (QMdiSubWindow *sub = subWindowOf(window)) {
+        QRect frame(sub->pos(), size + frameExtra(*sub));
+        if (left && top)
+            frame.moveTopLeft(QPoint(*left, *top));
+        sub->setGeometry(fitInto(frame, availableArea(window)));
+        if (state && *state == 2)
+            sub->showMaximized();
+        return;
+    }
+    QRect client(window.geometry().topLeft(), size);
+    if (left && top)
+        client.moveTopLeft(QPoint(*left, *top));
+    // The client area is stored and restored, so that the window manager's frame never moves it.
+    window.setGeometry(fitInto(client, availableArea(window)));
+    if (state && *state == 2)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
+void storeHeader(Settings::Registry &reg, const QString &name, const QHeaderView &h) {
+    QStringList columns;
+    for (int c = 0; c < h.count(); ++c)
+        columns << QStringLiteral("%1:%2:%3:%4")
+                       .arg(c)
+                       .arg(h.visualIndex(c))
+                       .arg(h.isSectionHidden(c) ? h.defaultSectionSize() : h.sectionSize(c))
+                       .arg(h.isSectionHidden(c) ? 1 : 0);
+    reg.writeString(name, columns.join(QLatin1Char(';')));
+}
+
+void restoreHeader(Settings::Registry &reg, const QString &name, QHeaderView &h) {
+    if (!reg.valueExists(name))
+        return;
+    QString value;
+    try {
+        value = reg.readString(name);
+    } catch (const Settings::RegistryError &) {
+        return;
+    }
+    const QStringList columns = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (columns.size() != h.count())
+        return; // the columns changed since: keep the built layout
+    std::vector<std::pair<int, int>> order;
+    for (const QString &c : columns) {
+        const QStringList parts = c.split(QLatin1Char(':'));
+        if (parts.size() < 3)
+            continue;
+        const int logical = parts[0].toInt(), visual = parts[1].toInt(), width = parts[2].toInt();
+        if (logical < 0 || logical >= h.count())
+            continue;
+        if (width > 0)
+            h.resizeSection(logical, width);
+        if (parts.size() > 3)
+            h.setSectionHidden(logical, parts[3] == QLatin1String("1"));
+        order.emplace_back(visual, logical);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto &[visual, logical] : order)
+        if (visual >= 0 && visual < h.count())
+            h.moveSection(h.visualIndex(logical), visual);
+}
 
 void storeLayout(const QString &windowName, const QWidget &window, std::initializer_list<const QHeaderView *> headers) {
     try {
         Settings::Registry reg;
         if (!reg.openKey(layoutKey(windowName), true))
             return;
-        const QRect g = window.geometry();
-        reg.writeInteger(QStringLiteral("Left"), g.left());
-        reg.writeInteger(QStringLiteral("Top"), g.top());
-        reg.writeInteger(QStringLiteral("Width"), g.width());
-        reg.writeInteger(QStringLiteral("Height"), g.height());
+        storeWindowPlace(reg, window);
         int i = 0;
-        for (const QHeaderView *h : headers) {
-            QStringList columns;
-            for (int c = 0; c < h->count(); ++c)
-                columns << QStringLiteral("%1:%2:%3").arg(c).arg(h->visualIndex(c)).arg(h->sectionSize(c));
-            reg.writeString(headerName(h, i++), columns.join(QLatin1Char(';')));
-        }
+        for (const QHeaderView *h : headers)
+            storeHeader(reg, headerName(h, i++), *h);
     } catch (const Settings::RegistryError &) {
         // a layout that cannot be stored is not worth interrupting the user for
     }
@@ -48,42 +200,40 @@ void restoreLayout(const QString &windowName, QWidget &window, std::initializer_
         Settings::Registry reg;
         if (!reg.openKey(layoutKey(windowName), false))
             return;
-        const QStringList names{QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"), QStringLiteral("Height")};
-        bool all = true;
-        for (const QString &n : names)
-            all = all && reg.valueExists(n);
-        if (all) {
-            const int w = reg.readInteger(QStringLiteral("Width")), h = reg.readInteger(QStringLiteral("Height"));
-            if (w > 0 && h > 0)
-                window.setGeometry(reg.readInteger(QStringLiteral("Left")), reg.readInteger(QStringLiteral("Top")), w, h);
-        }
+        restoreWindowPlace(reg, window);
         int i = 0;
-        for (QHeaderView *h : headers) {
-            const QString name = headerName(h, i++);
-            if (!reg.valueExists(name))
-                continue;
-            const QStringList columns = reg.readString(name).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            if (columns.size() != h->count())
-                continue; // the columns changed since: keep the built layout
-            std::vector<std::pair<int, int>> order;
-            for (const QString &c : columns) {
-                const QStringList parts = c.split(QLatin1Char(':'));
-                if (parts.size() != 3)
-                    continue;
-                const int logical = parts[0].toInt(), visual = parts[1].toInt(), width = parts[2].toInt();
-                if (logical < 0 || logical >= h->count())
-                    continue;
-                if (width > 0)
-                    h->resizeSection(logical, width);
-                order.emplace_back(visual, logical);
-            }
-            std::sort(order.begin(), order.end());
-            for (const auto &[visual, logical] : order)
-                if (visual >= 0 && visual < h->count())
-                    h->moveSection(h->visualIndex(logical), visual);
-        }
+        for (QHeaderView *h : headers)
+            restoreHeader(reg, headerName(h, i++), *h);
     } catch (const Settings::RegistryError &) {
     }
+}
+
+void cascadeSubWindows(QMdiArea &area) {
+    const QRect room = area.viewport()->rect();
+    if (room.isEmpty())
+        return;
+    QList<QMdiSubWindow *> list;
+    for (QMdiSubWindow *w : area.subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() || w->isMinimized())
+            list << w;
+    const int step = std::max(20, area.style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+    // Every window keeps at least this much of the area, so that its title bar stays in reach.
+    const QSize least(std::min(room.width(), 320), std::min(room.height(), 200));
+    QPoint place = room.topLeft();
+    for (QMdiSubWindow *w : list) {
+        if (w->isMinimized() || w->isMaximized())
+            w->showNormal();
+        if (place.x() + least.width() > room.right() || place.y() + least.height() > room.bottom())
+            place = room.topLeft();
+        QRect r(place, w->size());
+        r.setRight(std::min(r.right(), room.right()));
+        r.setBottom(std::min(r.bottom(), room.bottom()));
+        w->setGeometry(r);
+        w->raise();
+        place += QPoint(step, step);
+    }
+    if (!list.isEmpty())
+        area.setActiveSubWindow(list.last());
 }
 
 } // namespace Platform::Ui

@@ -1,22 +1,52 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <initializer_list>
 
 class QHeaderView;
+class QMdiArea;
 class QWidget;
+
+namespace Platform::Settings {
+class Registry;
+}
 
 namespace Platform::Ui {
 
 // A window's layout in the registry under "Software\RODAZ\VELGOR\FORMS\" + window name: the
-// integer values Left, Top, Width and Height, and for each header given its column order and
-// widths as the string value "<header name>" ("logical:visual:width;..." per column).
-// Restoring keeps what a missing or broken value would spoil: the window stays as built.
+// integer values Left, Top (the place of the frame the user moves: an MDI child's sub-window, else
+// the window's own client area), Width, Height (the window's own size, its normal size when
+// maximised) and WindowState (0 normal, 2 maximised), and for each header given its columns as
+// the string value "<header name>" ("logical:visual:width:hidden;..." per column).
+// Restoring keeps what a missing or broken value would spoil: the window stays as built; a stored
+// place and size larger than the screen (or the MDI area) are fitted into it.
 void storeLayout(const QString &windowName, const QWidget &window, std::initializer_list<const QHeaderView *> headers = {});
 void restoreLayout(const QString &windowName, QWidget &window, std::initializer_list<QHeaderView *> headers = {});
 
+// The same with an open registry key: the window's place and state, and one header's columns.
+void storeWindowPlace(Settings::Registry &reg, const QWidget &window);
+// withSize false restores the place only (a dialog of fixed size).
+void restoreWindowPlace(Settings::Registry &reg, QWidget &window, bool withSize = true);
+void storeHeader(Settings::Registry &reg, const QString &name, const QHeaderView &header);
+void restoreHeader(Settings::Registry &reg, const QString &name, QHeaderView &header);
+
 // The registry key of a window's layout.
 QString layoutKey(const QString &windowName);
+
+// The rectangle moved and cut so that it lies inside area: a size larger than the area becomes
+// the area's, a place partly outside moves in.
+QRect fitInto(const QRect &rect, const QRect &area);
+// Where a window may lie: its MDI area's viewport for an MDI child, else its screen's available
+// area (empty when there is no screen).
+QRect availableArea(const QWidget &window);
+// Fits a window (an MDI child through its sub-window) into its available area.
+void fitWindow(QWidget &window);
+
+// Arranges the area's visible sub-windows as a cascade that keeps every one reachable: normal
+// state, each one step lower and to the right of the previous, starting again at the top left when
+// the steps would leave the area, and no larger than the area leaves below and right of its place.
+void cascadeSubWindows(QMdiArea &area);
 
 } // namespace Platform::Ui

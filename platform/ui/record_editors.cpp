@@ -2,7 +2,11 @@
 
 #include "query_services.h"
 
-#include <QRegularExpressionValidator>
+#include <QAction>
+#include <QCalendarWidget>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace Platform::Ui {
 
@@ -19,11 +23,11 @@ void FieldLink::reload() {
 }
 
 void FieldLink::rowChanged(int row) {
-    if (row == m_dataSet->currentRow())
+    if (row == m_dataSet->currentRow() && !(HoldsTyped && HoldsTyped()))
         reload();
 }
 
-bool FieldLink::write(const std::function<void(Db::Field &)> &set) {
+bool FieldLink::write(const std::function<void(Db::Field &)> &set, bool keepTyped) {
     Db::Field *f = field();
     if (!f || !m_dataSet->isActive())
         return false;
@@ -33,7 +37,7 @@ bool FieldLink::write(const std::function<void(Db::Field &)> &set) {
         set(*f);
     });
     m_writing = false;
-    if (!ok)
+    if (!ok && !keepTyped)
         reload();
     return ok;
 }
@@ -52,44 +56,115 @@ DbMaskEdit::DbMaskEdit(Db::DataSet &dataSet, const QString &fieldName, const QSt
     m_link.currentChanged();
 }
 
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+
+// Runs the field's write of a typed text; the field's error is shown unless quiet, or thrown.
+bool writeTyped(FieldLink &link, const QString &text, bool quiet, const std::function<bool(const Db::Field &)> &same) {
+    Db::Field *f = link.field();
+    if (!f || !link.dataSet().isActive())
+        return true;
+    if (same(*f))
+        return true;
+    if (quiet) {
+        link.dataSet().Edit();
+        f->setText(text); // throws to the post that asked
+        return true;
+    }
+    return link.write([&](Db::Field &field) { field.setText(text); }, true);
+}
+
+} // namespace
+
+QString dateInputMask() { return QStringLiteral("00.00.0000;_"); }
+
+bool isBlankDate(const QString &text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+void addCalendarButton(QLineEdit *edit, std::function<void()> picked) {
+    QAction *button = edit->addAction(edit->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    button->setToolTip(QStringLiteral("Календарь"));
+    QObject::connect(button, &QAction::triggered, edit, [edit, picked = std::move(picked)] {
+        if (edit->isReadOnly())
+            return;
+        auto *calendar = new QCalendarWidget(edit);
+        calendar->setWindowFlags(Qt::Popup);
+        calendar->setAttribute(Qt::WA_DeleteOnClose);
+        calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        const QDate shown = QDate::fromString(edit->text(), kDateFormat);
+        calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+        QObject::connect(calendar, &QCalendarWidget::activated, edit, [edit, calendar, picked](const QDate &date) {
+            edit->setText(date.toString(kDateFormat));
+            calendar->close();
+            picked();
+        });
+        QObject::connect(calendar, &QCalendarWidget::clicked, calendar, &QCalendarWidget::activated);
+        calendar->move(edit->mapToGlobal(QPoint(0, edit->height())));
+        calendar->show();
+        calendar->setFocus();
+    });
+}
+
 DbDateEdit::DbDateEdit(Db::DataSet &dataSet, const QString &fieldName, QWidget *parent)
     : QLineEdit(parent), m_link(dataSet, fieldName, [this] {
           const Db::Field *f = m_link.field();
-          setText(f ? f->value().toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString());
+          setText(f ? f->value().toDate().toString(kDateFormat) : QString());
+          m_shown = text();
+          if (isBlankDate(text()))
+              setCursorPosition(0); // typing starts at the mask's first place
       }) {
-    setInputMask(QStringLiteral("00.00.0000;_"));
-    connect(this, &QLineEdit::editingFinished, this, [this] {
-        const QString t = text();
-        const bool empty = t.trimmed() == QLatin1String("..");
-        m_link.write([&](Db::Field &f) {
-            const QString current = f.value().toDate().toString(QStringLiteral("dd.MM.yyyy"));
-            if (empty ? !f.isNull() : current != t)
-                f.setText(empty ? QString() : t);
-        });
-    });
+    setInputMask(dateInputMask());
+    // The first key puts the record into edit, so that its post takes what is being typed.
+    connect(this, &QLineEdit::textEdited, this, [this] { m_link.write([](Db::Field &) {}, true); });
+    connect(this, &QLineEdit::editingFinished, this, [this] { commit(false); });
+    addCalendarButton(this, [this] { commit(false); });
+    m_link.OnUpdateRecord = [this] { commit(true); };
+    m_link.HoldsTyped = [this] { return text() != m_shown; };
     m_link.currentChanged();
+}
+
+bool DbDateEdit::commit(bool quiet) {
+    if (text() == m_shown)
+        return true;
+    const QString t = isBlankDate(text()) ? QString() : text();
+    const bool ok = writeTyped(m_link, t, quiet, [&](const Db::Field &f) {
+        return t.isEmpty() ? f.isNull() : f.value().toDate().toString(kDateFormat) == t;
+    });
+    if (ok)
+        m_shown = text();
+    return ok;
 }
 
 DbNumberEdit::DbNumberEdit(Db::DataSet &dataSet, const QString &fieldName, QWidget *parent)
     : QLineEdit(parent), m_link(dataSet, fieldName, [this] {
           const Db::Field *f = m_link.field();
-          setText(f ? f->asString() : QString());
+          setText(f ? f->text() : QString());
+          m_shown = text();
       }) {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d*([.,]\\d*)?$")), this));
-    connect(this, &QLineEdit::editingFinished, this, [this] {
-        const QString t = text();
-        m_link.write([&](Db::Field &f) {
-            if (f.asString() != t)
-                f.setText(t);
-        });
-    });
+    connect(this, &QLineEdit::textEdited, this, [this] { m_link.write([](Db::Field &) {}, true); });
+    connect(this, &QLineEdit::editingFinished, this, [this] { commit(false); });
+    m_link.OnUpdateRecord = [this] { commit(true); };
+    m_link.HoldsTyped = [this] { return text() != m_shown; };
     m_link.currentChanged();
+}
+
+bool DbNumberEdit::commit(bool quiet) {
+    if (text() == m_shown)
+        return true;
+    const QString t = text().trimmed();
+    const bool ok = writeTyped(m_link, t, quiet, [&](const Db::Field &f) { return f.text() == t; });
+    if (ok)
+        m_shown = text();
+    return ok;
 }
 
 DbLookupCombo::DbLookupCombo(Db::DataSet &dataSet, const QString &fieldName, Db::DataSet &list, const QString &keyField,
                              const QString &listField, QWidget *parent)
     : QComboBox(parent), m_list(&list), m_keyField(keyField), m_listField(listField),
       m_link(dataSet, fieldName, [this] { showValue(); }) {
+    m_list->addObserver(this);
     reloadList();
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         const QVariant key = itemData(index);
@@ -97,13 +172,16 @@ DbLookupCombo::DbLookupCombo(Db::DataSet &dataSet, const QString &fieldName, Db:
     });
 }
 
+DbLookupCombo::~DbLookupCombo() { m_list->removeObserver(this); }
+
 void DbLookupCombo::reloadList() {
+    const QSignalBlocker block(this);
     clear();
     if (m_list->isActive()) {
-        const Db::Field &key = m_list->FieldByName(m_keyField);
-        const Db::Field &text = m_list->FieldByName(m_listField);
-        for (int r = 0; r < m_list->RecordCount(); ++r)
-            addItem(text.textAt(r), key.valueAt(r));
+        const Db::Field *key = m_list->findField(m_keyField);
+        const Db::Field *text = m_list->findField(m_listField);
+        for (int r = 0; key && text && r < m_list->RecordCount(); ++r)
+            addItem(text->textAt(r), key->valueAt(r));
     }
     showValue();
 }
@@ -112,7 +190,7 @@ void DbLookupCombo::showValue() {
     const Db::Field *f = m_link.field();
     const QVariant v = f ? f->value() : QVariant();
     int found = -1;
-    for (int i = 0; v.isValid() && i < count(); ++i)
+    for (int i = 0; v.isValid() && i < count() && found < 0; ++i)
         if (itemData(i).toString() == v.toString())
             found = i;
     setCurrentIndex(found);

@@ -13,6 +13,14 @@
 
 namespace Platform::Ui {
 
+// The input mask of the date editors ("__.__.____" while empty).
+QString dateInputMask();
+// Whether a date editor's text holds no digit at all (a cleared date).
+bool isBlankDate(const QString &text);
+// Puts a calendar button at the right end of a date editor: a date picked there replaces the
+// editor's text, then picked runs.
+void addCalendarButton(QLineEdit *edit, std::function<void()> picked);
+
 // Ties one editor to a field of a data set: the editor shows the current record's value whenever
 // the record moves or changes, and a user's edit is written through the field (OnSetText,
 // conversion, OnChange; a browsing data set goes into edit). An edit the field refuses is shown
@@ -27,8 +35,9 @@ public:
     Db::DataSet &dataSet() const { return *m_dataSet; }
     // Null while the data set has no such field (closed, or not opened yet).
     Db::Field *field() const { return m_dataSet->findField(m_fieldName); }
-    // Runs the write; returns false (after the message) when the field refused it.
-    bool write(const std::function<void(Db::Field &)> &set);
+    // Runs the write; returns false (after the message) when the field refused it. The editor then
+    // shows the field's value again, or keeps what was typed when keepTyped.
+    bool write(const std::function<void(Db::Field &)> &set, bool keepTyped = false);
 
     void dataSetChanged() override { reload(); }
     void stateChanged() override {}
@@ -36,6 +45,16 @@ public:
     void rowInserted(int) override {}
     void rowRemoved(int) override {}
     void currentChanged() override { reload(); }
+    void updateRecord() override {
+        if (OnUpdateRecord)
+            OnUpdateRecord();
+    }
+
+    // Writes what the editor holds but has not written yet (a date or number being typed); throws
+    // the field's error when the text cannot be taken, so that a post stops.
+    std::function<void()> OnUpdateRecord;
+    // Whether the editor holds typed text not yet written: another field's change then leaves it.
+    std::function<bool()> HoldsTyped;
 
 private:
     void reload();
@@ -59,28 +78,38 @@ private:
     FieldLink m_link;
 };
 
-// A date editor; a null date shows as an empty box, and clearing the text stores null.
+// A date editor: the date is typed whole through the mask "__.__.____" or picked from the
+// calendar button, and written when the editor is left or the record posted; a null date shows as
+// an empty mask, and clearing the text stores null.
 class DbDateEdit : public QLineEdit {
     Q_OBJECT
 public:
     DbDateEdit(Db::DataSet &dataSet, const QString &fieldName, QWidget *parent = nullptr);
 
 private:
+    // False (after the message unless quiet) when the field refused the text; the text stays.
+    bool commit(bool quiet);
     FieldLink m_link;
+    QString m_shown; // the field's text as last shown: anything else was typed
 };
 
-// A number editor: digits with "," or "." as the decimal point.
+// A number editor: digits with "," or "." as the decimal point, written when the editor is left or
+// the record posted. Any other text is refused with the field's message and stays to be mended.
 class DbNumberEdit : public QLineEdit {
     Q_OBJECT
 public:
     DbNumberEdit(Db::DataSet &dataSet, const QString &fieldName, QWidget *parent = nullptr);
 
 private:
+    bool commit(bool quiet);
     FieldLink m_link;
+    QString m_shown;
 };
 
-// Picks a key from another data set's rows by their list field; stores the key in the field.
-class DbLookupCombo : public QComboBox {
+// Picks a key from another data set's rows by their list field; stores the key in the field. The
+// list follows the other data set: it is read again whenever that data set opens or changes. A
+// null key shows blank.
+class DbLookupCombo : public QComboBox, private Db::DataSetObserver {
     Q_OBJECT
 public:
     DbLookupCombo(Db::DataSet &dataSet, const QString &fieldName, Db::DataSet &list, const QString &keyField,
@@ -88,7 +117,19 @@ public:
     // Reads the list data set's rows again.
     void reloadList();
 
+    ~DbLookupCombo() override;
+
 private:
+    void dataSetChanged() override { reloadList(); }
+    void stateChanged() override {}
+    void rowChanged(int) override {
+        if (!m_list->isEditing())
+            reloadList();
+    }
+    void rowInserted(int) override { reloadList(); }
+    void rowRemoved(int) override { reloadList(); }
+    void currentChanged() override {}
+
     void showValue();
     Db::DataSet *m_list; // not owned
     QString m_keyField, m_listField;

@@ -2,6 +2,7 @@
 
 #include <core/util/constants.h>
 #include <platform/settings/registry.h>
+#include <platform/ui/layout_store.h>
 
 #include <QWidget>
 
@@ -15,18 +16,41 @@ FormLayout::FormLayout(QString formName) : m_formName(std::move(formName)) {}
 QString FormLayout::key() const { return Core::FormsRegKey + QLatin1Char('\\') + m_formName; }
 
 void FormLayout::storeGeometry(const QWidget &window) const {
-    storeInteger(QStringLiteral("Left"), window.x());
-    storeInteger(QStringLiteral("Top"), window.y());
-    storeInteger(QStringLiteral("Width"), window.width());
-    storeInteger(QStringLiteral("Height"), window.height());
-    storeInteger(QStringLiteral("WindowState"), window.isMaximized() ? 2 : 0);
+    try {
+        Registry reg;
+        if (reg.openKey(key(), true))
+            Platform::Ui::storeWindowPlace(reg, window);
+    } catch (const RegistryError &) {
+    }
 }
 
 void FormLayout::restoreGeometry(QWidget &window) const {
-    const int w = readInteger(QStringLiteral("Width"), 0);
-    const int h = readInteger(QStringLiteral("Height"), 0);
-    if (w > 0 && h > 0)
-        window.resize(w, h);
+    try {
+        Registry reg;
+        if (reg.openKey(key(), false))
+            Platform::Ui::restoreWindowPlace(reg, window);
+        else
+            Platform::Ui::fitWindow(window);
+    } catch (const RegistryError &) {
+    }
+}
+
+void FormLayout::storeColumns(const QString &name, const QHeaderView &header) const {
+    try {
+        Registry reg;
+        if (reg.openKey(key(), true))
+            Platform::Ui::storeHeader(reg, name, header);
+    } catch (const RegistryError &) {
+    }
+}
+
+void FormLayout::restoreColumns(const QString &name, QHeaderView &header) const {
+    try {
+        Registry reg;
+        if (reg.openKey(key(), false))
+            Platform::Ui::restoreHeader(reg, name, header);
+    } catch (const RegistryError &) {
+    }
 }
 
 void FormLayout::storeInteger(const QString &name, int value) const {

@@ -73,6 +73,7 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
     using K = EditPanel::Kind;
     cxDBVG->addRow(QStringLiteral("NAME"), QStringLiteral("Наименование*"), true, K::Text, 255);
     cxDBVG->addRow(QStringLiteral("OGRN"), QStringLiteral("ОГРН*"), true, K::Digits, 15);
+    cxDBVG->setRowMask(QStringLiteral("OGRN"), QStringLiteral("000000000000099;1; "));
     cxDBVG->addRow(QStringLiteral("CEO"), QStringLiteral("ФИО руководителя"), false, K::Text, 64);
     cxDBVG->addRow(QStringLiteral("ROLE_CEO"), QStringLiteral("Должность руководителя"), false, K::Text, 250);
     cxDBVG->addRow(QStringLiteral("PHONES"), QStringLiteral("Телефон"), false, K::Text, 50);

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -67,6 +68,7 @@ void whenFocusLeaves(QWidget *container, std::function<void()> leave) {
 void AskSaveChanges(DataSet &dataSet) {
     if (!dataSet.isEditing())
         return;
+    dataSet.UpdateRecord(); // a date or number still being typed counts as changed
     if (recordChanged(dataSet) &&
         ShowMessageBox(kSaveQuestion, kAttention, Mb::IconQuestion | Mb::YesNo) == Id::Yes)
         dataSet.Post();
@@ -130,6 +132,7 @@ T_Reference::T_Reference(QWidget *owner, bool selectMode, const QString &formNam
 
     m_panel200 = new QStackedWidget(this);
     gdFrm4 = new DbGrid(&dsRefer, m_panel200);
+    gdFrm4->setObjectName(QStringLiteral("gdFrm4"));
     // Records are typed in the edit panel, never in the grid; the grid's data controller still
     // inserts and edits for the shared toolbar.
     gdFrm4->dataSetModel()->setReadOnly(true);
@@ -137,9 +140,15 @@ T_Reference::T_Reference(QWidget *owner, bool selectMode, const QString &formNam
     gdFrm4->setSelectionBehavior(QAbstractItemView::SelectRows);
     gdFrm4->horizontalHeader()->setSectionsMovable(true);
     connect(gdFrm4, &QAbstractItemView::doubleClicked, this, [this] { gridDoubleClicked(); });
-    cxDBVG = new EditPanel(&dsRefer, m_panel200);
+    // The edit panel scrolls: a book's rows may need more height than its window leaves them.
+    m_panelScroll = new QScrollArea(m_panel200);
+    m_panelScroll->setObjectName(QStringLiteral("cxDBVGScroll"));
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelScroll->setWidgetResizable(true);
+    cxDBVG = new EditPanel(&dsRefer, m_panelScroll);
+    m_panelScroll->setWidget(cxDBVG);
     m_panel200->addWidget(gdFrm4);
-    m_panel200->addWidget(cxDBVG);
+    m_panel200->addWidget(m_panelScroll);
     m_body = new QVBoxLayout;
     m_body->addWidget(m_panel200, 1);
     top->addLayout(m_body, 1);
@@ -272,9 +281,13 @@ bool T_Reference::FormCloseQuery() {
 void T_Reference::FormClose() {
     TryCommit(Core::DM->Transact, false);
     m_layout.storeGeometry(*this);
+    m_layout.storeColumns(gdFrm4->objectName(), *gdFrm4->horizontalHeader());
 }
 
-void T_Reference::FormShow() { m_layout.restoreGeometry(*this); }
+void T_Reference::FormShow() {
+    m_layout.restoreGeometry(*this);
+    m_layout.restoreColumns(gdFrm4->objectName(), *gdFrm4->horizontalHeader());
+}
 
 void T_Reference::closeEvent(QCloseEvent *event) {
     if (!FormCloseQuery()) {
@@ -304,7 +317,7 @@ bool T_Reference::event(QEvent *event) {
 }
 
 void T_Reference::stateChanged() {
-    m_panel200->setCurrentWidget(dsRefer.isEditing() ? static_cast<QWidget *>(cxDBVG) : gdFrm4);
+    m_panel200->setCurrentWidget(dsRefer.isEditing() ? static_cast<QWidget *>(m_panelScroll) : gdFrm4);
     updateActions();
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 
 class QAction;
+class QScrollArea;
 class QStackedWidget;
 class QToolBar;
 class QVBoxLayout;
@@ -135,6 +136,7 @@ private:
     FormLayout m_layout;
     QVBoxLayout *m_body;
     QStackedWidget *m_panel200;
+    QScrollArea *m_panelScroll;
     bool m_userDiscarded = false;
     bool m_shown = false;
     bool m_closedOnce = false;

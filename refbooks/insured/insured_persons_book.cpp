@@ -447,7 +447,19 @@ void TfrRefEmplIns::buildPages() {
     pcAddProp = new QTabWidget(details);
     detailsLayout->addWidget(ChildDS);
     detailsLayout->addWidget(pcAddProp);
-    bodyLayout()->addWidget(details);
+    // The persons above, the detail pages below, a splitter between them; the persons' height is
+    // kept with the layout.
+    bodyLayout()->removeWidget(Panel200());
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("cxSplitter1"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(Panel200());
+    splitter->addWidget(details);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    bodyLayout()->addWidget(splitter, 1);
+    const int panelHeight = std::max(layoutStore().readInteger(QStringLiteral("Panel200"), 300), 60);
+    splitter->setSizes({panelHeight, std::max(height() - panelHeight, 100)});
     pages.assign(10, nullptr);
 
     // Places of work.
@@ -1159,6 +1171,7 @@ bool TfrRefEmplIns::FormCloseQuery() {
 void TfrRefEmplIns::FormClose() {
     askSaveDetails();
     FClosed = true;
+    layoutStore().storeInteger(QStringLiteral("Panel200"), Panel200()->height());
     T_Reference::FormClose();
     if (frRefEmplIns == this)
         frRefEmplIns = nullptr;

@@ -54,9 +54,14 @@ TEST_F(GridTest, CommandsAreEnabledByFocusAndChanges) {
     // the only row focused: no moves; refresh stays
     EXPECT_EQ(enabled(&grid), (QList<bool>{F, F, F, F, T, T, T, F, F, T, F}));
     ds.Edit();
-    EXPECT_EQ(enabled(&grid), (QList<bool>{F, F, F, F, T, T, T, F, F, T, F})); // nothing changed yet
+    // nothing changed yet: nothing to save, but the edit can be left
+    EXPECT_EQ(enabled(&grid), (QList<bool>{F, F, F, F, T, T, T, F, T, T, F}));
     ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("иное"));
     EXPECT_EQ(enabled(&grid), (QList<bool>{F, F, F, F, T, T, T, T, T, T, F}));
+    ds.Cancel();
+    ds.Insert(); // an empty new record can be saved as it is, or left
+    EXPECT_EQ(enabled(&grid)[7], T);
+    EXPECT_EQ(enabled(&grid)[8], T);
     ds.Cancel();
     ds.setParam(QStringLiteral("MAX_ID"), 100);
     ds.Refresh();

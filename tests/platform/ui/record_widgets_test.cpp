@@ -1,6 +1,9 @@
 #include <platform/db/attachment.h>
 #include <platform/db/data_set.h>
+#include <platform/db/numeric.h>
+#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
+#include <platform/settings/registry.h>
 #include <platform/ui/layout_store.h>
 #include <platform/ui/record_editors.h>
 #include <platform/ui/tree_list.h>
@@ -9,6 +12,10 @@
 #include <tests/support_db/db_fixture.h>
 
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -17,6 +24,19 @@ using namespace Platform::Db;
 using namespace Platform::Ui;
 
 namespace {
+
+// Types the text into the widget key by key, as the keyboard would.
+void typeKeys(QWidget *w, const QString &text) {
+    for (QChar c : text) {
+        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == QLatin1Char('.') ? Qt::Key_Period
+                        : c == QLatin1Char(',')                ? Qt::Key_Comma
+                                                                : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 class RecordWidgets : public ::testing::Test {
 protected:
@@ -72,8 +92,11 @@ TEST_F(RecordWidgets, EditorsShowTheRecordAndWriteThroughTheDataSet) {
     EXPECT_EQ(ds.FieldByName(QStringLiteral("SALARY")).asString(), QStringLiteral("250.75"));
     birthday.setText(QStringLiteral("31.02.1990"));
     Q_EMIT birthday.editingFinished();
-    EXPECT_EQ(messages.shown().size(), 1u); // no such date: refused with a message
-    EXPECT_EQ(birthday.text(), QStringLiteral("17.05.1980"));
+    EXPECT_EQ(messages.shown().size(), 1u); // no such date: refused with a message, kept to be mended
+    EXPECT_EQ(birthday.text(), QStringLiteral("31.02.1990"));
+    EXPECT_THROW(ds.Post(), Error); // nor is the post taken while it stays
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    birthday.setText(QStringLiteral("17.05.1980"));
     Q_EMIT sex.activated(0);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("SEX")).asInteger(), 0);
     EXPECT_FALSE(female.isChecked());
@@ -83,6 +106,69 @@ TEST_F(RecordWidgets, EditorsShowTheRecordAndWriteThroughTheDataSet) {
     EXPECT_EQ(snils.text(), QStringLiteral("-- ")); // nothing stored: only the literals show
     EXPECT_EQ(birthday.text(), QStringLiteral(".."));
     EXPECT_EQ(salary.text(), QString());
+}
+
+// What an accountant types, key by key, reaches the stored row: a date digit by digit through its
+// mask, numbers with either decimal point, the SNILS through its mask; the editors write when the
+// record is posted, without the focus ever leaving them.
+TEST_F(RecordWidgets, TypedValuesAreStoredAsTyped) {
+    struct Case {
+        const char *salary;
+        const char *stored; // null: refused
+    };
+    const Case cases[] = {{"3.75", "3.75"}, {"3,75", "3.75"}, {"1200", "1200.00"}, {"3.7.5", nullptr}, {"три", nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.salary);
+        db.run({QStringLiteral("update T_RECORD_WIDGETS set BIRTHDAY = null, SALARY = null, SNILS = null where ID = 2")});
+        Testing::MessageRecorder messages;
+        DbMaskEdit snils(ds, QStringLiteral("SNILS"), QStringLiteral("000\\-000\\-000\\ 00;1;_"));
+        DbDateEdit birthday(ds, QStringLiteral("BIRTHDAY"));
+        DbNumberEdit salary(ds, QStringLiteral("SALARY"));
+        ds.Open();
+        ds.Next(); // the second row: nothing stored yet
+        birthday.setFocus();
+        birthday.setCursorPosition(0);
+        typeKeys(&birthday, QStringLiteral("02041975"));
+        EXPECT_EQ(birthday.text(), QStringLiteral("02.04.1975"));
+        EXPECT_TRUE(messages.shown().empty()); // no digit is judged alone
+        snils.setCursorPosition(0);
+        typeKeys(&snils, QStringLiteral("11223344595"));
+        typeKeys(&salary, QString::fromUtf8(c.salary));
+        if (!c.stored) {
+            EXPECT_THROW(ds.Post(), Error);
+            EXPECT_EQ(salary.text(), QString::fromUtf8(c.salary)); // kept to be mended
+            ds.Cancel();
+            ds.Close();
+            continue;
+        }
+        ds.Post();
+        tr.commit();
+        Statement st(tr, QStringLiteral("select BIRTHDAY, SALARY, SNILS from T_RECORD_WIDGETS where ID = 2"));
+        st.execute();
+        EXPECT_EQ(st.value(0).toDate(), QDate(1975, 4, 2));
+        EXPECT_EQ(st.value(1).value<Numeric>().toString(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(st.value(2).toString(), QStringLiteral("112-233-445 95"));
+        st.close();
+        tr.commit();
+        ds.Close();
+    }
+}
+
+TEST_F(RecordWidgets, LookupFollowsItsListAndShowsBlankForNoKey) {
+    DataSet later{tr, QStringLiteral("dsSexLater")};
+    later.SelectSQL = QStringLiteral("select CODE, NAME from KL_SEX order by CODE");
+    DbLookupCombo sex(ds, QStringLiteral("SEX"), later, QStringLiteral("CODE"), QStringLiteral("NAME"));
+    ds.SelectSQL = QStringLiteral("select ID, SNILS, BIRTHDAY, SALARY, nullif(SEX, 0) SEX, NAME from T_RECORD_WIDGETS order by ID");
+    ds.Open();
+    EXPECT_EQ(sex.count(), 0);
+    later.Open(); // the list opens after the editor was built
+    EXPECT_EQ(sex.count(), 2);
+    EXPECT_EQ(sex.currentText(), QStringLiteral("Женский"));
+    ds.Next();
+    EXPECT_EQ(sex.currentIndex(), -1); // no sex recorded: blank, not the first of the list
+    later.Close();
+    later.Open();
+    EXPECT_EQ(sex.currentIndex(), -1);
 }
 
 TEST_F(RecordWidgets, VerticalGridGroupsRowsAndEditsTheRecord) {
@@ -145,6 +231,82 @@ TEST(LayoutStore, StoresAndRestoresGeometryAndColumns) {
     restoreLayout(QStringLiteral("frTest"), changed, {changed.horizontalHeader()});
     EXPECT_EQ(changed.horizontalHeader()->sectionSize(1), width);
     EXPECT_EQ(layoutKey(QStringLiteral("frTest")), QStringLiteral("Software\\RODAZ\\VELGOR\\FORMS\\frTest"));
+}
+
+TEST(LayoutStore, KeepsHiddenColumnsAndFitsRectanglesIntoTheArea) {
+    QTableWidget table(2, 3);
+    table.horizontalHeader()->setObjectName(QStringLiteral("columns"));
+    table.horizontalHeader()->setSectionHidden(1, true);
+    storeLayout(QStringLiteral("frHidden"), table, {table.horizontalHeader()});
+    QTableWidget other(2, 3);
+    other.horizontalHeader()->setObjectName(QStringLiteral("columns"));
+    restoreLayout(QStringLiteral("frHidden"), other, {other.horizontalHeader()});
+    EXPECT_TRUE(other.horizontalHeader()->isSectionHidden(1));
+    EXPECT_FALSE(other.horizontalHeader()->isSectionHidden(0));
+
+    const QRect screen(0, 0, 1366, 768);
+    const struct {
+        QRect stored, fitted;
+    } cases[] = {
+        {{100, 50, 800, 600}, {100, 50, 800, 600}},   // inside: as stored
+        {{0, 0, 2000, 1200}, {0, 0, 1366, 768}},      // larger than the screen: cut to it
+        {{900, 500, 800, 600}, {566, 168, 800, 600}}, // partly outside: moved in
+        {{-300, -40, 500, 300}, {0, 0, 500, 300}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fitInto(c.stored, screen), c.fitted) << c.stored.x() << "," << c.stored.y();
+}
+
+// A child window stored at 2000x1200 in a 1366x768 area opens inside it, in its stored state.
+TEST(LayoutStore, ChildWindowOpensInsideTheArea) {
+    QMdiArea area;
+    area.resize(1366, 768);
+    area.show();
+    {
+        Platform::Settings::Registry reg;
+        ASSERT_TRUE(reg.openKey(layoutKey(QStringLiteral("frBig")), true));
+        reg.writeInteger(QStringLiteral("Left"), 300);
+        reg.writeInteger(QStringLiteral("Top"), 200);
+        reg.writeInteger(QStringLiteral("Width"), 2000);
+        reg.writeInteger(QStringLiteral("Height"), 1200);
+        reg.writeInteger(QStringLiteral("WindowState"), 0);
+    }
+    auto *child = new QWidget;
+    QMdiSubWindow *sub = area.addSubWindow(child);
+    child->show();
+    restoreLayout(QStringLiteral("frBig"), *child);
+    EXPECT_TRUE(area.viewport()->rect().contains(sub->geometry())) << sub->geometry().width();
+    EXPECT_EQ(sub->geometry().topLeft(), QPoint(0, 0));
+
+    // Stored again and restored: the place does not creep.
+    sub->setGeometry(40, 30, 600, 400);
+    storeLayout(QStringLiteral("frBig"), *child);
+    sub->setGeometry(0, 0, 300, 200);
+    restoreLayout(QStringLiteral("frBig"), *child);
+    EXPECT_EQ(sub->geometry(), QRect(40, 30, 600, 400));
+}
+
+// Cascade: however many windows, each title bar stays inside the area.
+TEST(LayoutStore, CascadeKeepsEveryWindowReachable) {
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    QList<QMdiSubWindow *> subs;
+    for (int i = 0; i < 40; ++i) {
+        QMdiSubWindow *sub = area.addSubWindow(new QWidget);
+        sub->resize(700, 500);
+        sub->show();
+        subs << sub;
+    }
+    subs[3]->showMaximized();
+    subs[5]->showMinimized();
+    cascadeSubWindows(area);
+    const QRect room = area.viewport()->rect();
+    for (QMdiSubWindow *sub : subs) {
+        EXPECT_FALSE(sub->isMaximized() || sub->isMinimized());
+        EXPECT_TRUE(room.contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().y();
+        EXPECT_GE(sub->width(), 200);
+    }
 }
 
 } // namespace
