@@ -1,5 +1,6 @@
 #include "dbf_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Platform::Dbf {
@@ -81,7 +82,7 @@ void DbfReader::open(const QString &fileName) {
         if (m_file.size() < needed)
             fail(QStringLiteral("файл обрезан (записей в заголовке %1, в файле %2)")
                      .arg(m_recordCount)
-                     .arg((m_file.size() - m_headerLength) / m_recordLength));
+                     .arg(std::max<qint64>(0, m_file.size() - m_headerLength) / m_recordLength));
     } catch (...) {
         m_file.close();
         m_fields.clear();
@@ -124,8 +125,17 @@ bool DbfReader::fillBuffer() {
         return false;
     m_buffer.resize(qsizetype(want) * m_recordLength);
     const qint64 got = m_file.read(m_buffer.data(), m_buffer.size());
-    if (got != m_buffer.size())
+    if (got < 0 && m_file.error() != QFileDevice::NoError)
         throw DbfError(QStringLiteral("Ошибка чтения файла %1: %2.").arg(m_fileName, m_file.errorString()));
+    if (got != m_buffer.size()) {
+        // The header was checked against the file's length when it opened: the file has been cut
+        // or replaced since.
+        throw DbfError(QStringLiteral("Файл %1 прочитан не полностью: после записи %2 из %3 файл кончается "
+                                      "(он обрезан или изменён во время чтения).")
+                           .arg(m_fileName)
+                           .arg(m_read + int(std::max<qint64>(got, 0) / m_recordLength))
+                           .arg(m_recordCount));
+    }
     m_read += want;
     m_bufferPos = 0;
     return true;
