@@ -125,16 +125,17 @@ bool DbfReader::fillBuffer() {
         return false;
     m_buffer.resize(qsizetype(want) * m_recordLength);
     const qint64 got = m_file.read(m_buffer.data(), m_buffer.size());
-    if (got < 0 && m_file.error() != QFileDevice::NoError)
-        throw DbfError(QStringLiteral("Ошибка чтения файла %1: %2.").arg(m_fileName, m_file.errorString()));
     if (got != m_buffer.size()) {
-        // The header was checked against the file's length when it opened: the file has been cut
-        // or replaced since.
-        throw DbfError(QStringLiteral("Файл %1 прочитан не полностью: после записи %2 из %3 файл кончается "
-                                      "(он обрезан или изменён во время чтения).")
-                           .arg(m_fileName)
-                           .arg(m_read + int(std::max<qint64>(got, 0) / m_recordLength))
-                           .arg(m_recordCount));
+        // The header was checked against the file's length when it opened: a file shorter now
+        // has been cut or replaced since, which the system's error text would not tell.
+        const qint64 records = std::max<qint64>(0, m_file.size() - m_headerLength) / m_recordLength;
+        if (records < m_recordCount)
+            throw DbfError(QStringLiteral("Файл %1 прочитан не полностью: в нём %2 записей из %3, указанных в заголовке "
+                                          "(файл обрезан или изменён во время чтения).")
+                               .arg(m_fileName)
+                               .arg(records)
+                               .arg(m_recordCount));
+        throw DbfError(QStringLiteral("Ошибка чтения файла %1: %2.").arg(m_fileName, m_file.errorString()));
     }
     m_read += want;
     m_bufferPos = 0;

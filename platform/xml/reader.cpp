@@ -20,6 +20,8 @@ XmlElement::~XmlElement() {
     while (!pending.empty()) {
         std::unique_ptr<XmlElement> last = std::move(pending.back());
         pending.pop_back();
+        if (!last)
+            continue; // a child a caller has taken out of the tree
         for (auto &c : last->children)
             pending.push_back(std::move(c));
         last->children.clear();
