@@ -2,6 +2,7 @@
 
 #include <core/util/constants.h>
 #include <core/util/text_services.h>
+#include <platform/text/delphi_text.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/wait_cursor.h>
 
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace Core {
@@ -52,6 +54,7 @@ TfrmInputDlg::TfrmInputDlg(QWidget *parent) : QDialog(parent) {
         ScannedText.clear();
         reject();
     });
+    connect(cxMemoScan->document(), &QTextDocument::contentsChange, this, &TfrmInputDlg::contentsChange);
     connect(cxMemoScan, &QPlainTextEdit::textChanged, this, &TfrmInputDlg::scanChanged);
 
     auto *buttons = new QHBoxLayout;
@@ -78,18 +81,50 @@ void TfrmInputDlg::showEvent(QShowEvent *event) {
     cxMemoScan->setFocus();
 }
 
-void TfrmInputDlg::scanChanged() {
-    const QString text = cxMemoScan->toPlainText();
-    int total = 0;
-    int before = 0; // "!" met before the last separator line
-    for (QChar c : text) {
-        if (c == QLatin1Char('!'))
-            ++total;
-        else if (c == RecordSeparator.at(0))
-            before = total;
+void TfrmInputDlg::take(QStringView text) {
+    for (const QChar c : text) {
+        if (c == QLatin1Char('!')) {
+            ++m_total;
+            if (m_total == m_before + 5) {
+                m_kind.clear();
+            } else if (m_total == m_before + 6) {
+                m_kindComplete = true;
+            }
+        } else if (c == RecordSeparator.at(0)) {
+            m_before = m_total;
+            m_kind.clear();
+            m_kindComplete = false;
+        } else if (m_total == m_before + 5) {
+            m_kind += c;
+        }
     }
-    const int expected = expectedSeparators(GetDelimitedField(before + 6, QStringLiteral("!"), text));
-    if (expected < 0 || total != before + expected)
+}
+
+void TfrmInputDlg::rescan() {
+    m_total = m_before = 0;
+    m_kind.clear();
+    m_kindComplete = false;
+    take(cxMemoScan->toPlainText());
+    m_length = cxMemoScan->document()->characterCount() - 1;
+}
+
+void TfrmInputDlg::contentsChange(int position, int removed, int added) {
+    // Text typed or pasted at the end is read on its own; any other edit reads the text again.
+    if (removed != 0 || position != m_length) {
+        rescan();
+        return;
+    }
+    QTextCursor cursor(cxMemoScan->document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    take(cursor.selectedText());
+    m_length = cxMemoScan->document()->characterCount() - 1;
+}
+
+void TfrmInputDlg::scanChanged() {
+    // The kind is the sixth field of the record after the last separator line.
+    const int expected = expectedSeparators(m_kindComplete ? m_kind : QString());
+    if (expected < 0 || m_total != m_before + expected)
         return;
     // The separator goes on a line of its own, and the next scan starts on the line after it.
     QTextCursor cursor(cxMemoScan->document());
@@ -114,10 +149,13 @@ void run2DCodeCommand(I2DCodeTarget &target, const std::function<int()> &showDia
 
     const int records = int(ScannedText.count(RecordSeparator));
     if (records > 1) {
+        // The records are the pieces before each separator of the trimmed text, as
+        // GetDelimitedField gives them, split once rather than searched from the start for each.
+        const QStringList pieces = Platform::Text::DelphiTrim(ScannedText).split(RecordSeparator);
         for (int n = records; n >= 1; --n) {
             int newId = 0;
             try {
-                target.Import2DCode(GetDelimitedField(n, RecordSeparator, ScannedText), newId);
+                target.Import2DCode(pieces.value(n - 1), newId);
             } catch (const std::exception &) {
                 Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка формата считанного текста. "),
                                              QStringLiteral(" Внимание"),

@@ -32,7 +32,20 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void contentsChange(int position, int removed, int added);
     void scanChanged();
+    void rescan();
+    void take(QStringView text);
+
+    // What the text holds so far, kept up to date as the scanner appends to it, so that each
+    // keystroke costs its own characters only: the "!" in all, those before the last separator,
+    // the sixth field of the record after it (complete once that record has six "!") and the
+    // length of the text this covers.
+    int m_total = 0;
+    int m_before = 0;
+    QString m_kind;
+    bool m_kindComplete = false;
+    int m_length = 0;
 };
 
 // The dialog shown while it is open, null otherwise.

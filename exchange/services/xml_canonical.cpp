@@ -86,9 +86,9 @@ QString canonicalText(QStringView raw, bool decode) {
     return out;
 }
 
-// Canonical attribute value: literal white space normalised to blanks, references decoded, then
-// escaped for double quotes.
-QString canonicalValue(QStringView raw) {
+// An attribute value as a parser reads it: literal white space normalised to blanks, references
+// decoded.
+QString attributeValue(QStringView raw) {
     QString normalised;
     normalised.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -97,7 +97,11 @@ QString canonicalValue(QStringView raw) {
             continue; // CR LF is one line end, one blank
         normalised += (c == u'\t' || c == u'\n' || c == u'\r') ? QChar(u' ') : c;
     }
-    const QString value = normalised.contains(u'&') ? decodeReferences(normalised) : normalised;
+    return normalised.contains(u'&') ? decodeReferences(normalised) : normalised;
+}
+
+// A value escaped for double quotes.
+QString escapedValue(QStringView value) {
     QString out;
     out.reserve(value.size() + 8);
     for (const QChar c : value) {
@@ -112,6 +116,11 @@ QString canonicalValue(QStringView raw) {
         }
     }
     return out;
+}
+
+// Canonical attribute value of a value as written.
+QString canonicalValue(QStringView raw) {
+    return escapedValue(attributeValue(raw));
 }
 
 // The tokens of a tag text: the name, then each attribute as name="value", kept whole even when
@@ -236,73 +245,89 @@ QByteArray EscapeXmlText(const QString &text) {
 }
 
 QString CanonicalState::lookup(const QString &prefix, bool *found) const {
-    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
-        const auto d = it->declared.constFind(prefix);
-        if (d != it->declared.cend()) {
-            *found = true;
-            return *d;
-        }
-    }
-    *found = false;
-    return QString();
+    const auto d = declared.constFind(prefix);
+    *found = d != declared.cend() && !d->isEmpty();
+    return *found ? d->constLast() : QString();
+}
+
+const QString *CanonicalState::renderedUri(const QString &prefix) const {
+    const auto r = rendered.constFind(prefix);
+    return r != rendered.cend() && !r->isEmpty() ? &r->constLast() : nullptr;
+}
+
+void CanonicalState::declare(const QString &prefix, const QString &uri) {
+    declared[prefix].append(uri);
+    frames.back().declaredPrefixes.append(prefix);
+}
+
+void CanonicalState::render(const QString &prefix, const QString &uri) {
+    rendered[prefix].append(uri);
+    frames.back().renderedPrefixes.append(prefix);
+}
+
+void CanonicalState::popFrame() {
+    const Frame &frame = frames.back();
+    for (const QString &p : frame.declaredPrefixes)
+        declared[p].removeLast();
+    for (const QString &p : frame.renderedPrefixes)
+        rendered[p].removeLast();
+    frames.pop_back();
 }
 
 QString CanonicalStartTag(const QString &tagText, CanonicalState &state) {
     const QStringList tokens = tagTokens(tagText);
     if (tokens.isEmpty())
         fail(QStringLiteral("Failed XML: Can not extract ") + tagText);
-    CanonicalState::Frame frame;
-    frame.qName = TrimLeadingChar(tokens.first(), u'/');
-    if (!state.frames.empty())
-        frame.rendered = state.frames.back().rendered;
+    state.frames.push_back({TrimLeadingChar(tokens.first(), u'/'), {}, {}});
+    const QString qName = state.frames.back().qName;
 
     struct Attribute {
         QString qName, prefix, localName, value;
     };
     std::vector<Attribute> attributes;
+    QHash<QString, size_t> attributeIndex; // qName -> position in attributes
     for (qsizetype i = 1; i < tokens.size(); ++i) {
         const XmlAttributeToken a = ParseXmlAttribute(tokens[i]);
         if (a.qName == u"xmlns") {
-            frame.declared.insert(QString(), decodeReferences(a.value));
+            state.declare(QString(), attributeValue(a.value));
         } else if (a.prefix == u"xmlns") {
             if (!a.value.isEmpty())
-                frame.declared.insert(a.localName, decodeReferences(a.value));
+                state.declare(a.localName, attributeValue(a.value));
         } else {
-            auto same = std::find_if(attributes.begin(), attributes.end(),
-                                     [&](const Attribute &b) { return b.qName == a.qName; });
-            if (same != attributes.end())
-                same->value = a.value; // a name given twice keeps the later value
-            else
+            const auto same = attributeIndex.constFind(a.qName);
+            if (same != attributeIndex.cend()) {
+                attributes[*same].value = a.value; // a name given twice keeps the later value
+            } else {
+                attributeIndex.insert(a.qName, attributes.size());
                 attributes.push_back({a.qName, a.prefix, a.localName, a.value});
+            }
         }
     }
-    state.frames.push_back(std::move(frame));
-    CanonicalState::Frame &current = state.frames.back();
-    state.path += current.qName + u'\\';
+    state.path += qName + u'\\';
 
-    const qsizetype colon = current.qName.indexOf(u':');
-    const QString elementPrefix = colon < 0 ? QString() : current.qName.left(colon);
+    const qsizetype colon = qName.indexOf(u':');
+    const QString elementPrefix = colon < 0 ? QString() : qName.left(colon);
     QStringList used{elementPrefix};
     for (const Attribute &a : attributes) {
-        if (!a.prefix.isEmpty() && a.prefix != u"xml" && !used.contains(a.prefix))
+        if (!a.prefix.isEmpty() && a.prefix != u"xml")
             used.append(a.prefix);
     }
     std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
 
-    QString out = u'<' + current.qName;
+    QString out = u'<' + qName;
     for (const QString &p : used) {
         bool found = false;
         const QString uri = state.lookup(p, &found);
         if (!found && !p.isEmpty())
             fail(QStringLiteral("Failed XML: unknown namespace \"") + p + u'"');
-        const auto r = current.rendered.constFind(p);
-        const bool inOutput = r != current.rendered.cend();
+        const QString *inOutput = state.renderedUri(p);
         // The default namespace counts as empty until the output declares it.
-        if (p.isEmpty() ? (inOutput ? *r == uri : uri.isEmpty()) : (inOutput && *r == uri))
+        if (p.isEmpty() ? (inOutput ? *inOutput == uri : uri.isEmpty()) : (inOutput && *inOutput == uri))
             continue;
-        current.rendered.insert(p, uri);
+        state.render(p, uri);
         out += p.isEmpty() ? QStringLiteral(" xmlns=\"") : u" xmlns:" + p + u"=\"";
-        out += canonicalValue(uri) + u'"';
+        out += escapedValue(uri) + u'"';
     }
 
     auto namespaceOf = [&](const Attribute &a) -> QString {
@@ -329,13 +354,12 @@ QString CanonicalStartTag(const QString &tagText, CanonicalState &state) {
 
 QByteArray CanonicalizeXml(const QString &text, const QString &namespaceLines) {
     CanonicalState state;
-    CanonicalState::Frame outer;
+    state.frames.emplace_back();
     for (const QString &line : namespaceLines.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq > 0)
-            outer.declared.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+            state.declare(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
     }
-    state.frames.push_back(std::move(outer));
 
     QString out;
     out.reserve(text.size() + text.size() / 8);
@@ -346,7 +370,7 @@ QByteArray CanonicalizeXml(const QString &text, const QString &namespaceLines) {
         if (!state.path.endsWith(u'\\' + name + u'\\') || state.frames.size() < 2)
             fail(QStringLiteral("Failed XML: ") + state.path + QStringLiteral(" end with ") + name);
         out += u"</" + name + u'>';
-        state.frames.pop_back();
+        state.popFrame();
         state.path.chop(name.size() + 1);
     };
     while (i < n) {
@@ -354,7 +378,9 @@ QByteArray CanonicalizeXml(const QString &text, const QString &namespaceLines) {
             ++i;
             continue;
         }
-        if (i > run)
+        // Text outside the root element is not part of the canonical form.
+        const bool inElement = state.frames.size() > 1;
+        if (i > run && inElement)
             out += canonicalText(QStringView(text).mid(run, i - run), true);
         const QStringView rest = QStringView(text).mid(i);
         if (rest.startsWith(u"<!--")) {
@@ -369,7 +395,8 @@ QByteArray CanonicalizeXml(const QString &text, const QString &namespaceLines) {
                 i = run = n;
                 break;
             }
-            out += canonicalText(QStringView(text).mid(i + 9, end - i - 9), false);
+            if (inElement)
+                out += canonicalText(QStringView(text).mid(i + 9, end - i - 9), false);
             i = run = end + 3;
             continue;
         }
@@ -410,7 +437,7 @@ QByteArray CanonicalizeXml(const QString &text, const QString &namespaceLines) {
                 closeElement(state.frames.back().qName);
         }
     }
-    if (run < n)
+    if (run < n && state.frames.size() > 1)
         out += canonicalText(QStringView(text).mid(run), true);
     return out.toUtf8();
 }

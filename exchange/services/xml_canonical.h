@@ -58,17 +58,29 @@ XmlAttributeToken ParseXmlAttribute(const QString &token);
 // stays as it is. Raises XmlCanonicalError for an unknown entity reference.
 QByteArray EscapeXmlText(const QString &text);
 
-// The in-scope state while a text is canonicalised: one frame per open element with the
-// namespaces it declares and those written to the output at it or above it.
+// The in-scope state while a text is canonicalised: for each prefix the namespace declarations in
+// scope and the declarations the output has in scope, innermost last, and one frame per open
+// element with the prefixes it added to either, so that closing it takes them off again. Looking
+// a prefix up takes the same time however deep the element is.
 struct CanonicalState {
     struct Frame {
         QString qName;
-        QHash<QString, QString> declared; // prefix ("" for the default) -> URI
-        QHash<QString, QString> rendered; // what the output has in scope here
+        QStringList declaredPrefixes;
+        QStringList renderedPrefixes;
     };
     QString path = QStringLiteral("\\"); // "\" + each open element's name + "\"
     std::vector<Frame> frames;
+    QHash<QString, QStringList> declared; // prefix ("" for the default) -> URIs
+    QHash<QString, QStringList> rendered;
+
     QString lookup(const QString &prefix, bool *found) const;
+    // The URI the output has in scope for prefix, or nullptr.
+    const QString *renderedUri(const QString &prefix) const;
+    // Records a declaration or a rendered declaration at the innermost frame.
+    void declare(const QString &prefix, const QString &uri);
+    void render(const QString &prefix, const QString &uri);
+    // Closes the innermost frame with what it declared and rendered.
+    void popFrame();
 };
 
 // The canonical start tag (with "<" and ">") of a tag text; opens the element in state. Raises

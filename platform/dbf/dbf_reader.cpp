@@ -1,5 +1,6 @@
 #include "dbf_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Platform::Dbf {
@@ -81,7 +82,7 @@ void DbfReader::open(const QString &fileName) {
         if (m_file.size() < needed)
             fail(QStringLiteral("файл обрезан (записей в заголовке %1, в файле %2)")
                      .arg(m_recordCount)
-                     .arg((m_file.size() - m_headerLength) / m_recordLength));
+                     .arg(std::max<qint64>(0, m_file.size() - m_headerLength) / m_recordLength));
     } catch (...) {
         m_file.close();
         m_fields.clear();
@@ -124,8 +125,18 @@ bool DbfReader::fillBuffer() {
         return false;
     m_buffer.resize(qsizetype(want) * m_recordLength);
     const qint64 got = m_file.read(m_buffer.data(), m_buffer.size());
-    if (got != m_buffer.size())
+    if (got != m_buffer.size()) {
+        // The header was checked against the file's length when it opened: a file shorter now
+        // has been cut or replaced since, which the system's error text would not tell.
+        const qint64 records = std::max<qint64>(0, m_file.size() - m_headerLength) / m_recordLength;
+        if (records < m_recordCount)
+            throw DbfError(QStringLiteral("Файл %1 прочитан не полностью: в нём %2 записей из %3, указанных в заголовке "
+                                          "(файл обрезан или изменён во время чтения).")
+                               .arg(m_fileName)
+                               .arg(records)
+                               .arg(m_recordCount));
         throw DbfError(QStringLiteral("Ошибка чтения файла %1: %2.").arg(m_fileName, m_file.errorString()));
+    }
     m_read += want;
     m_bufferPos = 0;
     return true;

@@ -43,6 +43,7 @@ const ServiceEndpoint &SoapTransport::description() {
         const auto fetch = [this](const QString &address) {
             HttpRequest request;
             request.url = address;
+            request.maxReplyBytes = m_maxReplyBytes;
             const HttpResponse response = httpExchange(request, httpProxy(), m_timeouts);
             if (response.status < 200 || response.status > 299) {
                 throw NetError(NetError::Kind::HttpStatus,
@@ -81,6 +82,7 @@ SoapReply SoapTransport::call(const QString &operation, const QString &defaultAc
     http.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/xml; charset=utf-8")));
     http.headers.append(qMakePair(QByteArray("SOAPAction"), QByteArray('"' + action.toUtf8() + '"')));
     http.body = request.toUtf8();
+    http.maxReplyBytes = m_maxReplyBytes;
     HttpTimeouts timeouts = m_timeouts;
     HttpProxy proxy = httpProxy();
     if (beforePost)

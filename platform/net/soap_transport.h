@@ -48,6 +48,11 @@ public:
     QString password() const { return m_password; }
     void setTimeouts(const HttpTimeouts &timeouts) { m_timeouts = timeouts; }
     HttpTimeouts timeouts() const { return m_timeouts; }
+    // A reply (or service description) longer than this is refused with NetError (BadReply)
+    // while it arrives, before any of it is read.
+    static constexpr qsizetype DefaultMaxReplyBytes = 128 * 1024 * 1024;
+    void setMaxReplyBytes(qsizetype bytes) { m_maxReplyBytes = bytes; }
+    qsizetype maxReplyBytes() const { return m_maxReplyBytes; }
 
     BeforeExecuteHook beforeExecute;
     BeforePostHook beforePost;
@@ -76,6 +81,7 @@ private:
     QString m_userName;
     QString m_password;
     HttpTimeouts m_timeouts;
+    qsizetype m_maxReplyBytes = DefaultMaxReplyBytes;
     std::optional<ServiceEndpoint> m_description;
 };
 

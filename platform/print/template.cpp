@@ -10,9 +10,14 @@
 #include <QSet>
 #include <QStringConverter>
 
+#include <cmath>
+
 namespace Platform::Print {
 
 namespace {
+
+// The largest magnitude of a number in a template.
+constexpr double MaxTemplateNumber = 100000;
 
 struct Attribute {
     QString key;
@@ -42,7 +47,9 @@ private:
 
     QString take(const QString &key, const QString &fallback = {});
     bool has(const QString &key) const;
+    double finite(const QString &key, double fallback, bool required);
     double number(const QString &key, double fallback, bool required = false);
+    int integer(const QString &key, int fallback, bool required, int min, int max);
     bool flag(const QString &key, bool fallback);
     void finishLine();
     FontStyle font(const FontStyle &base);
@@ -140,7 +147,7 @@ QString Parser::take(const QString &key, const QString &fallback) {
     return fallback;
 }
 
-double Parser::number(const QString &key, double fallback, bool required) {
+double Parser::finite(const QString &key, double fallback, bool required) {
     if (!has(key)) {
         if (required)
             fail(QStringLiteral("не задано «%1»").arg(key));
@@ -149,9 +156,26 @@ double Parser::number(const QString &key, double fallback, bool required) {
     bool ok = false;
     const QString text = take(key);
     const double v = text.toDouble(&ok); // always with "." whatever the locale
-    if (!ok)
+    // "nan", "inf" and numbers that overflow are refused, so nothing downstream converts them to
+    // an out-of-range integer.
+    if (!ok || !std::isfinite(v))
         fail(QStringLiteral("«%1» не число: %2").arg(key, text));
     return v;
+}
+
+double Parser::number(const QString &key, double fallback, bool required) {
+    const double v = finite(key, fallback, required);
+    // Sizes and positions are millimetres or points: none is beyond any paper.
+    if (std::fabs(v) > MaxTemplateNumber)
+        fail(QStringLiteral("«%1» вне допустимых пределов (до %2): %3").arg(key).arg(MaxTemplateNumber).arg(v));
+    return v;
+}
+
+int Parser::integer(const QString &key, int fallback, bool required, int min, int max) {
+    const double v = finite(key, fallback, required);
+    if (v < min || v > max || v != std::trunc(v))
+        fail(QStringLiteral("«%1» должно быть целым числом от %2 до %3").arg(key).arg(min).arg(max));
+    return int(v);
 }
 
 bool Parser::flag(const QString &key, bool fallback) {
@@ -197,7 +221,13 @@ std::vector<TextSegment> parseSegments(const QString &text) {
     while (i < text.size()) {
         const QChar c = text.at(i);
         if (c == u'[') {
-            const qsizetype close = text.indexOf(u']', i + 1);
+            // A name runs over name characters and dots only, so the search for "]" stops at the
+            // first other character: a long line of brackets is read in one pass.
+            qsizetype close = i + 1;
+            while (close < text.size() && (isNameChar(text.at(close)) || text.at(close) == u'.'))
+                ++close;
+            if (close >= text.size() || text.at(close) != u']')
+                close = -1;
             const QString inner = close > 0 ? text.mid(i + 1, close - i - 1) : QString();
             const qsizetype dot = inner.indexOf(u'.');
             bool ok = !inner.isEmpty() && (inner.at(0).isLetter() || inner.at(0) == u'_');
@@ -355,11 +385,9 @@ void Parser::objectLine() {
         objects.push_back(std::move(o));
     } else if (kw == u"boxes") {
         const QString prefix = take(QStringLiteral("name"));
-        const int first = static_cast<int>(number(QStringLiteral("first"), 1));
-        const int count = static_cast<int>(number(QStringLiteral("count"), 0, true));
+        const int first = integer(QStringLiteral("first"), 1, false, 0, 100000);
+        const int count = integer(QStringLiteral("count"), 0, true, 1, 10000);
         const double gap = number(QStringLiteral("gap"), 0);
-        if (count < 1 || count > 10000)
-            fail(QStringLiteral("число клеток должно быть от 1 до 10000"));
         const QRectF cell = rect();
         const TemplateObject proto =
             textObject(cell, Qt::AlignHCenter | Qt::AlignVCenter, Side::All);

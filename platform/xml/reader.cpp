@@ -6,10 +6,27 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 namespace Platform::Xml {
 
 XmlReadError::XmlReadError(const QString &message)
     : std::runtime_error(message.toStdString()), m_message(message) {}
+
+XmlElement::~XmlElement() {
+    // Children are taken out level by level into one list, so a deep tree is freed in a loop
+    // instead of one nested destructor call per level.
+    std::vector<std::unique_ptr<XmlElement>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<XmlElement> last = std::move(pending.back());
+        pending.pop_back();
+        if (!last)
+            continue; // a child a caller has taken out of the tree
+        for (auto &c : last->children)
+            pending.push_back(std::move(c));
+        last->children.clear();
+    }
+}
 
 const XmlElement *XmlElement::child(QStringView ns, QStringView localName) const {
     for (const auto &c : children) {
@@ -77,7 +94,127 @@ QString position(const QXmlStreamReader &reader) {
     return QStringLiteral(" (строка %1, позиция %2)").arg(reader.lineNumber()).arg(reader.columnNumber());
 }
 
+// The code unit at i of text or of UTF-8 bytes: markup is ASCII in both.
+char16_t unitAt(QStringView text, qsizetype i) { return text[i].unicode(); }
+char16_t unitAt(QByteArrayView bytes, qsizetype i) { return uchar(bytes[i]); }
+
+bool isBlankUnit(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// Counts the markup of a document against the limits on nesting, attributes and namespace
+// declarations, before the stream reader sees it: the stream reader compares each attribute
+// with every other one and looks prefixes up through every declaration in scope, which is
+// quadratic in them. Comments, CDATA sections and processing instructions are skipped, quoted
+// values passed over, and a document type declaration stops the count (the reader refuses it).
+// Malformed markup is left for the stream reader to report.
+template <class View> void checkLimits(View text) {
+    const qsizetype n = text.size();
+    auto startsWith = [&](qsizetype at, const char *s) {
+        for (; *s; ++s, ++at) {
+            if (at >= n || unitAt(text, at) != char16_t(*s))
+                return false;
+        }
+        return true;
+    };
+    // The position just after the next occurrence of end at or after from, or n.
+    auto skipTo = [&](qsizetype from, const char *end) {
+        for (qsizetype at = from; at < n; ++at) {
+            if (unitAt(text, at) == char16_t(end[0]) && startsWith(at, end))
+                return at + qsizetype(strlen(end));
+        }
+        return n;
+    };
+    std::vector<int> open; // namespace declarations of each open element
+    int namespacesInScope = 0;
+    qsizetype line = 1;
+    qsizetype counted = 0; // line ends before this position are in line
+    auto lineAt = [&](qsizetype pos) {
+        for (; counted < pos; ++counted) {
+            if (unitAt(text, counted) == u'\n')
+                ++line;
+        }
+        return line;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (unitAt(text, i) != u'<') {
+            ++i;
+            continue;
+        }
+        if (startsWith(i, "<!--")) {
+            i = skipTo(i + 4, "-->");
+        } else if (startsWith(i, "<![CDATA[")) {
+            i = skipTo(i + 9, "]]>");
+        } else if (startsWith(i, "<?")) {
+            i = skipTo(i + 2, "?>");
+        } else if (startsWith(i, "<!")) {
+            return;
+        } else if (startsWith(i, "</")) {
+            if (!open.empty()) {
+                namespacesInScope -= open.back();
+                open.pop_back();
+            }
+            i = skipTo(i + 2, ">");
+        } else {
+            int attributes = 0;
+            int namespaces = 0;
+            bool selfClosing = false;
+            char16_t quote = 0;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                const char16_t c = unitAt(text, j);
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == u'"' || c == u'\'') {
+                    quote = c;
+                } else if (c == u'=') {
+                    ++attributes;
+                    // The name before "=" says whether it declares a namespace; it stops at a
+                    // blank, a quote or another "=", so no character is looked at twice.
+                    qsizetype e = j;
+                    while (e > i && isBlankUnit(unitAt(text, e - 1)))
+                        --e;
+                    qsizetype b = e;
+                    while (b > i + 1) {
+                        const char16_t p = unitAt(text, b - 1);
+                        if (isBlankUnit(p) || p == u'"' || p == u'\'' || p == u'=')
+                            break;
+                        --b;
+                    }
+                    if ((e - b == 5 && startsWith(b, "xmlns")) || (e - b > 6 && startsWith(b, "xmlns:")))
+                        ++namespaces;
+                } else if (c == u'>') {
+                    selfClosing = unitAt(text, j - 1) == u'/';
+                    break;
+                }
+            }
+            if (attributes > MaxXmlAttributes)
+                throw XmlReadError(QStringLiteral("Элемент документа XML содержит больше %1 атрибутов (строка %2).")
+                                       .arg(MaxXmlAttributes).arg(lineAt(i)));
+            if (namespacesInScope + namespaces > MaxXmlNamespacesInScope)
+                throw XmlReadError(QStringLiteral("В документе XML на одном элементе действует больше %1 объявлений пространств имён (строка %2).")
+                                       .arg(MaxXmlNamespacesInScope).arg(lineAt(i)));
+            if (!selfClosing) {
+                if (open.size() >= size_t(MaxXmlDepth))
+                    throw XmlReadError(QStringLiteral("Вложенность элементов документа XML больше %1 уровней (строка %2).")
+                                           .arg(MaxXmlDepth).arg(lineAt(i)));
+                open.push_back(namespaces);
+                namespacesInScope += namespaces;
+            }
+            i = j >= n ? n : j + 1;
+        }
+    }
+}
+
 } // namespace
+
+void checkXmlMarkupLimits(QStringView text) {
+    checkLimits(text);
+}
+
+void checkXmlMarkupLimits(QByteArrayView utf8) {
+    checkLimits(utf8);
+}
 
 QString decodeXmlBytes(const QByteArray &bytes) {
     const QByteArrayView view(bytes);
@@ -110,6 +247,7 @@ std::unique_ptr<XmlElement> readXml(const QByteArray &bytes) {
 }
 
 std::unique_ptr<XmlElement> readXmlText(const QString &text) {
+    checkXmlMarkupLimits(QStringView(text));
     QXmlStreamReader reader(withoutDeclaredEncoding(text));
     reader.setNamespaceProcessing(true);
     std::unique_ptr<XmlElement> root;
@@ -144,8 +282,12 @@ std::unique_ptr<XmlElement> readXmlText(const QString &text) {
             open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!open.empty())
+            if (!open.empty()) {
+                if (open.back()->text.size() + reader.text().size() > MaxXmlText)
+                    throw XmlReadError(QStringLiteral("Текст элемента документа XML длиннее %1 символов").arg(MaxXmlText)
+                                       + position(reader) + u'.');
                 open.back()->text += reader.text();
+            }
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -30,10 +31,21 @@ struct XmlAttribute {
     QString value;
 };
 
+// Limits of what the reader accepts; past one readXml raises XmlReadError naming the line.
+inline constexpr int MaxXmlDepth = 3000;              // levels of nested elements
+inline constexpr int MaxXmlAttributes = 1000;         // attributes of one element
+inline constexpr int MaxXmlNamespacesInScope = 256;   // namespace declarations on an element and its ancestors
+inline constexpr qsizetype MaxXmlText = 64 * 1024 * 1024; // characters of one element's text
+
 // One element of a read document, with its namespace resolved. Character data of the element's
 // own (direct) text and CDATA sections is joined in text; comments and processing instructions
-// are dropped. Children are owned.
+// are dropped. Children are owned; destroying a tree takes no stack per level.
 struct XmlElement {
+    XmlElement() = default;
+    XmlElement(XmlElement &&) = default;
+    XmlElement &operator=(XmlElement &&) = default;
+    ~XmlElement();
+
     QString namespaceUri;
     QString name; // local name
     QString qualifiedName;
@@ -54,10 +66,18 @@ struct XmlElement {
 // cp866. Raises XmlReadError for another encoding or for bytes that are invalid in it.
 QString decodeXmlBytes(const QByteArray &bytes);
 
+// Checks the markup of a document, as text or as UTF-8 bytes, against the limits on nesting,
+// attributes and namespace declarations above, in time linear in its size, before Qt's stream
+// reader (whose checks of attributes and namespaces are quadratic in them) is given it. Raises
+// XmlReadError naming the line; leaves malformed markup for the parser to report.
+void checkXmlMarkupLimits(QStringView text);
+void checkXmlMarkupLimits(QByteArrayView utf8);
+
 // Reads a whole document into a tree. Untrusted input is welcome: a document type declaration
 // (and with it every entity declaration) is refused before any element is read, so no entity is
 // ever expanded and nothing is fetched; only the five predefined entities and character
-// references are understood. Raises XmlReadError.
+// references are understood. The limits above bound nesting, attributes and text, and the time
+// taken grows linearly with the input. Raises XmlReadError.
 std::unique_ptr<XmlElement> readXml(const QByteArray &bytes);
 // The same over text already decoded (an encoding named in its declaration is not looked at).
 std::unique_ptr<XmlElement> readXmlText(const QString &text);

@@ -61,12 +61,34 @@ bool isCyrillicLetter(QChar c) { return c.unicode() >= 0x0410 && c.unicode() <= 
 
 } // namespace
 
+namespace {
+
+// The file of this name in dir whatever the case of its letters (the distribution ships
+// STREET.DBF, copies often have street.dbf); the name as given when there is none.
+QString findIgnoringCase(const QString &dir, const QString &name) {
+    const QString exact = dir + QLatin1Char('/') + name;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir + QLatin1Char('/') + entry;
+    }
+    return exact;
+}
+
+// Region codes have 13 characters (11 without the actuality digits), street codes 17 and house
+// codes 19: a CODE field this long or longer is no region file's.
+constexpr int kStreetCodeLength = 15;
+
+} // namespace
+
 KladrFiles kladrFilesFor(const QString &regionFile) {
     const QFileInfo info(regionFile);
     const bool w = info.fileName().toUpper() == QStringLiteral("KLADRW.DBF");
-    const QString dir = info.path() + QLatin1Char('/');
-    return {regionFile, dir + (w ? QStringLiteral("streetw.dbf") : QStringLiteral("street.dbf")),
-            dir + (w ? QStringLiteral("domaw.dbf") : QStringLiteral("doma.dbf"))};
+    const QString dir = info.path();
+    return {regionFile, findIgnoringCase(dir, w ? QStringLiteral("streetw.dbf") : QStringLiteral("street.dbf")),
+            findIgnoringCase(dir, w ? QStringLiteral("domaw.dbf") : QStringLiteral("doma.dbf"))};
 }
 
 int kladrCodeLevel(const QString &code) {
@@ -132,6 +154,7 @@ void KladrLoader::open(const QString &regionFile) {
                     QDir::toNativeSeparators(m_files.house) + QStringLiteral("!"));
     try {
         m_region.open(m_files.region);
+        checkRegionFile();
         m_page = looksLikeWindows1251(m_region) ? CodePage::Windows1251 : CodePage::Cp866;
         m_street.open(m_files.street);
         m_house.open(m_files.house);
@@ -143,6 +166,23 @@ void KladrLoader::open(const QString &regionFile) {
         close();
         throw;
     }
+}
+
+void KladrLoader::checkRegionFile() {
+    // Loading replaces the whole classifier, so a file that cannot be the region file is refused
+    // here, before the run deletes anything.
+    const QString name = QDir::toNativeSeparators(m_files.region);
+    const int code = m_region.fieldIndex(QStringLiteral("CODE"));
+    if (code >= 0 && m_region.fields()[size_t(code)].length >= kStreetCodeLength)
+        throw Error(QStringLiteral("Файл %1 не является классификатором регионов (KLADR.DBF): коды в нём из %2 знаков, "
+                                   "как у классификатора улиц или домов. Выберите файл KLADR.DBF.")
+                        .arg(name)
+                        .arg(m_region.fields()[size_t(code)].length));
+    m_region.rewind();
+    const bool any = m_region.next();
+    m_region.rewind();
+    if (!any)
+        throw Error(QStringLiteral("В файле классификатора регионов %1 нет ни одной записи.").arg(name));
 }
 
 void KladrLoader::close() {

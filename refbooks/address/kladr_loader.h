@@ -25,7 +25,7 @@ public:
 
 // The three files of one classifier: regions (KLADR.DBF), streets and houses beside it. A region
 // file named KLADRW.DBF (any case) goes with streetw.dbf and domaw.dbf, any other with street.dbf
-// and doma.dbf.
+// and doma.dbf; these are found in the folder whatever the case of their names (STREET.DBF).
 struct KladrFiles {
     QString region;
     QString street;
@@ -66,8 +66,9 @@ public:
     KladrLoader &operator=(const KladrLoader &) = delete;
 
     // Opens the three files and chooses their code page. Throws Platform::Db::Error with the
-    // message for the user (a missing street or house file) or Platform::Dbf::DbfError (a file
-    // that is no table, is cut short, or lacks a field the loader reads).
+    // message for the user (a missing street or house file, a region file without records or one
+    // with the long codes of a street or house file) or Platform::Dbf::DbfError (a file that is
+    // no table, is cut short, or lacks a field the loader reads).
     void open(const QString &regionFile);
     void close();
     const KladrFiles &files() const { return m_files; }
@@ -79,6 +80,7 @@ public:
 
 private:
     struct Phase;
+    void checkRegionFile();
     void loadFile(Platform::Dbf::DbfReader &reader, int kind, LoadProgress &progress, bool *stopped);
 
     Platform::Db::Attachment *m_attachment; // not owned

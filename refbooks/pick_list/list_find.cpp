@@ -43,6 +43,9 @@ TfrListFind::TfrListFind(Platform::Db::Transaction &transaction, QWidget *owner)
 TfrListFind::~TfrListFind() {
     if (frListFind == this)
         frListFind = nullptr;
+    // The grid and its model read dsFind, a member that is gone before QDialog frees its children.
+    delete cxFind;
+    cxFind = nullptr;
 }
 
 void TfrListFind::build() {

@@ -1,5 +1,7 @@
 #include "xlsx_file.h"
 
+#include <platform/xml/reader.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -17,6 +19,18 @@ namespace {
 
 // An entry larger than this is not a workbook part anyone writes; it is refused rather than read.
 constexpr zip_uint64_t MaxEntrySize = 256ull * 1024 * 1024;
+
+// Sheets are held as rows of cells from column A to the last cell of each row, so a cell far to
+// the right costs the whole row. The cells held, blank ones to the left of a filled one and the
+// rows above included, may exceed the cells the file really has by this many, plus this many for
+// each real one; a file past that is refused before it takes the memory.
+constexpr qint64 MaxSpareCells = 1024 * 1024;
+constexpr qint64 SpareCellsPerCell = 16;
+
+struct CellBudget {
+    qint64 real = 0; // cells read from the file
+    qint64 held = 0; // cells and rows the sheets hold for them
+};
 
 class Package {
 public:
@@ -62,17 +76,28 @@ public:
     {
         throw ESSError(QStringLiteral("Файл %1 не является книгой .xlsx или повреждён").arg(m_path));
     }
+    [[noreturn]] void fail(const QString &why) const
+    {
+        throw ESSError(QStringLiteral("Файл %1 не является книгой .xlsx или повреждён: %2").arg(m_path, why));
+    }
+    QString path() const { return m_path; }
 
 private:
     QString m_path;
     zip_t *m_zip = nullptr;
 };
 
-// A reader that refuses DTDs, so that no entity of the file is ever expanded.
+// A reader that refuses DTDs, so that no entity of the file is ever expanded, and parts past the
+// limits of nesting and attributes, which the stream reader would take quadratic time over.
 class Xml : public QXmlStreamReader {
 public:
     Xml(const QByteArray &data, const Package &package) : QXmlStreamReader(data), m_package(package)
     {
+        try {
+            Platform::Xml::checkXmlMarkupLimits(QByteArrayView(data));
+        } catch (const Platform::Xml::XmlReadError &e) {
+            package.fail(e.message());
+        }
     }
     bool nextStart()
     {
@@ -147,6 +172,18 @@ bool isDateFormat(const QString &code)
     return false;
 }
 
+// A number of a cell or an attribute; text that is no number, or one that overflows, is none.
+bool finiteNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
+// The dates a serial number can stand for: 1 January of year 1 to 31 December 9999.
+constexpr double MinDateSerial = -693593;
+constexpr double MaxDateSerial = 2958466;
+
 QVariant fromSerial(double serial)
 {
     const QDate epoch(1899, 12, 30);
@@ -168,15 +205,15 @@ QString resolveTarget(const QString &target)
 }
 
 void readSheet(const Package &pkg, const QString &part, SSSheet &sheet, SSWorkbook &wb,
-               const QStringList &strings, const std::vector<int> &xfStyles)
+               const QStringList &strings, const std::vector<int> &xfStyles, CellBudget &budget)
 {
     Xml x(pkg.read(part), pkg);
     while (x.nextStart()) {
         const QStringView n = x.name();
         if (n == u"col") {
             const int min = x.attr(u"min").toInt(), max = x.attr(u"max").toInt();
-            bool ok = false;
-            const double stored = x.attr(u"width").toDouble(&ok);
+            double stored = 0;
+            const bool ok = finiteNumber(x.attr(u"width"), &stored);
             // The file holds the width with the cell padding of 5 pixels of a 7-pixel digit;
             // the program reports it without.
             const double pixels = std::trunc((256 * stored + std::trunc(128.0 / 7)) / 256 * 7);
@@ -189,8 +226,8 @@ void readSheet(const Package &pkg, const QString &part, SSSheet &sheet, SSWorkbo
             }
         } else if (n == u"row") {
             const int r = x.attr(u"r").toInt();
-            bool ok = false;
-            const double ht = x.attr(u"ht").toDouble(&ok);
+            double ht = 0;
+            const bool ok = finiteNumber(x.attr(u"ht"), &ht);
             if (ok && r >= 1 && r <= 65536 && x.attr(u"customHeight") == u"1") {
                 if (int(sheet.rowHeights.size()) < r)
                     sheet.rowHeights.resize(size_t(r), -1);
@@ -236,8 +273,13 @@ void readSheet(const Package &pkg, const QString &part, SSSheet &sheet, SSWorkbo
                 } else if (type == u"e") {
                     v = QString(); // an error value reads as an empty text
                 } else {
-                    const double d = value.toDouble();
-                    if (isDateFormat(wb.styles[size_t(style)].numberFormat))
+                    double d = 0;
+                    if (!finiteNumber(value.trimmed(), &d)) {
+                        pkg.fail(QStringLiteral("в ячейке %1 листа «%2» не число или число вне допустимых пределов: %3")
+                                     .arg(CellName(at.Left, at.Top), sheet.name, value.left(40)));
+                    }
+                    if (isDateFormat(wb.styles[size_t(style)].numberFormat) && d >= MinDateSerial &&
+                        d < MaxDateSerial)
                         v = fromSerial(d);
                     else if (d == std::floor(d) && std::fabs(d) < 2147483648.0)
                         v = int(d);
@@ -250,6 +292,18 @@ void readSheet(const Package &pkg, const QString &part, SSSheet &sheet, SSWorkbo
             if (hasFormula && !formula.isEmpty())
                 v = QVariant::fromValue(SSFormula{formula, v});
             if (v.isValid() || style != 0) {
+                const size_t rowCount = sheet.rows.size();
+                const size_t width = size_t(at.Top) < rowCount ? sheet.rows[size_t(at.Top)].size() : 0;
+                budget.real += 1;
+                budget.held += qint64(size_t(at.Top) >= rowCount ? size_t(at.Top) + 1 - rowCount : 0) +
+                               qint64(size_t(at.Left) >= width ? size_t(at.Left) + 1 - width : 0);
+                if (budget.held > MaxSpareCells + SpareCellsPerCell * budget.real) {
+                    throw ESSError(QStringLiteral("Файл %1 не открывается: на листе «%2» ячейка %3 стоит далеко от "
+                                                  "остальных (заполнено ячеек: %4), такой лист занял бы слишком "
+                                                  "много памяти")
+                                       .arg(pkg.path(), sheet.name, CellName(at.Left, at.Top))
+                                       .arg(budget.real));
+                }
                 SSCell &cell = sheet.cellRef(at.Left, at.Top);
                 cell.value = v;
                 cell.style = style;
@@ -308,6 +362,9 @@ SSWorkbook loadXlsx(const QString &path)
                 xfStyles.push_back(wb.internStyle(style));
             }
         }
+        // Without its styles the dates of the workbook would read as bare serial numbers.
+        if (x.hasError())
+            pkg.fail(QStringLiteral("не читается описание стилей (xl/styles.xml): %1").arg(x.errorString()));
     }
 
     QHash<QString, QString> targets;
@@ -352,12 +409,13 @@ SSWorkbook loadXlsx(const QString &path)
     }
     if (pending.empty())
         pkg.fail();
+    CellBudget budget;
     for (const Pending &p : pending) {
         SSSheet sheet;
         sheet.name = p.name;
         sheet.visible = p.visible;
         if (pkg.has(p.part))
-            readSheet(pkg, p.part, sheet, wb, strings, xfStyles);
+            readSheet(pkg, p.part, sheet, wb, strings, xfStyles, budget);
         wb.sheets.push_back(std::move(sheet));
     }
     wb.activeSheet = std::clamp(activeTab, 0, int(wb.sheets.size()) - 1);

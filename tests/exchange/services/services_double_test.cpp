@@ -351,3 +351,21 @@ TEST(GatewayServiceDouble, HooksRunInOrderAndThePostHookSetsTheTimeOuts) {
     receiveMs = 100;
     EXPECT_EQ(expectNetError([&] { gateway->GetDocStates(*request); }).kind(), NetError::Kind::Timeout);
 }
+
+TEST(GatewayServiceDouble, HostileRepliesAreRefusedWithoutHarm) {
+    const QString deep = QStringLiteral("<a>").repeated(200000) + QStringLiteral("</a>").repeated(200000);
+    FundDouble fund(QJsonObject{
+        {"gateway.SendFile", QJsonArray{QJsonObject{{"raw", QString(QChar(u'x')).repeated(5000)}},
+                                        QJsonObject{{"raw", deep}}}},
+    });
+    auto request = SoapObject::make<Gateway::SendFile>();
+    const auto gateway = Gateway::GetIGatewayService(false, fund.gatewayEndpoint());
+    gateway->transport().setMaxReplyBytes(4096);
+    const NetError large = expectNetError([&] { gateway->SendFile(*request); });
+    EXPECT_EQ(large.kind(), NetError::Kind::BadReply);
+    EXPECT_TRUE(large.message().contains(u"Слишком большой ответ")) << large.message().toStdString();
+    gateway->transport().setMaxReplyBytes(Platform::Net::SoapTransport::DefaultMaxReplyBytes);
+    const NetError nested = expectNetError([&] { gateway->SendFile(*request); });
+    EXPECT_EQ(nested.kind(), NetError::Kind::BadReply);
+    EXPECT_TRUE(nested.message().contains(u"Вложенность")) << nested.message().toStdString();
+}

@@ -5,6 +5,8 @@
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
 
 using namespace Exchange::Services;
 
@@ -19,6 +21,31 @@ QByteArray referenceC14n(const QByteArray &utf8) {
     const int size = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_EXCLUSIVE_1_0, nullptr, 0, &out);
     QByteArray result = size < 0 ? QByteArray("c14n failed") : QByteArray(reinterpret_cast<const char *>(out), size);
     xmlFree(out);
+    xmlFreeDoc(doc);
+    return result;
+}
+
+// libxml2's exclusive canonicalisation of the node set of one element of a whole document, as a
+// peer computes it for a signature reference: the subtree of the element that xpath selects.
+QByteArray referenceSubtreeC14n(const QByteArray &utf8, const char *xpath) {
+    xmlDocPtr doc = xmlReadMemory(utf8.constData(), int(utf8.size()), "envelope.xml", "UTF-8", XML_PARSE_NONET);
+    if (!doc)
+        return "not well-formed";
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    xmlXPathRegisterNs(context, BAD_CAST "wsu",
+                       BAD_CAST "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd");
+    xmlXPathRegisterNs(context, BAD_CAST "ds", BAD_CAST "http://www.w3.org/2000/09/xmldsig#");
+    const QByteArray expression = "(//. | //@* | //namespace::*)[ancestor-or-self::" + QByteArray(xpath) + "]";
+    xmlXPathObjectPtr nodes = xmlXPathEvalExpression(BAD_CAST expression.constData(), context);
+    QByteArray result = "no nodes";
+    if (nodes && nodes->nodesetval && nodes->nodesetval->nodeNr > 0) {
+        xmlChar *out = nullptr;
+        const int size = xmlC14NDocDumpMemory(doc, nodes->nodesetval, XML_C14N_EXCLUSIVE_1_0, nullptr, 0, &out);
+        result = size < 0 ? QByteArray("c14n failed") : QByteArray(reinterpret_cast<const char *>(out), size);
+        xmlFree(out);
+    }
+    xmlXPathFreeObject(nodes);
+    xmlXPathFreeContext(context);
     xmlFreeDoc(doc);
     return result;
 }
@@ -103,11 +130,33 @@ TEST(XmlCanonical, EqualsExclusiveCanonicalisationOnWhatTheProgramSigns) {
          "<t v=\"x &gt; y\tz\" u='He said \"hi\" &amp; left' w=\"&#10;&#13;\">&amp;amp; &lt;x&gt; &#1056;&#x420; \"q\" 'a' > "
          "<![CDATA[<raw & text>]]>\r\nend\rlast</t>"},
         {"white space between elements", "<a>\n\t<b/> \r\n<c>  </c>\t</a>"},
+        {"text around the root element", "\r\n  <a>x</a>\n\t "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CanonicalizeXml(c.text), referenceC14n(c.text.toUtf8()));
     }
+}
+
+TEST(XmlCanonical, TheRowAndTheSignedInfoOfAWholeEnvelopeAsAPeerSeesThem) {
+    // The fragments stand inside an envelope whose ancestors declare namespaces of their own,
+    // the default one among them; the peer canonicalises each element's node set in the parsed
+    // envelope, the program the fragment's text.
+    const QString row = signedRow();
+    const QString info = signedInfo("urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-256",
+                                    "urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34112012-256",
+                                    QString(44, u'D'));
+    const QString envelope =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        u"xmlns=\"urn:default\" xmlns:ns1=\"http://eln.krv.example/integration/types/eln/ins/v01\" xmlns:wsu=\"" + Wsu
+        + u"\" xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">\n<soapenv:Header><wsse:Security xmlns:wsse=\"urn:wsse\" "
+          u"soapenv:actor=\"http://eln.krv.example/ELN_900000000001\"><ds:Signature>" + info
+        + u"<ds:SignatureValue>QQ==</ds:SignatureValue></ds:Signature></wsse:Security></soapenv:Header>\n"
+          u"<soapenv:Body><ns1:prParseReestrFile><ns1:pXmlFile><ns1:rowset>" + row
+        + u"</ns1:rowset></ns1:pXmlFile></ns1:prParseReestrFile></soapenv:Body></soapenv:Envelope>\n";
+    const QByteArray bytes = envelope.toUtf8();
+    EXPECT_EQ(CanonicalizeXml(row), referenceSubtreeC14n(bytes, "*[@wsu:Id='ELN_900000000001']"));
+    EXPECT_EQ(CanonicalizeXml(info), referenceSubtreeC14n(bytes, "ds:SignedInfo"));
 }
 
 TEST(XmlCanonical, EdgeCasesThatAgreeWithTheStandard) {
@@ -125,7 +174,11 @@ TEST(XmlCanonical, EdgeCasesThatAgreeWithTheStandard) {
         {"Cyrillic text in UTF-8", u"<a>Иванов</a>", u"<a>Иванов</a>"},
         // The standard drops the XML declaration; the fragments the program signs have none, and the
         // journal's envelopes keep theirs, as the scanner always did.
-        {"processing instruction copied", u"<?xml version=\"1.0\"?><a/>", u"<?xml version=\"1.0\"?><a></a>"},
+        {"processing instruction copied", u"<?xml version=\"1.0\"?>\r\n<a/>\r\n", u"<?xml version=\"1.0\"?><a></a>"},
+        // libxml2 writes namespace URIs unescaped; the standard escapes them as attribute values.
+        {"namespace URIs decoded once and escaped again",
+         u"<r xmlns=\"urn:d?a=1&amp;b=&#50;\" xmlns:p=\"urn:p?x&amp;y=&#x31;\"><p:c p:v=\"&amp;\"/></r>",
+         u"<r xmlns=\"urn:d?a=1&amp;b=2\"><p:c xmlns:p=\"urn:p?x&amp;y=1\" p:v=\"&amp;\"></p:c></r>"},
         // Where the old scanner differed from the standard, the fund rejected the signature:
         {"empty attribute kept (the scanner dropped it)", u"<a e=\"\"/>", u"<a e=\"\"></a>"},
         {"an entity is not escaped twice (the scanner wrote &amp;amp;)", u"<a>&amp;</a>", u"<a>&amp;</a>"},

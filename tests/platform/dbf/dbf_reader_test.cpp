@@ -100,6 +100,31 @@ TEST_F(DbfReaderTest, RefusesDamagedFilesAtOpen) {
     }
 }
 
+TEST_F(DbfReaderTest, AFileCutWhileItIsReadSaysSo) {
+    // More records than the file's read buffer holds, so that the cut part is read after it.
+    {
+        DbfWriter w(path, {{"CODE", 13}, {"NAME", 40}}, CodePage::Cp866, QDate(2016, 3, 14));
+        for (int i = 0; i < 2000; ++i)
+            w.append({QStringLiteral("0100000000000"), QStringLiteral("Адыгея")});
+        ASSERT_TRUE(w.finish());
+    }
+    DbfReader r;
+    r.open(path);
+    QFile cut(path);
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(cut.size() - 3000));
+    cut.close();
+    try {
+        while (r.next()) {
+        }
+        ADD_FAILURE() << "read to the end";
+    } catch (const DbfError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("прочитан не полностью"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(path));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("Unknown error")));
+    }
+}
+
 TEST(DbfReader, MissingFileIsAnError) {
     DbfReader r;
     EXPECT_THROW(r.open(QStringLiteral("/nonexistent/kladr.dbf")), DbfError);

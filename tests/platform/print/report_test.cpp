@@ -352,6 +352,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"footer_without_data", "page\nband footer source=Rows height=5\n",
                   "нет полосы data"},
         FaultCase{"no_page", "# empty\n", "нет ни одной страницы"},
+        FaultCase{"nan_font_size", "page size=nan\n", "строка 1: «size» не число: nan"},
+        FaultCase{"infinite_page_width", "page width=inf\n", "«width» не число: inf"},
+        FaultCase{"overflowing_band_height", "page\nband title height=1e999\n", "«height» не число"},
+        FaultCase{"huge_band_height", "page\nband title height=1e300\n", "«height» вне допустимых пределов"},
+        FaultCase{"huge_box_count", "page\nband title height=5\n  boxes x=0 y=0 w=5 h=5 count=1e300\n",
+                  "«count» должно быть целым числом от 1 до 10000"},
+        FaultCase{"huge_first_box", "page\nband title height=5\n  boxes x=0 y=0 w=5 h=5 count=2 first=3e9\n",
+                  "«first» должно быть целым числом"},
         FaultCase{"missing_picture",
                   "page\nband title height=5\n  picture x=0 y=0 w=9 h=5 file=\"nowhere.jpg\"\n",
                   "nowhere.jpg"}),
@@ -370,7 +378,7 @@ TEST(TemplateFiles, MissingOrDamagedFilesAreReported) {
 
     QFile broken(dir.filePath(QStringLiteral("broken.jpg")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20));
+    broken.write(QByteArray("\xFF\xD8\xFF\xE0 not a picture"));
     broken.close();
     try {
         Template::parse(QStringLiteral("page\nband title height=5\n  picture x=0 y=0 w=9 h=5 file=\"broken.jpg\"\n"),

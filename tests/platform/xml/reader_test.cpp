@@ -89,3 +89,67 @@ TEST(XmlReader, ResolvesNamespacesOfElementsAndAttributes) {
     EXPECT_EQ(body->children[1]->namespaceUri, u"");
     EXPECT_EQ(body->child(u"urn:d", u"R"), &first);
 }
+
+namespace {
+
+QByteArray nested(int levels) {
+    return QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
+}
+
+QByteArray withAttributes(int count, const char *name) {
+    QByteArray doc = "<a";
+    for (int i = 0; i < count; ++i)
+        doc += ' ' + QByteArray(name) + QByteArray::number(i) + "=\"u\"";
+    return doc + "/>";
+}
+
+} // namespace
+
+TEST(XmlReader, AcceptsUpToEachLimitAndRefusesPastIt) {
+    const struct {
+        const char *name;
+        QByteArray atLimit;
+        QByteArray pastLimit;
+        const char *messagePart;
+    } cases[] = {
+        {"nesting", nested(MaxXmlDepth), "\n" + nested(MaxXmlDepth + 1), "уровней (строка 2)"},
+        {"attributes", withAttributes(MaxXmlAttributes, "a"), withAttributes(MaxXmlAttributes + 1, "a"),
+         "атрибутов (строка 1)"},
+        {"namespaces on one element", withAttributes(MaxXmlNamespacesInScope, "xmlns:p"),
+         withAttributes(MaxXmlNamespacesInScope + 1, "xmlns:p"), "пространств имён"},
+        {"namespaces of ancestors", "<r xmlns:q='urn:q'>" + withAttributes(MaxXmlNamespacesInScope - 1, "xmlns:p") + "</r>",
+         "<r xmlns:q='urn:q'>" + withAttributes(MaxXmlNamespacesInScope, "xmlns:p") + "</r>", "пространств имён"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NO_THROW(readXml(c.atLimit));
+        try {
+            readXml(c.pastLimit);
+            ADD_FAILURE() << "read without error";
+        } catch (const XmlReadError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(XmlReader, CountsOnlyMarkupTowardsTheLimits) {
+    // Equals signs in text, values, comments and CDATA are no attributes; siblings do not nest.
+    QByteArray doc = "<r><!-- " + QByteArray("a=1 ").repeated(2000) + "--><![CDATA[" + QByteArray("<b c=1>").repeated(2000)
+                     + "]]>" + QByteArray("x=y ").repeated(2000) + "<e v=\"" + QByteArray("=").repeated(5000) + "\"/>"
+                     + QByteArray("<s></s>").repeated(MaxXmlDepth * 2) + "</r>";
+    const auto root = readXml(doc);
+    EXPECT_EQ(root->children.size(), size_t(1 + MaxXmlDepth * 2));
+}
+
+TEST(XmlReader, FreesADeepTreeWithoutRecursion) {
+    // Far deeper than the reader accepts, and deeper than a recursive destructor survives: a tree
+    // built by hand must still be freed in a loop.
+    auto root = std::make_unique<XmlElement>();
+    XmlElement *last = root.get();
+    for (int i = 0; i < 300'000; ++i) {
+        last->children.push_back(std::make_unique<XmlElement>());
+        last = last->children.back().get();
+    }
+    root.reset();
+    SUCCEED();
+}

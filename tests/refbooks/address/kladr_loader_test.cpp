@@ -64,6 +64,17 @@ TEST(KladrCode, ActualityIsTheLastTwoDigits) {
     EXPECT_FALSE(ok);
 }
 
+TEST(KladrCode, StreetAndHouseFilesAreFoundWhateverTheCaseOfTheirNames) {
+    QTemporaryDir dir;
+    Testing::makeTempDir(dir);
+    for (const char *name : {"Street.Dbf", "DOMAW.DBF"}) {
+        QFile f(dir.path() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(kladrFilesFor(dir.path() + QStringLiteral("/KLADR.DBF")).street, dir.path() + QStringLiteral("/Street.Dbf"));
+    EXPECT_EQ(kladrFilesFor(dir.path() + QStringLiteral("/kladrw.dbf")).house, dir.path() + QStringLiteral("/DOMAW.DBF"));
+}
+
 TEST(KladrCode, StreetAndHouseFilesFollowTheRegionFileName) {
     EXPECT_EQ(kladrFilesFor(QStringLiteral("/d/kladrw.dbf")).street, QStringLiteral("/d/streetw.dbf"));
     EXPECT_EQ(kladrFilesFor(QStringLiteral("/d/KladrW.DBF")).house, QStringLiteral("/d/domaw.dbf"));
@@ -79,16 +90,10 @@ protected:
         att.connect(db.params());
     }
     int count(const char *table) { return db.scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))).toInt(); }
-    QString region() const { return files.path() + QStringLiteral("/kladr.dbf"); }
-    // Writes the set with the lower-case names the loader looks for beside the region file.
+    // The set keeps the distribution's upper-case names (KLADR.DBF, STREET.DBF, DOMA.DBF).
+    QString region() const { return files.path() + QStringLiteral("/KLADR.DBF"); }
     void write(const KladrSet &set, CodePage region, CodePage street, CodePage house) {
         ASSERT_TRUE(writeKladr(files.path(), set, region, street, house));
-        for (const QString &n : {QStringLiteral("KLADR.DBF"), QStringLiteral("STREET.DBF"), QStringLiteral("DOMA.DBF")})
-        {
-            const QString target = files.path() + QLatin1Char('/') + n.toLower();
-            QFile::remove(target);
-            ASSERT_TRUE(QFile::rename(files.path() + QLatin1Char('/') + n, target));
-        }
     }
     KladrLoader::Result load(RecordingProgress &p, QString *error) {
         KladrLoader loader(att);
@@ -187,26 +192,43 @@ TEST_F(KladrLoad, DamagedOrMissingFilesAreRefusedBeforeAnythingIsDeleted) {
     const struct {
         const char *what;
         std::function<void(const QString &dir)> damage;
+        const char *picked; // the file chosen as the region file
+        const char *messagePart;
     } cases[] = {
         {"street file cut short",
          [](const QString &dir) {
-             QFile f(dir + QStringLiteral("/street.dbf"));
+             QFile f(dir + QStringLiteral("/STREET.DBF"));
              f.open(QIODevice::ReadWrite);
              f.resize(f.size() - 200);
-         }},
-        {"house file missing", [](const QString &dir) { QFile::remove(dir + QStringLiteral("/doma.dbf")); }},
-        {"street file missing", [](const QString &dir) { QFile::remove(dir + QStringLiteral("/street.dbf")); }},
+         },
+         "KLADR.DBF", "STREET.DBF"},
+        {"house file missing", [](const QString &dir) { QFile::remove(dir + QStringLiteral("/DOMA.DBF")); }, "KLADR.DBF",
+         "не найден файл с классификатором домов"},
+        {"street file missing", [](const QString &dir) { QFile::remove(dir + QStringLiteral("/STREET.DBF")); }, "KLADR.DBF",
+         "не найден файл с классификатором улиц"},
         {"a house file without the CODE field",
          [](const QString &dir) {
-             DbfWriter w(dir + QStringLiteral("/doma.dbf"), {{"NAME", 40}, {"SOCR", 10}}, CodePage::Cp866, QDate(2016, 1, 1));
+             DbfWriter w(dir + QStringLiteral("/DOMA.DBF"), {{"NAME", 40}, {"SOCR", 10}}, CodePage::Cp866, QDate(2016, 1, 1));
              w.append({QStringLiteral("1"), QStringLiteral("ДОМ")});
-         }},
+         },
+         "KLADR.DBF", "нет поля CODE"},
         {"a text file for the region file",
          [](const QString &dir) {
-             QFile f(dir + QStringLiteral("/kladr.dbf"));
+             QFile f(dir + QStringLiteral("/KLADR.DBF"));
              f.open(QIODevice::WriteOnly | QIODevice::Truncate);
              f.write("NAME;CODE\r\n");
-         }},
+         },
+         "KLADR.DBF", "KLADR.DBF"},
+        {"a region file without records",
+         [](const QString &dir) {
+             DbfWriter w(dir + QStringLiteral("/KLADR.DBF"),
+                         {{"NAME", 40}, {"SOCR", 10}, {"CODE", 13}, {"INDEX", 6}, {"GNINMB", 4}}, CodePage::Cp866,
+                         QDate(2016, 1, 1));
+             w.finish();
+         },
+         "KLADR.DBF", "нет ни одной записи"},
+        {"the street file chosen as the region file", [](const QString &) {}, "STREET.DBF",
+         "не является классификатором регионов"},
     };
     for (const auto &c : cases) {
         write(sampleKladr(10), CodePage::Cp866, CodePage::Cp866, CodePage::Cp866);
@@ -214,13 +236,13 @@ TEST_F(KladrLoad, DamagedOrMissingFilesAreRefusedBeforeAnythingIsDeleted) {
         KladrLoader loader(att);
         QString message;
         try {
-            loader.open(region());
+            loader.open(files.path() + QLatin1Char('/') + QLatin1String(c.picked));
         } catch (const Platform::Db::Error &e) {
             message = e.message();
         } catch (const Platform::Dbf::DbfError &e) {
             message = e.message();
         }
-        EXPECT_FALSE(message.isEmpty()) << c.what;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.messagePart))) << c.what << ": " << message.toStdString();
         EXPECT_EQ(count("ADDR1"), 12) << c.what;
     }
 }

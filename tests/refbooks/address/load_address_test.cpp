@@ -33,7 +33,9 @@ protected:
         Testing::makeTempDir(files);
         Core::TIniValues(kKey).WriteString(QStringLiteral("DataAddr"), db.path());
         comp = std::make_unique<TQvAddress>(nullptr, kKey);
-        comp->setFileChooser([this] { return files.path() + QStringLiteral("/KLADR.DBF"); });
+        // The chooser returns a QString: a deduced return type would be a string builder over
+        // temporaries that are gone when it is read.
+        comp->setFileChooser([this]() -> QString { return files.path() + QStringLiteral("/KLADR.DBF"); });
     }
     void TearDown() override {
         comp.reset();
@@ -49,16 +51,8 @@ protected:
     std::unique_ptr<TQvAddress> comp;
 };
 
-// The street and house files keep the upper-case names here: the loader looks for lower-case
-// ones, so they are renamed where a test wants them found.
-void lowerCaseNames(const QString &dir) {
-    QFile::rename(dir + QStringLiteral("/STREET.DBF"), dir + QStringLiteral("/street.dbf"));
-    QFile::rename(dir + QStringLiteral("/DOMA.DBF"), dir + QStringLiteral("/doma.dbf"));
-}
-
 TEST_F(LoadCommand, LoadsAndLeavesTheProtocolBesideTheFiles) {
     ASSERT_TRUE(writeKladr(files.path(), sampleKladr(10), CodePage::Windows1251, CodePage::Windows1251, CodePage::Windows1251));
-    lowerCaseNames(files.path());
     Testing::MessageRecorder messages;
     comp->runLoadCommand();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Обновление базы адресов прошло успешно!")});
@@ -69,6 +63,7 @@ TEST_F(LoadCommand, LoadsAndLeavesTheProtocolBesideTheFiles) {
 
 TEST_F(LoadCommand, AMissingStreetFileStopsBeforeAnythingChanges) {
     ASSERT_TRUE(writeKladr(files.path(), sampleKladr(10), CodePage::Cp866, CodePage::Cp866, CodePage::Cp866));
+    ASSERT_TRUE(QFile::remove(files.path() + QStringLiteral("/STREET.DBF")));
     Testing::MessageRecorder messages;
     comp->runLoadCommand();
     ASSERT_EQ(messages.texts().size(), 2);
@@ -81,7 +76,6 @@ TEST_F(LoadCommand, AFailedLoadKeepsTheOldClassifierAndSavesTheProtocol) {
     KladrSet set = sampleKladr(10);
     set.streets[3].code[16] = QLatin1Char('x');
     ASSERT_TRUE(writeKladr(files.path(), set, CodePage::Cp866, CodePage::Cp866, CodePage::Cp866));
-    lowerCaseNames(files.path());
     Testing::MessageRecorder messages;
     comp->runLoadCommand();
     ASSERT_EQ(messages.texts().size(), 1);
@@ -93,7 +87,6 @@ TEST_F(LoadCommand, AFailedLoadKeepsTheOldClassifierAndSavesTheProtocol) {
 
 TEST_F(LoadCommand, StoppingInTheMiddleKeepsTheOldClassifier) {
     ASSERT_TRUE(writeKladr(files.path(), sampleKladr(10), CodePage::Cp866, CodePage::Cp866, CodePage::Cp866));
-    lowerCaseNames(files.path());
     Testing::MessageRecorder messages;
     QTimer stopper;
     stopper.setInterval(0);

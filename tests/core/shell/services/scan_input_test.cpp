@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,21 @@ TEST(ScanInput, SeparatorLineFollowsACompleteRecordOfAKnownKind) {
         if (c.separators)
             EXPECT_TRUE(text.endsWith(QStringLiteral("!\n~\n"))) << text.right(10).toStdString();
     }
+}
+
+// Text pasted whole, or a "!" typed back inside the record, is judged as typed text is.
+TEST(ScanInput, PastedTextAndEditsInsideTheRecordAreJudgedToo) {
+    Core::TfrmInputDlg pasted;
+    pasted.cxMemoScan->insertPlainText(record(QStringLiteral("01"), 62));
+    EXPECT_EQ(pasted.cxMemoScan->toPlainText().count(QLatin1Char('~')), 1);
+
+    Core::TfrmInputDlg edited;
+    type(edited, record(QStringLiteral("04"), 74));
+    EXPECT_EQ(edited.cxMemoScan->toPlainText().count(QLatin1Char('~')), 0);
+    QTextCursor cursor(edited.cxMemoScan->document());
+    cursor.setPosition(20); // after the kind, among the filler fields
+    cursor.insertText(QStringLiteral("!"));
+    EXPECT_EQ(edited.cxMemoScan->toPlainText().count(QLatin1Char('~')), 1);
 }
 
 TEST(ScanInput, SecondScanStartsANewRecord) {
