@@ -190,7 +190,7 @@ constexpr SchemaObject kMain[] = {
     {K::Table, "BD_ROLES", 1},
     {K::Index, "PK_BD_ROLES", 1},
     {K::Procedure, "GET_BIT_INFO", 1},
-    {K::Procedure, "GET_DATE_ACTION", 1},
+    {K::Procedure, "GET_DATE_ACTION", 120},
     {K::Procedure, "SET_USER", 1},
     {K::Generator, "GEN_KL_TYPE_ADDRESS_ID", 1},
     {K::Table, "KL_TYPE_ADDRESS", 1},
