@@ -21,7 +21,7 @@ QString typeNamespace(const TypeDescriptor &type, const QStringList &namespaces)
 
 namespace {
 
-using Platform::Xml::XmlElement;
+using Platform::Xml::XmlNode;
 
 QString itemNamespace(const FieldDescriptor &field, const QStringList &namespaces) {
     if (field.itemNs == -2)
@@ -177,7 +177,7 @@ void writeObjectContent(QString &out, const SoapObject &object, const QString &i
                        .arg(text.left(100), QString::fromUtf16(f.name)));
 }
 
-bool isNil(const XmlElement &e) {
+bool isNil(const XmlNode &e) {
     const QString nil = e.attribute(XsiNamespace, u"nil").trimmed();
     return nil == u"true" || nil == u"1";
 }
@@ -264,7 +264,7 @@ QString writeSoapElement(const SoapObject &object, const QString &elementName, c
     return out;
 }
 
-void readSoapElement(const XmlElement &element, SoapObject &object, const QStringList &namespaces) {
+void readSoapElement(const XmlNode &element, SoapObject &object, const QStringList &namespaces) {
     const auto &fields = object.type().fields;
     for (size_t i = 0; i < fields.size(); ++i) {
         const FieldDescriptor &f = fields[i];
@@ -282,7 +282,7 @@ void readSoapElement(const XmlElement &element, SoapObject &object, const QStrin
             }
             continue;
         }
-        const XmlElement *child = element.child(ns, QStringView(f.name));
+        const XmlNode *child = element.child(ns, QStringView(f.name));
         if (!child || isNil(*child))
             continue;
         switch (f.kind) {

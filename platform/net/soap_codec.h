@@ -28,7 +28,7 @@ QString writeSoapElement(const SoapObject &object, const QString &elementName, c
                          const QString &namespaceInScope = QString());
 
 // Fills `object` (of the element's type) from the children and attributes of `element`.
-void readSoapElement(const Platform::Xml::XmlElement &element, SoapObject &object, const QStringList &namespaces);
+void readSoapElement(const Platform::Xml::XmlNode &element, SoapObject &object, const QStringList &namespaces);
 
 // The namespace of a type's elements: namespaces[type.ns], or empty for -1.
 QString typeNamespace(const TypeDescriptor &type, const QStringList &namespaces);

@@ -17,21 +17,21 @@ QString writeSoapEnvelope(const QString &bodyContent, const QString &headerConte
 }
 
 SoapFault::SoapFault(const QString &faultCode, const QString &faultString,
-                     std::shared_ptr<const Platform::Xml::XmlElement> detail)
+                     std::shared_ptr<const Platform::Xml::XmlNode> detail)
     : NetError(Kind::Fault, faultString), m_faultCode(faultCode), m_detail(std::move(detail)) {}
 
 SoapReply readSoapReply(const QByteArray &bytes) {
-    using Platform::Xml::XmlElement;
+    using Platform::Xml::XmlNode;
     SoapReply reply;
     try {
         reply.document = Platform::Xml::readXml(bytes);
     } catch (const Platform::Xml::XmlReadError &e) {
         throw NetError(NetError::Kind::BadReply, QStringLiteral("Ответ сервиса не является документом XML. ") + e.message());
     }
-    XmlElement &envelope = *reply.document;
+    XmlNode &envelope = *reply.document;
     if (envelope.name != u"Envelope" || envelope.namespaceUri != SoapEnvelopeNamespace)
         throw NetError(NetError::Kind::BadReply, QStringLiteral("Ответ сервиса не является конвертом SOAP 1.1."));
-    XmlElement *body = nullptr;
+    XmlNode *body = nullptr;
     for (auto &c : envelope.children) {
         if (c->name == u"Body" && c->namespaceUri == SoapEnvelopeNamespace)
             body = c.get();
@@ -41,12 +41,12 @@ SoapReply readSoapReply(const QByteArray &bytes) {
     for (auto &c : body->children) {
         if (c->name == u"Fault" && c->namespaceUri == SoapEnvelopeNamespace) {
             // SOAP 1.1 fault children are unqualified.
-            const XmlElement *code = c->child(u"", u"faultcode");
-            const XmlElement *text = c->child(u"", u"faultstring");
-            std::shared_ptr<const XmlElement> detail;
+            const XmlNode *code = c->child(u"", u"faultcode");
+            const XmlNode *text = c->child(u"", u"faultstring");
+            std::shared_ptr<const XmlNode> detail;
             for (auto &d : c->children) {
                 if (d->name == u"detail" && d->namespaceUri.isEmpty())
-                    detail = std::shared_ptr<const XmlElement>(std::move(d));
+                    detail = std::shared_ptr<const XmlNode>(std::move(d));
             }
             QString message = text ? text->text.trimmed() : QString();
             if (message.isEmpty())

@@ -24,22 +24,22 @@ QString writeSoapEnvelope(const QString &bodyContent, const QString &headerConte
 class SoapFault : public NetError {
 public:
     SoapFault(const QString &faultCode, const QString &faultString,
-              std::shared_ptr<const Platform::Xml::XmlElement> detail);
+              std::shared_ptr<const Platform::Xml::XmlNode> detail);
     QString faultCode() const { return m_faultCode; }
     QString faultString() const { return message(); }
     // The <detail> element (its children are the typed details), or nullptr.
-    const Platform::Xml::XmlElement *detail() const { return m_detail.get(); }
+    const Platform::Xml::XmlNode *detail() const { return m_detail.get(); }
 
 private:
     QString m_faultCode;
-    std::shared_ptr<const Platform::Xml::XmlElement> m_detail;
+    std::shared_ptr<const Platform::Xml::XmlNode> m_detail;
 };
 
 // A read reply: the document and its body's first element (the reply element), or nullptr for
 // an empty body.
 struct SoapReply {
-    std::unique_ptr<Platform::Xml::XmlElement> document;
-    const Platform::Xml::XmlElement *payload = nullptr;
+    std::unique_ptr<Platform::Xml::XmlNode> document;
+    const Platform::Xml::XmlNode *payload = nullptr;
 };
 
 // Reads reply bytes in the encoding their declaration names. Raises NetError (BadReply) for a

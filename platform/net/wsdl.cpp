@@ -22,8 +22,8 @@ QString localPart(const QString &qname) {
     throw NetError(NetError::Kind::Description, QStringLiteral("В описании сервиса (WSDL) нет %1.").arg(what));
 }
 
-std::unique_ptr<Platform::Xml::XmlElement> readDefinitions(const QByteArray &wsdl) {
-    std::unique_ptr<Platform::Xml::XmlElement> root;
+std::unique_ptr<Platform::Xml::XmlNode> readDefinitions(const QByteArray &wsdl) {
+    std::unique_ptr<Platform::Xml::XmlNode> root;
     try {
         root = Platform::Xml::readXml(wsdl);
     } catch (const Platform::Xml::XmlReadError &e) {
@@ -34,7 +34,7 @@ std::unique_ptr<Platform::Xml::XmlElement> readDefinitions(const QByteArray &wsd
     return root;
 }
 
-const Platform::Xml::XmlElement *findBinding(const Platform::Xml::XmlElement &root, const QString &name) {
+const Platform::Xml::XmlNode *findBinding(const Platform::Xml::XmlNode &root, const QString &name) {
     for (const auto &b : root.children) {
         if (b->namespaceUri == WsdlNs && b->name == u"binding" && b->attribute(u"", u"name") == name)
             return b.get();
@@ -46,10 +46,10 @@ const Platform::Xml::XmlElement *findBinding(const Platform::Xml::XmlElement &ro
 
 ServiceEndpoint readServiceDescription(const QByteArray &wsdl, const QString &service, const QString &port,
                                        const DescriptionFetcher &fetchImport, const QString &baseAddress) {
-    using Platform::Xml::XmlElement;
-    const std::unique_ptr<XmlElement> root = readDefinitions(wsdl);
+    using Platform::Xml::XmlNode;
+    const std::unique_ptr<XmlNode> root = readDefinitions(wsdl);
 
-    const XmlElement *portElement = nullptr;
+    const XmlNode *portElement = nullptr;
     bool serviceFound = false;
     for (const auto &s : root->children) {
         if (s->namespaceUri != WsdlNs || s->name != u"service" || s->attribute(u"", u"name") != service)
@@ -64,15 +64,15 @@ ServiceEndpoint readServiceDescription(const QByteArray &wsdl, const QString &se
         missing(QStringLiteral("службы «%1»").arg(service));
     if (!portElement)
         missing(QStringLiteral("порта «%1» службы «%2»").arg(port, service));
-    const XmlElement *address = portElement->child(WsdlSoapNs, u"address");
+    const XmlNode *address = portElement->child(WsdlSoapNs, u"address");
     if (!address || address->attribute(u"", u"location").trimmed().isEmpty())
         missing(QStringLiteral("адреса порта «%1»").arg(port));
 
     ServiceEndpoint endpoint;
     endpoint.address = address->attribute(u"", u"location").trimmed();
     const QString bindingName = localPart(portElement->attribute(u"", u"binding"));
-    const XmlElement *binding = findBinding(*root, bindingName);
-    std::vector<std::unique_ptr<XmlElement>> imported; // keeps the binding found in one alive
+    const XmlNode *binding = findBinding(*root, bindingName);
+    std::vector<std::unique_ptr<XmlNode>> imported; // keeps the binding found in one alive
     if (!binding && fetchImport) {
         for (const auto &i : root->children) {
             if (binding || i->namespaceUri != WsdlNs || i->name != u"import")
@@ -90,7 +90,7 @@ ServiceEndpoint readServiceDescription(const QByteArray &wsdl, const QString &se
     for (const auto &op : binding->children) {
         if (op->namespaceUri != WsdlNs || op->name != u"operation")
             continue;
-        const XmlElement *soapOp = op->child(WsdlSoapNs, u"operation");
+        const XmlNode *soapOp = op->child(WsdlSoapNs, u"operation");
         endpoint.soapActions.insert(op->attribute(u"", u"name"), soapOp ? soapOp->attribute(u"", u"soapAction") : QString());
     }
     return endpoint;

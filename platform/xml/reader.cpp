@@ -13,12 +13,12 @@ namespace Platform::Xml {
 XmlReadError::XmlReadError(const QString &message)
     : std::runtime_error(message.toStdString()), m_message(message) {}
 
-XmlElement::~XmlElement() {
+XmlNode::~XmlNode() {
     // Children are taken out level by level into one list, so a deep tree is freed in a loop
     // instead of one nested destructor call per level.
-    std::vector<std::unique_ptr<XmlElement>> pending = std::move(children);
+    std::vector<std::unique_ptr<XmlNode>> pending = std::move(children);
     while (!pending.empty()) {
-        std::unique_ptr<XmlElement> last = std::move(pending.back());
+        std::unique_ptr<XmlNode> last = std::move(pending.back());
         pending.pop_back();
         if (!last)
             continue; // a child a caller has taken out of the tree
@@ -28,7 +28,7 @@ XmlElement::~XmlElement() {
     }
 }
 
-const XmlElement *XmlElement::child(QStringView ns, QStringView localName) const {
+const XmlNode *XmlNode::child(QStringView ns, QStringView localName) const {
     for (const auto &c : children) {
         if (c->name == localName && c->namespaceUri == ns)
             return c.get();
@@ -36,7 +36,7 @@ const XmlElement *XmlElement::child(QStringView ns, QStringView localName) const
     return nullptr;
 }
 
-QString XmlElement::attribute(QStringView ns, QStringView localName) const {
+QString XmlNode::attribute(QStringView ns, QStringView localName) const {
     for (const auto &a : attributes) {
         if (a.name == localName && a.namespaceUri == ns)
             return a.value;
@@ -44,7 +44,7 @@ QString XmlElement::attribute(QStringView ns, QStringView localName) const {
     return {};
 }
 
-bool XmlElement::hasAttribute(QStringView ns, QStringView localName) const {
+bool XmlNode::hasAttribute(QStringView ns, QStringView localName) const {
     for (const auto &a : attributes) {
         if (a.name == localName && a.namespaceUri == ns)
             return true;
@@ -242,16 +242,16 @@ QString decodeXmlBytes(const QByteArray &bytes) {
                            .arg(QString::fromLatin1(name)));
 }
 
-std::unique_ptr<XmlElement> readXml(const QByteArray &bytes) {
+std::unique_ptr<XmlNode> readXml(const QByteArray &bytes) {
     return readXmlText(decodeXmlBytes(bytes));
 }
 
-std::unique_ptr<XmlElement> readXmlText(const QString &text) {
+std::unique_ptr<XmlNode> readXmlText(const QString &text) {
     checkXmlMarkupLimits(QStringView(text));
     QXmlStreamReader reader(withoutDeclaredEncoding(text));
     reader.setNamespaceProcessing(true);
-    std::unique_ptr<XmlElement> root;
-    std::vector<XmlElement *> open;
+    std::unique_ptr<XmlNode> root;
+    std::vector<XmlNode *> open;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
@@ -262,7 +262,7 @@ std::unique_ptr<XmlElement> readXmlText(const QString &text) {
                                    .arg(reader.name().toString())
                                + position(reader) + u'.');
         case QXmlStreamReader::StartElement: {
-            auto element = std::make_unique<XmlElement>();
+            auto element = std::make_unique<XmlNode>();
             element->namespaceUri = reader.namespaceUri().toString();
             element->name = reader.name().toString();
             element->qualifiedName = reader.qualifiedName().toString();
@@ -270,7 +270,7 @@ std::unique_ptr<XmlElement> readXmlText(const QString &text) {
                 element->attributes.append({a.namespaceUri().toString(), a.name().toString(),
                                             a.qualifiedName().toString(), a.value().toString()});
             }
-            XmlElement *raw = element.get();
+            XmlNode *raw = element.get();
             if (open.empty())
                 root = std::move(element);
             else

@@ -40,21 +40,21 @@ inline constexpr qsizetype MaxXmlText = 64 * 1024 * 1024; // characters of one e
 // One element of a read document, with its namespace resolved. Character data of the element's
 // own (direct) text and CDATA sections is joined in text; comments and processing instructions
 // are dropped. Children are owned; destroying a tree takes no stack per level.
-struct XmlElement {
-    XmlElement() = default;
-    XmlElement(XmlElement &&) = default;
-    XmlElement &operator=(XmlElement &&) = default;
-    ~XmlElement();
+struct XmlNode {
+    XmlNode() = default;
+    XmlNode(XmlNode &&) = default;
+    XmlNode &operator=(XmlNode &&) = default;
+    ~XmlNode();
 
     QString namespaceUri;
     QString name; // local name
     QString qualifiedName;
     QList<XmlAttribute> attributes;
     QString text;
-    std::vector<std::unique_ptr<XmlElement>> children;
+    std::vector<std::unique_ptr<XmlNode>> children;
 
     // The first child with this namespace and local name, or nullptr.
-    const XmlElement *child(QStringView ns, QStringView localName) const;
+    const XmlNode *child(QStringView ns, QStringView localName) const;
     // The value of the attribute with this namespace and local name; hasAttribute tells it apart
     // from an empty value.
     QString attribute(QStringView ns, QStringView localName) const;
@@ -78,8 +78,8 @@ void checkXmlMarkupLimits(QByteArrayView utf8);
 // ever expanded and nothing is fetched; only the five predefined entities and character
 // references are understood. The limits above bound nesting, attributes and text, and the time
 // taken grows linearly with the input. Raises XmlReadError.
-std::unique_ptr<XmlElement> readXml(const QByteArray &bytes);
+std::unique_ptr<XmlNode> readXml(const QByteArray &bytes);
 // The same over text already decoded (an encoding named in its declaration is not looked at).
-std::unique_ptr<XmlElement> readXmlText(const QString &text);
+std::unique_ptr<XmlNode> readXmlText(const QString &text);
 
 } // namespace Platform::Xml

@@ -77,10 +77,10 @@ TEST(XmlReader, ResolvesNamespacesOfElementsAndAttributes) {
                               "<s:B><R i:nil=\"true\" plain=\"1\">x<![CDATA[<y>]]></R><R xmlns=\"\"/></s:B></s:E>");
     EXPECT_EQ(root->namespaceUri, u"urn:s");
     EXPECT_EQ(root->name, u"E");
-    const XmlElement *body = root->child(u"urn:s", u"B");
+    const XmlNode *body = root->child(u"urn:s", u"B");
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(body->children.size(), 2u);
-    const XmlElement &first = *body->children[0];
+    const XmlNode &first = *body->children[0];
     EXPECT_EQ(first.namespaceUri, u"urn:d");
     EXPECT_EQ(first.text, u"x<y>");
     EXPECT_TRUE(first.hasAttribute(u"urn:i", u"nil"));
@@ -144,10 +144,10 @@ TEST(XmlReader, CountsOnlyMarkupTowardsTheLimits) {
 TEST(XmlReader, FreesADeepTreeWithoutRecursion) {
     // Far deeper than the reader accepts, and deeper than a recursive destructor survives: a tree
     // built by hand must still be freed in a loop.
-    auto root = std::make_unique<XmlElement>();
-    XmlElement *last = root.get();
+    auto root = std::make_unique<XmlNode>();
+    XmlNode *last = root.get();
     for (int i = 0; i < 300'000; ++i) {
-        last->children.push_back(std::make_unique<XmlElement>());
+        last->children.push_back(std::make_unique<XmlNode>());
         last = last->children.back().get();
     }
     root.reset();
