@@ -5,7 +5,9 @@
 
 namespace Exchange::Services {
 
-const QString ServicesRegKey = Core::ProgramRegKey + QStringLiteral("\\Services");
+// Built when first asked: another file's global (the program key) is not yet made while globals
+// of this file are.
+QString ServicesRegKey() { return Core::ProgramRegKey + QStringLiteral("\\Services"); }
 
 namespace {
 
@@ -39,7 +41,7 @@ QString joinPath(const QString &host, QStringView path) {
 } // namespace
 
 ServiceSettings ServiceSettings::load() {
-    Core::TIniValues ini(ServicesRegKey);
+    Core::TIniValues ini(ServicesRegKey());
     ServiceSettings s;
     for (const Entry &e : Entries)
         s.*e.field = ini.ReadString(QString::fromUtf16(e.name), QString::fromUtf16(e.defaultValue));
@@ -47,7 +49,7 @@ ServiceSettings ServiceSettings::load() {
 }
 
 void ServiceSettings::save() const {
-    Core::TIniValues ini(ServicesRegKey);
+    Core::TIniValues ini(ServicesRegKey());
     for (const Entry &e : Entries)
         ini.WriteString(QString::fromUtf16(e.name), this->*e.field);
 }

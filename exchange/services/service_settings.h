@@ -5,7 +5,7 @@
 namespace Exchange::Services {
 
 // Registry key of the services' addresses and namespaces (under HKEY_CURRENT_USER).
-extern const QString ServicesRegKey;
+QString ServicesRegKey();
 
 // Addresses and namespaces of the fund's upload and gateway services. Every value is a setting
 // under ServicesRegKey (value name in brackets) with the default given here; hosts are base
