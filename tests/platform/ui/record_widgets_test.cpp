@@ -1,3 +1,4 @@
+#include <tests/support/typing.h>
 #include <platform/db/attachment.h>
 #include <platform/db/data_set.h>
 #include <platform/db/numeric.h>
@@ -23,20 +24,10 @@
 using namespace Platform::Db;
 using namespace Platform::Ui;
 
-namespace {
+using Testing::sendKey;
+using Testing::typeKeys;
 
-// Types the text into the widget key by key, as the keyboard would.
-void typeKeys(QWidget *w, const QString &text) {
-    for (QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == QLatin1Char('.') ? Qt::Key_Period
-                        : c == QLatin1Char(',')                ? Qt::Key_Comma
-                                                                : 0;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
+namespace {
 
 class RecordWidgets : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The insured persons book as an accountant meets it: a person typed key by key into the edit
 // panel, sex and residency picked from their lists, saved by the command "Сохранить" and found in
 // the database; the window at a 1366x768 desktop.
+#include <tests/support/typing.h>
 #include <refbooks/insured/insured_persons_book.h>
 
 #include <core/util/constants.h>
@@ -19,19 +20,10 @@
 using namespace Refbooks::Insured;
 using Refbooks::Books::EditPanel;
 
+using Testing::sendKey;
+using Testing::typeKeys;
+
 namespace {
-
-void sendKey(QWidget *w, int key, const QString &text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-
-void typeKeys(QWidget *w, const QString &text) {
-    for (QChar c : text)
-        sendKey(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, QString(c));
-}
 
 class InsuredTyping : public Testing::BookTest {
 protected:

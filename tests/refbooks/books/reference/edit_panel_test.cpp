@@ -1,5 +1,6 @@
 // The edit panel as an accountant uses it: values typed key by key into its rows reach the stored
 // row; lists follow their data sets; Esc leaves a new record.
+#include <tests/support/typing.h>
 #include <refbooks/books/edit_panel.h>
 #include <refbooks/books/med_org_book.h>
 #include <tests/refbooks/books/support/book_fixture.h>
@@ -16,24 +17,10 @@
 using namespace Refbooks::Books;
 using namespace Platform::Db;
 
+using Testing::sendKey;
+using Testing::typeKeys;
+
 namespace {
-
-void sendKey(QWidget *w, int key, const QString &text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-
-// Types the text into the widget key by key, as the keyboard would.
-void typeKeys(QWidget *w, const QString &text) {
-    for (QChar c : text) {
-        const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == QLatin1Char('.') ? Qt::Key_Period
-                        : c == QLatin1Char(',')                ? Qt::Key_Comma
-                                                                : 0;
-        sendKey(w, key, QString(c));
-    }
-}
 
 class PanelTyping : public Testing::BookTest {
 protected:
