@@ -68,14 +68,15 @@ struct EventAlerter::State : Firebird::IEventCallbackImpl<EventAlerter::State, F
                 return;
             }
         }
+        // The owner is touched on its own thread only; the queued call keeps this state alive,
+        // and gives it back also when the call is dropped unrun (the application ends first).
         addRef();
-        // The owner is touched on its own thread only; the queued call keeps this state alive.
+        std::shared_ptr<State> keep(this, [](State *s) { s->release(); });
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this]() {
-                if (EventAlerter *o = owner.data())
+            [keep = std::move(keep)]() {
+                if (EventAlerter *o = keep->owner.data())
                     o->deliver();
-                release();
             },
             Qt::QueuedConnection);
     }
