@@ -189,6 +189,11 @@ TEST_F(PersonImport, PersonsEndWhereTheirElementsEnd) {
               QStringLiteral("125009"));
     EXPECT_EQ(one(QStringLiteral("select snils from bd_employes_insur where surname = 'Петров'")).toString(),
               QStringLiteral("123-456-789 64"));
+    // Two employers of one person: two places of work, the flag and the INN with their own one.
+    EXPECT_EQ(one(QStringLiteral("select list(r, ' / ') from (select o.name || '|' || coalesce(o.inn, '-') || '|' || "
+                                 "w.ismain as r from bd_employe_in_insured w join bd_insureds_org o on o.id = "
+                                 "w.id_insureds_new order by o.reg_num)")).toString(),
+              QStringLiteral("ООО \"Ромашка\"|7701234567|0 / ООО \"Лютик\"|-|1"));
 }
 
 // A person without SNILS refuses the file with its own name, even when the next person begins
