@@ -476,12 +476,18 @@ begin
   first_line = null;
   current_no = null;
   seen = ';';
-  for select t.text0, t.line_no, t.person_no from temp1 t where t.line_no > :header_no order by t.line_no
+  /* A last row without a line closes the last person. */
+  for select t.text0, t.line_no, t.person_no from temp1 t where t.line_no > :header_no
+      union all select null, null, null from rdb$database
+      order by 2 nulls last
       into :line, :line_no, :person_no do
   begin
-    select result from pr_temp1_field(:line, 1) into :nm;
+    nm = null;
+    if (line_no is not null) then
+      select result from pr_temp1_field(:line, 1) into :nm;
     if (first_line is not null
-        and ((person_no is not null and person_no is distinct from current_no)
+        and (line_no is null
+             or (person_no is not null and person_no is distinct from current_no)
              or (person_no is null and (current_no is not null or position(';' || nm || ';' in seen) > 0)))) then
     begin
       select id, msg from pr_import_empl_one(:first_line, :last_line) into :id, :person_msg;
@@ -496,6 +502,7 @@ begin
       first_line = null;
       seen = ';';
     end
+    if (line_no is null) then leave;
     if (first_line is null) then
     begin
       first_line = line_no;
@@ -503,18 +510,6 @@ begin
     end
     last_line = line_no;
     if (char_length(seen) < 3900) then seen = seen || nm || ';';
-  end
-  if (first_line is not null) then
-  begin
-    select id, msg from pr_import_empl_one(:first_line, :last_line) into :id, :person_msg;
-    if (person_msg is not null) then
-    begin
-      result = 0;
-      msg = person_msg;
-      suspend;
-      exit;
-    end
-    result = result + 1;
   end
   if (result = 0) then msg = 'файл не содержит застрахованных лиц';
   suspend;
