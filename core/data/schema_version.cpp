@@ -5,6 +5,7 @@
 
 #include <core/util/run_state.h>
 #include <core/util/text_services.h>
+#include <db/main/manifest.h>
 #include <platform/db/services.h>
 #include <platform/text/codepage.h>
 #include <platform/ui/message_box.h>
@@ -29,7 +30,8 @@ namespace {
 
 const QString kAttention = QStringLiteral("Внимание");
 const QString kAttentionBlank = QStringLiteral(" Внимание");
-constexpr int kSchemaVersion = 133;
+// The schema version the program works with is the one its database scripts build.
+constexpr int kSchemaVersion = Db::kMainSchemaVersion;
 constexpr int kUpdateTask = 2;
 constexpr int kDatabaseAdministrator = -2;
 

@@ -17,7 +17,7 @@ constexpr SchemaObject kMain[] = {
     {K::Domain, "D_CODE", 120},
     {K::Table, "SETTINGS", 120},
     {K::Index, "PK_SETTINGS", 120},
-    {K::Procedure, "GET_SALARY_VER", 133},
+    {K::Procedure, "GET_SALARY_VER", 141},
     {K::Generator, "GEN_BD_PERIOD_ID", 120},
     {K::Table, "BD_PERIOD", 120},
     {K::Index, "BD_PERIOD_IDX1", 120},
@@ -253,8 +253,14 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_WORD_OF", 133},
     {K::Procedure, "REP_INFO_EMPLINS_WORD", 133},
     {K::Procedure, "PR_TEMP1_FIELD", 133},
-    {K::Procedure, "PR_IMPORT_EMPL_ONE", 133},
-    {K::Procedure, "PR_IMPORT_EMPL_FROM_TEMP1", 133},
+    {K::Column, "TEMP1.PERSON_NO", 141},
+    {K::Procedure, "PR_IMPORT_EMPL_DOC", 141},
+    {K::Procedure, "PR_IMPORT_EMPL_ADDR", 141},
+    {K::Procedure, "PR_IMPORT_EMPL_ACCOUNT", 141},
+    {K::Procedure, "PR_IMPORT_EMPL_CARD", 141},
+    {K::Procedure, "PR_IMPORT_EMPL_ORG", 141},
+    {K::Procedure, "PR_IMPORT_EMPL_ONE", 141},
+    {K::Procedure, "PR_IMPORT_EMPL_FROM_TEMP1", 141},
 };
 
 } // namespace

@@ -132,18 +132,20 @@ QString escapeImportField(const QString &value) {
     return out;
 }
 
-QStringList importLinesFromXml(const QByteArray &bytes) {
+std::vector<ImportLine> importRowsFromXml(const QByteArray &bytes) {
     const auto root = Platform::Xml::readXml(bytes);
-    QStringList lines;
+    std::vector<ImportLine> lines;
     const QString author = QStringLiteral("author"), software = QStringLiteral("software"),
                   version = QStringLiteral("version_software");
     if (root->hasAttribute({}, author) && root->hasAttribute({}, software) && root->hasAttribute({}, version))
-        lines << joinFields({root->qualifiedName, root->attribute({}, author), root->attribute({}, software),
-                             root->attribute({}, version), QStringLiteral("Z")});
+        lines.push_back({joinFields({root->qualifiedName, root->attribute({}, author), root->attribute({}, software),
+                                     root->attribute({}, version), QStringLiteral("Z")})});
     else
-        lines << QString();
+        lines.push_back({});
     const auto &index = elementIndex();
+    int personNo = 0;
     for (const auto &person : root->children) {
+        ++personNo;
         for (const auto &field : person->children) {
             const QString name = field->qualifiedName;
             if (name == QLatin1String("REFORDERS"))
@@ -155,20 +157,29 @@ QStringList importLinesFromXml(const QByteArray &bytes) {
             if (it == index.constEnd())
                 continue;
             const KnownElement &e = **it;
-            lines << joinFields({name, field->text, QString::fromLatin1(e.table), QString::fromLatin1(e.lookupTable),
-                                 QString::fromLatin1(e.column), QString::fromLatin1(e.lookupKey), QStringLiteral("Z")});
+            lines.push_back({joinFields({name, field->text, QString::fromLatin1(e.table),
+                                         QString::fromLatin1(e.lookupTable), QString::fromLatin1(e.column),
+                                         QString::fromLatin1(e.lookupKey), QStringLiteral("Z")}),
+                             personNo});
         }
     }
     return lines;
 }
 
+QStringList importLinesFromXml(const QByteArray &bytes) {
+    QStringList lines;
+    for (const ImportLine &line : importRowsFromXml(bytes))
+        lines << line.text;
+    return lines;
+}
+
 ImportOutcome importPersonsFromXml(Platform::Db::Transaction &transaction, const QByteArray &bytes) {
     ImportOutcome outcome;
-    QStringList lines;
+    std::vector<ImportLine> lines;
     // The file is read in full before the database is touched: a broken or hostile file changes
     // nothing, not even the work table.
     try {
-        lines = importLinesFromXml(bytes);
+        lines = importRowsFromXml(bytes);
     } catch (const Platform::Xml::XmlReadError &e) {
         outcome.messages.push_back({QStringLiteral("Ошибка :") + e.message() + QStringLiteral("\r\n")
                                         + QStringLiteral("Отмена загрузки  файла импорта."),
@@ -196,10 +207,14 @@ ImportOutcome importPersonsFromXml(Platform::Db::Transaction &transaction, const
         // A line that cannot be written ends the import: the procedure never runs on part of a
         // file.
         try {
-            Platform::Db::Statement insert(transaction, QStringLiteral("insert into temp1 (text0) values (?)"),
+            // The person number tells the procedure where each person's lines begin; the header
+            // line belongs to no person.
+            Platform::Db::Statement insert(transaction,
+                                           QStringLiteral("insert into temp1 (text0, person_no) values (?, ?)"),
                                            Platform::Db::StatementKind::ReadQuery);
-            for (const QString &line : std::as_const(lines)) {
-                insert.setParamAt(0, line);
+            for (const ImportLine &line : std::as_const(lines)) {
+                insert.setParamAt(0, line.text);
+                insert.setParamAt(1, line.person > 0 ? QVariant(line.person) : QVariant());
                 if (!insert.execute()) {
                     outcome.messages.push_back({QStringLiteral("Ошибка при записи в TEMP1!"), kCaption});
                     return outcome;

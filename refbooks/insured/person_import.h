@@ -20,11 +20,22 @@ inline constexpr QChar ImportSeparator = u'~';
 // PR_TEMP1_FIELD undoes it.
 QString escapeImportField(const QString &value);
 
-// The lines of the work table for a file of insured persons: the header line of the root element
+// One row of the work table: the line and the person element of the file it comes from
+// (counted from 1; 0 for the header line). The person number is what tells where one person's
+// lines end and the next person's begin.
+struct ImportLine {
+    QString text;
+    int person = 0;
+};
+
+// The rows of the work table for a file of insured persons: the header line of the root element
 // (its name and the attributes author, software, version_software; empty when one is missing),
 // then one value line for each known element of each person, in document order. The file is
 // read by the safe reader (no document type, no entities). Raises Platform::Xml::XmlReadError for
 // a file that cannot be read and for a person element (other than REFORDERS) holding elements.
+std::vector<ImportLine> importRowsFromXml(const QByteArray &bytes);
+
+// The lines of importRowsFromXml without their person numbers.
 QStringList importLinesFromXml(const QByteArray &bytes);
 
 // One message of an import for the user, shown with the information icon.
@@ -41,8 +52,8 @@ struct ImportOutcome {
 };
 
 // Imports the persons of the file in the given transaction (the main data module's Transact):
-// the lines go into the attachment's own work table TEMP1 and PR_IMPORT_EMPL_FROM_TEMP1 makes
-// the records. Everything runs under a savepoint; unless the result is 1 or more the savepoint is
+// the lines go into the attachment's own work table TEMP1, each with its person number, and
+// PR_IMPORT_EMPL_FROM_TEMP1 makes the records, one person for each person element of the file. Everything runs under a savepoint; unless the result is 1 or more the savepoint is
 // rolled back, so a refused, broken or hostile file leaves every person as it was. Nothing is
 // committed: the caller commits. The work table keeps the lines of a successful import until the
 // next import empties it. Database errors pass through the error hook first; none escapes.

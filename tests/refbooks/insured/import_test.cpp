@@ -16,6 +16,7 @@ using namespace Platform::Db;
 using Refbooks::Insured::escapeImportField;
 using Refbooks::Insured::importLinesFromXml;
 using Refbooks::Insured::importPersonsFromXml;
+using Refbooks::Insured::importRowsFromXml;
 
 QByteArray fixture(const char *name) {
     QFile f(QStringLiteral(VELGOR_FIXTURES_DIR "/insured_import/") + QString::fromLatin1(name));
@@ -61,6 +62,17 @@ TEST(ImportLines, SeparatorsAndLineBreaksInValuesAreEscaped) {
     const QStringList lines = importLinesFromXml(doc("<P><ADDR>1~2\n3</ADDR></P>"));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1].count(QLatin1Char('~')), 7);
+}
+
+TEST(ImportLines, EachLineCarriesItsPersonElement) {
+    // The third person has no known element: it gives no line, yet the next one is the fourth.
+    const auto rows = importRowsFromXml(doc("<P><SNILS>1</SNILS><NAME>a</NAME></P><P><ID_NO>2</ID_NO></P>"
+                                            "<P><OTHER>x</OTHER></P><P><ID_NO>3</ID_NO><ID_NO>4</ID_NO></P>"));
+    std::vector<int> persons;
+    for (const auto &row : rows)
+        persons.push_back(row.person);
+    EXPECT_EQ(persons, (std::vector<int>{0, 1, 1, 2, 4, 4}));
+    EXPECT_EQ(rows[3].text, QStringLiteral("ID_NO~2~BD_DOC_EMPLOYES~~NUM~~Z~"));
 }
 
 TEST(ImportLines, PersonFieldWithElementsAndHostileFilesAreRefused) {
@@ -137,6 +149,82 @@ TEST_F(PersonImport, BadFilesChangeNoPerson) {
     }
     // The first person of the refused file would have been new: it is not kept either.
     EXPECT_EQ(persons(), 2);
+}
+
+// Each person element is one person, whatever elements it begins with: the documents that open
+// the second person and the address that opens the third stay theirs, and a person's several
+// documents and addresses are each their own row with nothing of one landing on another (one
+// address of a kind is the actual one, so the further one is kept as not actual).
+TEST_F(PersonImport, PersonsEndWhereTheirElementsEnd) {
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto outcome = importPersonsFromXml(tr, fixture("persons_in_a_row.xml"));
+        EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
+        ASSERT_EQ(outcome.result, 3) << pass;
+        tr.commit();
+    }
+    EXPECT_EQ(persons(), 3);
+    const auto rowsOf = [this](const char *surname, const char *select, const char *table, const char *key) {
+        return one(QStringLiteral("select list(r, ' / ') from (select %1 as r from %2 x "
+                                  "join bd_employes_insur e on e.id = x.%3 where e.surname = '%4' order by x.id)")
+                       .arg(QString::fromLatin1(select), QString::fromLatin1(table), QString::fromLatin1(key),
+                            QString::fromUtf8(surname)))
+            .toString();
+    };
+    const char *docs = "x.num || '|' || x.datedoc || '|' || coalesce(x.dept, '-')";
+    const char *addresses = "x.a_index || '|' || x.a_home || '|' || coalesce(x.a_flat, '-') || '|' || x.isactual";
+    EXPECT_EQ(rowsOf("Иванова", docs, "bd_doc_employes", "id_employes_new"), QString());
+    EXPECT_EQ(rowsOf("Иванова", addresses, "bd_address", "id_employe_new"), QString());
+    EXPECT_EQ(rowsOf("Петров", docs, "bd_doc_employes", "id_employes_new"),
+              QStringLiteral("45 10 123456|2010-05-20|ОВД Тверского района г. Москвы / АБ 7654321|2005-06-01|-"));
+    EXPECT_EQ(rowsOf("Петров", addresses, "bd_address", "id_employe_new"), QString());
+    EXPECT_EQ(rowsOf("Сидорова", docs, "bd_doc_employes", "id_employes_new"), QString());
+    EXPECT_EQ(rowsOf("Сидорова", addresses, "bd_address", "id_employe_new"),
+              QStringLiteral("125009|7|12|1 / 190000|1|-|0"));
+    // The first document and the first address of a person are the main ones.
+    EXPECT_EQ(one(QStringLiteral("select d.num from bd_employes_insur e join bd_doc_employes d on d.id = "
+                                 "e.id_doc_employes where e.surname = 'Петров'")).toString(),
+              QStringLiteral("45 10 123456"));
+    EXPECT_EQ(one(QStringLiteral("select a.a_index from bd_employes_insur e join bd_address a on a.id = "
+                                 "e.id_address_main where e.surname = 'Сидорова'")).toString(),
+              QStringLiteral("125009"));
+    EXPECT_EQ(one(QStringLiteral("select snils from bd_employes_insur where surname = 'Петров'")).toString(),
+              QStringLiteral("123-456-789 64"));
+    // Two employers of one person: two places of work, the flag and the INN with their own one.
+    EXPECT_EQ(one(QStringLiteral("select list(r, ' / ') from (select o.name || '|' || coalesce(o.inn, '-') || '|' || "
+                                 "w.ismain as r from bd_employe_in_insured w join bd_insureds_org o on o.id = "
+                                 "w.id_insureds_new order by o.reg_num)")).toString(),
+              QStringLiteral("ООО \"Ромашка\"|7701234567|0 / ООО \"Лютик\"|-|1"));
+}
+
+// A person without SNILS refuses the file with its own name, even when the next person begins
+// with a SNILS; what the transaction held before the import stays.
+TEST_F(PersonImport, BrokenPersonRefusesTheFileAndKeepsEarlierWork) {
+    Statement earlier(tr, QStringLiteral("insert into bd_employes_insur (snils, surname, fstname, is_resident, insur_yy, "
+                                         "insur_mm, insur_date_record) values ('111-111-111 45', 'Ранее', 'Иван', 1, 0, 0, "
+                                         "current_date)"));
+    ASSERT_TRUE(earlier.execute());
+    const auto outcome = importPersonsFromXml(tr, fixture("first_person_without_snils.xml"));
+    EXPECT_EQ(outcome.result, 0);
+    ASSERT_FALSE(outcome.messages.empty());
+    EXPECT_EQ(outcome.messages.front().text,
+              QStringLiteral("Ошибка импорта:не заполнены фамилия, имя или СНИЛС застрахованного лица (Петров)"));
+    tr.commit();
+    EXPECT_EQ(one(QStringLiteral("select list(surname) from bd_employes_insur")).toString(), QStringLiteral("Ранее"));
+}
+
+// Lines written by text alone, without their person, still import: a person ends where an
+// element it already has comes again.
+TEST_F(PersonImport, LinesWithoutTheirPersonAreSplitAtARepeatedElement) {
+    Statement insert(tr, QStringLiteral("insert into temp1 (text0) values (?)"));
+    for (const char *line : {"R~a~s~1~Z~", "SNILS~112-233-445 95~~~~~Z~", "SURNAME~Иванова~~~~~Z~", "NAME~Мария~~~~~Z~",
+                             "SNILS~123-456-789 64~~~~~Z~", "SURNAME~Петров~~~~~Z~", "NAME~Пётр~~~~~Z~"}) {
+        insert.setParamAt(0, QString::fromUtf8(line));
+        ASSERT_TRUE(insert.execute());
+    }
+    EXPECT_EQ(one(QStringLiteral("select result from pr_import_empl_from_temp1")).toInt(), 2);
+    EXPECT_EQ(one(QStringLiteral("select list(surname || ' ' || snils, ', ') from (select * from bd_employes_insur "
+                                 "order by id)")).toString(),
+              QStringLiteral("Иванова 112-233-445 95, Петров 123-456-789 64"));
 }
 
 TEST_F(PersonImport, ValueTooLongForItsLineRollsEverythingBack) {

@@ -7,6 +7,7 @@
 #include <core/util/constants.h>
 #include <core/util/ini_values.h>
 #include <core/util/run_state.h>
+#include <db/main/manifest.h>
 #include <platform/db/attachment.h>
 #include <platform/db/error.h>
 #include <platform/ui/message_box.h>
@@ -46,7 +47,7 @@ TEST_F(Startup, SignsInAndReadsTheCurrentConnection) {
     EXPECT_EQ(Core::UserName, QStringLiteral("АдминистраторБазы"));
     EXPECT_EQ(aliasSeen, QStringLiteral("[Тест], ") + db.path());
     EXPECT_GT(Core::CurrentConnection, 0);
-    EXPECT_EQ(Core::DBVersion, 133);
+    EXPECT_EQ(Core::DBVersion, Db::kMainSchemaVersion);
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(dm->SIBfibEventAlerter.isRegistered());
 }
