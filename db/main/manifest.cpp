@@ -602,6 +602,12 @@ constexpr SchemaObject kMain[] = {
     {K::Trigger, "BD_F4DECODE_BI", 134},
     {K::Trigger, "BD_F4DOGOV_BI", 134},
     {K::Procedure, "PR_INSERT_F4", 134},
+    {K::Procedure, "PR_F4_FIGURES", 134},
+    {K::Procedure, "PR_GETVALPREV", 134},
+    {K::Procedure, "PR_F4_PAYM_SLOTS", 134},
+    {K::Procedure, "PR_CALC_T1P16", 134},
+    {K::Procedure, "PR_CALC_T7P12", 134},
+    {K::Procedure, "GET_INFO_FROM_SKE", 134},
 };
 
 } // namespace

@@ -606,6 +606,521 @@ begin
   suspend;
 end^
 
+/* One report's stored cells that the previous-period values read, and the line totals computed
+   from them as the report's calculated fields compute them (an empty cell counts as 0): T1P2,
+   T1P3, T1P5, T1P6, T1P8, T1P15, T1P16, T1P18 the sums of their lines' cells, T1P13 = S2R19 -
+   S2R20, T1P10 = the fund's debt (T1P18 - T1P8 when not negative, else 0) - S2R18, T3P4C3 = S1 -
+   S2 - S4, T7P2C3, T7P11C3, T7P12C3 the sums of their lines' cells, T7P10 = T7R18C1 - T7R39C1,
+   T7P13 = T7R19C1 - T7R40C1, NC_T1R3C2 = NC + T1R3C2 from 2016 on (null before), and the count
+   and sums of the report's disabled employees. No row when there is no such report. */
+CREATE OR ALTER PROCEDURE PR_F4_FIGURES (ID_F4 INTEGER)
+RETURNS (
+    ID INTEGER,
+    RYEAR INTEGER,
+    RQUART INTEGER,
+    TAXTYPE VARCHAR(3),
+    S2R1 NUMERIC(18,2),
+    S2R2 NUMERIC(18,2),
+    S2R3 NUMERIC(18,2),
+    CH1 NUMERIC(18,2),
+    CH2 NUMERIC(18,2),
+    CH3 NUMERIC(18,2),
+    N0 NUMERIC(18,2),
+    N1 NUMERIC(18,2),
+    N2 NUMERIC(18,2),
+    N3 NUMERIC(18,2),
+    NRE0 NUMERIC(18,2),
+    NRE1 NUMERIC(18,2),
+    NRE2 NUMERIC(18,2),
+    S2R13 NUMERIC(18,2),
+    S2F0 NUMERIC(18,2),
+    S2F1 NUMERIC(18,2),
+    S2F2 NUMERIC(18,2),
+    S2R16 NUMERIC(18,2),
+    S2N NUMERIC(18,2),
+    S2R18 NUMERIC(18,2),
+    S2R19 NUMERIC(18,2),
+    S2R20 NUMERIC(18,2),
+    S2R21 NUMERIC(18,2),
+    RE1 NUMERIC(18,2),
+    RE2 NUMERIC(18,2),
+    RE3 NUMERIC(18,2),
+    S2R27 NUMERIC(18,2),
+    S2R29 NUMERIC(18,2),
+    S2R30 NUMERIC(18,2),
+    S2R26 NUMERIC(18,2),
+    S2R32 NUMERIC(18,2),
+    INSDEBT NUMERIC(18,2),
+    KRVDEBT NUMERIC(18,2),
+    S1 NUMERIC(18,2),
+    S2 NUMERIC(18,2),
+    S3 NUMERIC(18,2),
+    S4 NUMERIC(18,2),
+    S6 NUMERIC(18,2),
+    S7 NUMERIC(18,2),
+    S8 NUMERIC(18,2),
+    S9 NUMERIC(18,2),
+    T1R3C2 NUMERIC(18,2),
+    T1R5C2 NUMERIC(18,2),
+    NC NUMERIC(18,2),
+    T7R1C1 NUMERIC(18,2),
+    T7R3C1 NUMERIC(18,2),
+    T7R5C1 NUMERIC(18,2),
+    T7R6C1 NUMERIC(18,2),
+    T7R7C1 NUMERIC(18,2),
+    T7R18C1 NUMERIC(18,2),
+    T7R19C1 NUMERIC(18,2),
+    T7R21C1 NUMERIC(18,2),
+    T7R23C1 NUMERIC(18,2),
+    T7R24C1 NUMERIC(18,2),
+    T7R25C1 NUMERIC(18,2),
+    T7R27C1 NUMERIC(18,2),
+    T7R29C1 NUMERIC(18,2),
+    T7R30C1 NUMERIC(18,2),
+    T7R31C1 NUMERIC(18,2),
+    T7R34C1 NUMERIC(18,2),
+    T7R39C1 NUMERIC(18,2),
+    T7R40C1 NUMERIC(18,2),
+    T1P2 NUMERIC(18,2),
+    T1P3 NUMERIC(18,2),
+    T1P5 NUMERIC(18,2),
+    T1P6 NUMERIC(18,2),
+    T1P8 NUMERIC(18,2),
+    T1P13 NUMERIC(18,2),
+    T1P15 NUMERIC(18,2),
+    T1P16 NUMERIC(18,2),
+    T1P18 NUMERIC(18,2),
+    T1P10 NUMERIC(18,2),
+    T3P4C3 NUMERIC(18,2),
+    T7P2C3 NUMERIC(18,2),
+    T7P11C3 NUMERIC(18,2),
+    T7P12C3 NUMERIC(18,2),
+    T7P10 NUMERIC(18,2),
+    T7P13 NUMERIC(18,2),
+    NC_T1R3C2 NUMERIC(18,2),
+    SUMM_S NUMERIC(18,2),
+    SUMM_S1 NUMERIC(18,2),
+    SUMM_S2 NUMERIC(18,2),
+    SUMM_S3 NUMERIC(18,2),
+    COUNT_INVALID INTEGER)
+AS
+begin
+  for select f.id, f.ryear, f.rquart, f.taxtype,
+      f.S2R1,
+      f.S2R2,
+      f.S2R3,
+      f.CH1,
+      f.CH2,
+      f.CH3,
+      f.N0,
+      f.N1,
+      f.N2,
+      f.N3,
+      f.NRE0,
+      f.NRE1,
+      f.NRE2,
+      f.S2R13,
+      f.S2F0,
+      f.S2F1,
+      f.S2F2,
+      f.S2R16,
+      f.S2N,
+      f.S2R18,
+      f.S2R19,
+      f.S2R20,
+      f.S2R21,
+      f.RE1,
+      f.RE2,
+      f.RE3,
+      f.S2R27,
+      f.S2R29,
+      f.S2R30,
+      f.S2R26,
+      f.S2R32,
+      f.INSDEBT,
+      f.KRVDEBT,
+      f.S1,
+      f.S2,
+      f.S3,
+      f.S4,
+      f.S6,
+      f.S7,
+      f.S8,
+      f.S9,
+      f.T1R3C2,
+      f.T1R5C2,
+      f.NC,
+      f.T7R1C1,
+      f.T7R3C1,
+      f.T7R5C1,
+      f.T7R6C1,
+      f.T7R7C1,
+      f.T7R18C1,
+      f.T7R19C1,
+      f.T7R21C1,
+      f.T7R23C1,
+      f.T7R24C1,
+      f.T7R25C1,
+      f.T7R27C1,
+      f.T7R29C1,
+      f.T7R30C1,
+      f.T7R31C1,
+      f.T7R34C1,
+      f.T7R39C1,
+      f.T7R40C1
+    from bd_f4 f where f.id = :id_f4
+    into :id, :ryear, :rquart, :taxtype,
+      :s2r1,
+      :s2r2,
+      :s2r3,
+      :ch1,
+      :ch2,
+      :ch3,
+      :n0,
+      :n1,
+      :n2,
+      :n3,
+      :nre0,
+      :nre1,
+      :nre2,
+      :s2r13,
+      :s2f0,
+      :s2f1,
+      :s2f2,
+      :s2r16,
+      :s2n,
+      :s2r18,
+      :s2r19,
+      :s2r20,
+      :s2r21,
+      :re1,
+      :re2,
+      :re3,
+      :s2r27,
+      :s2r29,
+      :s2r30,
+      :s2r26,
+      :s2r32,
+      :insdebt,
+      :krvdebt,
+      :s1,
+      :s2,
+      :s3,
+      :s4,
+      :s6,
+      :s7,
+      :s8,
+      :s9,
+      :t1r3c2,
+      :t1r5c2,
+      :nc,
+      :t7r1c1,
+      :t7r3c1,
+      :t7r5c1,
+      :t7r6c1,
+      :t7r7c1,
+      :t7r18c1,
+      :t7r19c1,
+      :t7r21c1,
+      :t7r23c1,
+      :t7r24c1,
+      :t7r25c1,
+      :t7r27c1,
+      :t7r29c1,
+      :t7r30c1,
+      :t7r31c1,
+      :t7r34c1,
+      :t7r39c1,
+      :t7r40c1
+  do
+  begin
+    t1p2 = coalesce(:s2r3, 0) + coalesce(:ch1, 0) + coalesce(:ch2, 0) + coalesce(:ch3, 0);
+    t1p3 = coalesce(:n0, 0) + coalesce(:n1, 0) + coalesce(:n2, 0) + coalesce(:n3, 0);
+    t1p5 = coalesce(:nre0, 0) + coalesce(:nre1, 0) + coalesce(:nre2, 0) + coalesce(:s2r13, 0);
+    t1p6 = coalesce(:s2f0, 0) + coalesce(:s2f1, 0) + coalesce(:s2f2, 0) + coalesce(:s2r16, 0);
+    t1p8 = coalesce(:s2r1, 0) + :t1p2 + coalesce(:s2r2, 0) + :t1p3 + :t1p5 + :t1p6 + coalesce(:s2n, 0);
+    t1p15 = coalesce(:s2r21, 0) + coalesce(:re1, 0) + coalesce(:re2, 0) + coalesce(:re3, 0);
+    t1p16 = coalesce(:s2r27, 0) + coalesce(:s2r29, 0) + coalesce(:s2r30, 0) + coalesce(:s2r26, 0);
+    t1p18 = coalesce(:s2r19, 0) + :t1p15 + :t1p16 + coalesce(:s2r32, 0);
+    t1p13 = coalesce(:s2r19, 0) - coalesce(:s2r20, 0);
+    t1p10 = maxvalue(:t1p18 - :t1p8, 0) - coalesce(:s2r18, 0);
+    t3p4c3 = coalesce(:s1, 0) - coalesce(:s2, 0) - coalesce(:s4, 0);
+    t7p2c3 = coalesce(:t7r5c1, 0) + coalesce(:t7r6c1, 0) + coalesce(:t7r7c1, 0) + coalesce(:t7r3c1, 0);
+    t7p11c3 = coalesce(:t7r23c1, 0) + coalesce(:t7r24c1, 0) + coalesce(:t7r25c1, 0) + coalesce(:t7r21c1, 0);
+    t7p12c3 = coalesce(:t7r27c1, 0) + coalesce(:t7r29c1, 0) + coalesce(:t7r30c1, 0) + coalesce(:t7r31c1, 0);
+    t7p10 = coalesce(:t7r18c1, 0) - coalesce(:t7r39c1, 0);
+    t7p13 = coalesce(:t7r19c1, 0) - coalesce(:t7r40c1, 0);
+    nc_t1r3c2 = iif(:ryear > 2015, coalesce(:nc, 0) + coalesce(:t1r3c2, 0), null);
+    select count(*), coalesce(sum(v.s), 0), coalesce(sum(v.s1), 0), coalesce(sum(v.s2), 0),
+           coalesce(sum(v.s3), 0)
+      from bd_invalid v where v.id_f4 = :id_f4
+      into :count_invalid, :summ_s, :summ_s1, :summ_s2, :summ_s3;
+    suspend;
+  end
+end^
+
+/* The values of the insurer's earlier reports that a report compares with, for the report ID_F4:
+   the previous quarter's report (ID_PREV_F4; for a first quarter the fourth quarter of the year
+   before) under the report's own names, its cells and line totals; the values at the end of the
+   previous quarter of the same year (the _PREV_QUART columns: none in a first quarter, where the
+   year's figures start anew); the values at the end of the year before, from its fourth quarter's
+   report (ID_PREV_YEAR, the _PREV_YEAR columns). Line totals are computed as PR_F4_FIGURES
+   describes. A report that is missing gives the id 0 and empty values. RESULT is 1 for a report
+   that exists and 0 with MSG for one that does not. One row always. */
+CREATE OR ALTER PROCEDURE PR_GETVALPREV (ID_F4 INTEGER)
+RETURNS (
+    RESULT INTEGER,
+    MSG VARCHAR(250),
+    INSDEBT_PREV_YEAR NUMERIC(18,2),
+    KRVDEBT_PREV_YEAR NUMERIC(18,2),
+    TAXTYPE_PREV_QUART VARCHAR(3),
+    S1_PREV_QUART NUMERIC(18,2),
+    S2_PREV_QUART NUMERIC(18,2),
+    S3_PREV_QUART NUMERIC(18,2),
+    S4_PREV_QUART NUMERIC(18,2),
+    S124_PREV_QUART NUMERIC(18,2),
+    T1R3C2_PREV_QUART NUMERIC(18,2),
+    T1R5C2_PREV_QUART NUMERIC(18,2),
+    NC_PREV_QUART NUMERIC(18,2),
+    T7R34C1_PREV_YEAR NUMERIC(18,2),
+    T7R18C1_PREV_YEAR NUMERIC(18,2),
+    COUNT_INVALID INTEGER,
+    SUMM_S NUMERIC(18,2),
+    SUMM_S1 NUMERIC(18,2),
+    SUMM_S2 NUMERIC(18,2),
+    SUMM_S3 NUMERIC(18,2),
+    T1P10_PREV_YEAR NUMERIC(18,2),
+    S2R18_PREV_YEAR NUMERIC(18,2),
+    S2R3 NUMERIC(18,2),
+    CH1 NUMERIC(18,2),
+    CH2 NUMERIC(18,2),
+    CH3 NUMERIC(18,2),
+    N0 NUMERIC(18,2),
+    N1 NUMERIC(18,2),
+    N2 NUMERIC(18,2),
+    N3 NUMERIC(18,2),
+    NRE0 NUMERIC(18,2),
+    NRE1 NUMERIC(18,2),
+    NRE2 NUMERIC(18,2),
+    S2R13 NUMERIC(18,2),
+    S2F0 NUMERIC(18,2),
+    S2F1 NUMERIC(18,2),
+    S2F2 NUMERIC(18,2),
+    S2R16 NUMERIC(18,2),
+    S2R21 NUMERIC(18,2),
+    RE1 NUMERIC(18,2),
+    RE2 NUMERIC(18,2),
+    RE3 NUMERIC(18,2),
+    S2R27 NUMERIC(18,2),
+    S2R29 NUMERIC(18,2),
+    S2R30 NUMERIC(18,2),
+    S2R26 NUMERIC(18,2),
+    T7R3C1 NUMERIC(18,2),
+    T7R5C1 NUMERIC(18,2),
+    T7R6C1 NUMERIC(18,2),
+    T7R7C1 NUMERIC(18,2),
+    T7R21C1 NUMERIC(18,2),
+    T7R23C1 NUMERIC(18,2),
+    T7R24C1 NUMERIC(18,2),
+    T7R25C1 NUMERIC(18,2),
+    T7R27C1 NUMERIC(18,2),
+    T7R29C1 NUMERIC(18,2),
+    T7R30C1 NUMERIC(18,2),
+    T7R31C1 NUMERIC(18,2),
+    ID_PREV_F4 INTEGER,
+    ID_PREV_YEAR INTEGER,
+    T1P2 NUMERIC(18,2),
+    T1P3 NUMERIC(18,2),
+    T1P5 NUMERIC(18,2),
+    T1P6 NUMERIC(18,2),
+    S2R19 NUMERIC(18,2),
+    T1P10 NUMERIC(18,2),
+    T1P13 NUMERIC(18,2),
+    S2R20 NUMERIC(18,2),
+    T1P15 NUMERIC(18,2),
+    T1P16 NUMERIC(18,2),
+    S6 NUMERIC(18,2),
+    S7 NUMERIC(18,2),
+    T1R3C2 NUMERIC(18,2),
+    T1R5C2 NUMERIC(18,2),
+    NC NUMERIC(18,2),
+    T7P2C3 NUMERIC(18,2),
+    T7R19C1 NUMERIC(18,2),
+    S1 NUMERIC(18,2),
+    S2 NUMERIC(18,2),
+    S3 NUMERIC(18,2),
+    S4 NUMERIC(18,2),
+    T3P4C3 NUMERIC(18,2),
+    S2R1 NUMERIC(18,2),
+    T7R1C1 NUMERIC(18,2),
+    T7P11C3 NUMERIC(18,2),
+    T7P12C3 NUMERIC(18,2),
+    S8 NUMERIC(18,2),
+    S9 NUMERIC(18,2),
+    T7R39C1 NUMERIC(18,2),
+    T7R40C1 NUMERIC(18,2),
+    T7P10_PREV_YEAR NUMERIC(18,2),
+    T7P13_PREV_QUART NUMERIC(18,2),
+    NC_T1R3C2_PREV_QUART NUMERIC(18,2))
+AS
+declare variable insurer integer;
+declare variable y integer;
+declare variable q integer;
+declare variable id_prev_quart integer;
+begin
+  result = 0;
+  id_prev_f4 = 0;
+  id_prev_year = 0;
+  id_prev_quart = 0;
+  select f.id_insureds_new, f.ryear, f.rquart from bd_f4 f where f.id = :id_f4 into :insurer, :y, :q;
+  if (row_count = 0) then
+  begin
+    msg = 'Отчет не найден';
+    suspend;
+    exit;
+  end
+  result = 1;
+  select coalesce(max(f.id), 0) from bd_f4 f
+   where f.id_insureds_new = :insurer
+     and f.ryear = iif(:q = 1, :y - 1, :y) and f.rquart = iif(:q = 1, 4, :q - 1)
+    into :id_prev_f4;
+  if (q > 1) then id_prev_quart = id_prev_f4;
+  select coalesce(max(f.id), 0) from bd_f4 f
+   where f.id_insureds_new = :insurer and f.ryear = :y - 1 and f.rquart = 4
+    into :id_prev_year;
+
+  select p.count_invalid, p.summ_s, p.summ_s1, p.summ_s2, p.summ_s3, p.s2r3, p.ch1, p.ch2, p.ch3, p.n0, p.n1, p.n2, p.n3, p.nre0, p.nre1, p.nre2, p.s2r13, p.s2f0, p.s2f1, p.s2f2, p.s2r16, p.s2r21, p.re1, p.re2, p.re3, p.s2r27, p.s2r29, p.s2r30, p.s2r26, p.t7r3c1, p.t7r5c1, p.t7r6c1, p.t7r7c1, p.t7r21c1, p.t7r23c1, p.t7r24c1, p.t7r25c1, p.t7r27c1, p.t7r29c1, p.t7r30c1, p.t7r31c1, p.t1p2, p.t1p3, p.t1p5, p.t1p6, p.s2r19, p.t1p10, p.t1p13, p.s2r20, p.t1p15, p.t1p16, p.s6, p.s7, p.t1r3c2, p.t1r5c2, p.nc, p.t7p2c3, p.t7r19c1, p.s1, p.s2, p.s3, p.s4, p.t3p4c3, p.s2r1, p.t7r1c1, p.t7p11c3, p.t7p12c3, p.s8, p.s9, p.t7r39c1, p.t7r40c1
+    from pr_f4_figures(:id_prev_f4) p
+    into :count_invalid, :summ_s, :summ_s1, :summ_s2, :summ_s3, :s2r3, :ch1, :ch2, :ch3, :n0, :n1, :n2, :n3, :nre0, :nre1, :nre2, :s2r13, :s2f0, :s2f1, :s2f2, :s2r16, :s2r21, :re1, :re2, :re3, :s2r27, :s2r29, :s2r30, :s2r26, :t7r3c1, :t7r5c1, :t7r6c1, :t7r7c1, :t7r21c1, :t7r23c1, :t7r24c1, :t7r25c1, :t7r27c1, :t7r29c1, :t7r30c1, :t7r31c1, :t1p2, :t1p3, :t1p5, :t1p6, :s2r19, :t1p10, :t1p13, :s2r20, :t1p15, :t1p16, :s6, :s7, :t1r3c2, :t1r5c2, :nc, :t7p2c3, :t7r19c1, :s1, :s2, :s3, :s4, :t3p4c3, :s2r1, :t7r1c1, :t7p11c3, :t7p12c3, :s8, :s9, :t7r39c1, :t7r40c1;
+  select p.taxtype, p.s1, p.s2, p.s3, p.s4, p.t3p4c3, p.t1r3c2, p.t1r5c2, p.nc, p.t7p13, p.nc_t1r3c2
+    from pr_f4_figures(:id_prev_quart) p
+    into :taxtype_prev_quart, :s1_prev_quart, :s2_prev_quart, :s3_prev_quart, :s4_prev_quart, :s124_prev_quart, :t1r3c2_prev_quart, :t1r5c2_prev_quart, :nc_prev_quart, :t7p13_prev_quart, :nc_t1r3c2_prev_quart;
+  select p.insdebt, p.krvdebt, p.t7r34c1, p.t7r18c1, p.t1p10, p.s2r18, p.t7p10
+    from pr_f4_figures(:id_prev_year) p
+    into :insdebt_prev_year, :krvdebt_prev_year, :t7r34c1_prev_year, :t7r18c1_prev_year, :t1p10_prev_year, :s2r18_prev_year, :t7p10_prev_year;
+  suspend;
+end^
+
+/* The report's payment orders of one kind (ID_TABLE_PAY_ORDER: 1 table 1 line 16, 2 table 7
+   line 12) in three slots, one for each month of the report's quarter by the order's date: the
+   month's total, the numbers of its orders in date order joined by ", " and the date of its last
+   order. Orders dated outside the quarter are not counted. RESULT is the number of orders counted;
+   a slot without orders has a null number and date and the sum 0. One row always. */
+CREATE OR ALTER PROCEDURE PR_F4_PAYM_SLOTS (ID_F4 INTEGER, KIND INTEGER)
+RETURNS (RESULT INTEGER,
+    NUM1 VARCHAR(100), NUM2 VARCHAR(100), NUM3 VARCHAR(100),
+    D1 DATE, D2 DATE, D3 DATE,
+    SUM1 NUMERIC(18,2), SUM2 NUMERIC(18,2), SUM3 NUMERIC(18,2))
+AS
+declare variable y integer;
+declare variable q integer;
+declare variable slot integer;
+declare variable num varchar(10);
+declare variable dt date;
+declare variable amount numeric(18,2);
+declare variable nums varchar(100);
+begin
+  result = 0;
+  sum1 = 0;
+  sum2 = 0;
+  sum3 = 0;
+  select f.ryear, f.rquart from bd_f4 f where f.id = :id_f4 into :y, :q;
+  for select o.num, o.dt, coalesce(o.sum_, 0) from bd_paym_order o
+       where o.id_f4 = :id_f4 and o.id_table_pay_order = :kind
+         and extract(year from o.dt) = :y
+         and extract(month from o.dt) between 3 * :q - 2 and 3 * :q
+       order by o.dt, o.id
+       into :num, :dt, :amount
+  do
+  begin
+    result = result + 1;
+    slot = extract(month from dt) - 3 * q + 3;
+    nums = case slot when 1 then num1 when 2 then num2 else num3 end;
+    if (num is not null and trim(num) <> '') then
+    begin
+      if (nums is null) then
+        nums = trim(num);
+      else if (char_length(nums) + 2 + char_length(trim(num)) <= 100) then
+        nums = nums || ', ' || trim(num);
+    end
+    if (slot = 1) then
+    begin
+      sum1 = sum1 + amount;
+      num1 = nums;
+      d1 = dt;
+    end
+    else if (slot = 2) then
+    begin
+      sum2 = sum2 + amount;
+      num2 = nums;
+      d2 = dt;
+    end
+    else
+    begin
+      sum3 = sum3 + amount;
+      num3 = nums;
+      d3 = dt;
+    end
+  end
+  suspend;
+end^
+
+/* The payment orders of table 1 line 16 by month of the quarter for the report ID (see
+   PR_F4_PAYM_SLOTS); MODE is the kind of payment order, 1 for this line. */
+CREATE OR ALTER PROCEDURE PR_CALC_T1P16 (ID INTEGER, MODE INTEGER)
+RETURNS (RESULT INTEGER,
+    NUM1 VARCHAR(100), NUM2 VARCHAR(100), NUM3 VARCHAR(100),
+    D1 DATE, D2 DATE, D3 DATE,
+    SUM1 NUMERIC(18,2), SUM2 NUMERIC(18,2), SUM3 NUMERIC(18,2))
+AS
+begin
+  select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3 from pr_f4_paym_slots(:id, :mode)
+    into :result, :num1, :num2, :num3, :d1, :d2, :d3, :sum1, :sum2, :sum3;
+  suspend;
+end^
+
+/* The payment orders of table 7 line 12 by month of the quarter for the report ID (see
+   PR_F4_PAYM_SLOTS); MODE is the kind of payment order, 2 for this line. */
+CREATE OR ALTER PROCEDURE PR_CALC_T7P12 (ID INTEGER, MODE INTEGER)
+RETURNS (RESULT INTEGER,
+    NUM1 VARCHAR(100), NUM2 VARCHAR(100), NUM3 VARCHAR(100),
+    D1 DATE, D2 DATE, D3 DATE,
+    SUM1 NUMERIC(18,2), SUM2 NUMERIC(18,2), SUM3 NUMERIC(18,2))
+AS
+begin
+  select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3 from pr_f4_paym_slots(:id, :mode)
+    into :result, :num1, :num2, :num3, :d1, :d2, :d3, :sum1, :sum2, :sum3;
+  suspend;
+end^
+
+/* The report's classification units as its checks read them, for the report ID_F4 and the
+   OKVED code: ISREAL 1 when the report has any unit, ISOKOKVED 1 when one of them has that code
+   (compared without surrounding blanks), the totals over all units of the pay roll (SUMFOT), of
+   it to disabled employees (SUMFOTINV), of the pay roll without contributions (SUMNC) and of the
+   months of both (SUMC1-3, SUMI1-3), each 0 without units, and the tariff, discount and surcharge
+   of the unit with that code (the first one entered), empty when none has it. One row always. */
+CREATE OR ALTER PROCEDURE GET_INFO_FROM_SKE (ID_F4 INTEGER, OKVED VARCHAR(20))
+RETURNS (ISREAL INTEGER, ISOKOKVED INTEGER,
+    SUMFOT NUMERIC(18,2), SUMFOTINV NUMERIC(18,2), SUMNC NUMERIC(18,2),
+    SUMC1 NUMERIC(18,2), SUMC2 NUMERIC(18,2), SUMC3 NUMERIC(18,2),
+    SUMI1 NUMERIC(18,2), SUMI2 NUMERIC(18,2), SUMI3 NUMERIC(18,2),
+    RATE_MIS NUMERIC(18,2), RATE_DEC INTEGER, RATE_INC INTEGER)
+AS
+begin
+  select iif(count(*) > 0, 1, 0),
+         coalesce(sum(d.fot), 0), coalesce(sum(d.fotinv), 0), coalesce(sum(d.nc), 0),
+         coalesce(sum(d.c1), 0), coalesce(sum(d.c2), 0), coalesce(sum(d.c3), 0),
+         coalesce(sum(d.i1), 0), coalesce(sum(d.i2), 0), coalesce(sum(d.i3), 0)
+    from bd_f4decode d where d.id_f4 = :id_f4
+    into :isreal, :sumfot, :sumfotinv, :sumnc, :sumc1, :sumc2, :sumc3, :sumi1, :sumi2, :sumi3;
+  isokokved = 0;
+  select first 1 1, d.rate_mis, d.rate_dec, d.rate_inc from bd_f4decode d
+   where d.id_f4 = :id_f4 and trim(d.okved) = trim(:okved)
+   order by d.id
+    into :isokokved, :rate_mis, :rate_dec, :rate_inc;
+  suspend;
+end^
+
 CREATE OR ALTER PROCEDURE GET_SALARY_VER  RETURNS (VER SMALLINT) AS  begin   ver = 134;   suspend; end^
 
 SET TERM ; ^
