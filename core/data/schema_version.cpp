@@ -30,7 +30,7 @@ namespace {
 
 const QString kAttention = QStringLiteral("Внимание");
 const QString kAttentionBlank = QStringLiteral(" Внимание");
-// The schema version the program works with is the one its database scripts build.
+// The schema version this program works with, as the manifest gives it.
 constexpr int kSchemaVersion = Db::kMainSchemaVersion;
 constexpr int kUpdateTask = 2;
 constexpr int kDatabaseAdministrator = -2;

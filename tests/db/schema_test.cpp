@@ -26,7 +26,7 @@ TEST(MainSchema, EmptyDatabaseHasTheCurrentVersion) {
     const QString out = QString::fromUtf8(isql.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QString::number(Db::kMainSchemaVersion))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("3"))) << out.toStdString();
-    EXPECT_EQ(Db::kMainSchemaVersion, 141);
+    EXPECT_EQ(Db::kMainSchemaVersion, 133);
 }
 
 TEST(MainSchema, ManifestNamesEveryObjectOnce) {

@@ -26,6 +26,12 @@ const QString kNewerProgram =
     QStringLiteral("Для корректной работы необходимо произвести обновление исполняемого файла RUZ КРВ.");
 const QString kRefused = QStringLiteral("Есть активные соединения с БД. Обновление невозможно");
 
+// The version the program works with, and the texts of an update up to it.
+constexpr int kCurrent = Db::kMainSchemaVersion;
+QString updatedTo(int from) {
+    return QStringLiteral(" версия базы %1 !!! Произведено обновление базы до версии %2").arg(from).arg(kCurrent);
+}
+
 } // namespace
 
 using SchemaVersion = StartupFixture;
@@ -48,17 +54,16 @@ TEST_F(SchemaVersion, DecidesByVersionAndRole) {
     const QString dropVer = QStringLiteral("DROP PROCEDURE GET_SALARY_VER");
     const QString ver = QStringLiteral("CREATE OR ALTER PROCEDURE GET_SALARY_VER RETURNS (VER SMALLINT) AS begin ver = %1; suspend; end");
     const Case cases[] = {
-        {"a newer one stops for a newer program", {ver.arg(current + 1)}, -2, false, current + 1, {kNewerProgram},
-         false, {}},
-        {"the current one goes on without update", {}, 0, true, current, {}, false,
-         QStringLiteral(" версия базы ") + QString::number(current)},
-        {"132 updated by the database administrator", {ver.arg(132)}, -2, true, 132, {}, true,
-         QStringLiteral(" версия базы 132") + updatedTo},
+        {"a newer version stops for a newer program", {ver.arg(kCurrent + 1)}, -2, false, kCurrent + 1,
+         {kNewerProgram}, false, {}},
+        {"the current version goes on without update", {}, 0, true, kCurrent, {}, false,
+         QStringLiteral(" версия базы %1").arg(kCurrent)},
+        {"132 updated by the database administrator", {ver.arg(132)}, -2, true, 132, {}, true, updatedTo(132)},
         {"132 refused to anyone else", {ver.arg(132)}, -1, false, 132, {kOnlyAdmin}, false, {}},
-        {"no version procedure reads 0", {dropVer}, -2, true, 0, {}, true, QStringLiteral(" версия базы 0") + updatedTo},
+        {"no version procedure reads 0", {dropVer}, -2, true, 0, {}, true, updatedTo(0)},
         {"the older procedure gives the version", {dropVer,
           QStringLiteral("CREATE PROCEDURE F4_GET_VER RETURNS (VER SMALLINT) AS begin ver = 15; suspend; end")},
-         -2, true, 15, {}, true, QStringLiteral(" версия базы 15") + updatedTo},
+         -2, true, 15, {}, true, updatedTo(15)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +292,7 @@ TEST_F(SchemaVersion, StepsAfterTheLoginWorkOnTheDatabaseChosenThere) {
         SCOPED_TRACE(step == Step::Update ? "update" : "dialect raise");
         TestDatabase chosen;
         ASSERT_TRUE(chosen.isValid());
-        setVersion(Db::kMainSchemaVersion);
+        setVersion(kCurrent);
         const int version = step == Step::Update ? 132 : 50;
         chosen.run({QStringLiteral("CREATE OR ALTER PROCEDURE GET_SALARY_VER RETURNS (VER SMALLINT) AS begin ver = %1; "
                                    "suspend; end")
@@ -328,7 +333,7 @@ TEST_F(SchemaVersion, StepsAfterTheLoginWorkOnTheDatabaseChosenThere) {
             EXPECT_EQ(st.value(0).toInt(), 3);
         }
         // The database named at start is untouched.
-        EXPECT_EQ(queryValue(QStringLiteral("select ver from GET_SALARY_VER")).toInt(), Db::kMainSchemaVersion);
+        EXPECT_EQ(queryValue(QStringLiteral("select ver from GET_SALARY_VER")).toInt(), kCurrent);
         EXPECT_EQ(queryValue(QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 3);
         dm.reset();
         setSetting(QStringLiteral("BDPath"), db.params().database);
