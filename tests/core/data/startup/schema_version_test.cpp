@@ -47,10 +47,6 @@ TEST_F(SchemaVersion, DecidesByVersionAndRole) {
         bool updates;
         QString text;
     };
-    // The program's own version is the one its scripts build; one above stops it, one below is
-    // updated.
-    const int current = Db::kMainSchemaVersion;
-    const QString updatedTo = QStringLiteral(" !!! Произведено обновление базы до версии ") + QString::number(current);
     const QString dropVer = QStringLiteral("DROP PROCEDURE GET_SALARY_VER");
     const QString ver = QStringLiteral("CREATE OR ALTER PROCEDURE GET_SALARY_VER RETURNS (VER SMALLINT) AS begin ver = %1; suspend; end");
     const Case cases[] = {
