@@ -5,7 +5,7 @@
 namespace Db {
 
 // The schema version this program works with.
-constexpr int kMainSchemaVersion = 133;
+constexpr int kMainSchemaVersion = 134;
 
 enum class ObjectKind { Domain, Table, Column, Index, Generator, Trigger, Procedure };
 

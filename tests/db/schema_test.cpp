@@ -24,9 +24,9 @@ TEST(MainSchema, EmptyDatabaseHasTheCurrentVersion) {
     isql.closeWriteChannel();
     ASSERT_TRUE(isql.waitForFinished(60000));
     const QString out = QString::fromUtf8(isql.readAllStandardOutput());
-    EXPECT_TRUE(out.contains(QStringLiteral("133"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::number(Db::kMainSchemaVersion))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("3"))) << out.toStdString();
-    EXPECT_EQ(Db::kMainSchemaVersion, 133);
+    EXPECT_EQ(Db::kMainSchemaVersion, 134);
 }
 
 TEST(MainSchema, ManifestNamesEveryObjectOnce) {

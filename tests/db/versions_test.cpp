@@ -17,7 +17,9 @@ using Db::ObjectKind;
 
 // Objects that a version script alters rather than creates: the baseline has them already.
 const QSet<QString> kAlteredByVersions = {QStringLiteral("GET_SALARY_VER"),
-                                          QStringLiteral("BD_EMPLOYES_OTHER.ACCESS_PASS")};
+                                          QStringLiteral("BD_EMPLOYES_OTHER.ACCESS_PASS"),
+                                          QStringLiteral("BD_F4_IDX2"),
+                                          QStringLiteral("PR_INSERT_F4")};
 
 int schemaVersion(Platform::Db::Attachment &att) {
     Platform::Db::Transaction tr(att);
