@@ -392,8 +392,10 @@ bool TfrmF4::IsActionEnabled(quint8 code) {
     using namespace Platform::Ui::DataSetCommand;
     switch (code) {
     case Insert: return true;
+    // The grid itself edits and deletes nothing (its own default would say so); the list's
+    // commands need a focused report.
     case Delete:
-    case Edit: return Platform::Ui::IsGridActionEnabled(gdFrm4, code);
+    case Edit: return gdFrm4->focusedRow() >= 0;
     case Post:
     case Cancel: return false;
     default: return Platform::Ui::IsGridActionEnabled(gdFrm4, code);
