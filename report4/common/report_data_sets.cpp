@@ -486,6 +486,23 @@ QString patentCatalogueSelect(bool edition2016) {
     return rows.join(QStringLiteral("\nunion all\n"));
 }
 
+void openReportDataSets(Core::TDM &dm, int id, int year, int quarter) {
+    const auto reopen = [id](DataSet &ds, const char *param) {
+        ds.Close();
+        ds.setParam(QLatin1String(param), id);
+        ds.Open();
+    };
+    reopen(dm.dsF4Edit, "ID");
+    reopen(dm.dsF4Prev, "ID_F4");
+    reopen(year > 2014 ? dm.dsInOst : dm.dsInvalid, "ID_F4");
+    reopen(dm.dsPayment11, "ID_F4");
+    reopen(dm.dsPayment72, "ID_F4");
+    reopen(dm.dsF4DECODE, "ID_F4");
+    reopen(dm.dsPatent, "ID_F4");
+    if ((year == 2016 && quarter >= 3) || year > 2016)
+        reopen(dm.dsF4Dogov, "ID_F4");
+}
+
 void setupReportDataSets(Core::TDM &dm) {
     setupList(dm);
     setupReportRow(dm);

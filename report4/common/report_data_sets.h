@@ -18,6 +18,13 @@ void setupReportDataSets(Core::TDM &dm);
 // :OLD_ID in its place.
 QString reportRowSelect(const QString &idParam = QStringLiteral("ID"));
 
+// Closes and reopens the report's data sets on report id, in this order: dsF4Edit, dsF4Prev, the
+// disabled employees (year up to 2014) or the foreign workers (later), the two kinds of payment
+// orders, the classification units, the patents, and the contracts only for 2016 from the third
+// quarter on and every later year (otherwise they stay as they were). Year and quarter are those of
+// the report list's row. Errors reach the caller.
+void openReportDataSets(Core::TDM &dm, int id, int year, int quarter);
+
 // The rows of the two patent-kind catalogues: dsKLPatent (reports before 2016) and dsKLPatent2016.
 QString patentCatalogueSelect(bool edition2016);
 

@@ -8,6 +8,7 @@
 #include <core/shell/main_window.h>
 #include <core/shell/new_record_wizard.h>
 #include <platform/db/data_set.h>
+#include <report4/common/report_data_sets.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/error_net.h>
 #include <platform/ui/layout_store.h>
@@ -38,11 +39,6 @@ namespace Id = Platform::Ui::Id;
 constexpr WindowKind kEditorKinds[] = {WindowKind::frEditF4, WindowKind::frEditF4_2015, WindowKind::frEditF4_2016,
                                        WindowKind::frEditF4_2017};
 
-void reopen(DataSet &ds, const char *param, int id) {
-    ds.Close();
-    ds.setParam(QLatin1String(param), id);
-    ds.Open();
-}
 
 // Destroys a window at once, with its MDI frame when it has one.
 void destroyWindow(QWidget *window) {
@@ -336,15 +332,7 @@ void TfrmF4::OpenReportData(int id) {
     const bool row = list.isActive() && !list.isEmpty();
     const int year = row ? list.FieldByName(QStringLiteral("YEAR_NAME")).asInteger() : 0;
     const int quarter = row ? list.FieldByName(QStringLiteral("QUART_NAME")).asInteger() : 0;
-    reopen(m_dm.dsF4Edit, "ID", id);
-    reopen(m_dm.dsF4Prev, "ID_F4", id);
-    reopen(year > 2014 ? m_dm.dsInOst : m_dm.dsInvalid, "ID_F4", id);
-    reopen(m_dm.dsPayment11, "ID_F4", id);
-    reopen(m_dm.dsPayment72, "ID_F4", id);
-    reopen(m_dm.dsF4DECODE, "ID_F4", id);
-    reopen(m_dm.dsPatent, "ID_F4", id);
-    if ((year == 2016 && quarter >= 3) || year > 2016)
-        reopen(m_dm.dsF4Dogov, "ID_F4", id);
+    openReportDataSets(m_dm, id, year, quarter);
 }
 
 void TfrmF4::ShowEditor() {

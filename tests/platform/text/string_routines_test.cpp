@@ -17,7 +17,7 @@ TEST(StringRoutines, ReorderDateTakesFixedPositions) {
         {"2016-03-05", "2016-03-05"}, // no "." in it: unchanged
         {"5.3.2016", "16-.2-5."},     // no leading zeros: the positions still count
         {"", ""},
-        {"1.2", "-2-1."},
+        {"1.2", "--1."},       // shorter than a date: the missing parts are empty
     };
     for (const DateCase &c : cases) {
         QString s = QString::fromLatin1(c.in);

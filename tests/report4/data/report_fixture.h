@@ -7,6 +7,7 @@
 #include <core/data/main_data_module.h>
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
+#include <core/util/run_state.h>
 #include <platform/db/statement.h>
 #include <report4/common/report_data_sets.h>
 #include <tests/support/test_support.h>
@@ -24,6 +25,8 @@ protected:
         ASSERT_TRUE(db.isValid());
         Core::resetRunState();
         Core::resetReportState();
+        // The list's load log goes into the program folder.
+        Core::AppPath = makeTempDir(programDir);
         db.run({
             QStringLiteral("insert into bd_insureds_org (id, name, reg_num, okved1) values (501, 'Ромашка', "
                            "'1234567890', 'INS')"),
@@ -41,7 +44,10 @@ protected:
         dm.BASE.connect(db.params());
         Report4::setupReportDataSets(dm);
     }
-    void TearDown() override { QApplication::processEvents(); }
+    void TearDown() override {
+        QApplication::processEvents();
+        Core::AppPath.clear();
+    }
 
     // The first column of the first row of a query on committed data; null when there is none.
     QVariant scalar(const QString &sql) {
@@ -53,6 +59,7 @@ protected:
         return v;
     }
 
+    QTemporaryDir programDir;
     TestDatabase db;
     Core::TDM dm;
     MessageRecorder messages;
