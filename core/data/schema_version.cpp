@@ -4,6 +4,7 @@
 #include "updater_client.h"
 
 #include <core/util/run_state.h>
+#include <db/main/manifest.h>
 #include <core/util/text_services.h>
 #include <platform/db/services.h>
 #include <platform/text/codepage.h>
@@ -29,7 +30,9 @@ namespace {
 
 const QString kAttention = QStringLiteral("Внимание");
 const QString kAttentionBlank = QStringLiteral(" Внимание");
-constexpr int kSchemaVersion = 133;
+// The schema version this program works with: the last version script the build carries (the
+// manifest header alone, a constant).
+constexpr int kSchemaVersion = Db::kMainSchemaVersion;
 constexpr int kUpdateTask = 2;
 constexpr int kDatabaseAdministrator = -2;
 

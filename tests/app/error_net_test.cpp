@@ -113,7 +113,7 @@ TEST_F(ErrorNet, FailingToolbarCommandsShowTheirMessageAndKeepTheWindow) {
         if (c.kind != Kind::EmptyDataSet)
             db.run({QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 1)"),
                     QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 2)"),
-                    QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSURED) "
+                    QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) "
                                    "select 1, ID, 1 from BD_PERIOD where QUART_NUM = 1")});
         QPointer<Refbooks::Books::TfrRefPeriod> book = openPeriods();
         ASSERT_TRUE(book);

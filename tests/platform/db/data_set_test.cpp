@@ -44,7 +44,8 @@ protected:
         return st.eof() ? QVariant() : st.value(0);
     }
 
-    Testing::TestDatabase db;
+    // Its own tables, named like the schema's: a database without the schema.
+    Testing::TestDatabase db{Testing::TestDatabase::Mode::Bare};
     Attachment att;
     Transaction tr{att, TransactionParams::writeNowaitReadCommitted()};
 };

@@ -15,9 +15,13 @@ class QueryServices : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
-        db.run({QStringLiteral("create table BD_INVALID (ID integer, ID_F4 integer)"),
+        db.run({// Rows of the schema's BD_INVALID under two reports.
+                QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (1, 2016, 1)"),
+                QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) values (10, 1, 1)"),
+                QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) values (11, 1, 2)"),
                 QStringLiteral("create table BD_OTHER (ID integer, ID_F4 integer)"),
-                QStringLiteral("insert into BD_INVALID values (1, 10)"), QStringLiteral("insert into BD_INVALID values (2, 11)"),
+                QStringLiteral("insert into BD_INVALID (ID, ID_F4) values (1, 10)"),
+                QStringLiteral("insert into BD_INVALID (ID, ID_F4) values (2, 11)"),
                 QStringLiteral("insert into BD_OTHER values (1, 10)")});
         att.connect(db.params());
     }

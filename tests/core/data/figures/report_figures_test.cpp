@@ -17,25 +17,25 @@ namespace {
 
 using namespace Platform::Db;
 
-// The report procedures read their answer from a fixture table, one row per mode, until the
-// report subsystem brings the real ones.
+// The report procedures are replaced by ones that read their answer from a fixture table, one row
+// per mode, so that each routine meets the answers it must handle.
 const QStringList kFixture = {
     QStringLiteral("create table fig_rows (mode integer, result integer, num1 varchar(30), num2 varchar(30), "
                    "num3 varchar(30), d1 date, d2 date, d3 date, sum1 numeric(18,2), sum2 numeric(18,2), "
                    "sum3 numeric(18,2))"),
-    QStringLiteral("create procedure pr_calc_t1p16 (id integer, mode integer) returns (result integer, "
+    QStringLiteral("create or alter procedure pr_calc_t1p16 (id integer, mode integer) returns (result integer, "
                    "num1 varchar(30), num2 varchar(30), num3 varchar(30), d1 date, d2 date, d3 date, "
                    "sum1 numeric(18,2), sum2 numeric(18,2), sum3 numeric(18,2)) as begin "
                    "for select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3 from fig_rows "
                    "where mode = :mode into :result, :num1, :num2, :num3, :d1, :d2, :d3, :sum1, :sum2, :sum3 "
                    "do suspend; end"),
-    QStringLiteral("create procedure pr_calc_t7p12 (id integer, mode integer) returns (result integer, "
+    QStringLiteral("create or alter procedure pr_calc_t7p12 (id integer, mode integer) returns (result integer, "
                    "num1 varchar(30), num2 varchar(30), num3 varchar(30), d1 date, d2 date, d3 date, "
                    "sum1 numeric(18,2), sum2 numeric(18,2), sum3 numeric(18,2)) as begin "
                    "for select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3 from fig_rows "
                    "where mode = :mode into :result, :num1, :num2, :num3, :d1, :d2, :d3, :sum1, :sum2, :sum3 "
                    "do suspend; end"),
-    QStringLiteral("create procedure get_info_from_ske (id_f4 integer, okved varchar(20)) returns (isreal integer, "
+    QStringLiteral("create or alter procedure get_info_from_ske (id_f4 integer, okved varchar(20)) returns (isreal integer, "
                    "isokokved integer, sumfot numeric(18,2), sumfotinv numeric(18,2), sumnc numeric(18,2), "
                    "sumc1 numeric(18,2), sumc2 numeric(18,2), sumc3 numeric(18,2), sumi1 numeric(18,2), "
                    "sumi2 numeric(18,2), sumi3 numeric(18,2), rate_mis numeric(18,2), rate_dec integer, "
@@ -43,9 +43,8 @@ const QStringList kFixture = {
                    "sumfot = 1000.50; sumfotinv = 20; sumnc = 3; sumc1 = 4; sumc2 = 5; sumc3 = 6; sumi1 = 7; "
                    "sumi2 = 8; sumi3 = 9; rate_mis = 0.2; rate_dec = 40; rate_inc = null; end suspend; end"),
     QStringLiteral("insert into bd_period (id, year_num, quart_num) values (100, 2024, 1)"),
-    QStringLiteral("insert into bd_f4 (id, id_period, id_insured, s2r26, s2r27, s2r29, s2r30, t1p16sum2, t1p16nom2, "
-                   "t7r27c1, t7r29c1, t7r30c1, t7r31c1, t7p12c3) values (1, 100, 1, 10, 20, 30, 40, 555, 'old', "
-                   "1, 2, 3, 4, 999)"),
+    QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s2r26, s2r27, s2r29, s2r30, t7r27c1, "
+                   "t7r29c1, t7r30c1, t7r31c1) values (1, 100, 1, 10, 20, 30, 40, 1, 2, 3, 4)"),
 };
 
 QString money(const Field &f) {
@@ -66,7 +65,19 @@ protected:
         ASSERT_TRUE(db.isValid());
         db.run(kFixture);
         att.connect(db.params());
-        f4.SelectSQL = QStringLiteral("select * from bd_f4 where id = 1");
+        // The figures are calculated fields of the report row; columns of the select that no table
+        // holds stand in for them here, one slot of each line holding an earlier value.
+        f4.SelectSQL = QStringLiteral(
+            "select f.*, cast(null as numeric(18,2)) T1P16, cast(null as numeric(18,2)) T1P161, "
+            "cast(null as numeric(18,2)) T1P16SUM1, cast(555 as numeric(18,2)) T1P16SUM2, "
+            "cast(null as numeric(18,2)) T1P16SUM3, cast(null as varchar(30)) T1P16NOM1, "
+            "cast('old' as varchar(30)) T1P16NOM2, cast(null as varchar(30)) T1P16NOM3, cast(null as date) T1P16DAT1, "
+            "cast(null as date) T1P16DAT2, cast(null as date) T1P16DAT3, cast(999 as numeric(18,2)) T7P12C3, "
+            "cast(null as numeric(18,2)) T7P12C1, cast(null as numeric(18,2)) T7P12SUM1, "
+            "cast(null as numeric(18,2)) T7P12SUM2, cast(null as numeric(18,2)) T7P12SUM3, "
+            "cast(null as varchar(30)) T7P12NUM1, cast(null as varchar(30)) T7P12NUM2, "
+            "cast(null as varchar(30)) T7P12NUM3, cast(null as date) T7P12DAT1, cast(null as date) T7P12DAT2, "
+            "cast(null as date) T7P12DAT3 from bd_f4 f where f.id = 1");
         f4.TableName = QStringLiteral("BD_F4");
         f4.KeyField = QStringLiteral("ID");
         f4.Open();
@@ -99,7 +110,7 @@ TEST_F(ReportFigures, T1P16WritesPositiveSumsAndAlwaysTheTotals) {
     EXPECT_EQ(v("T1P16SUM3"), QStringLiteral("7.00"));
     EXPECT_EQ(v("T1P16"), QStringLiteral("100.00"));
     EXPECT_EQ(v("T1P161"), QStringLiteral("80.00"));
-    f4.Post(); // the values fit the report's columns
+    f4.Post(); // the report row posts with the figures set
 }
 
 TEST_F(ReportFigures, T1P16WithResultZeroStillWritesTheTotals) {

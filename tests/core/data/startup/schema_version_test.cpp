@@ -4,6 +4,7 @@
 #include <core/data/run_state.h>
 #include <core/data/startup.h>
 #include <core/util/run_state.h>
+#include <db/main/manifest.h>
 #include <platform/db/attachment.h>
 #include <platform/db/error.h>
 #include <platform/db/statement.h>
@@ -25,6 +26,12 @@ const QString kNewerProgram =
     QStringLiteral("Для корректной работы необходимо произвести обновление исполняемого файла RUZ КРВ.");
 const QString kRefused = QStringLiteral("Есть активные соединения с БД. Обновление невозможно");
 
+// The version the program works with, and the texts of an update up to it.
+constexpr int kCurrent = Db::kMainSchemaVersion;
+QString updatedTo(int from) {
+    return QStringLiteral(" версия базы %1 !!! Произведено обновление базы до версии %2").arg(from).arg(kCurrent);
+}
+
 } // namespace
 
 using SchemaVersion = StartupFixture;
@@ -38,21 +45,21 @@ TEST_F(SchemaVersion, DecidesByVersionAndRole) {
         int version;
         QStringList shown;
         bool updates;
-        const char *text;
+        QString text;
     };
     const QString dropVer = QStringLiteral("DROP PROCEDURE GET_SALARY_VER");
     const QString ver = QStringLiteral("CREATE OR ALTER PROCEDURE GET_SALARY_VER RETURNS (VER SMALLINT) AS begin ver = %1; suspend; end");
     const Case cases[] = {
-        {"134 stops for a newer program", {ver.arg(134)}, -2, false, 134, {kNewerProgram}, false, ""},
-        {"133 goes on without update", {}, 0, true, 133, {}, false, " версия базы 133"},
-        {"132 updated by the database administrator", {ver.arg(132)}, -2, true, 132, {}, true,
-         " версия базы 132 !!! Произведено обновление базы до версии 133"},
-        {"132 refused to anyone else", {ver.arg(132)}, -1, false, 132, {kOnlyAdmin}, false, ""},
-        {"no version procedure reads 0", {dropVer}, -2, true, 0, {}, true,
-         " версия базы 0 !!! Произведено обновление базы до версии 133"},
+        {"a newer version stops for a newer program", {ver.arg(kCurrent + 1)}, -2, false, kCurrent + 1,
+         {kNewerProgram}, false, {}},
+        {"the current version goes on without update", {}, 0, true, kCurrent, {}, false,
+         QStringLiteral(" версия базы %1").arg(kCurrent)},
+        {"132 updated by the database administrator", {ver.arg(132)}, -2, true, 132, {}, true, updatedTo(132)},
+        {"132 refused to anyone else", {ver.arg(132)}, -1, false, 132, {kOnlyAdmin}, false, {}},
+        {"no version procedure reads 0", {dropVer}, -2, true, 0, {}, true, updatedTo(0)},
         {"the older procedure gives the version", {dropVer,
           QStringLiteral("CREATE PROCEDURE F4_GET_VER RETURNS (VER SMALLINT) AS begin ver = 15; suspend; end")},
-         -2, true, 15, {}, true, " версия базы 15 !!! Произведено обновление базы до версии 133"},
+         -2, true, 15, {}, true, updatedTo(15)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +80,7 @@ TEST_F(SchemaVersion, DecidesByVersionAndRole) {
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(journal().contains(QStringLiteral("RunBatch")), c.updates);
         if (c.connected)
-            EXPECT_EQ(Core::DBVersionText, QString::fromUtf8(c.text));
+            EXPECT_EQ(Core::DBVersionText, c.text);
         dm.reset();
         // A missing procedure is created with the version found.
         Platform::Db::Attachment att;
@@ -281,7 +288,7 @@ TEST_F(SchemaVersion, StepsAfterTheLoginWorkOnTheDatabaseChosenThere) {
         SCOPED_TRACE(step == Step::Update ? "update" : "dialect raise");
         TestDatabase chosen;
         ASSERT_TRUE(chosen.isValid());
-        setVersion(133);
+        setVersion(kCurrent);
         const int version = step == Step::Update ? 132 : 50;
         chosen.run({QStringLiteral("CREATE OR ALTER PROCEDURE GET_SALARY_VER RETURNS (VER SMALLINT) AS begin ver = %1; "
                                    "suspend; end")
@@ -322,7 +329,7 @@ TEST_F(SchemaVersion, StepsAfterTheLoginWorkOnTheDatabaseChosenThere) {
             EXPECT_EQ(st.value(0).toInt(), 3);
         }
         // The database named at start is untouched.
-        EXPECT_EQ(queryValue(QStringLiteral("select ver from GET_SALARY_VER")).toInt(), 133);
+        EXPECT_EQ(queryValue(QStringLiteral("select ver from GET_SALARY_VER")).toInt(), kCurrent);
         EXPECT_EQ(queryValue(QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 3);
         dm.reset();
         setSetting(QStringLiteral("BDPath"), db.params().database);

@@ -1,5 +1,7 @@
 #include "startup_fixture.h"
 
+#include <db/main/manifest.h>
+
 #include <core/data/login.h>
 #include <core/data/run_state.h>
 #include <core/data/startup.h>
@@ -46,7 +48,7 @@ TEST_F(Startup, SignsInAndReadsTheCurrentConnection) {
     EXPECT_EQ(Core::UserName, QStringLiteral("АдминистраторБазы"));
     EXPECT_EQ(aliasSeen, QStringLiteral("[Тест], ") + db.path());
     EXPECT_GT(Core::CurrentConnection, 0);
-    EXPECT_EQ(Core::DBVersion, 133);
+    EXPECT_EQ(Core::DBVersion, Db::kMainSchemaVersion);
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_TRUE(dm->SIBfibEventAlerter.isRegistered());
 }
@@ -182,8 +184,12 @@ TEST_F(Startup, LocalisationFileTurnsTheStandardDialogsRussian) {
 
 // DeleteDSDone is False while the delete runs and True only after its statement ran.
 TEST_F(Startup, DeleteDSTellsWhetherTheRowsWent) {
-    db.run({QStringLiteral("create table BD_INVALID (ID integer, ID_F4 integer)"),
-            QStringLiteral("insert into BD_INVALID values (1, 10)"), QStringLiteral("insert into BD_INVALID values (2, 11)")});
+    db.run({// Rows of the schema's BD_INVALID under two reports.
+            QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (1, 2016, 1)"),
+            QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) values (10, 1, 1)"),
+            QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) values (11, 1, 2)"),
+            QStringLiteral("insert into BD_INVALID (ID, ID_F4) values (1, 10)"),
+            QStringLiteral("insert into BD_INVALID (ID, ID_F4) values (2, 11)")});
     start();
     ASSERT_TRUE(dm->BASE.isConnected());
     dm->DeleteDS(10, QStringLiteral("BD_INVALID"));

@@ -129,8 +129,8 @@ TEST_F(NewRecordWizard, QuarterlyReportIsCreatedForTheChosenPeriod) {
                                                   "Страхователя [Бета [0202]]\n\rза [2] квартал [2024] года?"));
     EXPECT_EQ(f4Edit.FieldByName(QStringLiteral("ID")).asInteger(), w.NewId);
     EXPECT_EQ(f4Prev.RecordCount(), 1);
-    EXPECT_EQ(committed(QStringLiteral("bd_f4 f join bd_period p on p.id = f.id_period where f.id_insured = 2 "
-                                       "and p.year_num = 2024 and p.quart_num = 2")),
+    EXPECT_EQ(committed(QStringLiteral("bd_f4 f join bd_period p on p.id = f.id_period where f.id_insureds_new = 2 "
+                                       "and f.id_code_krv = 2 and p.year_num = 2024 and p.quart_num = 2")),
               1);
 
     // The same report again: the database refuses it by its index.
