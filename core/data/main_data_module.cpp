@@ -30,6 +30,7 @@ TDM::TDM(QObject *parent)
       qrAddrDateRead(TransactAddrQr),
       SIBfibEventAlerter(BASE, {QStringLiteral("Ahtung"), QStringLiteral("CloseProgram"), QStringLiteral("NewYear")}) {
     DM = this;
+    setUpLookupDataSets();
     connect(&SIBfibEventAlerter, &Platform::Db::EventAlerter::eventAlert, this,
             &TDM::SIBfibEventAlerterEventAlert);
 }

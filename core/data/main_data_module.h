@@ -59,6 +59,34 @@ public:
     // Another running instance is brought forward and this one ends (see the program block).
     SingleInstanceGuard PBJustOne1;
 
+    // Shared lookup lists: insurers, years, kinds of benefit, persons and person types that the
+    // new-record wizard, the books and the editors show (columns ID and NAME unless said). They
+    // read through TransactionLup, so they see what the other transactions have committed. None
+    // is opened here: each reader opens, refreshes or reopens the list it shows, and the callers
+    // of dsInsuredSearch, dsInsuredMed and dsEmployeInsur may close them, replace the select text
+    // and reopen them. The select texts are set in lookup_data_sets.cpp.
+    // insurers not expired, NAME "name [regnum]"
+    Platform::Db::DataSet dsInsLup{TransactionLup, QStringLiteral("dsInsLup")};
+    // the years of the reporting periods (YEAR_NUM), each once, ascending
+    Platform::Db::DataSet dsYearLup{TransactionLup, QStringLiteral("dsYearLup")};
+    // kinds of benefit of the case register, NAME "code [name]", and CODE
+    Platform::Db::DataSet dsViewAid{TransactionLup, QStringLiteral("dsViewAid")};
+    // voluntarily insured persons (person type "VLT"), not expired
+    Platform::Db::DataSet dsEmploye4a{TransactionLup, QStringLiteral("dsEmploye4a")};
+    // pick lists of insurers, medical organisations and insured persons, not expired
+    Platform::Db::DataSet dsInsuredSearch{TransactionLup, QStringLiteral("dsInsuredSearch")};
+    Platform::Db::DataSet dsInsuredMed{TransactionLup, QStringLiteral("dsInsuredMed")};
+    Platform::Db::DataSet dsEmployeInsur{TransactionLup, QStringLiteral("dsEmployeInsur")};
+    // every person type, and CODE
+    Platform::Db::DataSet dsTypeEmpl{TransactionLup, QStringLiteral("dsTypeEmpl")};
+    // every insured person and every insurer organisation, expired ones too: an editor still
+    // shows the name of a record it refers to
+    Platform::Db::DataSet dsEmployes{TransactionLup, QStringLiteral("dsEmployes")};
+    Platform::Db::DataSet dsInsureds{TransactionLup, QStringLiteral("dsInsureds")};
+    // Opens dsTypeEmpl and dsInsuredSearch where they are closed (an open list keeps the select
+    // text and rows its last caller gave it), as the person books do when they are created.
+    void OpenPersonBookLists();
+
     QString ExportFileName; // the last file written for signing
     QString SignedFileExt;  // the extension of its signed form ("ef4", "esl", ...)
     QString UpdateMessage;  // outcome of the last schema update run
@@ -138,6 +166,7 @@ public:
     QString adminPassword() const;
 
 private:
+    void setUpLookupDataSets();
     void runStartupChain();
     void prepareBase();
     void reconnectBase();

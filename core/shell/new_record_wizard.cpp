@@ -1,5 +1,6 @@
 #include "new_record_wizard.h"
 
+#include <core/data/main_data_module.h>
 #include <core/util/constants.h>
 #include <platform/db/data_set.h>
 #include <platform/db/error.h>
@@ -104,6 +105,19 @@ bool isOneOf(const QString &code, std::initializer_list<const char *> codes) {
 }
 
 } // namespace
+
+NewRecordData NewRecordDataOf(TDM &dm) {
+    NewRecordData data;
+    data.Transact = &dm.Transact;
+    data.dsInsLup = &dm.dsInsLup;
+    data.dsYearLup = &dm.dsYearLup;
+    data.dsInsuredSearch = &dm.dsInsuredSearch;
+    data.dsInsuredMed = &dm.dsInsuredMed;
+    data.dsEmployeInsur = &dm.dsEmployeInsur;
+    data.dsViewAid = &dm.dsViewAid;
+    data.dsEmploye4a = &dm.dsEmploye4a;
+    return data;
+}
 
 TfrmNewRecord::TfrmNewRecord(Page page, NewRecordData data, QWidget *parent)
     : QDialog(parent), m_data(std::move(data)), m_page(page) {

@@ -40,6 +40,13 @@ struct NewRecordData {
     std::function<int(int year, int quarter)> PeriodId;
 };
 
+class TDM;
+
+// The main data module's part of the wizard's data: Transact and the shared lookup lists
+// dsInsLup, dsYearLup, dsInsuredSearch, dsInsuredMed, dsEmployeInsur, dsViewAid and dsEmploye4a.
+// The edit data sets and PeriodId are the caller's to add while the module does not hold them.
+NewRecordData NewRecordDataOf(TDM &dm);
+
 // The modal window in which the user chooses the parameters of a new quarterly report, benefit
 // case or form 4a report. "Создать" confirms, inserts the row through its procedure, commits
 // retaining and leaves the edit data set on the new row; every press ends the wizard, with

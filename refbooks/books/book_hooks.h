@@ -41,9 +41,9 @@ struct BookHooks {
     // unbound and disabled (both null).
     std::function<void(QAction *expand, QAction *collapse)> setTreeActions;
 
-    // The main data module's lists that follow the books: the insurer and year lookups and the
-    // quarterly report list after the periods change; the benefit journal after the norms or an
-    // organisation book closes.
+    // The lists that follow the books: the quarterly report list after the periods change (the
+    // periods book reloads the main data module's insurer and year lookups itself, before this);
+    // the benefit journal after the norms or an organisation book closes.
     std::function<void()> periodsChanged;
     std::function<void()> benefitJournalReopen;
 };

@@ -2,7 +2,9 @@
 
 #include "book_hooks.h"
 
+#include <core/data/main_data_module.h>
 #include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
 
 #include <QHeaderView>
 
@@ -104,6 +106,14 @@ void TfrRefPeriod::FormShow() {
 
 void TfrRefPeriod::FormClose() {
     T_Reference::FormClose();
+    // The insurer and year lists read what the base's close has just committed. A list that
+    // cannot be read shows its error and the window still closes.
+    for (DataSet *ds : {&Core::DM->dsInsLup, &Core::DM->dsYearLup})
+        Platform::Ui::RunShowingErrors([ds] {
+            ds->Close();
+            ds->Open();
+            ds->FetchAll();
+        });
     if (bookHooks().periodsChanged)
         bookHooks().periodsChanged();
     if (frRefPeriod == this)

@@ -163,6 +163,7 @@ TfrRefEmplIns::TfrRefEmplIns(QWidget *owner, bool selectMode)
     FormCreate();
     for (DataSet *ds : {&dsSex, &dsResident, &dsTypeDoc, &dsTypeAddr, &dsViewRef, &dsTypeOrder, &dsFreeInsr})
         ds->Open();
+    Core::DM->OpenPersonBookLists();
     reopen(dsTypeEmpl);
     QStringList typeNames;
     for (int i = 0; i < dsTypeEmpl.RecordCount(); ++i)

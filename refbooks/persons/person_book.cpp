@@ -4,6 +4,7 @@
 #include "person_sql.h"
 
 #include <core/data/login.h>
+#include <core/data/main_data_module.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <platform/ui/message_box.h>
@@ -359,6 +360,10 @@ void PersonBook::FormCreateData() {
     if (kind == BookKind::Relatives)
         reopen(dsRelation);
     reloadDetails();
+    // The doctors' and other persons' books open the main data module's person types and
+    // insurers; a book made without the module (on a transaction of its own) has none to open.
+    if (kind != BookKind::Relatives && Core::DM)
+        Core::DM->OpenPersonBookLists();
     reopenTypes();
 }
 

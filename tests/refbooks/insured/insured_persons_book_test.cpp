@@ -44,6 +44,10 @@ protected:
 
 TEST_F(InsuredBook, NewPersonIsCheckedAndGetsItsResidencyLine) {
     TfrRefEmplIns book(nullptr, false);
+    // The book opens the main data module's person types and insurers when it is created.
+    EXPECT_TRUE(dm.dsTypeEmpl.isActive());
+    ASSERT_TRUE(dm.dsInsuredSearch.isActive());
+    EXPECT_EQ(dm.dsInsuredSearch.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("ООО Ромашка[]"));
     ASSERT_EQ(book.dsRefer.RecordCount(), 1);
     EXPECT_TRUE(book.pcAddProp->isVisibleTo(&book));
     book.dsRefer.Insert();

@@ -154,11 +154,19 @@ TEST_F(ReferenceWindow, YearOutsideTheRangeIsRefusedBeforeThePost) {
 }
 
 TEST_F(ReferenceWindow, ClosingWhileTypingANewPeriodPostsItAndReloadsTheLists) {
+    db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME, REG_NUM) values (1, 'Альфа', '0101')")});
+    dm.dsYearLup.Open();
+    ASSERT_EQ(dm.dsYearLup.RecordCount(), 1);
     int reloads = 0;
     bookHooks().periodsChanged = [&] {
         ++reloads;
-        // The lists read what the book has just committed.
+        // The lists read what the book has just committed, and the module's lookups are
+        // reloaded before the report list.
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from BD_PERIOD where YEAR_NUM = 2022")).toInt(), 1);
+        ASSERT_EQ(dm.dsYearLup.RecordCount(), 2);
+        EXPECT_EQ(dm.dsYearLup.FieldByName(QStringLiteral("YEAR_NUM")).valueAt(1).toInt(), 2022);
+        ASSERT_TRUE(dm.dsInsLup.isActive());
+        EXPECT_EQ(dm.dsInsLup.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Альфа [0101]"));
     };
     QPointer<TfrRefPeriod> book = new TfrRefPeriod(nullptr);
     frRefPeriod = book;

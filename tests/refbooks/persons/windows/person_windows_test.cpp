@@ -100,6 +100,29 @@ TEST_F(PersonWindows, DoctorsPick) {
     EXPECT_EQ(scalar(QStringLiteral("select phone from bd_employes_doc where id = 1")), QVariant());
 }
 
+TEST_F(PersonWindows, DoctorsAndOtherPersonsOpenTheModuleListsRelativesDoNot) {
+    db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME, REG_NUM) values (1, 'Альфа', '0101')")});
+    const struct {
+        const char *book;
+        std::function<QWidget *()> create;
+        bool opens;
+    } cases[] = {
+        {"doctors", [] { return new TfrRefEmplDoc(nullptr, false); }, true},
+        {"other persons", [] { return new TfrRefEmplOther(nullptr, false); }, true},
+        {"relatives", [] { return new TfrRefEmplRel(nullptr, false); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.book);
+        dm.dsTypeEmpl.Close();
+        dm.dsInsuredSearch.Close();
+        std::unique_ptr<QWidget> book(c.create());
+        EXPECT_EQ(dm.dsTypeEmpl.isActive(), c.opens);
+        EXPECT_EQ(dm.dsInsuredSearch.isActive(), c.opens);
+        if (c.opens)
+            EXPECT_EQ(dm.dsInsuredSearch.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Альфа[0101]"));
+    }
+}
+
 TEST_F(PersonWindows, DeleteAsksAndIsCommitted) {
     for (int answer : {Platform::Ui::Id::No, Platform::Ui::Id::Yes}) {
         TfrRefEmplDoc book(nullptr, false);
