@@ -267,15 +267,10 @@ void TfrmF4::actNewExecute() {
 }
 
 int TfrmF4::runWizard() {
-    Core::NewRecordData data;
-    data.Transact = &m_dm.Transact;
+    Core::NewRecordData data = Core::NewRecordDataOf(m_dm);
     data.dsF4Edit = &m_dm.dsF4Edit;
     data.dsF4Prev = &m_dm.dsF4Prev;
     data.PeriodId = [this](int year, int quarter) { return PeriodId(year, quarter); };
-    // The wizard's insurer and year lookups are the main data module's; without them the wizard
-    // cannot offer a choice.
-    if (!data.dsInsLup || !data.dsYearLup)
-        return -1;
     auto wizard = std::make_unique<Core::TfrmNewRecord>(Core::TfrmNewRecord::Page::F4, data, nullptr);
     Core::frmNewRecord = wizard.get();
     const struct Clear {

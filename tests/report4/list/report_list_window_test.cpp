@@ -7,7 +7,12 @@
 #include <platform/db/transaction.h>
 #include <platform/ui/data_set_action_target.h>
 
+#include <core/shell/new_record_wizard.h>
+
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -143,6 +148,37 @@ TEST_F(ReportList, ANewReportIsOpenedByTheYearOfItsListRow) {
     EXPECT_EQ(dm.dsF4.FieldByName(QStringLiteral("ID")).asInteger(), 14);
     EXPECT_EQ(created, std::vector<WindowKind>{WindowKind::frEditF4_2016});
     EXPECT_TRUE(dm.dsF4Dogov.isActive()); // 2016 Q3: the contracts are read
+}
+
+// The wizard of the main data module makes the report; a second one of the period is refused.
+TEST_F(ReportList, TheWizardMakesAReportOnceAndRefusesASecondOfThePeriod) {
+    db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (906, 2018, 2)")});
+    const auto create = [this] {
+        QTimer::singleShot(0, [] {
+            Core::TfrmNewRecord *w = Core::frmNewRecord;
+            ASSERT_NE(w, nullptr);
+            w->cxYear->setCurrentIndex(w->cxYear->findText(QStringLiteral("2018")));
+            w->cxQuart->setCurrentIndex(1);
+            w->btNext->click();
+        });
+        list->actNew->trigger();
+    };
+    create();
+    const QVariant id = scalar(QStringLiteral("select id from bd_f4 where id_period = 906"));
+    ASSERT_TRUE(id.isValid()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dm.dsF4.FieldByName(QStringLiteral("ID")).asInteger(), id.toInt());
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger(), id.toInt());
+    EXPECT_EQ(created, std::vector<WindowKind>{WindowKind::frEditF4_2017});
+    EXPECT_EQ(Core::frmNewRecord, nullptr);
+
+    list->CloseEditors();
+    created.clear();
+    const size_t before = messages.shown().size();
+    create();
+    EXPECT_TRUE(messages.texts().mid(qsizetype(before)).contains(
+        QStringLiteral(" Отчет на период 2018 год 2 кв. уже создан.")));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where id_period = 906")).toInt(), 1);
+    EXPECT_TRUE(created.empty());
 }
 
 TEST_F(ReportList, ContractsAreReadFromTheThirdQuarterOf2016) {
