@@ -206,17 +206,37 @@ void setupReportRow(Core::TDM &dm) {
     ds.AfterPost = [&dm](DataSet &d) { dm.dsF4EditAfterPost(d); };
 }
 
+// The sums over all rows of the report of S, S1, S2, S3 (a null counted as 0) as the derived table
+// t with SUMM1-SUMM4.
+QString reportSums(const char *table) {
+    return QStringLiteral("(select sum(coalesce(S, 0)) SUMM1, sum(coalesce(S1, 0)) SUMM2, sum(coalesce(S2, 0)) SUMM3, "
+                          "sum(coalesce(S3, 0)) SUMM4 from %1 where ID_F4 = :ID_F4) t")
+        .arg(QLatin1String(table));
+}
+
+// The start and end dates, the total and three monthly amounts, the blank spacer and the report's
+// sums of the disabled employees and of the patents.
+void periodAndAmountFields(DataSet &ds, const char *start, const char *end) {
+    field(ds, start, {}, kDate);
+    field(ds, end, {}, kDate);
+    for (const char *n : {"S", "S1", "S2", "S3"})
+        field(ds, n, {}, kMoney);
+    field(ds, "BSP");
+    for (const char *n : {"SUMM1", "SUMM2", "SUMM3", "SUMM4"})
+        field(ds, n, {}, kMoney).setReadOnly(true);
+}
+
 void setupInvalid(DataSet &ds) {
     ds.SelectSQL = QStringLiteral(
         "select v.ID, v.ID_F4, v.LNAME, v.FNAME, v.MNAME,\n"
         "  cast(coalesce(v.LNAME, '') || ' ' || coalesce(v.FNAME, '') || ' ' || coalesce(v.MNAME, '') as varchar(92)) FIO,\n"
         "  v.MSEDATE, v.MSEDATEF, v.S, v.S1, v.S2, v.S3, cast(' ' as char(1)) BSP,\n"
         "  t.SUMM1, t.SUMM2, t.SUMM3, t.SUMM4\n"
-        "from BD_INVALID v,\n"
-        "  (select sum(coalesce(S, 0)) SUMM1, sum(coalesce(S1, 0)) SUMM2, sum(coalesce(S2, 0)) SUMM3,\n"
-        "     sum(coalesce(S3, 0)) SUMM4 from BD_INVALID where ID_F4 = :ID_F4) t\n"
-        "where v.ID_F4 = :ID_F4\n"
-        "order by v.LNAME, v.FNAME, v.MNAME");
+        "from BD_INVALID v, ") +
+        reportSums("BD_INVALID") +
+        QStringLiteral("\n"
+                       "where v.ID_F4 = :ID_F4\n"
+                       "order by v.LNAME, v.FNAME, v.MNAME");
     const QStringList columns{QStringLiteral("ID_F4"), QStringLiteral("LNAME"), QStringLiteral("FNAME"),
                               QStringLiteral("MNAME"), QStringLiteral("MSEDATE"), QStringLiteral("MSEDATEF"),
                               QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
@@ -229,13 +249,7 @@ void setupInvalid(DataSet &ds) {
                                  QStringLiteral("where ID_F4 = (select ID_F4 from BD_INVALID where ID = :OLD_ID)"));
     for (const char *n : {"ID", "ID_F4", "LNAME", "FNAME", "MNAME", "FIO"})
         field(ds, n).setEmptyAsNull(true);
-    field(ds, "MSEDATE", {}, kDate);
-    field(ds, "MSEDATEF", {}, kDate);
-    for (const char *n : {"S", "S1", "S2", "S3"})
-        field(ds, n, {}, kMoney);
-    field(ds, "BSP");
-    for (const char *n : {"SUMM1", "SUMM2", "SUMM3", "SUMM4"})
-        field(ds, n, {}, kMoney).setReadOnly(true);
+    periodAndAmountFields(ds, "MSEDATE", "MSEDATEF");
 }
 
 void setupInOst(DataSet &ds) {
@@ -262,11 +276,11 @@ void setupPatent(Core::TDM &dm) {
     ds.SelectSQL = QStringLiteral(
         "select p.ID, p.ID_F4, p.NUM, p.ID_WPAT, p.PATDATE, p.PATDATEF, p.S, p.S1, p.S2, p.S3,\n"
         "  cast(' ' as char(1)) BSP, t.SUMM1, t.SUMM2, t.SUMM3, t.SUMM4\n"
-        "from BD_PATENT p,\n"
-        "  (select sum(coalesce(S, 0)) SUMM1, sum(coalesce(S1, 0)) SUMM2, sum(coalesce(S2, 0)) SUMM3,\n"
-        "     sum(coalesce(S3, 0)) SUMM4 from BD_PATENT where ID_F4 = :ID_F4) t\n"
-        "where p.ID_F4 = :ID_F4\n"
-        "order by p.NUM, p.ID_WPAT, p.PATDATE");
+        "from BD_PATENT p, ") +
+        reportSums("BD_PATENT") +
+        QStringLiteral("\n"
+                       "where p.ID_F4 = :ID_F4\n"
+                       "order by p.NUM, p.ID_WPAT, p.PATDATE");
     const QStringList columns{QStringLiteral("ID_F4"), QStringLiteral("NUM"), QStringLiteral("ID_WPAT"),
                               QStringLiteral("PATDATE"), QStringLiteral("PATDATEF"), QStringLiteral("S"),
                               QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
@@ -275,13 +289,7 @@ void setupPatent(Core::TDM &dm) {
     ds.DeleteSQL = QStringLiteral("delete from BD_PATENT where ID = :OLD_ID");
     for (const char *n : {"ID", "ID_F4", "NUM", "ID_WPAT"})
         field(ds, n).setEmptyAsNull(true);
-    field(ds, "PATDATE", {}, kDate);
-    field(ds, "PATDATEF", {}, kDate);
-    for (const char *n : {"S", "S1", "S2", "S3"})
-        field(ds, n, {}, kMoney);
-    field(ds, "BSP");
-    for (const char *n : {"SUMM1", "SUMM2", "SUMM3", "SUMM4"})
-        field(ds, n, {}, kMoney).setReadOnly(true);
+    periodAndAmountFields(ds, "PATDATE", "PATDATEF");
     ds.addLookupField(QStringLiteral("lPatName"), QStringLiteral("ID_WPAT"), dm.dsKLPatent, QStringLiteral("ID"),
                       QStringLiteral("NAME"));
 }
