@@ -706,131 +706,19 @@ RETURNS (
 AS
 begin
   for select f.id, f.ryear, f.rquart, f.taxtype,
-      f.S2R1,
-      f.S2R2,
-      f.S2R3,
-      f.CH1,
-      f.CH2,
-      f.CH3,
-      f.N0,
-      f.N1,
-      f.N2,
-      f.N3,
-      f.NRE0,
-      f.NRE1,
-      f.NRE2,
-      f.S2R13,
-      f.S2F0,
-      f.S2F1,
-      f.S2F2,
-      f.S2R16,
-      f.S2N,
-      f.S2R18,
-      f.S2R19,
-      f.S2R20,
-      f.S2R21,
-      f.RE1,
-      f.RE2,
-      f.RE3,
-      f.S2R27,
-      f.S2R29,
-      f.S2R30,
-      f.S2R26,
-      f.S2R32,
-      f.INSDEBT,
-      f.KRVDEBT,
-      f.S1,
-      f.S2,
-      f.S3,
-      f.S4,
-      f.S6,
-      f.S7,
-      f.S8,
-      f.S9,
-      f.T1R3C2,
-      f.T1R5C2,
-      f.NC,
-      f.T7R1C1,
-      f.T7R3C1,
-      f.T7R5C1,
-      f.T7R6C1,
-      f.T7R7C1,
-      f.T7R18C1,
-      f.T7R19C1,
-      f.T7R21C1,
-      f.T7R23C1,
-      f.T7R24C1,
-      f.T7R25C1,
-      f.T7R27C1,
-      f.T7R29C1,
-      f.T7R30C1,
-      f.T7R31C1,
-      f.T7R34C1,
-      f.T7R39C1,
-      f.T7R40C1
+      f.s2r1, f.s2r2, f.s2r3, f.ch1, f.ch2, f.ch3, f.n0, f.n1, f.n2, f.n3, f.nre0, f.nre1, f.nre2,
+      f.s2r13, f.s2f0, f.s2f1, f.s2f2, f.s2r16, f.s2n, f.s2r18, f.s2r19, f.s2r20, f.s2r21, f.re1,
+      f.re2, f.re3, f.s2r27, f.s2r29, f.s2r30, f.s2r26, f.s2r32, f.insdebt, f.krvdebt, f.s1, f.s2,
+      f.s3, f.s4, f.s6, f.s7, f.s8, f.s9, f.t1r3c2, f.t1r5c2, f.nc, f.t7r1c1, f.t7r3c1, f.t7r5c1,
+      f.t7r6c1, f.t7r7c1, f.t7r18c1, f.t7r19c1, f.t7r21c1, f.t7r23c1, f.t7r24c1, f.t7r25c1,
+      f.t7r27c1, f.t7r29c1, f.t7r30c1, f.t7r31c1, f.t7r34c1, f.t7r39c1, f.t7r40c1
     from bd_f4 f where f.id = :id_f4
     into :id, :ryear, :rquart, :taxtype,
-      :s2r1,
-      :s2r2,
-      :s2r3,
-      :ch1,
-      :ch2,
-      :ch3,
-      :n0,
-      :n1,
-      :n2,
-      :n3,
-      :nre0,
-      :nre1,
-      :nre2,
-      :s2r13,
-      :s2f0,
-      :s2f1,
-      :s2f2,
-      :s2r16,
-      :s2n,
-      :s2r18,
-      :s2r19,
-      :s2r20,
-      :s2r21,
-      :re1,
-      :re2,
-      :re3,
-      :s2r27,
-      :s2r29,
-      :s2r30,
-      :s2r26,
-      :s2r32,
-      :insdebt,
-      :krvdebt,
-      :s1,
-      :s2,
-      :s3,
-      :s4,
-      :s6,
-      :s7,
-      :s8,
-      :s9,
-      :t1r3c2,
-      :t1r5c2,
-      :nc,
-      :t7r1c1,
-      :t7r3c1,
-      :t7r5c1,
-      :t7r6c1,
-      :t7r7c1,
-      :t7r18c1,
-      :t7r19c1,
-      :t7r21c1,
-      :t7r23c1,
-      :t7r24c1,
-      :t7r25c1,
-      :t7r27c1,
-      :t7r29c1,
-      :t7r30c1,
-      :t7r31c1,
-      :t7r34c1,
-      :t7r39c1,
+      :s2r1, :s2r2, :s2r3, :ch1, :ch2, :ch3, :n0, :n1, :n2, :n3, :nre0, :nre1, :nre2, :s2r13, :s2f0,
+      :s2f1, :s2f2, :s2r16, :s2n, :s2r18, :s2r19, :s2r20, :s2r21, :re1, :re2, :re3, :s2r27, :s2r29,
+      :s2r30, :s2r26, :s2r32, :insdebt, :krvdebt, :s1, :s2, :s3, :s4, :s6, :s7, :s8, :s9, :t1r3c2,
+      :t1r5c2, :nc, :t7r1c1, :t7r3c1, :t7r5c1, :t7r6c1, :t7r7c1, :t7r18c1, :t7r19c1, :t7r21c1,
+      :t7r23c1, :t7r24c1, :t7r25c1, :t7r27c1, :t7r29c1, :t7r30c1, :t7r31c1, :t7r34c1, :t7r39c1,
       :t7r40c1
   do
   begin
@@ -989,15 +877,36 @@ begin
    where f.id_insureds_new = :insurer and f.ryear = :y - 1 and f.rquart = 4
     into :id_prev_year;
 
-  select p.count_invalid, p.summ_s, p.summ_s1, p.summ_s2, p.summ_s3, p.s2r3, p.ch1, p.ch2, p.ch3, p.n0, p.n1, p.n2, p.n3, p.nre0, p.nre1, p.nre2, p.s2r13, p.s2f0, p.s2f1, p.s2f2, p.s2r16, p.s2r21, p.re1, p.re2, p.re3, p.s2r27, p.s2r29, p.s2r30, p.s2r26, p.t7r3c1, p.t7r5c1, p.t7r6c1, p.t7r7c1, p.t7r21c1, p.t7r23c1, p.t7r24c1, p.t7r25c1, p.t7r27c1, p.t7r29c1, p.t7r30c1, p.t7r31c1, p.t1p2, p.t1p3, p.t1p5, p.t1p6, p.s2r19, p.t1p10, p.t1p13, p.s2r20, p.t1p15, p.t1p16, p.s6, p.s7, p.t1r3c2, p.t1r5c2, p.nc, p.t7p2c3, p.t7r19c1, p.s1, p.s2, p.s3, p.s4, p.t3p4c3, p.s2r1, p.t7r1c1, p.t7p11c3, p.t7p12c3, p.s8, p.s9, p.t7r39c1, p.t7r40c1
+  select
+      p.count_invalid, p.summ_s, p.summ_s1, p.summ_s2, p.summ_s3, p.s2r3, p.ch1, p.ch2, p.ch3, p.n0,
+      p.n1, p.n2, p.n3, p.nre0, p.nre1, p.nre2, p.s2r13, p.s2f0, p.s2f1, p.s2f2, p.s2r16, p.s2r21,
+      p.re1, p.re2, p.re3, p.s2r27, p.s2r29, p.s2r30, p.s2r26, p.t7r3c1, p.t7r5c1, p.t7r6c1,
+      p.t7r7c1, p.t7r21c1, p.t7r23c1, p.t7r24c1, p.t7r25c1, p.t7r27c1, p.t7r29c1, p.t7r30c1,
+      p.t7r31c1, p.t1p2, p.t1p3, p.t1p5, p.t1p6, p.s2r19, p.t1p10, p.t1p13, p.s2r20, p.t1p15,
+      p.t1p16, p.s6, p.s7, p.t1r3c2, p.t1r5c2, p.nc, p.t7p2c3, p.t7r19c1, p.s1, p.s2, p.s3, p.s4,
+      p.t3p4c3, p.s2r1, p.t7r1c1, p.t7p11c3, p.t7p12c3, p.s8, p.s9, p.t7r39c1, p.t7r40c1
     from pr_f4_figures(:id_prev_f4) p
-    into :count_invalid, :summ_s, :summ_s1, :summ_s2, :summ_s3, :s2r3, :ch1, :ch2, :ch3, :n0, :n1, :n2, :n3, :nre0, :nre1, :nre2, :s2r13, :s2f0, :s2f1, :s2f2, :s2r16, :s2r21, :re1, :re2, :re3, :s2r27, :s2r29, :s2r30, :s2r26, :t7r3c1, :t7r5c1, :t7r6c1, :t7r7c1, :t7r21c1, :t7r23c1, :t7r24c1, :t7r25c1, :t7r27c1, :t7r29c1, :t7r30c1, :t7r31c1, :t1p2, :t1p3, :t1p5, :t1p6, :s2r19, :t1p10, :t1p13, :s2r20, :t1p15, :t1p16, :s6, :s7, :t1r3c2, :t1r5c2, :nc, :t7p2c3, :t7r19c1, :s1, :s2, :s3, :s4, :t3p4c3, :s2r1, :t7r1c1, :t7p11c3, :t7p12c3, :s8, :s9, :t7r39c1, :t7r40c1;
-  select p.taxtype, p.s1, p.s2, p.s3, p.s4, p.t3p4c3, p.t1r3c2, p.t1r5c2, p.nc, p.t7p13, p.nc_t1r3c2
+    into
+      :count_invalid, :summ_s, :summ_s1, :summ_s2, :summ_s3, :s2r3, :ch1, :ch2, :ch3, :n0, :n1, :n2,
+      :n3, :nre0, :nre1, :nre2, :s2r13, :s2f0, :s2f1, :s2f2, :s2r16, :s2r21, :re1, :re2, :re3,
+      :s2r27, :s2r29, :s2r30, :s2r26, :t7r3c1, :t7r5c1, :t7r6c1, :t7r7c1, :t7r21c1, :t7r23c1,
+      :t7r24c1, :t7r25c1, :t7r27c1, :t7r29c1, :t7r30c1, :t7r31c1, :t1p2, :t1p3, :t1p5, :t1p6,
+      :s2r19, :t1p10, :t1p13, :s2r20, :t1p15, :t1p16, :s6, :s7, :t1r3c2, :t1r5c2, :nc, :t7p2c3,
+      :t7r19c1, :s1, :s2, :s3, :s4, :t3p4c3, :s2r1, :t7r1c1, :t7p11c3, :t7p12c3, :s8, :s9, :t7r39c1,
+      :t7r40c1;
+  select
+      p.taxtype, p.s1, p.s2, p.s3, p.s4, p.t3p4c3, p.t1r3c2, p.t1r5c2, p.nc, p.t7p13, p.nc_t1r3c2
     from pr_f4_figures(:id_prev_quart) p
-    into :taxtype_prev_quart, :s1_prev_quart, :s2_prev_quart, :s3_prev_quart, :s4_prev_quart, :s124_prev_quart, :t1r3c2_prev_quart, :t1r5c2_prev_quart, :nc_prev_quart, :t7p13_prev_quart, :nc_t1r3c2_prev_quart;
-  select p.insdebt, p.krvdebt, p.t7r34c1, p.t7r18c1, p.t1p10, p.s2r18, p.t7p10
+    into
+      :taxtype_prev_quart, :s1_prev_quart, :s2_prev_quart, :s3_prev_quart, :s4_prev_quart,
+      :s124_prev_quart, :t1r3c2_prev_quart, :t1r5c2_prev_quart, :nc_prev_quart, :t7p13_prev_quart,
+      :nc_t1r3c2_prev_quart;
+  select
+      p.insdebt, p.krvdebt, p.t7r34c1, p.t7r18c1, p.t1p10, p.s2r18, p.t7p10
     from pr_f4_figures(:id_prev_year) p
-    into :insdebt_prev_year, :krvdebt_prev_year, :t7r34c1_prev_year, :t7r18c1_prev_year, :t1p10_prev_year, :s2r18_prev_year, :t7p10_prev_year;
+    into
+      :insdebt_prev_year, :krvdebt_prev_year, :t7r34c1_prev_year, :t7r18c1_prev_year,
+      :t1p10_prev_year, :s2r18_prev_year, :t7p10_prev_year;
   suspend;
 end^
 
