@@ -24,6 +24,9 @@
 #include <refbooks/books/refbook_windows.h>
 #include <refbooks/insured/insured_persons_book.h>
 #include <refbooks/persons/person_windows.h>
+#include <platform/ui/query_services.h>
+#include <report4/common/report_data_sets.h>
+#include <report4/list/report_list_window.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -110,8 +113,15 @@ void connectBooks() {
         Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, expand, expand != nullptr},
                                                   {w->dxBarLargeButtonCollapse, collapse, collapse != nullptr}});
     };
-    // No quarterly report list or benefit journal is in the program yet to follow the books.
-    hooks.periodsChanged = nullptr;
+    // The quarterly report list shows the periods as they are now.
+    hooks.periodsChanged = [] {
+        if (Core::DM && Core::DM->dsF4.isActive())
+            Platform::Ui::RunShowingErrors([] {
+                Core::DM->dsF4.Close();
+                Core::DM->dsF4.Open();
+            });
+    };
+    // No benefit journal is in the program yet to follow the books.
     hooks.benefitJournalReopen = nullptr;
 }
 
@@ -146,6 +156,9 @@ void registerWindows(Core::WindowRegistry &registry) {
     });
     // "Новая запись" of the pick-from-list dialog opens the insured persons book.
     Refbooks::Insured::installListFindOpener();
+    // The quarterly report list; the editors of the editions register their own kinds.
+    registry.registerWindow(Core::WindowKind::frmF4,
+                            [&registry](int) -> QWidget * { return new Report4::TfrmF4(*Core::DM, registry); });
     registry.registerCommand(Core::ShellCommand::AccessRights,
                              [] { Refbooks::Persons::ShowAccountBook(QApplication::activeWindow()); });
     registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {
@@ -189,6 +202,8 @@ void connectStartupHooks() {
 }
 
 void registerSubsystems(Core::TDMActions &dma) {
+    if (Core::DM)
+        Report4::setupReportDataSets(*Core::DM);
     connectBooks();
     registerWindows(dma.Windows);
     dma.GetAddressBaseDate = [] {

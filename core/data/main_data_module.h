@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report_data.h"
 #include "startup_instance.h"
 
 #include <platform/db/attachment.h>
@@ -91,6 +92,35 @@ public:
     QString UpdateMessage;  // outcome of the last schema update run
     bool NoRelevantUpdates = false; // the last update run found nothing to do (or an old library)
     bool BatchFailed = false;       // the last update batch failed
+
+    // The quarterly report that is open (report_data.cpp). At most one report is open; every
+    // editor, checker, print form and the XML exchange share these data sets. They live on
+    // Transact (the two patent catalogues on TransactionLup); the report subsystem sets up their
+    // statements, fields and events at start.
+    Platform::Db::DataSet dsF4{Transact, QStringLiteral("dsF4")}; // the report list
+    Platform::Db::DataSet dsF4Edit{Transact, QStringLiteral("dsF4Edit")};
+    Platform::Db::DataSet dsF4Prev{Transact, QStringLiteral("dsF4Prev")};
+    Platform::Db::DataSet dsInvalid{Transact, QStringLiteral("dsInvalid")};
+    Platform::Db::DataSet dsInOst{Transact, QStringLiteral("dsInOst")};
+    Platform::Db::DataSet dsPatent{Transact, QStringLiteral("dsPatent")};
+    Platform::Db::DataSet dsKLPatent{TransactionLup, QStringLiteral("dsKLPatent")};
+    Platform::Db::DataSet dsKLPatent2016{TransactionLup, QStringLiteral("dsKLPatent2016")};
+    Platform::Db::DataSet dsPayment11{Transact, QStringLiteral("dsPayment11")};
+    Platform::Db::DataSet dsPayment72{Transact, QStringLiteral("dsPayment72")};
+    Platform::Db::DataSet dsF4DECODE{Transact, QStringLiteral("dsF4DECODE")};
+    Platform::Db::DataSet dsF4Dogov{Transact, QStringLiteral("dsF4Dogov")};
+    Platform::Db::DataSource srF4{&dsF4};
+    Platform::Db::DataSource srF4Edit{&dsF4Edit};
+    // ReportYear and ReportQuarter from the report row, before any editor or check runs.
+    void dsF4EditAfterOpen(Platform::Db::DataSet &dataSet);
+    // Commit retaining of Transact through TryCommit.
+    void dsF4EditAfterPost(Platform::Db::DataSet &dataSet);
+    // The list's deletion: silently nothing on an empty list; the question, No aborts silently.
+    void dsF4BeforeDelete(Platform::Db::DataSet &dataSet);
+    // Commit retaining through TryCommit, then the list is reopened (also after a failed commit).
+    void dsF4AfterDelete(Platform::Db::DataSet &dataSet);
+    // The print sources "F4" (current record only), "Inost", "Patent" and "Dogov" + CR + LF.
+    QList<ReportPrintSource> ReportPrintSources();
 
     // The start-up chain: settings, connection (with the database list when it fails), login,
     // current-connection check, schema version check and update. Every failed link shows its

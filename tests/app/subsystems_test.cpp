@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,36 @@ TEST_F(Subsystems, PeriodsBookOpensOnceAsOneMdiChildAndLeavesTheWindowListOnClos
     EXPECT_TRUE(window->MdiArea->subWindowList().isEmpty());
     EXPECT_TRUE(window->dxBarListWindows.isEmpty());
     EXPECT_EQ(dma->Windows.instance(WindowKind::frRefPeriod), nullptr);
+}
+
+TEST_F(Subsystems, QuarterlyReportListOpensFromTheMenuOnceAndFollowsThePeriods) {
+    QTemporaryDir program;
+    AppPath = Testing::makeTempDir(program);
+    db.run({QStringLiteral("insert into bd_insureds_org (id, name) values (501, 'Ромашка')"),
+            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2018, 1)"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new) values (11, 901, 501)")});
+    window->UpdateActions();
+    ASSERT_TRUE(dma->actF4->isEnabled());
+    dma->actF4->trigger();
+    QApplication::processEvents();
+    QWidget *list = dma->Windows.instance(WindowKind::frmF4);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(window->ActiveChild(), list);
+    ASSERT_EQ(window->dxBarListWindows.size(), 1);
+    EXPECT_EQ(window->dxBarListWindows[0].caption, QStringLiteral("Список  Форм 4-КРВ"));
+    EXPECT_EQ(DM->dsF4.RecordCount(), 1);
+    EXPECT_TRUE(QFileInfo::exists(AppPath + QStringLiteral("/errload.txt")));
+    dma->actF4->trigger();
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), 1);
+
+    // A period corrected in the periods book shows in the list once the book closes.
+    db.run({QStringLiteral("update bd_period set year_num = 2019 where id = 901")});
+    Refbooks::Books::bookHooks().periodsChanged();
+    EXPECT_EQ(DM->dsF4.FieldByName(QStringLiteral("YEAR_NAME")).asInteger(), 2019);
+
+    close(list);
+    EXPECT_EQ(dma->Windows.instance(WindowKind::frmF4), nullptr);
+    EXPECT_TRUE(window->dxBarListWindows.isEmpty());
 }
 
 TEST_F(Subsystems, SharedDataSetActionsFollowTheActiveBook) {

@@ -199,4 +199,13 @@ QString serverUnavailableReason() {
     return {};
 }
 
+QVariant committedScalar(Platform::Db::Transaction &transaction, const QString &sql) {
+    Platform::Db::Statement st(transaction, sql);
+    st.execute();
+    const QVariant v = st.eof() ? QVariant() : st.value(0);
+    st.close();
+    transaction.commit();
+    return v;
+}
+
 } // namespace Testing

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <platform/db/attachment.h>
+#include <platform/db/transaction.h>
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 
 namespace Testing {
 
@@ -36,6 +38,10 @@ private:
     QString m_path;
     bool m_valid = false;
 };
+
+// The first column of the first row of a query in the transaction, which is committed afterwards
+// so that the next call sees what others have committed since; null when there is no row.
+QVariant committedScalar(Platform::Db::Transaction &transaction, const QString &sql);
 
 // The loopback server of the server tests: reachable at all on some address of its host
 // (VELGOR_FB_SERVER_HOST, default localhost), and its administrator password from

@@ -31,14 +31,7 @@ protected:
     }
 
     // The first column of the first row of a query on committed data; null when there is none.
-    QVariant scalar(const QString &sql) {
-        Platform::Db::Statement st(dm.TransactionLup, sql);
-        st.execute();
-        const QVariant v = st.eof() ? QVariant() : st.value(0);
-        st.close();
-        dm.TransactionLup.commit();
-        return v;
-    }
+    QVariant scalar(const QString &sql) { return committedScalar(dm.TransactionLup, sql); }
 
     // Runs work once the modal loop of a dialog has started.
     static void whenShown(std::function<void()> work) { QTimer::singleShot(0, std::move(work)); }
