@@ -20,7 +20,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -137,7 +136,6 @@ public:
             fail(QStringLiteral("VELGOR_DESKTOP_PHASE must be create or find"));
         m_create = phase == "create";
         buildSteps();
-        m_clock.start();
         m_timer.setInterval(50);
         connect(&m_timer, &QTimer::timeout, this, &Driver::tick);
         m_timer.start();
@@ -319,7 +317,6 @@ private:
     bool m_busy = false;
     bool m_closing = false;
     QTimer m_timer;
-    QElapsedTimer m_clock;
 };
 
 Driver *driver = nullptr;
