@@ -7,6 +7,7 @@ namespace Platform::Ui {
 DataSetModel::DataSetModel(Db::DataSet *dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(dataSet) {
     m_dataSet->addObserver(this);
     m_columns = visibleColumns();
+    m_captions = columnCaptions();
     m_rows = dataSetRows();
 }
 
@@ -18,6 +19,13 @@ std::vector<int> DataSetModel::visibleColumns() const {
         if (m_dataSet->field(i).isVisible())
             columns.push_back(i);
     return columns;
+}
+
+QStringList DataSetModel::columnCaptions() const {
+    QStringList captions;
+    for (int i : m_columns)
+        captions << m_dataSet->field(i).displayLabel();
+    return captions;
 }
 
 int DataSetModel::dataSetRows() const { return m_dataSet->isActive() ? m_dataSet->RecordCount() : 0; }
@@ -68,7 +76,20 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     if (orientation == Qt::Horizontal) {
         const Db::Field *f = fieldOfColumn(section);
-        return f ? QVariant(f->displayLabel()) : QVariant();
+        if (!f)
+            return {};
+        const QString label = f->displayLabel();
+        // A label given after the data set told its rows (in its AfterOpen) reaches the views once
+        // this call has returned.
+        if (section < m_captions.size() && m_captions[section] != label && !m_captionsQueued) {
+            m_captionsQueued = true;
+            auto *self = const_cast<DataSetModel *>(this);
+            QMetaObject::invokeMethod(self, [self] {
+                self->m_captionsQueued = false;
+                self->followCaptions();
+            }, Qt::QueuedConnection);
+        }
+        return label;
     }
     return section + 1;
 }
@@ -78,9 +99,11 @@ void DataSetModel::dataSetChanged() {
     if (columns != m_columns || m_columns.empty()) {
         beginResetModel();
         m_columns = std::move(columns);
+        m_captions = columnCaptions();
         m_rows = dataSetRows();
         endResetModel();
     } else {
+        followCaptions();
         if (m_rows > 0) {
             beginRemoveRows({}, 0, m_rows - 1);
             m_rows = 0;
@@ -95,7 +118,18 @@ void DataSetModel::dataSetChanged() {
     Q_EMIT currentRecordChanged(m_dataSet->currentRow());
 }
 
-void DataSetModel::stateChanged() { Q_EMIT currentRecordChanged(m_dataSet->currentRow()); }
+void DataSetModel::stateChanged() {
+    followCaptions();
+    Q_EMIT currentRecordChanged(m_dataSet->currentRow());
+}
+
+// The headers are read again whenever a caption differs from what the views last read.
+void DataSetModel::followCaptions() {
+    if (QStringList captions = columnCaptions(); captions != m_captions) {
+        m_captions = std::move(captions);
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+    }
+}
 
 void DataSetModel::rowChanged(int row) {
     if (row >= 0 && row < rowCount() && !m_columns.empty())
@@ -108,6 +142,9 @@ void DataSetModel::rowInserted(int) { dataSetChanged(); }
 
 void DataSetModel::rowRemoved(int) { dataSetChanged(); }
 
-void DataSetModel::currentChanged() { Q_EMIT currentRecordChanged(m_dataSet->currentRow()); }
+void DataSetModel::currentChanged() {
+    followCaptions();
+    Q_EMIT currentRecordChanged(m_dataSet->currentRow());
+}
 
 } // namespace Platform::Ui

@@ -46,9 +46,13 @@ Q_SIGNALS:
 private:
     std::vector<int> visibleColumns() const;
     int dataSetRows() const;
+    QStringList columnCaptions() const; // of the columns in m_columns
+    void followCaptions();
 
     Db::DataSet *m_dataSet; // not owned
     std::vector<int> m_columns; // field index per column
+    QStringList m_captions;     // the columns' captions as the views last read them
+    mutable bool m_captionsQueued = false;
     int m_rows = 0;             // rows as the views know them
     bool m_readOnly = false;
 };

@@ -17,6 +17,7 @@ DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_mo
             [this](const QModelIndex &current, const QModelIndex &) { followView(current); });
     // A column is at least as wide as its caption, so that no caption is clipped.
     connect(&m_model, &QAbstractItemModel::modelReset, this, &DbGrid::fitCaptions);
+    connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::fitCaptions);
     fitCaptions();
     followDataSet(dataSet->currentRow());
 }

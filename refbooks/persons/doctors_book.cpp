@@ -23,7 +23,7 @@ TfrRefEmplDoc::TfrRefEmplDoc(QWidget *owner, bool selectMode) : TPersonBook(owne
     data.dsInsEmp.addLookupField(QStringLiteral("CODETEXT"), QStringLiteral("ID_CODETITLE_DOCTOR"), data.dsCodeJob,
                                  QStringLiteral("ID"), QStringLiteral("NAME"))
         .setDisplayLabel(QStringLiteral("Код должности"));
-    declareFields(data.dsFreeInsr, {{"ID", false}, {"NAME", true}});
+    declareFields(data.dsFreeInsr, {{"ID", false}, {"NAME", true, "Наименование "}});
 
     cxDBVG->addRow(QStringLiteral("SURNAME"), QStringLiteral("Фамилия*"), true, K::Text, 64);
     cxDBVG->addRow(QStringLiteral("FSTNAME"), QStringLiteral("Имя*"), true, K::Text, 64);

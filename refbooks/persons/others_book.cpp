@@ -74,7 +74,7 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
     };
     declareFields(data.dsInsEmp, {{"NAME", true}, {"JOBTITLE", true}, {"ISMAIN", true}, {"ID", false},
                                   {"ID_CODETITLE_DOCTOR", false}, {"CODETITLE", false}, {"DATE_EXPIRY", false}});
-    declareFields(data.dsFreeInsr, {{"ID", false}, {"NAME", true}});
+    declareFields(data.dsFreeInsr, {{"ID", false}, {"NAME", true, "Наименование "}});
 
     cxDBVG->addRow(QStringLiteral("SURNAME"), QStringLiteral("Фамилия*"), true, K::Text, 64);
     cxDBVG->addRow(QStringLiteral("FSTNAME"), QStringLiteral("Имя*"), true, K::Text, 64);
@@ -131,8 +131,9 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
                                    QStringLiteral("ID"), QStringLiteral("NAME"))
         .setDisplayLabel(QStringLiteral("Тип адреса*"));
     declareFields(data.dsAddrEmpl,
-                  {{"ISACTUAL", true},        {"A_INDEX", true},      {"ADDRES_GUID_FIAS", true},
-                   {"ADDRES_CODE_KLADR", true}, {"ADDRESS", true},    {"ID", false},
+                  {{"ISACTUAL", true, "Актуальность*"}, {"A_INDEX", true, "Индекс*"},
+                   {"ADDRES_GUID_FIAS", true, "Код по ФИАС"}, {"ADDRES_CODE_KLADR", true, "Адрес по КЛАДР"},
+                   {"ADDRESS", true, "Адрес"},  {"ID", false},
                    {"ID_TYPE_ADDRESS", false}, {"A_COUNTRY", false},  {"A_REGION", false},
                    {"A_AREA", false},          {"A_CITY", false},     {"A_SETTLEMENT", false},
                    {"A_PLAN", false},          {"A_STREET", false},   {"A_HOME", false},

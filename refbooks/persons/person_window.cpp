@@ -80,8 +80,12 @@ int gridColumnOf(DbGrid *grid, const QString &fieldName) {
 }
 
 void declareFields(DataSet &dataSet, std::initializer_list<FieldDecl> fields) {
-    for (const FieldDecl &d : fields)
-        dataSet.addDataField(QString::fromLatin1(d.name)).setVisible(d.visible);
+    for (const FieldDecl &d : fields) {
+        Field &f = dataSet.addDataField(QString::fromLatin1(d.name));
+        f.setVisible(d.visible);
+        if (d.label)
+            f.setDisplayLabel(QString::fromUtf8(d.label));
+    }
 }
 
 LinkPage::LinkPage(DataSet &left, const QString &leftCaption, DataSet &right, const QString &rightCaption,

@@ -81,6 +81,7 @@ int gridColumnOf(Platform::Ui::DbGrid *grid, const QString &fieldName);
 struct FieldDecl {
     const char *name;
     bool visible;
+    const char *label = nullptr; // the column's caption; none leaves the field's own
 };
 void declareFields(Platform::Db::DataSet &dataSet, std::initializer_list<FieldDecl> fields);
 

@@ -48,7 +48,7 @@ TfrRefEmplRel::TfrRefEmplRel(QWidget *owner, bool selectMode) : TPersonBook(owne
                             {"AGE_MM", false}, {"TYPE_EMPL_INTRF", false}, {"TYPE_EMPL", false}, {"NAME", false},
                             {"SHORTNAME", false}, {"DATE_EXPIRY", false}, {"RESIDENTNAME", false},
                             {"IDTYPELIST", false}});
-    declareFields(data.dsEmplAll(), {{"ID", false}, {"NAME", true}});
+    declareFields(data.dsEmplAll(), {{"ID", false}, {"NAME", true, "ФИО"}});
     declareFields(data.dsRelatTrue(), {{"SHORTNAME", true}, {"RELATIVNAME", true}, {"SERV_DAYS", true},
                                        {"YEAR_SERV_DAYS", true}, {"NAME", false}, {"ID_RELATIVE_LINK", false},
                                        {"ID_EMPLOYE_PAR", false}, {"ID_EMPLOYE_REL", false}, {"NOTE", false},

@@ -16,17 +16,24 @@
 #include <refbooks/books/book_hooks.h>
 #include <refbooks/books/normativ_book.h>
 #include <refbooks/books/okved_tree.h>
+#include <refbooks/persons/others_book.h>
 #include <tests/refbooks/address/address_test_db.h>
 #include <tests/support/test_support.h>
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+
+#include <platform/ui/db_grid.h>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +109,92 @@ TEST_F(Subsystems, RegistersTheBooksTheBackupDialogAndTheAddressCommands) {
     for (QAction *a : {dma->actNormativ, dma->actOrgI, dma->actOrgM, dma->actBupDB,
                        dma->actRestoreDB, dma->actPathAddress, dma->actLoadAddress, dmm->actOKVED22})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+// The headers of every shown column of the window's grids and trees that are the raw name of the
+// field under them, or look like one (a Latin identifier in capitals), or whose grid column is
+// narrower than its caption. Columns whose caption is the column's name by design (the e-mail) pass.
+QStringList rawOrClippedHeaders(QWidget *window) {
+    static const QStringList captionedByName{QStringLiteral("EMAIL")};
+    static const QRegularExpression identifier(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
+    // Headers read their captions when they paint; a caption given late widens its column then.
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
+        if (view->model())
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                view->model()->headerData(c, Qt::Horizontal);
+    QApplication::processEvents();
+    QStringList found;
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        QHeaderView *header = nullptr;
+        if (auto *table = qobject_cast<QTableView *>(view))
+            header = table->horizontalHeader();
+        else if (auto *tree = qobject_cast<QTreeView *>(view))
+            header = tree->header();
+        if (!header || header->isHidden() || !view->model())
+            continue;
+        // What the user sees: a shown view, or a grid over an open data set on a page not shown.
+        auto *grid = qobject_cast<Platform::Ui::DbGrid *>(view);
+        if (!view->isVisible() && !(grid && grid->dataSet()->isActive()))
+            continue;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
+            const Platform::Db::Field *field = grid ? grid->dataSetModel()->fieldOfColumn(c) : nullptr;
+            const QString where = view->objectName() + QLatin1Char('.') + (field ? field->name() : QString::number(c));
+            if (captionedByName.contains(text))
+                continue;
+            if ((field && text.compare(field->name(), Qt::CaseInsensitive) == 0) || identifier.match(text).hasMatch())
+                found << where + QStringLiteral(" headed \"") + text + QLatin1Char('"');
+            else if (grid && header->sectionSize(c) < header->sectionSizeHint(c))
+                found << where + QStringLiteral(" clips \"") + text + QLatin1Char('"');
+        }
+    }
+    return found;
+}
+
+// Every book the main window opens, the account list of the access command too, on the empty
+// database: each grid's shown columns carry captions, wide enough to be read.
+TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
+    const WindowKind books[] = {WindowKind::frRefEmplIns,    WindowKind::frRefEmplDoc,  WindowKind::frRefEmplRel,
+                                WindowKind::frRefEmplOther,  WindowKind::frRefInsuredOrg, WindowKind::frRefMedOrg,
+                                WindowKind::frRefPeriod,     WindowKind::frNormativ,    WindowKind::frmRefOKVED,
+                                WindowKind::frmRefOKVED2,    WindowKind::frmRefOKVED22};
+    // The table holds every window kind the program registers, but the two modal dialogs.
+    for (int k = 0; k < int(WindowKind::Count); ++k) {
+        const auto kind = WindowKind(k);
+        if (dma->Windows.hasWindow(kind) && kind != WindowKind::frRestoreDB && kind != WindowKind::MainForm)
+            EXPECT_NE(std::find(std::begin(books), std::end(books), kind), std::end(books))
+                << windowKindName(kind).toStdString();
+    }
+    // Empty, then with a record in each book, which shows the books' detail lists.
+    for (const bool filled : {false, true}) {
+        if (filled)
+            db.run({QStringLiteral("insert into bd_employes_insur (id, surname, fstname, birthday, sex, is_resident, "
+                                   "snils, insur_yy, insur_mm, insur_date_record) values (5, 'Иванова', 'Мария', "
+                                   "'1985-03-14', 1, 1, '112-233-445 95', 1, 2, '2020-01-01')"),
+                    QStringLiteral("insert into bd_employes_doc (id, surname, fstname) values (1, 'Сидоров', 'Иван')"),
+                    QStringLiteral("insert into bd_employes_other (id, surname, fstname) values (1, 'Попова', 'Анна')"),
+                    QStringLiteral("insert into bd_employes_rel (id, surname, fstname) values (1, 'Иванов', 'Олег')"),
+                    QStringLiteral("insert into bd_insureds_org (id, name, reg_num, kps_num, inn, ceo) values "
+                                   "(1, 'ООО Ромашка', '7701234567', '12341', '7707083893', 'Иванов И.И.')"),
+                    QStringLiteral("insert into bd_med_org (id, name, ogrn) values (1, 'Поликлиника', '1027700132195')")});
+        for (WindowKind kind : books) {
+            SCOPED_TRACE(windowKindName(kind).toStdString() + (filled ? " with a record" : " empty"));
+            QWidget *book = open(kind);
+            ASSERT_NE(book, nullptr);
+            EXPECT_EQ(rawOrClippedHeaders(book).join(u'\n').toStdString(), "");
+            close(book);
+        }
+    }
+    // The accounts are the other persons' book with the access columns an administrator sees.
+    UserRole = -1;
+    auto *accounts = new Refbooks::Persons::TfrRefEmplOther(window, true);
+    accounts->setAccountMode(SqlProgramUserList, UserRole);
+    accounts->show();
+    QApplication::processEvents();
+    EXPECT_EQ(rawOrClippedHeaders(accounts).join(u'\n').toStdString(), "");
+    delete accounts;
 }
 
 TEST_F(Subsystems, PeriodsBookOpensOnceAsOneMdiChildAndLeavesTheWindowListOnClose) {

@@ -7,6 +7,8 @@
 #include <tests/support_db/db_fixture.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -45,6 +47,33 @@ protected:
 };
 
 constexpr bool T = true, F = false;
+
+// Labels given when the data set opens (as the books' detail lists give them) head the columns,
+// which widen to show them; a column the user narrowed stays as it is on the next refresh.
+TEST_F(GridTest, LabelsGivenOnOpenHeadTheColumnsAndWidenThem) {
+    ds.addDataField(QStringLiteral("ID"), ColumnInfo::Type::Integer).setVisible(false);
+    ds.addDataField(QStringLiteral("YEAR_NUM"), ColumnInfo::Type::Integer);
+    ds.addDataField(QStringLiteral("NAME"), ColumnInfo::Type::Text, 20);
+    const QString caption = QStringLiteral("Наименование организации, где работает сотрудник");
+    ds.AfterOpen = [&](DataSet &d) { d.FieldByName(QStringLiteral("NAME")).setDisplayLabel(caption); };
+    DbGrid grid(&ds);
+    QHeaderView *header = grid.horizontalHeader();
+    ASSERT_EQ(grid.model()->columnCount(), 2);
+    const int before = header->sectionSize(1);
+    ds.Open();
+    // The header reads its captions when it paints.
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), caption);
+    QCoreApplication::processEvents();
+    EXPECT_GT(header->sectionSize(1), before);
+    EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
+
+    header->resizeSection(1, 30);
+    ds.Close();
+    ds.Open();
+    grid.model()->headerData(1, Qt::Horizontal);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(1), 30);
+}
 
 TEST_F(GridTest, CommandsAreEnabledByFocusAndChanges) {
     DbGrid grid(&ds);
