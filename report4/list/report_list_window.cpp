@@ -1,5 +1,7 @@
 #include "report_list_window.h"
 
+#include <algorithm>
+
 #include <core/data/main_data_module.h>
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
@@ -175,9 +177,10 @@ void TfrmF4::FormCreate() {
             continue;
         header->setSectionHidden(f->index(), false);
         header->moveSection(header->visualIndex(f->index()), visual++);
-        header->resizeSection(f->index(), c.width);
         if (c.caption)
             gdFrm4->model()->setHeaderData(f->index(), Qt::Horizontal, QString::fromUtf8(c.caption));
+        // Never narrower than its caption, so that no header is cut off at the first width.
+        header->resizeSection(f->index(), std::max(c.width, header->sectionSizeHint(f->index())));
     }
     Platform::Ui::restoreLayout(QStringLiteral("frmF4"), *this, {header});
     // Never offered, whatever a stored layout says.
