@@ -78,6 +78,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         const Db::Field *f = fieldOfColumn(section);
         if (!f)
             return {};
+        if (const auto own = m_headerTexts.constFind(f->name()); own != m_headerTexts.cend())
+            return *own;
         const QString label = f->displayLabel();
         // A label given after the data set told its rows (in its AfterOpen) reaches the views once
         // this call has returned.
@@ -92,6 +94,17 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         return label;
     }
     return section + 1;
+}
+
+bool DataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) {
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    const Db::Field *f = fieldOfColumn(section);
+    if (!f)
+        return false;
+    m_headerTexts.insert(f->name(), value.toString());
+    Q_EMIT headerDataChanged(Qt::Horizontal, section, section);
+    return true;
 }
 
 void DataSetModel::dataSetChanged() {

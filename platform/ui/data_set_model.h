@@ -3,6 +3,7 @@
 #include <platform/db/data_set.h>
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A window's own header text for a column, in place of its field's display label.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
 
     void dataSetChanged() override;
     void stateChanged() override;
@@ -52,6 +56,7 @@ private:
     Db::DataSet *m_dataSet; // not owned
     std::vector<int> m_columns; // field index per column
     QStringList m_captions;     // the columns' captions as the views last read them
+    QHash<QString, QString> m_headerTexts; // the window's own header texts, by field name
     mutable bool m_captionsQueued = false;
     int m_rows = 0;             // rows as the views know them
     bool m_readOnly = false;

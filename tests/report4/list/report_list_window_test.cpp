@@ -6,11 +6,13 @@
 #include <platform/db/data_set.h>
 #include <platform/db/transaction.h>
 #include <platform/ui/data_set_action_target.h>
+#include <platform/ui/db_grid.h>
 
 #include <core/shell/new_record_wizard.h>
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTimer>
 #include <QPlainTextEdit>
@@ -234,3 +236,18 @@ TEST_F(ReportList, TheSharedCommandsFollowTheTable) {
 }
 
 } // namespace
+
+// The columns in their order, with the list's own header for the registration number and the
+// data set's labels for the rest.
+TEST_F(ReportList, TheColumnsShowTheirHeadersInOrder) {
+    QHeaderView *header = list->gdFrm4->horizontalHeader();
+    QStringList shown;
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical))
+            shown << list->gdFrm4->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Год"), QStringLiteral("Квартал"), QStringLiteral("Рег.номер"),
+                                  QStringLiteral("Страхователь"), QStringLiteral("Страхователь (справочник)"),
+                                  QStringLiteral("Дата представления"), QStringLiteral("Автор")}));
+}
