@@ -1,5 +1,6 @@
 #include "report_data_sets.h"
 
+#include "report_calc.h"
 #include "report_columns.h"
 
 #include <core/data/main_data_module.h>
@@ -202,6 +203,7 @@ void setupReportRow(Core::TDM &dm) {
         else if (c.kind == 'F' || c.kind == 'C')
             f.setDisplayFormat(kMoney);
     }
+    ds.OnCalcFields = [&dm](DataSet &d) { dsF4EditCalcFields(dm, d); };
     ds.AfterOpen = [&dm](DataSet &d) { dm.dsF4EditAfterOpen(d); };
     ds.AfterPost = [&dm](DataSet &d) { dm.dsF4EditAfterPost(d); };
 }
