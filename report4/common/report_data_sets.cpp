@@ -1,5 +1,6 @@
 #include "report_data_sets.h"
 
+#include "report_before_post.h"
 #include "report_calc.h"
 #include "report_columns.h"
 
@@ -516,6 +517,7 @@ void openReportDataSets(Core::TDM &dm, int id, int year, int quarter) {
 void setupReportDataSets(Core::TDM &dm) {
     setupList(dm);
     setupReportRow(dm);
+    setupReportPosting(dm);
     dm.dsF4Prev.SelectSQL = QStringLiteral("select * from pr_getvalprev(:ID_F4)");
     setupInvalid(dm.dsInvalid);
     setupInOst(dm.dsInOst);
