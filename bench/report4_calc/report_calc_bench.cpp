@@ -74,21 +74,23 @@ void BM_CalculateReportRow(benchmark::State &state) {
 }
 BENCHMARK(BM_CalculateReportRow)->Unit(benchmark::kMicrosecond);
 
-// The two procedure queries of a calculation, every value read.
+// The two procedure queries of a calculation as it issues them, each prepared, run and read in
+// full every time.
 void BM_PaymentProcedures(benchmark::State &state) {
     Filled &db = database();
-    Statement t1p16(db.dm.Transact, QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3 "
-                                                   "from pr_calc_t1p16(%1, 1)").arg(kReport));
-    Statement t7p12(db.dm.Transact, QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3 "
-                                                   "from pr_calc_t7p12(%1, 2)").arg(kReport));
+    const QString sql[] = {
+        QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from pr_calc_t1p16(%1 , 1)")
+            .arg(kReport),
+        QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from pr_calc_t7p12(%1 , 2)")
+            .arg(kReport)};
     for (auto _ : state) {
         qsizetype values = 0;
-        for (Statement *st : {&t1p16, &t7p12}) {
-            st->execute();
-            for (; !st->eof(); st->next())
-                for (int c = 0; c < st->columnCount(); ++c)
-                    values += st->value(c).isValid();
-            st->close();
+        for (const QString &s : sql) {
+            Statement st(db.dm.Transact, s);
+            st.execute();
+            for (; !st.eof(); st.next())
+                for (int c = 0; c < st.columnCount(); ++c)
+                    values += st.value(c).isValid();
         }
         benchmark::DoNotOptimize(values);
     }
