@@ -1,5 +1,7 @@
 #include "report_data_sets.h"
 
+#include "report_before_post.h"
+#include "report_calc.h"
 #include "report_columns.h"
 
 #include <core/data/main_data_module.h>
@@ -202,6 +204,7 @@ void setupReportRow(Core::TDM &dm) {
         else if (c.kind == 'F' || c.kind == 'C')
             f.setDisplayFormat(kMoney);
     }
+    ds.OnCalcFields = [&dm](DataSet &d) { dsF4EditCalcFields(dm, d); };
     ds.AfterOpen = [&dm](DataSet &d) { dm.dsF4EditAfterOpen(d); };
     ds.AfterPost = [&dm](DataSet &d) { dm.dsF4EditAfterPost(d); };
 }
@@ -514,6 +517,7 @@ void openReportDataSets(Core::TDM &dm, int id, int year, int quarter) {
 void setupReportDataSets(Core::TDM &dm) {
     setupList(dm);
     setupReportRow(dm);
+    setupReportPosting(dm);
     dm.dsF4Prev.SelectSQL = QStringLiteral("select * from pr_getvalprev(:ID_F4)");
     setupInvalid(dm.dsInvalid);
     setupInOst(dm.dsInOst);
