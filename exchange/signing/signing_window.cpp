@@ -463,7 +463,7 @@ void TMainForm::LoadSettings() {
 void TMainForm::SaveSettings() {
     if (!cbProv->currentText().isEmpty() && cbProv->currentText() != ProvName) {
         ProvName = cbProv->currentText();
-        ProvType = cbProv->currentIndex() >= 0 ? cbProv->currentData().toInt() : 0;
+        ProvType = selectedProviderType();
     }
     try {
         Registry reg;
@@ -514,8 +514,13 @@ void TMainForm::SetArchiveRoot() {
 
 void TMainForm::cbProvChange() {
     ProvName = cbProv->currentText();
-    ProvType = ProvName.isEmpty() || cbProv->currentIndex() < 0 ? 0 : cbProv->currentData().toInt();
+    ProvType = selectedProviderType();
     acDoUpdate();
+}
+
+int TMainForm::selectedProviderType() const {
+    // 0 while no item is selected (a name being typed) and for an empty text.
+    return cbProv->currentText().isEmpty() || cbProv->currentIndex() < 0 ? 0 : cbProv->currentData().toInt();
 }
 
 void TMainForm::ShowStatus(const QString &Text) { StatusPanel1->setText(Text); }
@@ -555,7 +560,7 @@ void TMainForm::FormShow() {
 
 void TMainForm::FormClose() {
     ProvName = cbProv->currentText();
-    ProvType = ProvName.isEmpty() || cbProv->currentIndex() < 0 ? 0 : cbProv->currentData().toInt();
+    ProvType = selectedProviderType();
     for (int s = 0; s < SlotCount; ++s)
         if (m_certEdits[s]->text().isEmpty())
             m_certs[s] = TCertChoice{};
@@ -595,7 +600,7 @@ bool TMainForm::acDoUpdate() {
 
 void TMainForm::acDoExecute() {
     ProvName = cbProv->currentText();
-    ProvType = cbProv->currentIndex() >= 0 ? cbProv->currentData().toInt() : 0;
+    ProvType = selectedProviderType();
     SignAndEncryptFile();
 }
 

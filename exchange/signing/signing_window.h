@@ -139,6 +139,7 @@ private:
     void buildPage1();
     void buildPage2();
     void setTestDirection(bool test);
+    int selectedProviderType() const;
 
     std::array<TCertChoice, SlotCount> m_certs;
     std::array<QLineEdit *, SlotCount> m_certEdits{};

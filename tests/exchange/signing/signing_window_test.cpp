@@ -1,5 +1,7 @@
 #include <tests/platform/crypto/test_pki.h>
 
+#include <core/data/main_data_module.h>
+#include <core/shell/main_data_module_actions.h>
 #include <exchange/crypto/crypto_helpers.h>
 #include <exchange/signing/signing_window.h>
 #include <exchange/signing/user_protection.h>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
@@ -318,6 +321,38 @@ TEST_F(SigningWindowSign, SignsTheHandedOverFile) {
         EXPECT_TRUE(w.acDoUpdate());
     }
     EXPECT_TRUE(messages.shown().empty());
+}
+
+TEST_F(SigningWindowSign, SignsThroughTheCryptoCommand) {
+    Testing::MessageRecorder messages;
+    Core::TDM dm;
+    Core::TDMActions dma;
+    // Made at start, as the program does; the command takes the registry's instance.
+    dma.Windows.setInstance(Core::WindowKind::MainForm, new TMainForm(nullptr, {QStringLiteral("velgor")}));
+    const QByteArray report = "<ROWSET>" + QByteArray(300, 'r') + "</ROWSET>";
+    dm.ExportFileName = file(QStringLiteral("register.xml"), report);
+    dm.SignedFileExt = QStringLiteral("esr");
+    QString status, fileOut, kind;
+    // Inside the modal run: sign, then close.
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<TMainForm *>(dma.Windows.instance(Core::WindowKind::MainForm));
+        if (!w)
+            return;
+        w->acDo->trigger();
+        status = w->StatusPanel1->text();
+        fileOut = w->eFileOut->text();
+        kind = w->DocumentKind;
+        w->reject();
+    });
+    dma.actCryptoExecute();
+    EXPECT_EQ(status, QStringLiteral("Файл зашифрован и подписан."));
+    EXPECT_EQ(kind, QStringLiteral("esl"));
+    EXPECT_TRUE(fileOut.endsWith(QStringLiteral("register.esr")));
+    QFile out(fileOut);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(openAsFund(out.readAll()), report);
+    EXPECT_TRUE(messages.shown().empty());
+    delete dma.Windows.instance(Core::WindowKind::MainForm);
 }
 
 TEST_F(SigningWindowSign, RefusesASmallFile) {
