@@ -15,6 +15,7 @@
 #include <core/util/constants.h>
 #include <core/util/database_aliases.h>
 #include <core/util/run_state.h>
+#include <exchange/signing/signing_window.h>
 #include <refbooks/address/address_state.h>
 #include <refbooks/address/data_set_address_record.h>
 #include <refbooks/address/qv_address.h>
@@ -165,6 +166,12 @@ void registerWindows(Core::WindowRegistry &registry) {
         // Restores go into the program folder's BACKUP, which the engine does not create.
         QDir(Core::AppPath).mkpath(QStringLiteral("BACKUP"));
         return new RestoreDbWindow(mode, restoreDbSetup(Core::DM ? Core::DM->BASE.params().database : QString()));
+    });
+    // The signing window lives until the program ends; its settings are written when it goes.
+    registry.registerWindow(Core::WindowKind::MainForm, [](int) -> QWidget * {
+        auto *w = new Exchange::Signing::TMainForm();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, w, [w] { delete w; });
+        return w;
     });
     registry.registerCommand(Core::ShellCommand::AddressPath, [] { runAddressPath(Core::ProgramRegKey); });
     registry.registerCommand(Core::ShellCommand::AddressLoad, [] {

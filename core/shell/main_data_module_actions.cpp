@@ -176,23 +176,24 @@ void TDMActions::actDropFormExecute(QWidget *sender) {
 }
 
 void TDMActions::actCryptoExecute() {
-    if (!m_signingWindow) {
+    QWidget *window = Windows.instance(WindowKind::MainForm);
+    if (!window) {
         QCoreApplication::processEvents();
-        m_signingWindow = Windows.create(WindowKind::MainForm);
-        if (!m_signingWindow)
+        window = Windows.create(WindowKind::MainForm);
+        if (!window)
             return;
-        Windows.setInstance(WindowKind::MainForm, m_signingWindow);
+        Windows.setInstance(WindowKind::MainForm, window);
     }
     const QString file = DM ? DM->ExportFileName : QString();
     if (!file.isEmpty()) {
-        if (auto *signing = qobject_cast<ISigningWindow *>(m_signingWindow.data())) {
+        if (auto *signing = qobject_cast<ISigningWindow *>(window)) {
             const QFileInfo fi(file);
             const QString base = fi.suffix().isEmpty() ? file : file.left(file.size() - fi.suffix().size() - 1);
             signing->SetFiles(file, base + u'.' + DM->SignedFileExt);
             signing->DetectDocumentKind(file);
         }
     }
-    if (auto *dialog = qobject_cast<QDialog *>(m_signingWindow.data()))
+    if (auto *dialog = qobject_cast<QDialog *>(window))
         dialog->exec();
 }
 

@@ -135,7 +135,6 @@ private:
     QString proxyReport(const QString &error) const;
 
     QList<QPair<QAction *, WindowKind>> m_windowActions;
-    QPointer<QWidget> m_signingWindow; // MainForm: created once, lives with the program
 };
 
 // The main data module's commands of the run; null before they are created.

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <core/shell/window_interfaces.h>
+#include <exchange/crypto/crypto_helpers.h>
+#include <platform/net/http_transport.h>
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+class QScrollArea;
+class QTableWidget;
+class QTabWidget;
+class QToolButton;
+
+namespace Exchange::Signing {
+
+using Exchange::Crypto::TCertChoice;
+
+// The version of the separate signing program shown in the window's caption.
+QString GetSigningProgramVersion();
+
+// "server:port" into its parts: nothing for an empty text; a text without ":" is all host with
+// port 80; a port that is no number gives 0.
+void SplitHostPort(const QString &Text, QString &Host, int &Port);
+
+// "RUZ подписания и шифрования электронных документов": the window that keeps, for the whole
+// run, the provider, the six remembered certificates, the four power-of-attorney identifiers, the
+// proxy and the direction, and signs and encrypts the file handed to it. One instance lives for
+// the program's lifetime; closing only hides it. Its settings are read at creation and written
+// each time it hides and when it is destroyed.
+class TMainForm : public QDialog, public Core::ISigningWindow {
+    Q_OBJECT
+    Q_INTERFACES(Core::ISigningWindow)
+
+public:
+    // arguments: the program's command line (the program path first).
+    explicit TMainForm(QWidget *parent = nullptr, const QStringList &arguments = defaultArguments());
+    ~TMainForm() override;
+
+    static QStringList defaultArguments();
+    static QString ProgramKey(); // "Software\KRV\DOZ"
+    QString ModeKey() const;     // ProgramKey + "\" + ActiveMode
+
+    // ISigningWindow
+    void SetFiles(const QString &fileIn, const QString &fileOut) override;
+    void DetectDocumentKind(const QString &FileName) override;
+
+    void LoadSettings();
+    void SaveSettings();
+    void SetArchiveRoot();
+    QString GetElnCertUrl() const;
+    QString GetCommandLine() const { return m_commandLine; }
+
+    void bFileIn_setClick();
+    void cbProvChange();
+    void ShowStatus(const QString &Text);
+    void ShowError(const QString &Text);
+    void StatusBar1DblClick();
+    void StatusBar1DrawPanel();
+    void ExPageControl1Changing();
+    void ExPageControl1Change();
+    void FormShow();
+    void FormClose();
+
+    void acDoExecute();
+    bool acDoUpdate();
+    void SignAndEncryptFile();
+
+    QString GetPrivMRPA() const;
+    QString GetPrivMRPAEln() const;
+    QString GetPrivMRPAElnChief() const;
+    QString GetPrivMRPAElnAccountant() const;
+    void SetPrivMRPA(const QString &Text);
+    void SetPrivMRPAEln(const QString &Text);
+    void SetPrivMRPAElnChief(const QString &Text);
+    void SetPrivMRPAElnAccountant(const QString &Text);
+
+    // The six remembered certificates, in the order of the rows on page 1.
+    enum Slot { InsurerCertEln, ChiefCertEln, AccountantCertEln, FundCertEln, OwnCert, FundCert, SlotCount };
+    TCertChoice &cert(Slot slot) { return m_certs[slot]; }
+    QLineEdit *certEdit(Slot slot) const { return m_certEdits[slot]; }
+    // The pick button's command (SelectCertificate) and the clear button's.
+    void pickCertificate(Slot slot);
+    void clearCertificate(Slot slot);
+
+    // Settings.
+    QString ActiveMode = QStringLiteral("F4");
+    QString SrcExt = QStringLiteral("xml");
+    QString EncExt = QStringLiteral("ef4"); // also the DocumentKind of the file last chosen
+    QString KvitExt = QStringLiteral("p7e");
+    QString ProvName;
+    int ProvType = 0;
+    QString KRVRootCertUrl, APCertURL, KRVRootCertUrl_eln, APCertURL_eln;
+    Platform::Net::HttpProxy Proxy; // the window's HTTP client's proxy, copied by the exchange clients
+    QString UserAgent;
+
+    QString &DocumentKind = EncExt;
+    QString ArchiveRoot;
+    bool TestDirection = false;
+    bool Connected = false;
+
+    // Chooses the file to sign; the open dialog by default, replaced by tests.
+    std::function<QString(const QString &filter)> chooseFile;
+
+    QTabWidget *ExPageControl1;
+    QWidget *TabSheet1, *TabSheet3, *TabSheet2;
+    QScrollArea *scbx;
+    QComboBox *cbProv;
+    QLineEdit *ePrivCertELN, *ePrivCertELN_Chief, *ePrivCertELN_Accountant, *ePubCertELN, *ePrivCert, *ePubCert;
+    QLineEdit *ePrivMRPA, *ePrivMRPA_ELN, *ePrivMRPA_ELN_Chief, *ePrivMRPA_ELN_Accountant;
+    QLineEdit *eFileIn, *eKindDoc, *eFileOut;
+    QToolButton *bFileIn_set;
+    QGroupBox *rgDirection;
+    QRadioButton *rbTest, *rbWork; // "тестовое" (0), "рабочее" (1)
+    QAction *acDo;
+    QPushButton *bSign_Encrypt;
+    QTableWidget *gRep;
+    QWidget *StatusBar1;
+    QLabel *StatusPanel0, *StatusPanel1;
+    QProgressBar *ProgressBarWSDL;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPage1();
+    void buildPage2();
+    void setTestDirection(bool test);
+    int selectedProviderType() const;
+
+    std::array<TCertChoice, SlotCount> m_certs;
+    std::array<QLineEdit *, SlotCount> m_certEdits{};
+    QString m_commandLine;
+};
+
+} // namespace Exchange::Signing
