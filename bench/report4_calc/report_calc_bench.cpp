@@ -1,5 +1,6 @@
 // One calculation of the open report row while it is edited (every calculated field, with the
 // two payment-order procedures), beside the two procedure queries alone.
+#include <bench/support/report_database.h>
 #include <core/data/main_data_module.h>
 #include <core/data/report_data.h>
 #include <report4/common/report_data_sets.h>
@@ -7,10 +8,6 @@
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -21,17 +18,8 @@ using Platform::Db::Statement;
 
 constexpr int kReport = 12;
 
-struct Filled {
+struct Filled : Bench::ReportDatabase {
     Filled() {
-        path = dir.path() + QStringLiteral("/report.fdb");
-        QFile::copy(QStringLiteral(VELGOR_MAIN_DB), path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Platform::Db::ConnectParams p;
-        p.database = path;
-        dm.BASE.connect(p);
-        Report4::setupReportDataSets(dm);
-        Platform::Db::Transaction &tr = dm.Transact;
-        const auto run = [&tr](const QString &sql) { Statement(tr, sql).execute(); };
         run(QStringLiteral("insert into bd_insureds_org (id, name) values (501, 'Ромашка')"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2015, 1)"));
         run(QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s2r1, s2r19, ioo_c, ioo_ci) values "
@@ -42,22 +30,16 @@ struct Filled {
                                    "(12, %1, '%2', '2015-02-01', 100)")
                         .arg(kind)
                         .arg(i));
-        tr.commit();
+        dm.Transact.commit();
         Core::CurrentReportId = kReport;
         dm.dsF4Edit.setParam(QStringLiteral("ID"), kReport);
         dm.dsF4Edit.Open();
         dm.dsF4Edit.Edit();
     }
-    QTemporaryDir dir;
-    QString path;
-    Core::TDM dm;
 };
 
 Filled &database() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    Bench::ensureApplication();
     static Filled f;
     return f;
 }

@@ -1,15 +1,12 @@
 // Opening one report's data sets as the report list does (the report row, the previous-period
 // values of pr_getvalprev and six detail tables) beside the bare selects of the same rows.
+#include <bench/support/report_database.h>
 #include <core/data/main_data_module.h>
 #include <report4/common/report_data_sets.h>
 
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -20,17 +17,8 @@ using Platform::Db::Statement;
 
 constexpr int kReport = 12;
 
-struct Filled {
+struct Filled : Bench::ReportDatabase {
     Filled() {
-        path = dir.path() + QStringLiteral("/report.fdb");
-        QFile::copy(QStringLiteral(VELGOR_MAIN_DB), path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Platform::Db::ConnectParams p;
-        p.database = path;
-        dm.BASE.connect(p);
-        Report4::setupReportDataSets(dm);
-        Platform::Db::Transaction &tr = dm.Transact;
-        const auto run = [&tr](const QString &sql) { Statement(tr, sql).execute(); };
         run(QStringLiteral("insert into bd_insureds_org (id, name) values (501, 'Ромашка')"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2017, 4)"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2018, 1)"));
@@ -52,18 +40,12 @@ struct Filled {
             run(QStringLiteral("insert into bd_f4decode (id_f4, okved, id_risc, rate_mis, fot) values "
                                "(12, '02.%1', 1, 0.2, 1000)")
                     .arg(i));
-        tr.commit();
+        dm.Transact.commit();
     }
-    QTemporaryDir dir;
-    QString path;
-    Core::TDM dm;
 };
 
 Filled &database() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    Bench::ensureApplication();
     static Filled f;
     return f;
 }
