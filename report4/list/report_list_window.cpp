@@ -1,7 +1,5 @@
 #include "report_list_window.h"
 
-#include <algorithm>
-
 #include <core/data/main_data_module.h>
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
@@ -179,9 +177,10 @@ void TfrmF4::FormCreate() {
         header->moveSection(header->visualIndex(f->index()), visual++);
         if (c.caption)
             gdFrm4->model()->setHeaderData(f->index(), Qt::Horizontal, QString::fromUtf8(c.caption));
-        // Never narrower than its caption, so that no header is cut off at the first width.
-        header->resizeSection(f->index(), std::max(c.width, header->sectionSizeHint(f->index())));
+        header->resizeSection(f->index(), c.width);
     }
+    // A first width never cuts a caption off.
+    gdFrm4->fitCaptions();
     Platform::Ui::restoreLayout(QStringLiteral("frmF4"), *this, {header});
     // Never offered, whatever a stored layout says.
     if (const Platform::Db::Field *f = ds.findField(QStringLiteral("DATE_EXPIRY")))
