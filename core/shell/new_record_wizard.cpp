@@ -116,6 +116,8 @@ NewRecordData NewRecordDataOf(TDM &dm) {
     data.dsEmployeInsur = &dm.dsEmployeInsur;
     data.dsViewAid = &dm.dsViewAid;
     data.dsEmploye4a = &dm.dsEmploye4a;
+    data.dsF4Edit = &dm.dsF4Edit;
+    data.dsF4Prev = &dm.dsF4Prev;
     return data;
 }
 

@@ -42,9 +42,10 @@ struct NewRecordData {
 
 class TDM;
 
-// The main data module's part of the wizard's data: Transact and the shared lookup lists
-// dsInsLup, dsYearLup, dsInsuredSearch, dsInsuredMed, dsEmployeInsur, dsViewAid and dsEmploye4a.
-// The edit data sets and PeriodId are the caller's to add while the module does not hold them.
+// The main data module's part of the wizard's data: Transact, the shared lookup lists dsInsLup,
+// dsYearLup, dsInsuredSearch, dsInsuredMed, dsEmployeInsur, dsViewAid and dsEmploye4a, and the
+// report's dsF4Edit and dsF4Prev. PeriodId and the data sets the module does not hold yet
+// (dsF4aEdit, dsEditHL) are the caller's to add.
 NewRecordData NewRecordDataOf(TDM &dm);
 
 // The modal window in which the user chooses the parameters of a new quarterly report, benefit

@@ -270,8 +270,6 @@ void TfrmF4::actNewExecute() {
 
 int TfrmF4::runWizard() {
     Core::NewRecordData data = Core::NewRecordDataOf(m_dm);
-    data.dsF4Edit = &m_dm.dsF4Edit;
-    data.dsF4Prev = &m_dm.dsF4Prev;
     data.PeriodId = [this](int year, int quarter) { return PeriodId(year, quarter); };
     auto wizard = std::make_unique<Core::TfrmNewRecord>(Core::TfrmNewRecord::Page::F4, data, nullptr);
     Core::frmNewRecord = wizard.get();
