@@ -166,13 +166,6 @@ std::vector<ImportLine> importRowsFromXml(const QByteArray &bytes) {
     return lines;
 }
 
-QStringList importLinesFromXml(const QByteArray &bytes) {
-    QStringList lines;
-    for (const ImportLine &line : importRowsFromXml(bytes))
-        lines << line.text;
-    return lines;
-}
-
 ImportOutcome importPersonsFromXml(Platform::Db::Transaction &transaction, const QByteArray &bytes) {
     ImportOutcome outcome;
     std::vector<ImportLine> lines;

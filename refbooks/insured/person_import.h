@@ -35,9 +35,6 @@ struct ImportLine {
 // a file that cannot be read and for a person element (other than REFORDERS) holding elements.
 std::vector<ImportLine> importRowsFromXml(const QByteArray &bytes);
 
-// The lines of importRowsFromXml without their person numbers.
-QStringList importLinesFromXml(const QByteArray &bytes);
-
 // One message of an import for the user, shown with the information icon.
 struct ImportMessage {
     QString text;

@@ -14,9 +14,16 @@ namespace {
 
 using namespace Platform::Db;
 using Refbooks::Insured::escapeImportField;
-using Refbooks::Insured::importLinesFromXml;
 using Refbooks::Insured::importPersonsFromXml;
 using Refbooks::Insured::importRowsFromXml;
+
+// The texts of the work table's rows for a file, without their person numbers.
+QStringList importLinesFromXml(const QByteArray &bytes) {
+    QStringList lines;
+    for (const Refbooks::Insured::ImportLine &line : importRowsFromXml(bytes))
+        lines << line.text;
+    return lines;
+}
 
 QByteArray fixture(const char *name) {
     QFile f(QStringLiteral(VELGOR_FIXTURES_DIR "/insured_import/") + QString::fromLatin1(name));
