@@ -12,6 +12,7 @@
 #include <core/shell/main_window.h>
 #include <core/util/run_state.h>
 
+#include <platform/db/engine.h>
 #include <platform/ui/error_net.h>
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
     dm->PBJustOne1.setWindow(window);
     window->show();
     const int result = app.exec();
+    Platform::Db::shutdownEngine();
     Core::CloseLog();
     return result;
 }

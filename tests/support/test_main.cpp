@@ -1,6 +1,7 @@
 // Runs the tests of one executable inside a QApplication on the offscreen platform, with the
 // settings store and temporary files in a folder of this run, and with every message box answered
 // by its default button (and printed) unless a test installs its own answerer.
+#include <platform/db/engine.h>
 #include <platform/settings/registry.h>
 #include <platform/ui/message_box.h>
 
@@ -30,6 +31,7 @@ int main(int argc, char **argv) {
     });
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    Platform::Db::shutdownEngine();
     // CTest reports the program as skipped on this line (see cmake/Velgor.cmake).
     const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
     if (result == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
