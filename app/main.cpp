@@ -2,6 +2,7 @@
 // with its start-up chain, the action modules, the subsystems' windows, then the main window and
 // the message loop.
 #include "subsystems.h"
+#include "termination_signals.h"
 
 #include <core/data/login.h>
 #include <core/data/main_data_module.h>
@@ -16,8 +17,10 @@
 #include <platform/ui/error_net.h>
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char **argv) {
+    App::blockTerminationSignals(); // before any other thread exists
     // An exception that a window's handler lets escape is shown and the program goes on.
     Platform::Ui::GuardedApplication app(argc, argv);
     Core::OpenLog(QApplication::arguments(), QApplication::applicationFilePath());
@@ -25,6 +28,16 @@ int main(int argc, char **argv) {
     QApplication::setApplicationVersion(QStringLiteral(VELGOR_VERSION));
     Core::installHintHidePause(80000);
     Core::AppPath = Core::programFolder();
+    // Ended from outside, the program closes its windows as on the user's close, so that the
+    // editors post or keep what was typed, and then ends; before the main window exists (the
+    // login), the open dialog's loop ends, as on its cancel.
+    QPointer<Core::TfrmMainVelgor> mainWindow;
+    App::installTerminationSignals([&mainWindow] {
+        if (mainWindow)
+            mainWindow->CloseOnTermination();
+        else
+            QCoreApplication::exit(0);
+    });
 
     // The main window frees the main data module and the action module when it is destroyed;
     // until it exists, they are freed here.
@@ -40,6 +53,7 @@ int main(int argc, char **argv) {
     dm->DataModuleCreate();
     if (!dm->BASE.isConnected() || dm->terminated()) {
         delete dm;
+        Platform::Db::shutdownEngine();
         Core::CloseLog();
         return 0;
     }
@@ -52,6 +66,7 @@ int main(int argc, char **argv) {
     auto *window = new Core::TfrmMainVelgor(*dmm, *dma); // deletes itself on close
     App::connectMainWindow(*window);
     dm->PBJustOne1.setWindow(window);
+    mainWindow = window;
     window->show();
     const int result = app.exec();
     Platform::Db::shutdownEngine();

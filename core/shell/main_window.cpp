@@ -670,13 +670,21 @@ void TfrmMainVelgor::barItemClicked(const QString &name) {
     }
 }
 
+void TfrmMainVelgor::CloseOnTermination() {
+    m_terminating = true;
+    close();
+    m_terminating = false;
+}
+
 void TfrmMainVelgor::closeEvent(QCloseEvent *event) {
-    const int answer = Platform::Ui::ShowMessageBox(
-        QStringLiteral("Вы хотите закрыть приложение?"), QApplication::applicationName(),
-        Platform::Ui::Mb::YesNo | Platform::Ui::Mb::IconQuestion | Platform::Ui::Mb::TopMost);
-    if (answer != Platform::Ui::Id::Yes) {
-        event->ignore();
-        return;
+    if (!m_terminating) {
+        const int answer = Platform::Ui::ShowMessageBox(
+            QStringLiteral("Вы хотите закрыть приложение?"), QApplication::applicationName(),
+            Platform::Ui::Mb::YesNo | Platform::Ui::Mb::IconQuestion | Platform::Ui::Mb::TopMost);
+        if (answer != Platform::Ui::Id::Yes) {
+            event->ignore();
+            return;
+        }
     }
     // A child that refuses to close (a book whose save failed keeps the typed record) keeps the
     // frame open too.

@@ -133,6 +133,10 @@ public:
         *dxBarLargeButtonCalcHL, *dxBarLargeButtonPrint, *dxBarLargeButtonImportXML,
         *dxBarLargeButtonImportELN, *dxBarLargeButtonExportJournal, *dxBarLargeButtonExportXML;
 
+    // Closes as the user's close does, without asking whether to: the program is being ended
+    // from outside (the session ends). A child that refuses to close still keeps the frame open.
+    void CloseOnTermination();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -154,6 +158,7 @@ private:
     TDMActions &m_dma;
     QTimer *m_updateTimer;
     bool m_shown = false;
+    bool m_terminating = false; // closing without the question
     QList<QMenu *> m_childMenus; // dropdown submenus filled from the active child's commands
 };
 

@@ -412,6 +412,17 @@ TEST_F(MainWindow, CloseQuestion) {
     EXPECT_EQ(DMm, nullptr); // the frame frees the action module
 }
 
+// Ended from outside, the frame closes its children without the question.
+TEST_F(MainWindow, CloseOnTerminationAsksNothing) {
+    window->show();
+    window->AddChild(plainWindow(QStringLiteral("Врачи")));
+    Testing::MessageRecorder messages;
+    window->CloseOnTermination();
+    EXPECT_TRUE(messages.shown().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
 // A book whose save failed: it refuses to close and keeps what was typed.
 class RefusingWindow final : public QWidget {
 public:
