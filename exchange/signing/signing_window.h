@@ -192,6 +192,7 @@ private:
     void installFundCertificate(Slot slot, const QString &path, int store, QLineEdit *edit, const QString &errorText);
     // Files the sent report under ArchiveRoot/ARC/<id>; false (with the status set) on failure.
     bool fileUpload(const QString &id);
+    void sendToFund(); // the steps of acSendWsdlExecute
     void waitStep(int ms);
     void updateCommands(); // the update rules of the sign and send commands
     void setTestDirection(bool test);

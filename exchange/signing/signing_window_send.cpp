@@ -190,9 +190,15 @@ void TMainForm::acSendWsdlExecute() {
         ShowStatus(e.message());
         return;
     }
-    SendingScope sending(m_sending, ExPageControl1);
-    acSendWsdlUpdate();
-    acDoUpdate();
+    {
+        SendingScope sending(m_sending, ExPageControl1);
+        updateCommands();
+        sendToFund();
+    }
+    updateCommands();
+}
+
+void TMainForm::sendToFund() {
     try {
         ProgressBarWSDL->repaint();
         CheckConnection();
