@@ -9,6 +9,7 @@
 #include <platform/settings/registry.h>
 #include <platform/text/codepage.h>
 #include <tests/support/test_support.h>
+#include <tests/support/when_modal.h>
 
 #include <QAction>
 #include <QApplication>
@@ -37,23 +38,10 @@ using Platform::Settings::Registry;
 using Testing::FundDouble;
 using Testing::Party;
 using Testing::TestPki;
+using Testing::whenModal;
 namespace Id = Platform::Ui::Id;
 
 namespace {
-
-// Runs action on the next modal dialog once it is shown.
-void whenModal(std::function<void(QWidget *)> action) {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
 
 // A port of 127.0.0.1 where nobody listens.
 int deadPort() {
@@ -281,6 +269,34 @@ TEST_F(Sending, AnswersWithoutAUsableIdFileNothing) {
         EXPECT_FALSE(QDir(archive(*w)).exists()) << "nothing filed";
         EXPECT_FALSE(QFileInfo::exists(w->ArchiveRoot + "/escaped"));
     }
+}
+
+TEST_F(Sending, AFailedCopyKeepsTheAssignedNumberAndCommandsWaitForTheSend) {
+    Testing::MessageRecorder messages;
+    auto test = fundDouble();
+    setHosts(test->base() + "/", dead());
+    auto w = signedWindow("r.xml", "<F4REPORT>" + QByteArray(200, 'x') + "</F4REPORT>");
+    // A file where the upload's folder should go: the folder can't be made.
+    const QString id = "1234-5678-12345-01-0000000001";
+    QDir().mkpath(archive(*w));
+    QFile blocker(archive(*w) + "/" + id);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // During the pacing wait the window repaints and runs timers, but its commands are disabled.
+    w->UploadStepMs = 30;
+    bool signEnabled = true, sendEnabled = true;
+    QTimer::singleShot(10, [&] {
+        signEnabled = w->acDo->isEnabled();
+        sendEnabled = w->acSendWsdl->isEnabled();
+        w->acSendWsdlExecute(); // a second send does not start inside the first
+    });
+    w->acSendWsdl->trigger();
+    EXPECT_FALSE(signEnabled);
+    EXPECT_FALSE(sendEnabled);
+    EXPECT_EQ(test->posts().size(), 1);
+    EXPECT_EQ(w->StatusPanel1->text(), "Ошибка при сохранении отчета. Присвоен номер " + id + ".");
+    EXPECT_TRUE(w->acSendWsdl->isEnabled());
+    EXPECT_TRUE(w->acDo->isEnabled());
 }
 
 TEST_F(Sending, GoesThroughTheDoubleAsProxy) {
