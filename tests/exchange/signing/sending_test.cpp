@@ -212,6 +212,21 @@ TEST_F(Sending, TheProductionDirectionUsesTheProductionHosts) {
     EXPECT_EQ(w->StatusPanel1->text(), QStringLiteral("Не удается подключиться к Internet."));
     EXPECT_FALSE(w->Connected);
     EXPECT_EQ(production->posts().size(), 1);
+
+    // A proxy entered in the dialog that does not help ends the command with the dialog's error.
+    const int proxyPort = deadPort();
+    whenModal([proxyPort](QWidget *dialog) {
+        auto *p = qobject_cast<TGetProxyDlg *>(dialog);
+        ASSERT_NE(p, nullptr);
+        p->eHost->setText("127.0.0.1");
+        p->ePort->setText(QString::number(proxyPort));
+        p->bOk->click();
+    });
+    w->acSendWsdl->trigger();
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("Не удается подключиться к Internet."));
+    EXPECT_EQ(w->Proxy.port, proxyPort); // kept, as entered
+    EXPECT_EQ(production->posts().size(), 1);
 }
 
 TEST_F(Sending, PowerOfAttorneyGoesIntoTheSendRequest) {
@@ -240,6 +255,7 @@ TEST_F(Sending, AnswersWithoutAUsableIdFileNothing) {
     replies.append(QJsonObject{{"fields", QJsonObject{{"ExtID", "../../escaped"}}}});
     replies.append(QJsonObject{{"fields", QJsonObject{{"ExtID", "1234\n5678"}}}});
     replies.append(QJsonObject{{"fault", QJsonObject{{"string", "Файл отклонен шлюзом"}}}});
+    replies.append(QJsonObject{{"raw", "Service Unavailable"}, {"status", 503}});
     auto test = fundDouble(QJsonObject{{"gateway.SendFile", replies}});
     setHosts(test->base() + "/", dead());
     auto w = signedWindow("r.xml", "<ROWSET>" + QByteArray(200, 'x') + "</ROWSET>");
@@ -254,6 +270,7 @@ TEST_F(Sending, AnswersWithoutAUsableIdFileNothing) {
         {"control character", "Шлюз КРВ вернул недопустимый идентификатор файла «1234?5678». Отчет не сохранен в "
                               "архиве отправленных отчетов.", ""},
         {"fault", "", "Файл отклонен шлюзом"},
+        {"http error", "", "Сервис ответил ошибкой HTTP 503."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
