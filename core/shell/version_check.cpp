@@ -149,24 +149,7 @@ VersionOutcome TDMActions::IsNewVersionAvailable(const QStringList &lines) {
     return VersionOutcome::Current;
 }
 
-bool TDMActions::DetectBrowserProxy(Platform::Net::HttpProxy &proxy) {
-    QString text = qEnvironmentVariable("http_proxy");
-    if (text.isEmpty())
-        text = qEnvironmentVariable("HTTP_PROXY");
-    text = text.trimmed();
-    if (text.isEmpty())
-        return false;
-    if (!text.contains(QStringLiteral("://")))
-        text.prepend(QStringLiteral("http://"));
-    const QUrl url(text);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    proxy.host = url.host();
-    proxy.port = url.port(80);
-    proxy.userName = url.userName();
-    proxy.password = url.password();
-    return true;
-}
+bool TDMActions::DetectBrowserProxy(Platform::Net::HttpProxy &proxy) { return Platform::Net::environmentProxy(proxy); }
 
 void TDMActions::SetupProxy() {
     if (DetectBrowserProxy(Proxy) && !Proxy.host.isEmpty())

@@ -135,6 +135,8 @@ QToolButton *toolButton(const QString &name, const QString &text, const QString 
 
 } // namespace
 
+QString CabinetAddress(const QString &Path) { return joinHost(cabinetHost(), Path); }
+
 QString GetSigningProgramVersion() {
     // The separate signing program's version resource cannot be read here; its known version.
     return QStringLiteral("1.0.2.35");
@@ -203,6 +205,7 @@ TMainForm::TMainForm(QWidget *parent, const QStringList &arguments) : QDialog(pa
     statusLayout->addWidget(StatusPanel0);
     statusLayout->addWidget(StatusPanel1, 1);
     StatusBar1->installEventFilter(this);
+    StatusPanel0->installEventFilter(this);
     StatusPanel1->installEventFilter(this);
     layout->addWidget(StatusBar1);
 
@@ -211,6 +214,7 @@ TMainForm::TMainForm(QWidget *parent, const QStringList &arguments) : QDialog(pa
         ExPageControl1Change();
     });
 
+    FirefoxFolder = QDir::homePath() + QStringLiteral("/.mozilla/firefox/");
     chooseFile = [this](const QString &filter) {
         return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     };
@@ -230,7 +234,7 @@ TMainForm::TMainForm(QWidget *parent, const QStringList &arguments) : QDialog(pa
     setWindowTitle(caption);
     UserAgent = QStringLiteral("Mozilla/3.0 (compatible; KRV DOZ ") + version + u')';
     StatusBar1DrawPanel();
-    acDoUpdate();
+    updateCommands();
 }
 
 TMainForm::~TMainForm() { SaveSettings(); }
@@ -257,7 +261,7 @@ void TMainForm::buildPage1() {
     grid->addWidget(new QLabel(QStringLiteral("Криптопровайдер")), row, 0);
     grid->addWidget(cbProv, row++, 1, 1, 3);
     connect(cbProv, &QComboBox::currentIndexChanged, this, [this] { cbProvChange(); });
-    connect(cbProv, &QComboBox::currentTextChanged, this, [this] { acDoUpdate(); });
+    connect(cbProv, &QComboBox::currentTextChanged, this, [this] { updateCommands(); });
 
     struct Row {
         Slot slot;
@@ -286,7 +290,7 @@ void TMainForm::buildPage1() {
         const Slot slot = r.slot;
         connect(pick, &QToolButton::clicked, this, [this, slot] { pickCertificate(slot); });
         connect(clear, &QToolButton::clicked, this, [this, slot] { clearCertificate(slot); });
-        connect(edit, &QLineEdit::textChanged, this, [this] { acDoUpdate(); });
+        connect(edit, &QLineEdit::textChanged, this, [this] { updateCommands(); });
     }
     ePrivCertELN = m_certEdits[InsurerCertEln];
     ePrivCertELN_Chief = m_certEdits[ChiefCertEln];
@@ -314,13 +318,14 @@ void TMainForm::buildPage1() {
     grid->addWidget(bFileIn_set, row++, 3);
     connect(bFileIn_set, &QToolButton::clicked, this, [this] { bFileIn_setClick(); });
     eKindDoc = lineEdit(QStringLiteral("eKindDoc"), true);
+    connect(eKindDoc, &QLineEdit::textChanged, this, [this] { updateCommands(); });
     grid->addWidget(new QLabel(QStringLiteral("Вид подписываемого документа")), row, 0);
     grid->addWidget(eKindDoc, row++, 1, 1, 3);
     eFileOut = lineEdit(QStringLiteral("eFileOut"), false);
     grid->addWidget(new QLabel(QStringLiteral("Выходной файл")), row, 0);
     grid->addWidget(eFileOut, row++, 1, 1, 3);
     for (QLineEdit *e : {eFileIn, eFileOut})
-        connect(e, &QLineEdit::textChanged, this, [this] { acDoUpdate(); });
+        connect(e, &QLineEdit::textChanged, this, [this] { updateCommands(); });
 
     rgDirection = new QGroupBox(QStringLiteral("Направление отправки"));
     rgDirection->setObjectName(QStringLiteral("rgDirection"));
@@ -342,6 +347,7 @@ void TMainForm::buildPage1() {
     connect(bSign_Encrypt, &QPushButton::clicked, acDo, &QAction::trigger);
     connect(acDo, &QAction::changed, bSign_Encrypt, [this] { bSign_Encrypt->setEnabled(acDo->isEnabled()); });
     grid->addWidget(bSign_Encrypt, row++, 0, 1, 4);
+    buildSendCommands(grid, row);
     grid->setRowStretch(row, 1);
 }
 
@@ -416,11 +422,13 @@ void TMainForm::bFileIn_setClick() {
                                     : QString();
     if (file.isEmpty())
         return;
+    // A new file is not the one signed: the send command waits for its update rule.
+    acSendWsdl->setEnabled(false);
     eFileIn->setText(file);
     DetectDocumentKind(file);
 }
 
-QString TMainForm::GetElnCertUrl() const { return joinHost(cabinetHost(), QStringLiteral("/certs_2021/eln_2021_prod.cer")); }
+QString TMainForm::GetElnCertUrl() const { return CabinetAddress(QStringLiteral("/certs_2021/eln_2021_prod.cer")); }
 
 void TMainForm::LoadSettings() {
     const QString rootUrl = joinHost(Exchange::Services::ServiceSettings::load().fundWebHost,
@@ -515,7 +523,7 @@ void TMainForm::SetArchiveRoot() {
 void TMainForm::cbProvChange() {
     ProvName = cbProv->currentText();
     ProvType = selectedProviderType();
-    acDoUpdate();
+    updateCommands();
 }
 
 int TMainForm::selectedProviderType() const {
@@ -543,6 +551,11 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
         StatusBar1DblClick();
         return true;
     }
+    if ((watched == StatusBar1 || watched == StatusPanel0) && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pos = static_cast<QWidget *>(watched)->mapTo(StatusBar1, mouse->position().toPoint());
+        StatusBar1MouseUp(mouse->button(), pos);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -555,7 +568,7 @@ void TMainForm::FormShow() {
     for (int s = 0; s < SlotCount; ++s)
         if (!m_certs[s].Subject.isEmpty())
             m_certEdits[s]->setText(m_certs[s].Subject);
-    acDoUpdate();
+    updateCommands();
 }
 
 void TMainForm::FormClose() {
@@ -590,8 +603,14 @@ void TMainForm::clearCertificate(Slot slot) {
     m_certs[slot] = TCertChoice{};
 }
 
+void TMainForm::updateCommands() {
+    acDoUpdate();
+    if (acSendWsdl)
+        acSendWsdlUpdate();
+}
+
 bool TMainForm::acDoUpdate() {
-    const bool enabled = cbProv->currentIndex() >= 0 && !cbProv->currentText().isEmpty()
+    const bool enabled = !m_sending && cbProv->currentIndex() >= 0 && !cbProv->currentText().isEmpty()
         && !ePrivCert->text().isEmpty() && !ePubCert->text().isEmpty() && !eFileIn->text().isEmpty()
         && !eFileOut->text().isEmpty();
     acDo->setEnabled(enabled);
@@ -610,6 +629,7 @@ void TMainForm::SignAndEncryptFile() {
     Exchange::Crypto::SignAndEncryptFile(eFileIn->text(), eFileOut->text(), own.Store, fund.Store, ProvName, ProvType,
                                          own.Issuer, own.Sernum, fund.Issuer, fund.Sernum);
     ShowStatus(Exchange::Crypto::CryptoStatusText);
+    acSendWsdlUpdate();
 }
 
 QString TMainForm::GetPrivMRPA() const { return ePrivMRPA->text().trimmed(); }

@@ -14,10 +14,12 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QGroupBox;
+class QGridLayout;
 class QScrollArea;
 class QTableWidget;
 class QTabWidget;
@@ -29,6 +31,9 @@ using Exchange::Crypto::TCertChoice;
 
 // The version of the separate signing program shown in the window's caption.
 QString GetSigningProgramVersion();
+
+// Path on the fund's personal-cabinet host (a setting), where its certificates are published.
+QString CabinetAddress(const QString &Path);
 
 // "server:port" into its parts: nothing for an empty text; a text without ":" is all host with
 // port 80; a port that is no number gives 0.
@@ -76,6 +81,47 @@ public:
     void acDoExecute();
     bool acDoUpdate();
     void SignAndEncryptFile();
+
+    // Sending to the fund: "ef4" to the upload service, every other kind to the gateway.
+    void acSendWsdlExecute();
+    bool acSendWsdlUpdate();
+    // Sets TestDirection from the radio group; the upload service's description (UploadService)
+    // or the gateway's, of the direction in force.
+    QString GetServiceWsdl(bool UploadService);
+    // Five steps of UploadStepMs each on the progress bar and in the status before a send.
+    void ShowUploadProgress(const QString &Wsdl);
+    int UploadStepMs = 1000;
+
+    // The connection check: the fund's hosts of the direction answer a plain GET, else the proxy
+    // is looked for (environment, Firefox) and, failing that, asked for.
+    void CheckConnection();
+    bool TestGateways();
+    bool DetectProxy();
+    // The body of a GET through the window's proxy; empty on any failure or HTTP error.
+    QString HttpGetText(const QString &Url);
+    // Asks for the proxy user's password (and name) when a user is set without one.
+    void AskProxyCredentials();
+    // The proxy credentials a request answers a proxy's challenge with: basic authentication with
+    // the stored user and password.
+    Platform::Net::HttpProxy IdHTTP1ProxyAuthorization() const { return Proxy; }
+    void acProxyExecute();
+    void acTestConnExecute();
+    // A right-button release inside the connection icon opens pmCon.
+    void StatusBar1MouseUp(Qt::MouseButton Button, const QPoint &Pos);
+    // Folder of Firefox's profiles.ini, ~/.mozilla/firefox/ by default.
+    QString FirefoxFolder;
+
+    // Installing the fund's certificates from its personal-cabinet host.
+    void acLoadCertExecute();
+    void acLoadCert_elnExecute();
+    // The file at Url through the window's proxy; empty after a failure, which is shown.
+    QByteArray DownloadCertificate(const QString &Url);
+
+    // The power-of-attorney header of upload and gateway requests (Raw: the identifier alone) and
+    // the hook that puts it into each SendFile request. Raise Exchange::Services::MrpaIdError for
+    // an identifier that is no UUID.
+    QString GetMrpaSecurityHeader(bool Raw) const;
+    void InsertMrpaHeader(const QString &MethodName, QString &Request) const;
 
     QString GetPrivMRPA() const;
     QString GetPrivMRPAEln() const;
@@ -125,6 +171,10 @@ public:
     QRadioButton *rbTest, *rbWork; // "тестовое" (0), "рабочее" (1)
     QAction *acDo;
     QPushButton *bSign_Encrypt;
+    QAction *acSendWsdl = nullptr, *acProxy = nullptr, *acTestConn = nullptr, *acLoadCert = nullptr,
+            *acLoadCert_eln = nullptr;
+    QPushButton *bSendFile = nullptr, *btnProxy = nullptr, *bPubCert_def = nullptr, *bPubCertELN_def = nullptr;
+    QMenu *pmCon = nullptr;
     QTableWidget *gRep;
     QWidget *StatusBar1;
     QLabel *StatusPanel0, *StatusPanel1;
@@ -138,12 +188,20 @@ protected:
 private:
     void buildPage1();
     void buildPage2();
+    void buildSendCommands(QGridLayout *grid, int &row);
+    void installFundCertificate(Slot slot, const QString &path, int store, QLineEdit *edit, const QString &errorText);
+    // Files the sent report under ArchiveRoot/ARC/<id>; false (with the status set) on failure.
+    bool fileUpload(const QString &id);
+    void sendToFund(); // the steps of acSendWsdlExecute
+    void waitStep(int ms);
+    void updateCommands(); // the update rules of the sign and send commands
     void setTestDirection(bool test);
     int selectedProviderType() const;
 
     std::array<TCertChoice, SlotCount> m_certs;
     std::array<QLineEdit *, SlotCount> m_certEdits{};
     QString m_commandLine;
+    bool m_sending = false; // a send runs: the window's commands are disabled
 };
 
 } // namespace Exchange::Signing

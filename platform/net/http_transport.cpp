@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <QUrl>
+
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -177,6 +179,25 @@ void httpProbeConnection(const QString &url, const HttpProxy &proxy, const HttpT
         raiseProxyAuth();
     if (code != CURLE_OK)
         raise(code, url, error);
+}
+
+bool environmentProxy(HttpProxy &proxy) {
+    QString text = qEnvironmentVariable("http_proxy");
+    if (text.isEmpty())
+        text = qEnvironmentVariable("HTTP_PROXY");
+    text = text.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (!text.contains(QStringLiteral("://")))
+        text.prepend(QStringLiteral("http://"));
+    const QUrl url(text);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    proxy.host = url.host();
+    proxy.port = url.port(80);
+    proxy.userName = url.userName();
+    proxy.password = url.password();
+    return true;
 }
 
 } // namespace Platform::Net

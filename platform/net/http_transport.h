@@ -50,4 +50,9 @@ HttpResponse httpExchange(const HttpRequest &request, const HttpProxy &proxy, co
 // sending nothing. Raises NetError when the connection cannot be made.
 void httpProbeConnection(const QString &url, const HttpProxy &proxy, const HttpTimeouts &timeouts);
 
+// The proxy the environment names for plain HTTP (http_proxy, else HTTP_PROXY: "host:port" or
+// "http://user:password@host:port/"; port 80 when none is given), the stand-in for the browser's
+// proxy setting. False, and proxy unchanged, when it names none.
+bool environmentProxy(HttpProxy &proxy);
+
 } // namespace Platform::Net

@@ -21,7 +21,11 @@
 //   "raw": "text"            the reply body as it stands; "status": the HTTP status
 //   "delayMs": N             wait before answering
 // Every request is appended to the journal as one JSON line: method, target, path, soapAction,
-// proxied, proxyAuthorized, body.
+// proxied, proxyAuthorized, body; with --fund-key a SendFile request also gets "upload", the
+// upload opened with the fund's key (see fund_side.h).
+//
+// With --gate-cert and --eln-cert it publishes the fund's certificates on the personal-cabinet
+// paths "/krv_certs_2022/krv_gate_prod.cer" and "/krv_certs_2022/eln_prod.cer".
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,6 +40,8 @@
 #include <QThread>
 #include <QUrl>
 #include <QXmlStreamReader>
+
+#include "fund_side.h"
 
 namespace {
 
@@ -149,6 +155,8 @@ private:
             if (r.method == "POST" && path == s.endpointPath)
                 return operation(s, r);
         }
+        if (const QByteArray cert = FundSide::publishedCertificate(path); r.method == "GET" && !cert.isNull())
+            return response(200, "OK", "application/x-x509-ca-cert", cert);
         if (r.method == "GET" && path == u"/")
             return response(200, "OK", "text/html", "<html><body>fund services double</body></html>");
         return response(404, "Not Found", "text/plain", "not found");
@@ -164,6 +172,8 @@ private:
                       {"proxied", proxied},
                       {"proxyAuthorized", authorized},
                       {"body", QString::fromUtf8(r.body)}};
+        if (const QJsonObject upload = FundSide::openUpload(r.body); !upload.isEmpty())
+            o.insert("upload", upload);
         QFile f(m_journal);
         if (f.open(QIODevice::Append)) {
             f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -330,8 +340,14 @@ int main(int argc, char **argv) {
                   {"proxy-password", "password of the proxy user", "password"},
                   {"upload-ns", "upload service namespace", "uri", "http://ext.krv.example/"},
                   {"gateway-ns", "gateway service namespace", "uri", "http://gateway.krv.example"},
-                  {"contract-base", "data contract namespace base", "uri", "http://schemas.datacontract.org"}});
+                  {"contract-base", "data contract namespace base", "uri", "http://schemas.datacontract.org"},
+                  {"fund-cert", "the fund's certificate (PEM) that uploads are encrypted for", "file"},
+                  {"fund-key", "the fund's private key (PEM) that opens the uploads", "file"},
+                  {"gate-cert", "certificate file published as krv_gate_prod.cer", "file"},
+                  {"eln-cert", "certificate file published as eln_prod.cer", "file"}});
     p.process(app);
+    if (!FundSide::configure(p.value("fund-cert"), p.value("fund-key"), p.value("gate-cert"), p.value("eln-cert")))
+        return 2;
 
     QJsonObject script;
     if (p.isSet("script")) {

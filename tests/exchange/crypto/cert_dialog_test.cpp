@@ -4,6 +4,7 @@
 #include <exchange/crypto/cert_view.h>
 #include <platform/settings/registry.h>
 #include <tests/support/test_support.h>
+#include <tests/support/when_modal.h>
 
 #include <QAction>
 #include <QApplication>
@@ -20,22 +21,9 @@
 using namespace Exchange::Crypto;
 using Platform::Crypto::KeyKind;
 using Testing::TestPki;
+using Testing::whenModal;
 
 namespace {
-
-// Runs action on the modal dialog once it is shown.
-void whenModal(std::function<void(QWidget *)> action) {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
 
 class CertDialog : public ::testing::Test {
 protected:
