@@ -23,8 +23,9 @@
 //    insurer's, so that the fund can encrypt its reply for it) and CipherData/CipherValue holding
 //    the key cipher; then CipherData/CipherValue holding the data cipher.
 //  - Key cipher: a fresh GOST 28147-89 key wrapped for the recipient's certificate by GOST R
-//    34.10 key transport, the DER of GostR3410-KeyTransport (RFC 4490), the wrapping under the
-//    CryptoPro-A parameter set.
+//    34.10 key transport, the DER of GostR3410-KeyTransport (RFC 4490), wrapped under the
+//    parameter set the engine takes for the recipient's key (CryptoPro-A for a 2001 key, TC26 Z
+//    for a 2012 key), which the structure names.
 //  - Data cipher: 8 random bytes of initialisation vector followed by the message encrypted under
 //    GOST 28147-89 in CFB mode with the CryptoPro-A parameter set and its key meshing.
 //  - DecryptMessage accepts any prefixes: the key cipher is the first CipherValue before the end

@@ -10,7 +10,7 @@ namespace Platform::Crypto {
 // agreed (VKO GOST R 34.10) between a fresh ephemeral key and the recipient's public key, and the
 // result is the DER of the GostR3410-KeyTransport structure (RFC 4490), which carries the
 // ephemeral public key, the wrapped key with its MAC and the parameter set of the wrapping
-// (CryptoPro-A). Raises CryptoError.
+// (CryptoPro-A for a GOST R 34.10-2001 key, TC26 Z for a 2012 key). Raises CryptoError.
 QByteArray wrapSessionKey(const Certificate &recipient, const QByteArray &sessionKey);
 // The session key out of a GostR3410-KeyTransport with the recipient's private key. Raises
 // CryptoError when the structure is not one or was not made for this key.
