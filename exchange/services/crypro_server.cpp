@@ -97,10 +97,8 @@ Located locate(const QString &message, const QString &path, const QString &id) {
                         for (const auto &d : scope)
                             inScope.insert(d.prefix().toString(), d.namespaceUri().toString());
                     }
-                    for (auto it = inScope.cbegin(); it != inScope.cend(); ++it) {
-                        if (!it.key().isEmpty())
-                            found.namespaceLines += it.key() + u'=' + it.value() + u'\n';
-                    }
+                    for (auto it = inScope.cbegin(); it != inScope.cend(); ++it)
+                        found.namespaceLines += it.key() + u'=' + it.value() + u'\n';
                 }
             }
             scopes.push_back(reader.namespaceDeclarations());
@@ -211,6 +209,20 @@ int CryproServer01::fail(const QString &text) {
     return 1;
 }
 
+bool CryproServer01::personal(const QString &serial, Pc::Certificate &certificate, Pc::PrivateKey &key) {
+    certificate = findBySerial(serial);
+    if (certificate.isNull()) {
+        fail(QStringLiteral("Не найден сертификат с серийным номером %1").arg(serial));
+        return false;
+    }
+    key = keyOf(certificate);
+    if (key.isNull()) {
+        fail(QStringLiteral("Не найден закрытый ключ сертификата с серийным номером %1").arg(serial));
+        return false;
+    }
+    return true;
+}
+
 int CryproServer01::EncryptMessage(const QString &ProviderShortName, const QString &PrivSernum,
                                    const QString &PubSernum, const QString &Message, QString &Result) {
     Result.clear();
@@ -256,12 +268,10 @@ int CryproServer01::DecryptMessage(const QString &ProviderShortName, const QStri
         end.hasMatch() ? elementText(Message, QStringLiteral("CipherValue"), end.capturedEnd(), -1, nullptr) : QString();
     if (keyCipher.trimmed().isEmpty() || dataCipher.trimmed().isEmpty())
         return fail(QStringLiteral("Сообщение не содержит зашифрованного ключа и данных"));
-    const Pc::Certificate own = findBySerial(PrivSernum);
-    if (own.isNull())
-        return fail(QStringLiteral("Не найден сертификат получателя с серийным номером %1").arg(PrivSernum));
-    const Pc::PrivateKey key = keyOf(own);
-    if (key.isNull())
-        return fail(QStringLiteral("Не найден закрытый ключ сертификата с серийным номером %1").arg(PrivSernum));
+    Pc::Certificate own;
+    Pc::PrivateKey key;
+    if (!personal(PrivSernum, own, key))
+        return 1;
     try {
         const QByteArray sessionKey = Pc::unwrapSessionKey(key, fromBase64(keyCipher));
         const QByteArray data = fromBase64(dataCipher);
@@ -286,12 +296,10 @@ int CryproServer01::SignElement(const QString &ProviderShortName, const QString 
     Result.clear();
     if (ProviderShortName.isEmpty())
         return fail(QStringLiteral("Не задан криптопровайдер"));
-    const Pc::Certificate signer = findBySerial(PrivSernum);
-    if (signer.isNull())
-        return fail(QStringLiteral("Не найден сертификат подписанта с серийным номером %1").arg(PrivSernum));
-    const Pc::PrivateKey key = keyOf(signer);
-    if (key.isNull())
-        return fail(QStringLiteral("Не найден закрытый ключ сертификата с серийным номером %1").arg(PrivSernum));
+    Pc::Certificate signer;
+    Pc::PrivateKey key;
+    if (!personal(PrivSernum, signer, key))
+        return 1;
     const Located element = locate(Message, ElementPath, ElementId);
     if (element.start < 0)
         return fail(QStringLiteral("Не найден подписываемый элемент %1 с идентификатором %2").arg(ElementPath, ElementId));

@@ -105,6 +105,9 @@ public:
 
 private:
     int fail(const QString &text);
+    // The certificate of the serial in the stores with its private key; false with the error set.
+    bool personal(const QString &serial, Platform::Crypto::Certificate &certificate,
+                  Platform::Crypto::PrivateKey &key);
     QString m_error;
 };
 

@@ -74,6 +74,8 @@ public:
     // digest of the canonical body (under that key's hash) must be pMsgHash, and the signature of
     // the canonical SignedInfo must verify. A digest mismatch shows its message. Missing pieces,
     // a fragment that can't be canonicalised or certificates that can't be opened give false.
+    // The caller cuts the pieces from the reply as it was decrypted, before it rewrites any of its
+    // text (the reader's date fix-ups among them): the fund signed the body as it sent it.
     bool validateSign(const QString &pMsg, const QString &pMsgHash, const QString &pSignInfo, const QString &pSignVal,
                       const QString &pCert);
 

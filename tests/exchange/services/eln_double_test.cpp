@@ -244,12 +244,7 @@ TEST_F(SickLeaveExchange, AFaultReachesTheCaller) {
 }
 
 TEST_F(SickLeaveExchange, YesAtAValidityQuestionSendsNothing) {
-    Testing::CertProfile profile;
-    profile.commonName = QStringLiteral("Страхователь с истёкшим сертификатом");
-    profile.serialHex = "7E58";
-    profile.notBefore = QDateTime::currentDateTimeUtc().addDays(-30);
-    profile.notAfter = QDateTime::currentDateTimeUtc().addDays(-3);
-    const auto expired = Testing::makeParty(profile, KeyKind::Gost2012_256, &TestPki::ca());
+    const auto expired = Testing::expiredParty("7E58", KeyKind::Gost2012_256);
     useInsurer(expired, KeyKind::Gost2012_256);
     SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QStringLiteral("ok"));
     Testing::MessageRecorder messages;
@@ -266,6 +261,62 @@ TEST_F(SickLeaveExchange, APowerOfAttorneyThatIsNoUuidSendsNothing) {
     SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QStringLiteral("ok"));
     EXPECT_THROW(fetch(service), MrpaIdError);
     EXPECT_TRUE(service.journal().isEmpty());
+}
+
+TEST_F(SickLeaveExchange, SignElementSignsInTheContextOfTheEnvelope) {
+    // The body's utility prefix and the payload's default namespace are declared outside the
+    // signed element; the header is self-closing.
+    const QString envelope =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        u"xmlns:wsu=\"" + WsuNamespace + u"\" xmlns=\"urn:payload\"><soapenv:Header/>"
+        u"<soapenv:Body wsu:Id=\"REGNO_1\"><request b=\"2\" a=\"1\">Ивanov &amp; Co<empty/></request></soapenv:Body>"
+        u"</soapenv:Envelope>";
+    for (const KeyKind kind : {KeyKind::Gost2001, KeyKind::Gost2012_256, KeyKind::Gost2012_512}) {
+        SCOPED_TRACE(int(kind));
+        const auto &signer = TestPki::insurer(kind);
+        Testing::installPersonal(signer, 0);
+        CryproServer01 server;
+        QString signedText;
+        ASSERT_EQ(server.SignElement(QStringLiteral("OpenSSL GOST"), envelope, signer.certificate.serialText(),
+                                     QStringLiteral("/soapenv:Envelope/soapenv:Body"), QStringLiteral("REGNO_1"),
+                                     QStringLiteral("http://eln.test/actor/insurer/1"), signedText),
+                  0)
+            << server.ErrorText().toStdString();
+        const auto checks = Tools::XmlSignatureCheck::checkSignatures(signedText.toUtf8());
+        ASSERT_EQ(checks.size(), 1u) << signedText.toStdString();
+        EXPECT_TRUE(checks[0].ok()) << checks[0].error.toStdString() << signedText.toStdString();
+        EXPECT_EQ(checks[0].actor, u"http://eln.test/actor/insurer/1");
+        EXPECT_EQ(checks[0].certificate, signer.certificate.der());
+        EXPECT_TRUE(signedText.contains(u"</ds:Signature></wsse:Security></soapenv:Header><soapenv:Body"));
+    }
+    CryproServer01 server;
+    QString none;
+    EXPECT_NE(server.SignElement(QStringLiteral("OpenSSL GOST"), envelope, TestPki::insurer(KeyKind::Gost2001).certificate.serialText(),
+                                 QStringLiteral("/soapenv:Envelope/soapenv:Body"), QStringLiteral("REGNO_2"),
+                                 QStringLiteral("a"), none),
+              0);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_FALSE(server.ErrorText().isEmpty());
+}
+
+TEST_F(SickLeaveExchange, ABrokenReplyFailsClearly) {
+    useInsurer(TestPki::insurer(KeyKind::Gost2012_256), KeyKind::Gost2012_256);
+    TdmKrvSOAP module(window);
+    QString reply = QStringLiteral("<soap:Envelope><soap:Body><xenc:EncryptedData><ds:KeyInfo><xenc:EncryptedKey>"
+                                   "<xenc:CipherData><xenc:CipherValue>AAAA</xenc:CipherValue></xenc:CipherData>"
+                                   "</xenc:EncryptedKey></ds:KeyInfo><xenc:CipherData><xenc:CipherValue>AAAAAAAAAAAA"
+                                   "</xenc:CipherValue></xenc:CipherData></xenc:EncryptedData></soap:Body></soap:Envelope>");
+    const QString before = reply;
+    EXPECT_THROW(module.DecryptSoapMsg(reply), CryproServerError);
+    EXPECT_EQ(reply, before);
+    // A reply without digest, signature or token is not valid, whatever else it holds.
+    const QString cert = ElnBase64(fund().certificate.der());
+    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QString(), QStringLiteral("<SignedInfo/>"),
+                                     QStringLiteral("AAAA"), cert));
+    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QStringLiteral("AAAA"), QStringLiteral("<SignedInfo/>"),
+                                     QString(), cert));
+    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QStringLiteral("AAAA"), QStringLiteral("<SignedInfo/>"),
+                                     QStringLiteral("AAAA"), QString()));
 }
 
 } // namespace

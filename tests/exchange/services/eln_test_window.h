@@ -60,4 +60,14 @@ inline Exchange::Crypto::TCertChoice installCertificate(const Party &party, int 
     return choiceOf(party.certificate, store);
 }
 
+// A certificate of the CA whose validity ended three days ago.
+inline Party expiredParty(const QByteArray &serialHex, Platform::Crypto::KeyKind kind) {
+    CertProfile profile;
+    profile.commonName = QStringLiteral("Страхователь с истёкшим сертификатом");
+    profile.serialHex = serialHex;
+    profile.notBefore = QDateTime::currentDateTimeUtc().addDays(-30);
+    profile.notAfter = QDateTime::currentDateTimeUtc().addDays(-3);
+    return makeParty(profile, kind, &TestPki::ca());
+}
+
 } // namespace Testing

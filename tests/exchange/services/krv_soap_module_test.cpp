@@ -283,12 +283,7 @@ TEST_F(KrvSoapModule, OpenersOpenASharedStoreOnceAndNameTheMissingRole) {
 }
 
 TEST_F(KrvSoapModule, AYesToAValidityQuestionStopsTheOpening) {
-    Testing::CertProfile profile;
-    profile.commonName = QStringLiteral("Просроченный");
-    profile.serialHex = "7E57";
-    profile.notBefore = QDateTime::currentDateTimeUtc().addDays(-30);
-    profile.notAfter = QDateTime::currentDateTimeUtc().addDays(-3);
-    const auto expired = Testing::makeParty(profile, KeyKind::Gost2012_256, &TestPki::ca());
+    const auto expired = Testing::expiredParty("7E57", KeyKind::Gost2012_256);
     window.signers[0] = Testing::installPersonal(expired, 0);
     Testing::MessageRecorder messages;
     messages.answer(Platform::Ui::Id::No);
