@@ -44,7 +44,7 @@ public:
     // loaded from the program's start.
     void DataModuleCreate();
 
-    // Time-outs (the text times 10000 ms; 1200000 ms when it is no positive integer), the address
+    // Time-outs (the text times 10000 ms; 1200000 ms when it is no integer or a negative one), the address
     // as description address, and the proxy unless the server is empty or the port "0"; the
     // user name and password only with a user name.
     static void ConfigureRIO(const QString &WSDLLocation, const QString &ProxyPassword, const QString &ProxyPort,
