@@ -61,6 +61,7 @@ int main(int argc, char **argv) {
     auto *dma = new Core::TDMActions(dm); // freed with the main data module
     auto *dmm = new Core::TDMm(*dma);
     App::registerSubsystems(*dma);
+    App::createWebServiceModule(*dma);
     Core::SetUser();
 
     auto *window = new Core::TfrmMainVelgor(*dmm, *dma); // deletes itself on close

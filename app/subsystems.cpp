@@ -1,5 +1,6 @@
 #include "subsystems.h"
 
+#include "eln_signing_access.h"
 #include "restore_db_window.h"
 
 #include <core/data/checks.h>
@@ -15,6 +16,7 @@
 #include <core/util/constants.h>
 #include <core/util/database_aliases.h>
 #include <core/util/run_state.h>
+#include <exchange/services/krv_soap_module.h>
 #include <exchange/signing/signing_window.h>
 #include <refbooks/address/address_state.h>
 #include <refbooks/address/data_set_address_record.h>
@@ -170,6 +172,7 @@ void registerWindows(Core::WindowRegistry &registry) {
     // The signing window lives until the program ends; its settings are written when it goes.
     registry.registerWindow(Core::WindowKind::MainForm, [](int) -> QWidget * {
         auto *w = new Exchange::Signing::TMainForm();
+        new ElnSigningWindowAccess(*w); // owned by the window
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, w, [w] { delete w; });
         return w;
     });
@@ -237,6 +240,16 @@ void connectMainWindow(Core::TfrmMainVelgor &window) {
         else if (auto *tree = qobject_cast<TfrmRefOKVED *>(now))
             tree->FormActivate();
     });
+}
+
+void createWebServiceModule(Core::TDMActions &dma) {
+    using Exchange::Services::dmKrvSOAP;
+    if (dmKrvSOAP)
+        return;
+    dmKrvSOAP = new Exchange::Services::TdmKrvSOAP(dma.Windows, qApp);
+    // The module reads the window registry of the actions; it goes when they go, so that no call
+    // late in the shutdown reaches a registry that is gone.
+    QObject::connect(&dma, &QObject::destroyed, dmKrvSOAP, [] { delete dmKrvSOAP; });
 }
 
 } // namespace App

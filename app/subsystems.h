@@ -19,6 +19,11 @@ void connectStartupHooks();
 // KLADR check.
 void registerSubsystems(Core::TDMActions &dma);
 
+// After the subsystems registered their windows: the sick-leave web-service module dmKrvSOAP,
+// owned by the application and freed with the actions' window registry, which makes the signing
+// window at once.
+void createWebServiceModule(Core::TDMActions &dma);
+
 // Once the main window exists: the reference books learn when their MDI child becomes active
 // and stops being active.
 void connectMainWindow(Core::TfrmMainVelgor &window);

@@ -29,6 +29,7 @@ const Entry Entries[] = {
     {u"FundWebHost", &ServiceSettings::fundWebHost, u"http://krv.example"},
     {u"ElnNamespaceBase", &ServiceSettings::elnNamespaceBase, u"http://eln.krv.example"},
     {u"ElnTestHost", &ServiceSettings::elnTestHost, u"https://eln-test.krv.example"},
+    {u"ElnActorBase", &ServiceSettings::elnActorBase, u"http://eln.krv.example"},
 };
 
 QString joinPath(const QString &host, QStringView path) {

@@ -21,6 +21,7 @@ struct ServiceSettings {
     QString fundWebHost;               // "FundWebHost": host of the common-types namespace
     QString elnNamespaceBase;          // "ElnNamespaceBase": sick-leave service namespaces
     QString elnTestHost;               // "ElnTestHost": sick-leave service, test direction (HTTPS)
+    QString elnActorBase;              // "ElnActorBase": scheme and host of the sick-leave actors
 
     static ServiceSettings load();
     void save() const;

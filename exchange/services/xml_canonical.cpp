@@ -357,7 +357,7 @@ QByteArray CanonicalizeXml(const QString &text, const QString &namespaceLines) {
     state.frames.emplace_back();
     for (const QString &line : namespaceLines.split(u'\n', Qt::SkipEmptyParts)) {
         const qsizetype eq = line.indexOf(u'=');
-        if (eq > 0)
+        if (eq >= 0)
             state.declare(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
     }
 

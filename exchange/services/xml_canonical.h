@@ -87,8 +87,9 @@ struct CanonicalState {
 // "Failed XML: unknown namespace \"p\"" for a used prefix that has no declaration in scope.
 QString CanonicalStartTag(const QString &tagText, CanonicalState &state);
 
-// Canonicalises a fragment. namespaceLines ("prefix=URI" per line) are declarations in scope
-// around the fragment, rendered where the fragment first uses them. Raises XmlCanonicalError.
+// Canonicalises a fragment. namespaceLines ("prefix=URI" per line, "=URI" for the default
+// namespace) are declarations in scope around the fragment, rendered where the fragment first
+// uses them. Raises XmlCanonicalError.
 QByteArray CanonicalizeXml(const QString &text, const QString &namespaceLines = QString());
 
 } // namespace Exchange::Services

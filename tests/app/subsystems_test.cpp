@@ -10,6 +10,8 @@
 #include <core/util/database_aliases.h>
 #include <core/util/ini_values.h>
 #include <core/util/run_state.h>
+#include <exchange/services/krv_soap_module.h>
+#include <exchange/signing/signing_window.h>
 #include <platform/db/data_set.h>
 #include <refbooks/address/data_set_address_record.h>
 #include <refbooks/address/qv_address.h>
@@ -411,6 +413,26 @@ TEST_F(Subsystems, BackupDialogShowsTheFileAsItsEngineNamesIt) {
     ASSERT_TRUE(DM->BASE.isConnected());
     App::restoreDbSetup(DM->BASE.params().database).releaseMainDatabase();
     EXPECT_FALSE(DM->BASE.isConnected());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Subsystems, TheWebServiceModuleMakesTheSigningWindowAndReadsItsState) {
+    ASSERT_EQ(dma->Windows.instance(WindowKind::MainForm), nullptr);
+    App::createWebServiceModule(*dma);
+    auto *module = Exchange::Services::dmKrvSOAP;
+    ASSERT_NE(module, nullptr);
+    auto *signing = qobject_cast<Exchange::Signing::TMainForm *>(dma->Windows.instance(WindowKind::MainForm));
+    ASSERT_NE(signing, nullptr);
+    signing->SetPrivMRPAElnChief(QStringLiteral(" 0f8fad5b-d9cb-469f-a165-70867728950e "));
+    signing->cert(Exchange::Signing::TMainForm::FundCertEln).Sernum = QStringLiteral("F00D");
+    EXPECT_EQ(module->certificates().GetMrpaObjectChief(true), u"0f8fad5b-d9cb-469f-a165-70867728950e");
+    EXPECT_EQ(module->certificates().GetPubSernumEln(), u"F00D");
+    // The signing action finds the same window.
+    EXPECT_EQ(dma->Windows.instance(WindowKind::MainForm), signing);
+    delete signing;
 }
 
 } // namespace

@@ -1,0 +1,353 @@
+#include "krv_soap_module.h"
+
+#include "power_of_attorney.h"
+#include "xml_canonical.h"
+
+#include <core/shell/window_registry.h>
+#include <core/util/text_services.h>
+#include <platform/crypto/raw_signature.h>
+#include <platform/db/data_set.h>
+#include <platform/ui/message_box.h>
+
+#include <QRegularExpression>
+
+#include <climits>
+#include <stdexcept>
+
+namespace Exchange::Services {
+
+namespace Pc = Platform::Crypto;
+namespace Ec = Exchange::Crypto;
+
+TdmKrvSOAP *dmKrvSOAP = nullptr;
+
+namespace {
+
+constexpr int DefaultTimeoutMs = 1200000;
+
+QString actorBase() {
+    QString base = ServiceSettings::load().elnActorBase;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base;
+}
+
+QByteArray fromBase64(const QString &text) {
+    return QByteArray::fromBase64(text.toLatin1(), QByteArray::Base64Encoding);
+}
+
+// The encrypted part: from the first "<xenc:EncryptedData" up to the first
+// "</xenc:EncryptedData>" after it; -1 when either is missing.
+qsizetype encryptedPartLength(const QString &text) {
+    const qsizetype start = text.indexOf(u"<xenc:EncryptedData");
+    if (start < 0)
+        return -1;
+    const qsizetype end = text.indexOf(u"</xenc:EncryptedData>", start);
+    return end < 0 ? -1 : end - start;
+}
+
+QString between(const QString &text, const QString &open, const QString &close, qsizetype from = 0) {
+    const qsizetype a = text.indexOf(open, from);
+    if (a < 0)
+        return {};
+    const qsizetype b = text.indexOf(close, a + open.size());
+    return b < 0 ? QString() : text.mid(a + open.size(), b - a - open.size());
+}
+
+} // namespace
+
+TdmKrvSOAP::TdmKrvSOAP(Core::WindowRegistry &registry, QObject *parent) : QObject(parent), m_registry(&registry) {
+    DataModuleCreate();
+}
+
+TdmKrvSOAP::TdmKrvSOAP(IElnSigningWindow &window, QObject *parent)
+    : QObject(parent), m_window(&window), m_certificates(std::make_unique<ElnCertificates>(window)) {}
+
+TdmKrvSOAP::~TdmKrvSOAP() {
+    if (dmKrvSOAP == this)
+        dmKrvSOAP = nullptr;
+}
+
+void TdmKrvSOAP::DataModuleCreate() {
+    if (!m_registry)
+        return;
+    QWidget *existing = m_registry->instance(Core::WindowKind::MainForm);
+    if (!existing) {
+        existing = m_registry->create(Core::WindowKind::MainForm);
+        if (existing)
+            m_registry->setInstance(Core::WindowKind::MainForm, existing);
+    }
+    m_window = elnSigningWindowOf(existing);
+    m_certificates.reset(m_window ? new ElnCertificates(*m_window) : nullptr);
+}
+
+IElnSigningWindow &TdmKrvSOAP::window() {
+    // The signing window may have been made again since (it lives for the run, but a test or a
+    // failed start may replace it): look it up each time through the registry.
+    if (m_registry) {
+        IElnSigningWindow *current = elnSigningWindowOf(m_registry->instance(Core::WindowKind::MainForm));
+        if (!current)
+            DataModuleCreate();
+        else if (current != m_window) {
+            m_window = current;
+            m_certificates = std::make_unique<ElnCertificates>(*m_window);
+        }
+    }
+    if (!m_window)
+        throw std::runtime_error(QStringLiteral("Окно подписания и шифрования недоступно.").toStdString());
+    return *m_window;
+}
+
+ElnCertificates &TdmKrvSOAP::certificates() {
+    window();
+    return *m_certificates;
+}
+
+QString TdmKrvSOAP::providerShortName() { return Ec::GetProviderShortName(window().ElnProviderName()); }
+
+void TdmKrvSOAP::ConfigureRIO(const QString &WSDLLocation, const QString &ProxyPassword, const QString &ProxyPort,
+                              const QString &ProxyServer, const QString &ProxyUsername, const QString &ProxyTimeout,
+                              Platform::Net::SoapTransport &Transport) {
+    bool ok = false;
+    const qint64 units = ProxyTimeout.trimmed().toLongLong(&ok);
+    // A negative product would make every call fail at once, and a huge one overflow.
+    int ms = DefaultTimeoutMs;
+    if (ok && units >= 0)
+        ms = units > INT_MAX / 10000 ? INT_MAX : int(units * 10000);
+    Transport.setTimeouts({ms, ms, ms});
+    Transport.setDescription(WSDLLocation, Transport.service(), Transport.port());
+    if (ProxyServer.isEmpty() || ProxyPort == u"0")
+        return;
+    Transport.setProxy(ProxyServer + u':' + ProxyPort);
+    if (!ProxyUsername.isEmpty()) {
+        Transport.setUserName(ProxyUsername);
+        Transport.setPassword(ProxyPassword);
+    }
+}
+
+void TdmKrvSOAP::ConfigureRIOFromProxySet(Platform::Net::SoapTransport &Transport) {
+    const QString file = QStringLiteral("ProxySet.ini");
+    const auto proxy = [&](const char *name) {
+        return Core::ReadIniString(file, QStringLiteral("PROXYPARAM"), QString::fromLatin1(name), QString());
+    };
+    ConfigureRIO(Core::ReadIniString(file, QStringLiteral("KRV_WEB_SERVICE_20"), QStringLiteral("WSDLLocation"), QString()),
+                 proxy("ProxyPassword"), proxy("ProxyPort"), proxy("ProxyServer"), proxy("ProxyUsername"),
+                 proxy("ProxyTimeout"), Transport);
+}
+
+void TdmKrvSOAP::SignSoapMsg(QString &SOAPRequest, const QString &vRegNo) {
+    const QString shortName = providerShortName();
+    if (shortName.isEmpty())
+        return;
+    // Read first: an identifier that is no UUID stops the call before anything is signed.
+    const QString object = certificates().GetMrpaObjectInsurer(false);
+    auto server = CreateCryproServer();
+    QString signedText;
+    CheckCryproStatus(*server, server->SignElement(shortName, SOAPRequest, certificates().GetPrivSernumEln(),
+                                                   QStringLiteral("/soapenv:Envelope/soapenv:Body"),
+                                                   u"REGNO_" + vRegNo,
+                                                   actorBase() + u"/actor/insurer/" + vRegNo, signedText));
+    const QString end = QStringLiteral("</ds:Signature>");
+    const qsizetype at = signedText.indexOf(end);
+    if (!object.isEmpty() && at >= 0)
+        signedText.insert(at, object);
+    SOAPRequest = signedText;
+}
+
+void TdmKrvSOAP::InsertOwnCertificate(QString &Request) {
+    Ec::ProviderContext provider;
+    Ec::Certificate own, fund;
+    if (!certificates().OpenInsurerCertificates(provider, own, fund))
+        return;
+    qsizetype at = Request.indexOf(u"</S:Header>");
+    if (at < 0)
+        at = Request.indexOf(u"</soapenv:Header>");
+    if (at < 0)
+        return;
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    QByteArray der;
+    Ec::HashAndSignStream(provider, own, &empty, &der, nullptr, nullptr, nullptr);
+    Request.insert(at, u"<ds:X509Certificate xmlns:ds=\"" + XmlDsigNamespace + u"\">" + ElnBase64(der)
+                           + u"</ds:X509Certificate>");
+}
+
+void TdmKrvSOAP::EncryptSoapMsg(QString &SOAPRequest) {
+    Ec::ProviderContext provider;
+    Ec::Certificate own, fund;
+    if (!certificates().OpenInsurerCertificates(provider, own, fund))
+        Platform::Db::Abort();
+    const QString message = SOAPRequest + QStringLiteral("\r\n");
+    const QString shortName = providerShortName();
+    if (shortName.isEmpty()) {
+        SOAPRequest.clear();
+        return;
+    }
+    auto server = CreateCryproServer();
+    QString result;
+    CheckCryproStatus(*server, server->EncryptMessage(shortName, certificates().GetPrivSernumEln(),
+                                                      certificates().GetPubSernumEln(), message, result));
+    const QString certificate = between(result, QStringLiteral("<X509Certificate>"), QStringLiteral("</X509Certificate>"));
+    const QString keyCipher = between(result, QStringLiteral("<CipherValue>"), QStringLiteral("</CipherValue>"));
+    const qsizetype keyEnd = result.indexOf(u"</EncryptedKey>");
+    const QString dataCipher = keyEnd < 0 ? QString()
+                                          : between(result, QStringLiteral("<CipherValue>"),
+                                                    QStringLiteral("</CipherValue>"), keyEnd);
+    if (certificate.isEmpty() || keyCipher.isEmpty() || dataCipher.isEmpty())
+        throw CryproServerError(QStringLiteral("Ошибка шифрования: ответ компонента шифрования неполон."));
+    SOAPRequest =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                       "<SOAP-ENV:Header/>"
+                       "<SOAP-ENV:Body>"
+                       "<xenc:EncryptedData Type=\"http://www.w3.org/2001/04/xmlenc#Element\" "
+                       "xmlns:xenc=\"http://www.w3.org/2001/04/xmlenc#\">"
+                       "   <xenc:EncryptionMethod Algorithm=\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:gost28147\"/>"
+                       "   <ds:KeyInfo xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">"
+                       "      <xenc:EncryptedKey>"
+                       "         <xenc:EncryptionMethod "
+                       "Algorithm=\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:transport-gost2001\"/>"
+                       "         <ds:KeyInfo>"
+                       "            <ds:X509Data>"
+                       "               <ds:X509Certificate>")
+        + certificate
+        + QStringLiteral("</ds:X509Certificate>"
+                         "            </ds:X509Data>"
+                         "         </ds:KeyInfo>"
+                         "         <xenc:CipherData>"
+                         "            <xenc:CipherValue>")
+        + keyCipher
+        + QStringLiteral("</xenc:CipherValue>"
+                         "         </xenc:CipherData>"
+                         "      </xenc:EncryptedKey>"
+                         "   </ds:KeyInfo>"
+                         "   <xenc:CipherData>"
+                         "      <xenc:CipherValue>")
+        + dataCipher
+        + QStringLiteral("</xenc:CipherValue>"
+                         "   </xenc:CipherData>"
+                         "</xenc:EncryptedData>"
+                         "</SOAP-ENV:Body>"
+                         "</SOAP-ENV:Envelope>");
+}
+
+void TdmKrvSOAP::DecryptSoapMsg(QString &res) {
+    Ec::ProviderContext provider;
+    Ec::Certificate own, fund;
+    if (!certificates().OpenInsurerCertificates(provider, own, fund))
+        return;
+    const QString text = res + QStringLiteral("\r\n");
+    const QString shortName = providerShortName();
+    if (shortName.isEmpty() || encryptedPartLength(text) < 30) {
+        res.clear();
+        return;
+    }
+    // The private key must be usable before the component is asked.
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    QByteArray der;
+    Ec::HashAndSignStream(provider, own, &empty, &der, nullptr, nullptr, nullptr);
+    auto server = CreateCryproServer();
+    QString plain;
+    CheckCryproStatus(*server, server->DecryptMessage(shortName, certificates().GetPrivSernumEln(), text, plain));
+    res = QStringLiteral("<?xml version='1.0' encoding='windows-1251'?>") + plain;
+}
+
+bool TdmKrvSOAP::validateSign(const QString &pMsg, const QString &pMsgHash, const QString &pSignInfo,
+                              const QString &pSignVal, const QString &pCert) {
+    if (pMsg.isEmpty() || pMsgHash.trimmed().isEmpty() || pSignInfo.isEmpty() || pSignVal.trimmed().isEmpty()
+        || pCert.trimmed().isEmpty())
+        return false;
+    QString body = pMsg;
+    body.replace(QStringLiteral("<S:Body"),
+                 QStringLiteral("<S:Body xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:wsu=\"") + WsuNamespace
+                     + u'"',
+                 Qt::CaseInsensitive);
+    body.replace(QStringLiteral("<soap:Body"),
+                 QStringLiteral("<soap:Body xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:wsu=\"")
+                     + WsuNamespace + u'"',
+                 Qt::CaseInsensitive);
+    QString signedInfo = pSignInfo;
+    signedInfo.replace(QStringLiteral("<SignedInfo"), u"<SignedInfo xmlns=\"" + XmlDsigNamespace + u'"');
+    QByteArray canonicalBody, canonicalSignedInfo;
+    try {
+        canonicalBody = CanonicalizeXml(body);
+        canonicalSignedInfo = CanonicalizeXml(signedInfo);
+    } catch (const XmlCanonicalError &) {
+        return false;
+    }
+
+    Ec::ProviderContext provider;
+    Ec::Certificate own, fund;
+    if (!certificates().OpenInsurerCertificates(provider, own, fund))
+        return false;
+    // Only the fund's own certificate vouches for the reply: a certificate the reply brings along
+    // proves nothing by itself.
+    const QByteArray certificate = fromBase64(pCert);
+    if (certificate != fund.der())
+        return false;
+    const Pc::KeyKind kind = fund.keyKind();
+    if (kind == Pc::KeyKind::Other)
+        return false;
+    const QByteArray digest = Pc::digest(Pc::hashKindFor(kind), canonicalBody);
+    if (digest != fromBase64(pMsgHash)) {
+        window().ShowError(u"Ошибка! Не совпадают хэши сообщений. Рассчитанный хэш: " + ElnBase64(digest)
+                           + u" Полученный хэш: " + pMsgHash);
+        return false;
+    }
+    QBuffer data(&canonicalSignedInfo);
+    data.open(QIODevice::ReadOnly);
+    return Ec::VerifyStreamSignature(window().ElnProviderName(), window().ElnProviderType(), &data, certificate,
+                                     fromBase64(pSignVal));
+}
+
+QString TdmKrvSOAP::StreamToBase64(QIODevice &Stream) {
+    Stream.seek(0);
+    return ElnBase64(Stream.readAll());
+}
+
+void TdmKrvSOAP::Base64ToStream(const QString &Text, QIODevice &Stream) { Stream.write(fromBase64(Text)); }
+
+QByteArray TdmKrvSOAP::StreamToString(QBuffer &Stream) { return Stream.data(); }
+
+std::optional<QDate> xmlTextToDate(const QString &text) {
+    if (text.isEmpty()) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("xmlTextToDate empty"), QStringLiteral(" Внимание"),
+                                     Platform::Ui::Mb::Ok);
+        return std::nullopt;
+    }
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    const auto m = form.match(text);
+    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) : QDate();
+    if (!date.isValid())
+        throw std::invalid_argument(QStringLiteral("'%1' - неверные дата и время").arg(text).toStdString());
+    return date;
+}
+
+double xmlTextToDouble(const QString &text) {
+    if (text.isEmpty())
+        return 0;
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok) {
+        Platform::Ui::ShowMessageBox(u"xmlTextToDouble exception " + text, QStringLiteral(" Внимание"),
+                                     Platform::Ui::Mb::Ok);
+        return 0;
+    }
+    return value;
+}
+
+int xmlTextToInt(const QString &text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool xmlTextToBool(const QString &text) {
+    const QString t = text.toLower();
+    return t == u"1" || t == u"true";
+}
+
+} // namespace Exchange::Services

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "crypro_server.h"
+#include "eln_signing_window.h"
+#include "service_settings.h"
+
+#include <platform/net/soap_transport.h>
+
+#include <QBuffer>
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Core {
+class WindowRegistry;
+}
+
+// The cryptography of the exchange with the fund's sick-leave service: the transport's proxy and
+// time-outs, the insurer's WS-Security signature of a request, the insurer's certificate in its
+// header, the encryption of a request for the fund, the decryption of the fund's reply and the
+// check of the reply's signature. The certificate subsystem calls these from the before- and
+// after-execute hooks of its transports.
+//
+// The module keeps nothing between calls: every operation reads the provider, the certificates
+// and the powers of attorney from the signing window, reopens the certificates and makes the GOST
+// component afresh. Main thread only.
+namespace Exchange::Services {
+
+class TdmKrvSOAP : public QObject {
+    Q_OBJECT
+
+public:
+    // Over the signing window of the registry, made there when there is none yet.
+    explicit TdmKrvSOAP(Core::WindowRegistry &registry, QObject *parent = nullptr);
+    // Over a given window (tests).
+    explicit TdmKrvSOAP(IElnSigningWindow &window, QObject *parent = nullptr);
+    ~TdmKrvSOAP() override;
+
+    // Makes the signing window through the registry when it has none, so that its settings are
+    // loaded from the program's start.
+    void DataModuleCreate();
+
+    // Time-outs (the text times 10000 ms; 1200000 ms when it is no integer or a negative one), the address
+    // as description address, and the proxy unless the server is empty or the port "0"; the
+    // user name and password only with a user name.
+    static void ConfigureRIO(const QString &WSDLLocation, const QString &ProxyPassword, const QString &ProxyPort,
+                             const QString &ProxyServer, const QString &ProxyUsername, const QString &ProxyTimeout,
+                             Platform::Net::SoapTransport &Transport);
+    // ConfigureRIO with the values of "ProxySet.ini" in the program folder (section "PROXYPARAM"
+    // and "WSDLLocation" of "KRV_WEB_SERVICE_20"); a missing file means no proxy and 1200000 ms.
+    static void ConfigureRIOFromProxySet(Platform::Net::SoapTransport &Transport);
+
+    // Signs the body ("/soapenv:Envelope/soapenv:Body" with the id "REGNO_" + vRegNo) as the
+    // insurer under the actor ElnActorBase + "/actor/insurer/" + vRegNo and puts the insurer's
+    // power-of-attorney object before the first "</ds:Signature>". An unknown provider leaves the
+    // request unsigned. Raises MrpaIdError (before anything is signed) and CryproServerError.
+    void SignSoapMsg(QString &SOAPRequest, const QString &vRegNo);
+    // The insurer's certificate as ds:X509Certificate before "</S:Header>", else before
+    // "</soapenv:Header>"; unchanged when neither is there or the certificates can't be opened.
+    void InsertOwnCertificate(QString &Request);
+    // The request becomes the encrypted envelope for the fund (empty for an unknown provider).
+    // Certificates that can't be opened end the call with a silent abort (Platform::Db::AbortError).
+    void EncryptSoapMsg(QString &SOAPRequest);
+    // The fund's encrypted reply becomes the plain reply behind a windows-1251 declaration; a reply
+    // without an encrypted part of at least 30 characters, or an unknown provider, gives an empty
+    // text; certificates that can't be opened leave it unchanged. Raises CryproServerError when
+    // the reply can't be decrypted.
+    void DecryptSoapMsg(QString &res);
+    // Whether the reply's body was signed by the fund: the certificate must be FundCertEln's, the
+    // digest of the canonical body (under that key's hash) must be pMsgHash, and the signature of
+    // the canonical SignedInfo must verify. A digest mismatch shows its message. Missing pieces,
+    // a fragment that can't be canonicalised or certificates that can't be opened give false.
+    // The caller cuts the pieces from the reply as it was decrypted, before it rewrites any of its
+    // text (the reader's date fix-ups among them): the fund signed the body as it sent it.
+    bool validateSign(const QString &pMsg, const QString &pMsgHash, const QString &pSignInfo, const QString &pSignVal,
+                      const QString &pCert);
+
+    static QString StreamToBase64(QIODevice &Stream);
+    static void Base64ToStream(const QString &Text, QIODevice &Stream);
+    static QByteArray StreamToString(QBuffer &Stream);
+
+    // The GOST component, made for each call; tests may replace it.
+    std::function<std::unique_ptr<ICryproServer01>()> CreateCryproServer = &CreateCryproServer01;
+    ElnCertificates &certificates();
+
+private:
+    IElnSigningWindow &window();
+    QString providerShortName();
+
+    Core::WindowRegistry *m_registry = nullptr; // not owned
+    IElnSigningWindow *m_window = nullptr;       // not owned
+    std::unique_ptr<ElnCertificates> m_certificates;
+};
+
+// The one module of the program, made by the program block; null until then.
+extern TdmKrvSOAP *dmKrvSOAP;
+
+// Converters of element texts of certificate data files.
+// "yyyy-mm-dd"; an empty text shows "xmlTextToDate empty" and gives no date; another text that is
+// no such date raises std::invalid_argument "'text' - неверные дата и время".
+std::optional<QDate> xmlTextToDate(const QString &text);
+// "," as "." whatever the locale; empty: 0; no number: shows "xmlTextToDouble exception " + text, 0.
+double xmlTextToDouble(const QString &text);
+// 0 when empty or no integer.
+int xmlTextToInt(const QString &text);
+// "1" or "true" in any case.
+bool xmlTextToBool(const QString &text);
+
+} // namespace Exchange::Services

@@ -1,0 +1,322 @@
+#include "eln_test_window.h"
+
+#include <exchange/services/krv_soap_module.h>
+#include <exchange/services/power_of_attorney.h>
+#include <exchange/services/sick_leave_service.h>
+#include <platform/db/data_set.h>
+#include <platform/net/net_error.h>
+#include <platform/net/soap_envelope.h>
+#include <platform/settings/registry.h>
+#include <platform/text/codepage.h>
+#include <tests/support/test_support.h>
+#include <tools/fund_services/xml_signature_check.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Exchange::Services;
+using namespace Exchange::Services::SickLeave;
+using Platform::Crypto::KeyKind;
+using Platform::Net::SoapObject;
+using Testing::TestPki;
+
+namespace {
+
+const QString MrpaId = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+
+QString between(const QString &text, const QString &open, const QString &close, bool withTags) {
+    const qsizetype a = text.indexOf(open);
+    if (a < 0)
+        return {};
+    const qsizetype b = text.indexOf(close, a + open.size());
+    if (b < 0)
+        return {};
+    return withTags ? text.mid(a, b + close.size() - a) : text.mid(a + open.size(), b - a - open.size());
+}
+
+// The double of the sick-leave service on a free port of 127.0.0.1, for the life of the object.
+class SickLeaveDouble {
+public:
+    SickLeaveDouble(const QString &dir, const Testing::Party &fund, const Testing::Party &other, const QString &mode) {
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile f(dir + u'/' + name);
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            return f.fileName();
+        };
+        m_journal = dir + QStringLiteral("/journal.jsonl");
+        QFile::remove(m_journal);
+        const ServiceSettings settings = ServiceSettings::load();
+        m_process.setProgram(QStringLiteral(VELGOR_SICK_LEAVE_SERVICE));
+        m_process.setArguments({"--port", "0", "--fund-cert", write("fund.der", fund.certificate.der()), "--fund-key",
+                                write("fund.pem", fund.key.toPem()), "--other-cert", write("other.der", other.certificate.der()),
+                                "--other-key", write("other.pem", other.key.toPem()), "--journal", m_journal, "--eln-ns",
+                                settings.elnNamespaceBase, "--actor-base", settings.elnActorBase, "--expect-mrpa", MrpaId,
+                                "--mode", mode});
+        m_process.start();
+        QByteArray out;
+        while (!out.contains('\n') && m_process.waitForReadyRead(10000))
+            out += m_process.readAllStandardOutput();
+        if (!out.startsWith("LISTENING "))
+            throw std::runtime_error("the double did not start: " + out.toStdString()
+                                     + m_process.readAllStandardError().toStdString());
+        m_port = out.mid(10).trimmed().toInt();
+    }
+    ~SickLeaveDouble() {
+        if (m_process.waitForFinished(100))
+            std::fprintf(stderr, "the double ended: %s\n", m_process.readAllStandardError().constData());
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1/ws-insurer-crypto-v20_2/FileOperationsLnService").arg(m_port); }
+    QList<QJsonObject> journal() const {
+        QList<QJsonObject> lines;
+        QFile f(m_journal);
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                if (!line.isEmpty())
+                    lines.append(QJsonDocument::fromJson(line).object());
+            }
+        }
+        return lines;
+    }
+
+private:
+    QProcess m_process;
+    QString m_journal;
+    int m_port = 0;
+};
+
+// What one fetch of a certificate saw.
+struct Fetch {
+    std::unique_ptr<SoapObject> response;
+    bool valid = false;
+    QString sentPlain; // the request as kept for the exchange log
+    QString replyPlain;
+};
+
+class SickLeaveExchange : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousRoot = Platform::Settings::settingsRoot();
+        m_dirPath = Testing::makeTempDir(m_dir);
+        Platform::Settings::setSettingsRoot(m_dirPath + QStringLiteral("/settings"));
+    }
+    void TearDown() override { Platform::Settings::setSettingsRoot(m_previousRoot); }
+
+    void useInsurer(const Testing::Party &insurer, KeyKind kind) {
+        window.useProviderFor(kind);
+        window.signers[0] = Testing::installPersonal(insurer, 0);
+        window.fund = Testing::installCertificate(fund(), 7);
+        window.mrpa[0] = MrpaId;
+    }
+    // The fund's sick-leave key is of one kind whatever the insurer's.
+    static const Testing::Party &fund() { return TestPki::fund(KeyKind::Gost2012_256); }
+
+    // GetPrivateLNData with the request and reply hooks of the certificate fetch dialog.
+    Fetch fetch(const SickLeaveDouble &service) {
+        TdmKrvSOAP module(window);
+        auto transport = std::make_shared<Platform::Net::SoapTransport>();
+        TdmKrvSOAP::ConfigureRIO(service.endpoint(), QString(), QString(), QString(), QString(), QStringLiteral("3"),
+                                 *transport);
+        auto client = GetFileOperationsLnService(false, transport->descriptionAddress(), transport);
+        Fetch result;
+        transport->beforeExecute = [&](const QString &, QString &request) {
+            const QString regNum = between(request, "<regNum>", "</regNum>", false);
+            request.replace(QStringLiteral("<SOAP-ENV:Envelope"), QStringLiteral("<soapenv:Envelope"));
+            request.replace(QStringLiteral("</SOAP-ENV:Envelope"), QStringLiteral("</soapenv:Envelope"));
+            request.replace(QStringLiteral("xmlns:SOAP-ENV"), QStringLiteral("xmlns:soapenv"));
+            request.replace(QStringLiteral("<SOAP-ENV:Body>"),
+                            u"<soapenv:Body xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:wsu=\""
+                                + WsuNamespace + u"\" wsu:Id=\"REGNO_" + regNum + u"\">");
+            request.replace(QStringLiteral("</SOAP-ENV:Body>"), QStringLiteral("</soapenv:Body>"));
+            module.SignSoapMsg(request, regNum);
+            module.InsertOwnCertificate(request);
+            result.sentPlain = request;
+            module.EncryptSoapMsg(request);
+        };
+        transport->afterExecute = [&](const QString &, QByteArray &reply) {
+            QString text = QString::fromUtf8(reply);
+            module.DecryptSoapMsg(text);
+            if (text.isEmpty())
+                return;
+            // The signed pieces are cut before the reply's dates are rewritten: the fund signed
+            // the body as it sent it.
+            const QString cert = between(text, "<wsse:BinarySecurityToken", "</wsse:BinarySecurityToken>", false)
+                                     .section(u'>', 1);
+            const QString digest = between(text, "<DigestValue>", "</DigestValue>", false);
+            const QString signature = between(text, "<SignatureValue>", "</SignatureValue>", false);
+            const QString body = between(text, "<soap:Body", "</soap:Body>", true);
+            const QString signedInfo = between(text, "<SignedInfo>", "</SignedInfo>", true);
+            text.replace(QStringLiteral("0001-01-01"), QStringLiteral("2015-01-01"));
+            reply = Platform::Text::toCp1251(text);
+            result.replyPlain = text;
+            result.valid = module.validateSign(body, digest, signedInfo, signature, cert);
+        };
+        auto request = SoapObject::make<GetPrivateLNDataRequest>();
+        request->setText(GetPrivateLNDataRequest::regNum, QStringLiteral("7701000001"));
+        request->setText(GetPrivateLNDataRequest::lnCode, QStringLiteral("900000000001"));
+        request->setText(GetPrivateLNDataRequest::snils, QStringLiteral("12345678901"));
+        result.response = client->GetPrivateLNData(*request);
+        return result;
+    }
+
+    Testing::ElnTestWindow window;
+    QTemporaryDir m_dir;
+    QString m_dirPath;
+    QString m_previousRoot;
+};
+
+TEST_F(SickLeaveExchange, EveryInsurerKeyKindFetchesAVerifiedCertificate) {
+    for (const KeyKind kind : {KeyKind::Gost2001, KeyKind::Gost2012_256, KeyKind::Gost2012_512}) {
+        SCOPED_TRACE(int(kind));
+        useInsurer(TestPki::insurer(kind), kind);
+        SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QStringLiteral("ok"));
+        Testing::MessageRecorder messages;
+        const Fetch f = fetch(service);
+
+        // What the fund received: the body signed by the insurer, the power of attorney inside
+        // the signature, as the independent verifier judges it.
+        const auto journal = service.journal();
+        ASSERT_EQ(journal.size(), 1);
+        EXPECT_TRUE(journal[0]["decrypted"].toBool()) << journal[0]["error"].toString().toStdString();
+        const QJsonArray signatures = journal[0]["signatures"].toArray();
+        ASSERT_EQ(signatures.size(), 1) << f.sentPlain.toStdString();
+        const QJsonObject s = signatures[0].toObject();
+        EXPECT_TRUE(s["digest"].toBool()) << f.sentPlain.toStdString();
+        EXPECT_TRUE(s["signature"].toBool());
+        EXPECT_EQ(s["mrpa"].toString(), MrpaId);
+        EXPECT_EQ(s["actor"].toString(), ServiceSettings::load().elnActorBase + u"/actor/insurer/7701000001");
+        EXPECT_EQ(QByteArray::fromBase64(s["certificate"].toString().toLatin1()), TestPki::insurer(kind).certificate.der());
+        EXPECT_TRUE(f.sentPlain.contains(u"<ds:X509Certificate xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">"));
+
+        // What came back: decrypted, its signature valid, the response read.
+        EXPECT_TRUE(f.valid) << messages.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(f.replyPlain.startsWith(u"<?xml version='1.0' encoding='windows-1251'?>"));
+        const SoapObject *out = f.response->object(GetPrivateLNDataResponse::fileOperationsLnUserGetPrivateLNDataOut);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->integer(FileOperationsLnUserGetLNDataOut::status), 1);
+        const SoapObject *row =
+            out->object(FileOperationsLnUserGetLNDataOut::data)->object(Data::outRowset)->object(OutRowset::responseRow);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(ResponseRow::surname), u"Петрова");
+        EXPECT_EQ(row->text(ResponseRow::lpuName), u"ГБУЗ «Поликлиника № 1» & К°");
+        EXPECT_EQ(row->text(ResponseRow::lnCode), u"900000000001");
+        EXPECT_EQ(row->date(ResponseRow::hospitalDt1), QDate(2015, 1, 1));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    }
+}
+
+TEST_F(SickLeaveExchange, ATamperedOrForeignReplyIsNotValid) {
+    useInsurer(TestPki::insurer(KeyKind::Gost2012_512), KeyKind::Gost2012_512);
+    struct Case {
+        const char *mode;
+        bool digestMessage;
+    } cases[] = {{"tampered-body", true}, {"tampered-signedinfo", false}, {"wrong-signer", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QString::fromUtf8(c.mode));
+        window.errors.clear();
+        const Fetch f = fetch(service);
+        EXPECT_FALSE(f.valid);
+        // The reply is read all the same; the caller shows that the signature is not valid.
+        ASSERT_NE(f.response->object(GetPrivateLNDataResponse::fileOperationsLnUserGetPrivateLNDataOut), nullptr);
+        EXPECT_EQ(window.errors.size(), c.digestMessage ? 1 : 0);
+        if (c.digestMessage)
+            EXPECT_TRUE(window.errors.value(0).startsWith(u"Ошибка! Не совпадают хэши сообщений. Рассчитанный хэш: "));
+    }
+}
+
+TEST_F(SickLeaveExchange, AFaultReachesTheCaller) {
+    useInsurer(TestPki::insurer(KeyKind::Gost2012_256), KeyKind::Gost2012_256);
+    SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QStringLiteral("fault"));
+    try {
+        fetch(service);
+        FAIL() << "no fault";
+    } catch (const Platform::Net::SoapFault &fault) {
+        EXPECT_EQ(fault.faultString(), u"Сервис временно недоступен");
+    }
+}
+
+TEST_F(SickLeaveExchange, YesAtAValidityQuestionSendsNothing) {
+    const auto expired = Testing::expiredParty("7E58", KeyKind::Gost2012_256);
+    useInsurer(expired, KeyKind::Gost2012_256);
+    SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QStringLiteral("ok"));
+    Testing::MessageRecorder messages;
+    messages.answer(Platform::Ui::Id::Yes);
+    messages.answer(Platform::Ui::Id::Yes);
+    EXPECT_THROW(fetch(service), Platform::Db::AbortError);
+    EXPECT_TRUE(service.journal().isEmpty());
+    EXPECT_EQ(messages.texts().size(), 2);
+}
+
+TEST_F(SickLeaveExchange, APowerOfAttorneyThatIsNoUuidSendsNothing) {
+    useInsurer(TestPki::insurer(KeyKind::Gost2012_256), KeyKind::Gost2012_256);
+    window.mrpa[0] = QStringLiteral("</uuid><evil/>");
+    SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QStringLiteral("ok"));
+    EXPECT_THROW(fetch(service), MrpaIdError);
+    EXPECT_TRUE(service.journal().isEmpty());
+}
+
+TEST_F(SickLeaveExchange, SignElementSignsInTheContextOfTheEnvelope) {
+    // The body's utility prefix and the payload's default namespace are declared outside the
+    // signed element; the header is self-closing.
+    const QString envelope =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        u"xmlns:wsu=\"" + WsuNamespace + u"\" xmlns=\"urn:payload\"><soapenv:Header/>"
+        u"<soapenv:Body wsu:Id=\"REGNO_1\"><request b=\"2\" a=\"1\">Ивanov &amp; Co<empty/></request></soapenv:Body>"
+        u"</soapenv:Envelope>";
+    for (const KeyKind kind : {KeyKind::Gost2001, KeyKind::Gost2012_256, KeyKind::Gost2012_512}) {
+        SCOPED_TRACE(int(kind));
+        const auto &signer = TestPki::insurer(kind);
+        Testing::installPersonal(signer, 0);
+        CryproServer01 server;
+        QString signedText;
+        ASSERT_EQ(server.SignElement(QStringLiteral("OpenSSL GOST"), envelope, signer.certificate.serialText(),
+                                     QStringLiteral("/soapenv:Envelope/soapenv:Body"), QStringLiteral("REGNO_1"),
+                                     QStringLiteral("http://eln.test/actor/insurer/1"), signedText),
+                  0)
+            << server.ErrorText().toStdString();
+        const auto checks = Tools::XmlSignatureCheck::checkSignatures(signedText.toUtf8());
+        ASSERT_EQ(checks.size(), 1u) << signedText.toStdString();
+        EXPECT_TRUE(checks[0].ok()) << checks[0].error.toStdString() << signedText.toStdString();
+        EXPECT_EQ(checks[0].actor, u"http://eln.test/actor/insurer/1");
+        EXPECT_EQ(checks[0].certificate, signer.certificate.der());
+        EXPECT_TRUE(signedText.contains(u"</ds:Signature></wsse:Security></soapenv:Header><soapenv:Body"));
+    }
+    CryproServer01 server;
+    QString none;
+    EXPECT_NE(server.SignElement(QStringLiteral("OpenSSL GOST"), envelope, TestPki::insurer(KeyKind::Gost2001).certificate.serialText(),
+                                 QStringLiteral("/soapenv:Envelope/soapenv:Body"), QStringLiteral("REGNO_2"),
+                                 QStringLiteral("a"), none),
+              0);
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_FALSE(server.ErrorText().isEmpty());
+}
+
+TEST_F(SickLeaveExchange, ABrokenReplyFailsClearly) {
+    useInsurer(TestPki::insurer(KeyKind::Gost2012_256), KeyKind::Gost2012_256);
+    TdmKrvSOAP module(window);
+    QString reply = QStringLiteral("<soap:Envelope><soap:Body><xenc:EncryptedData><ds:KeyInfo><xenc:EncryptedKey>"
+                                   "<xenc:CipherData><xenc:CipherValue>AAAA</xenc:CipherValue></xenc:CipherData>"
+                                   "</xenc:EncryptedKey></ds:KeyInfo><xenc:CipherData><xenc:CipherValue>AAAAAAAAAAAA"
+                                   "</xenc:CipherValue></xenc:CipherData></xenc:EncryptedData></soap:Body></soap:Envelope>");
+    const QString before = reply;
+    EXPECT_THROW(module.DecryptSoapMsg(reply), CryproServerError);
+    EXPECT_EQ(reply, before);
+    // A reply without digest, signature or token is not valid, whatever else it holds.
+    const QString cert = ElnBase64(fund().certificate.der());
+    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QString(), QStringLiteral("<SignedInfo/>"),
+                                     QStringLiteral("AAAA"), cert));
+    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QStringLiteral("AAAA"), QStringLiteral("<SignedInfo/>"),
+                                     QString(), cert));
+    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QStringLiteral("AAAA"), QStringLiteral("<SignedInfo/>"),
+                                     QStringLiteral("AAAA"), QString()));
+}
+
+} // namespace

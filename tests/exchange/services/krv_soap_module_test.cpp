@@ -1,0 +1,312 @@
+#include "eln_test_window.h"
+
+#include <exchange/services/krv_soap_module.h>
+#include <exchange/services/power_of_attorney.h>
+#include <platform/db/data_set.h>
+#include <platform/settings/registry.h>
+#include <tests/support/test_support.h>
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using namespace Exchange::Services;
+using Platform::Crypto::KeyKind;
+using Testing::TestPki;
+
+namespace {
+
+// A component that answers with fixed texts and records what it was asked.
+class ScriptedServer : public ICryproServer01 {
+public:
+    QString signed_;
+    QString encrypted;
+    QString decrypted;
+    int *calls = nullptr;
+    int EncryptMessage(const QString &, const QString &, const QString &, const QString &, QString &r) override {
+        ++*calls;
+        r = encrypted;
+        return 0;
+    }
+    int DecryptMessage(const QString &, const QString &, const QString &, QString &r) override {
+        ++*calls;
+        r = decrypted;
+        return 0;
+    }
+    int SignElement(const QString &, const QString &, const QString &, const QString &, const QString &, const QString &,
+                    QString &r) override {
+        ++*calls;
+        r = signed_;
+        return 0;
+    }
+    QString ErrorText() const override { return {}; }
+};
+
+class KrvSoapModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousRoot = Platform::Settings::settingsRoot();
+        Platform::Settings::setSettingsRoot(Testing::makeTempDir(m_dir));
+        const auto &insurer = TestPki::insurer(KeyKind::Gost2012_256);
+        window.useProviderFor(KeyKind::Gost2012_256);
+        window.signers[0] = Testing::installPersonal(insurer, 0);
+        window.fund = Testing::installCertificate(TestPki::fund(KeyKind::Gost2012_256), 7);
+        module = std::make_unique<TdmKrvSOAP>(window);
+        module->CreateCryproServer = [this] {
+            auto s = std::make_unique<ScriptedServer>(server);
+            s->calls = &calls;
+            return s;
+        };
+    }
+    void TearDown() override { Platform::Settings::setSettingsRoot(m_previousRoot); }
+
+    Testing::ElnTestWindow window;
+    ScriptedServer server;
+    int calls = 0;
+    std::unique_ptr<TdmKrvSOAP> module;
+    QTemporaryDir m_dir;
+    QString m_previousRoot;
+};
+
+TEST(KrvSoapTransport, ConfigureRIOSetsTimeoutsAndProxy) {
+    struct Case {
+        const char *timeout, *server, *port, *user, *password;
+        int ms;
+        const char *proxy, *userName, *passwordSet;
+    } cases[] = {
+        {"30", "proxy.local", "3128", "ivanov", "secret", 300000, "proxy.local:3128", "ivanov", "secret"},
+        {"", "proxy.local", "3128", "", "", 1200000, "proxy.local:3128", "", ""},
+        {"тридцать", "", "3128", "", "", 1200000, "", "", ""},
+        {"-5", "", "", "", "", 1200000, "", "", ""},
+        {"30", "proxy.local", "0", "ivanov", "secret", 300000, "", "", ""},
+        {"30", "proxy.local", "3128", "", "secret", 300000, "proxy.local:3128", "", ""},
+    };
+    for (const Case &c : cases) {
+        Platform::Net::SoapTransport transport;
+        TdmKrvSOAP::ConfigureRIO(QStringLiteral("http://127.0.0.1:1/eln"), QString::fromUtf8(c.password),
+                                 QString::fromUtf8(c.port), QString::fromUtf8(c.server), QString::fromUtf8(c.user),
+                                 QString::fromUtf8(c.timeout), transport);
+        EXPECT_EQ(transport.timeouts().connectMs, c.ms) << c.timeout;
+        EXPECT_EQ(transport.timeouts().sendMs, c.ms);
+        EXPECT_EQ(transport.timeouts().receiveMs, c.ms);
+        EXPECT_EQ(transport.descriptionAddress(), u"http://127.0.0.1:1/eln");
+        EXPECT_EQ(transport.proxy(), QString::fromUtf8(c.proxy)) << c.server << c.port;
+        EXPECT_EQ(transport.userName(), QString::fromUtf8(c.userName));
+        EXPECT_EQ(transport.password(), QString::fromUtf8(c.passwordSet));
+    }
+}
+
+TEST(KrvSoapTransport, NoProxySetMeansNoProxyAndTheLongTimeout) {
+    QTemporaryDir dir;
+    Platform::Net::SoapTransport transport;
+    transport.setProxy(QStringLiteral("old:1"));
+    TdmKrvSOAP::ConfigureRIOFromProxySet(transport);
+    EXPECT_EQ(transport.timeouts().receiveMs, 1200000);
+    EXPECT_EQ(transport.proxy(), u"old:1"); // nothing more is done without a proxy server
+    EXPECT_TRUE(transport.descriptionAddress().isEmpty());
+}
+
+TEST(KrvSoapBase64, LineBreakAfterEvery76Characters) {
+    struct Case {
+        int bytes;
+        int length;
+        QList<int> breaks;
+    } cases[] = {{32, 44, {}}, {57, 78, {76}}, {64, 90, {76}}, {0, 0, {}}};
+    for (const Case &c : cases) {
+        QByteArray data(c.bytes, '\xA5');
+        QBuffer stream(&data);
+        stream.open(QIODevice::ReadOnly);
+        stream.seek(c.bytes);
+        const QString text = TdmKrvSOAP::StreamToBase64(stream);
+        EXPECT_EQ(text.size(), c.length) << c.bytes;
+        QList<int> breaks;
+        for (qsizetype at = text.indexOf(u"\r\n"); at >= 0; at = text.indexOf(u"\r\n", at + 1))
+            breaks.append(int(at));
+        EXPECT_EQ(breaks, c.breaks) << c.bytes;
+        QBuffer back;
+        back.open(QIODevice::WriteOnly);
+        TdmKrvSOAP::Base64ToStream(text, back);
+        EXPECT_EQ(TdmKrvSOAP::StreamToString(back), data);
+    }
+}
+
+TEST(KrvSoapConverters, TextsOfDataFiles) {
+    Testing::MessageRecorder messages;
+    EXPECT_EQ(xmlTextToDate(QStringLiteral("2024-03-05")), QDate(2024, 3, 5));
+    EXPECT_EQ(xmlTextToDate(QString()), std::nullopt);
+    EXPECT_THROW(xmlTextToDate(QStringLiteral("05.03.2024")), std::invalid_argument);
+    EXPECT_THROW(xmlTextToDate(QStringLiteral("2024-02-30")), std::invalid_argument);
+    EXPECT_EQ(xmlTextToDouble(QStringLiteral("1500,25")), xmlTextToDouble(QStringLiteral("1500.25")));
+    EXPECT_EQ(xmlTextToDouble(QStringLiteral(",5")), 0.5);
+    EXPECT_EQ(xmlTextToDouble(QString()), 0);
+    EXPECT_EQ(xmlTextToDouble(QStringLiteral("1,500.25")), 0);
+    EXPECT_EQ(xmlTextToInt(QStringLiteral("42")), 42);
+    EXPECT_EQ(xmlTextToInt(QStringLiteral("4x")), 0);
+    EXPECT_EQ(xmlTextToInt(QString()), 0);
+    EXPECT_TRUE(xmlTextToBool(QStringLiteral("TRUE")));
+    EXPECT_TRUE(xmlTextToBool(QStringLiteral("1")));
+    EXPECT_FALSE(xmlTextToBool(QStringLiteral("yes")));
+    EXPECT_FALSE(xmlTextToBool(QString()));
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("xmlTextToDate empty"), QStringLiteral("xmlTextToDouble exception 1,500.25")}));
+}
+
+TEST_F(KrvSoapModule, InsertOwnCertificateGoesBeforeTheFirstHeaderEnd) {
+    const QString cert = u"<ds:X509Certificate xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">"
+                         + ElnBase64(TestPki::insurer(KeyKind::Gost2012_256).certificate.der())
+                         + u"</ds:X509Certificate>";
+    struct Case {
+        QString in, out;
+    } cases[] = {
+        {"<soapenv:Header></soapenv:Header><S:Header></S:Header>",
+         "<soapenv:Header></soapenv:Header><S:Header>" + cert + "</S:Header>"},
+        {"<soapenv:Header><a/></soapenv:Header>", "<soapenv:Header><a/>" + cert + "</soapenv:Header>"},
+        {"<soapenv:Header/><soapenv:Body/>", "<soapenv:Header/><soapenv:Body/>"},
+    };
+    for (const Case &c : cases) {
+        QString request = c.in;
+        module->InsertOwnCertificate(request);
+        EXPECT_EQ(request, c.out);
+    }
+}
+
+TEST_F(KrvSoapModule, SignSoapMsgPlacesTheObjectOnlyWhereTheSignatureEnds) {
+    const QString id = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+    struct Case {
+        QString mrpa, component, out;
+    } cases[] = {
+        {"", "<x><ds:Signature></ds:Signature></x>", "<x><ds:Signature></ds:Signature></x>"},
+        {id, "<x><ds:Signature>s</ds:Signature></x>", "<x><ds:Signature>s" + MrpaObject(id) + "</ds:Signature></x>"},
+        {id, "<x><Signature/></x>", "<x><Signature/></x>"},
+    };
+    for (const Case &c : cases) {
+        window.mrpa[0] = c.mrpa;
+        server.signed_ = c.component;
+        QString request = QStringLiteral("<soapenv:Envelope/>");
+        module->SignSoapMsg(request, QStringLiteral("7701000001"));
+        EXPECT_EQ(request, c.out);
+    }
+    // An identifier that is no UUID stops the call before the component is asked.
+    window.mrpa[0] = QStringLiteral("<uuid>1</uuid>");
+    calls = 0;
+    QString request = QStringLiteral("<soapenv:Envelope/>");
+    EXPECT_THROW(module->SignSoapMsg(request, QStringLiteral("7701000001")), MrpaIdError);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(request, u"<soapenv:Envelope/>");
+    // An unknown provider leaves the request unsigned.
+    window.provider = QStringLiteral("Неизвестный провайдер");
+    module->SignSoapMsg(request, QStringLiteral("7701000001"));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(KrvSoapModule, EncryptSoapMsgBuildsTheEnvelopeOfTheComponentsPieces) {
+    server.encrypted = QStringLiteral("<EncryptedData><X509Certificate>CERT</X509Certificate><CipherValue>KEY</CipherValue>"
+                                      "</EncryptedKey><CipherData><CipherValue>DATA</CipherValue></EncryptedData>");
+    QString request = QStringLiteral("<soapenv:Envelope/>");
+    module->EncryptSoapMsg(request);
+    EXPECT_EQ(request.indexOf(u"CERT"), 630);
+    EXPECT_TRUE(request.startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope"));
+    EXPECT_TRUE(request.contains(u"               <ds:X509Certificate>CERT</ds:X509Certificate>            </ds:X509Data>"));
+    EXPECT_TRUE(request.contains(u"            <xenc:CipherValue>KEY</xenc:CipherValue>         </xenc:CipherData>"));
+    EXPECT_TRUE(request.endsWith(u"      <xenc:CipherValue>DATA</xenc:CipherValue>   </xenc:CipherData>"
+                                 u"</xenc:EncryptedData></SOAP-ENV:Body></SOAP-ENV:Envelope>"));
+
+    // Certificates that can't be opened stop the call silently.
+    Testing::MessageRecorder messages;
+    window.fund.Sernum = QStringLiteral("DEAD");
+    QString other = QStringLiteral("<soapenv:Envelope/>");
+    EXPECT_THROW(module->EncryptSoapMsg(other), Platform::Db::AbortError);
+    EXPECT_EQ(other, u"<soapenv:Envelope/>");
+    EXPECT_EQ(window.errors, QStringList{QStringLiteral("Не удалось открыть сертификат страхователя.")});
+}
+
+TEST_F(KrvSoapModule, DecryptSoapMsgNeedsAnEncryptedPartOfThirtyCharacters) {
+    server.decrypted = QStringLiteral("<soap:Envelope/>");
+    // The part runs from "<xenc:EncryptedData" to its end tag: 20 characters of start tag and 9 of data.
+    const QString start = QStringLiteral("<xenc:EncryptedData>");
+    const QString end = QStringLiteral("</xenc:EncryptedData>");
+    struct Case {
+        QString reply;
+        bool decrypted;
+    } cases[] = {
+        {"<a>" + start + QString(9, u'x') + end + "</a>", false},
+        {"<a>" + start + QString(10, u'x') + end + "</a>", true},
+        {"<a>" + start + QString(40, u'x') + "</a>", false},
+        {"<a>" + QString(40, u'x') + end + "</a>", false},
+    };
+    for (const Case &c : cases) {
+        calls = 0;
+        QString reply = c.reply;
+        module->DecryptSoapMsg(reply);
+        EXPECT_EQ(reply, c.decrypted ? QStringLiteral("<?xml version='1.0' encoding='windows-1251'?><soap:Envelope/>") : QString())
+            << c.reply.toStdString();
+        EXPECT_EQ(calls, c.decrypted ? 1 : 0);
+    }
+}
+
+TEST_F(KrvSoapModule, OpenersOpenASharedStoreOnceAndNameTheMissingRole) {
+    const auto &chief = TestPki::insurer(KeyKind::Gost2001);
+    window.signers[1] = Testing::installPersonal(chief, 7);
+    ElnCertificates &access = module->certificates();
+    QList<int> opened;
+    access.openStore = [&](int index, Exchange::Crypto::CertStore &store) {
+        opened.append(index);
+        return Exchange::Crypto::OpenSystemStoreByIndex(index, store, true);
+    };
+    Exchange::Crypto::ProviderContext provider;
+    Exchange::Crypto::Certificate own, fund;
+    ASSERT_TRUE(access.OpenChiefCertificates(provider, own, fund));
+    EXPECT_EQ(opened, QList<int>{7});
+    EXPECT_EQ(own, chief.certificate);
+    EXPECT_EQ(fund, TestPki::fund(KeyKind::Gost2012_256).certificate);
+    EXPECT_FALSE(provider.isNull());
+
+    struct Case {
+        ElnSigner signer;
+        const char *message;
+    } cases[] = {{ElnSigner::Insurer, "Не удалось открыть сертификат страхователя."},
+                 {ElnSigner::Chief, "Не удалось открыть сертификат руководителя."},
+                 {ElnSigner::Accountant, "Не удалось открыть сертификат гл.бухгалтера."}};
+    window.signers[0].Sernum = QStringLiteral("0BAD");
+    window.signers[1].Sernum = QStringLiteral("0BAD");
+    for (const Case &c : cases) {
+        window.errors.clear();
+        EXPECT_FALSE(access.OpenCertificates(c.signer, provider, own, fund));
+        EXPECT_EQ(window.errors, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(own.isNull());
+    }
+    window.errors.clear();
+    window.provider = QStringLiteral("Неизвестный провайдер");
+    EXPECT_FALSE(access.OpenInsurerCertificates(provider, own, fund));
+    ASSERT_EQ(window.errors.size(), 1);
+    EXPECT_TRUE(window.errors[0].startsWith(u"Не удалось выбрать провайдера. ("));
+}
+
+TEST_F(KrvSoapModule, AYesToAValidityQuestionStopsTheOpening) {
+    const auto expired = Testing::expiredParty("7E57", KeyKind::Gost2012_256);
+    window.signers[0] = Testing::installPersonal(expired, 0);
+    Testing::MessageRecorder messages;
+    messages.answer(Platform::Ui::Id::No);
+    Exchange::Crypto::ProviderContext provider;
+    Exchange::Crypto::Certificate own, fund;
+    EXPECT_TRUE(module->certificates().OpenInsurerCertificates(provider, own, fund));
+    messages.answer(Platform::Ui::Id::Yes);
+    EXPECT_FALSE(module->certificates().OpenInsurerCertificates(provider, own, fund));
+    EXPECT_TRUE(own.isNull());
+    EXPECT_EQ(messages.texts().value(1),
+              u"Личный сертификат просрочен.\r\nФайл не пройдет форматный контроль. Прервать операцию ?");
+}
+
+TEST_F(KrvSoapModule, MrpaObjectsOfTheThreeSigners) {
+    window.mrpa = {QStringLiteral(" 0f8fad5b-d9cb-469f-a165-70867728950e "), QString(),
+                   QStringLiteral("1f8fad5b-d9cb-469f-a165-70867728950e")};
+    ElnCertificates &access = module->certificates();
+    EXPECT_EQ(access.GetMrpaObjectInsurer(true), u"0f8fad5b-d9cb-469f-a165-70867728950e");
+    EXPECT_EQ(access.GetMrpaObjectInsurer(false), MrpaObject(window.mrpa[0]));
+    EXPECT_TRUE(access.GetMrpaObjectChief(false).isEmpty());
+    EXPECT_TRUE(access.GetMrpaObjectAccountant(false).contains(u"<uuid>1f8fad5b-d9cb-469f-a165-70867728950e</uuid>"));
+    EXPECT_EQ(access.GetPrivSernumEln(), TestPki::insurer(KeyKind::Gost2012_256).certificate.serialText());
+    EXPECT_EQ(access.GetPubSernumEln(), TestPki::fund(KeyKind::Gost2012_256).certificate.serialText());
+}
+
+} // namespace
