@@ -112,7 +112,9 @@ UpdateEngine::UpdateEngine(IUpdateSink &sink)
     : Password(Core::databaseAdminPassword()), UpdateDir(withSlash(QDir::currentPath()) + QStringLiteral("Update")),
       LogFile(withSlash(QDir::currentPath()) + QStringLiteral("updblog.txt")), StartDir(QDir::currentPath()),
       UnpackDir(withSlash(QDir::currentPath()) + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
-      m_sink(sink), m_tr(m_db) {}
+      m_sink(sink), m_tr(m_db) {
+    AFQuickMail.SetErrorMessage(QStringLiteral("Письмо с описанием ошибки не отправлено"));
+}
 
 UpdateEngine::~UpdateEngine() = default;
 
@@ -260,7 +262,7 @@ bool UpdateEngine::OpenDatabase(const QString &server, const QString &path, cons
         if (p.endsWith(QLatin1Char('"')))
             p.chop(1);
         CurrentCaption = entry->caption;
-        CurrentIndex = entry->index;
+        CurrentBaseIndex = entry->index;
         CurrentServer = entry->server;
         if (!CurrentServer.trimmed().isEmpty() && !CurrentServer.endsWith(QLatin1Char(':')))
             CurrentServer += QLatin1Char(':');
