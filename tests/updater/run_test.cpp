@@ -302,4 +302,41 @@ TEST_F(RunTest, PendingNamesAndTheWizardsListOfATaskAboveEveryVersionedUpdate) {
     Updater::Hosted = true;
 }
 
+TEST_F(RunTest, TheWizardPreparesItsSelectedRowAndFollowsItsBoxes) {
+    Updater::Hosted = false;
+    Updater::Silent = false;
+    EXPECT_TRUE(engine->CheckUpdate(-1, false));
+    EXPECT_EQ(sink.pages, QList<Updater::WizardPage>{Updater::WizardPage::Task});
+    sink.updateRows = {{QStringLiteral("x"), 0}};
+    EXPECT_TRUE(engine->CheckUpdate(-1, false));
+    EXPECT_EQ(sink.errors, QStringList{QStringLiteral("Обновление не выбрано.")});
+
+    upd(QStringLiteral("w.upd"), {QStringLiteral("[OPERATION]"), QStringLiteral("[VALIDATE PROCNAME=CHECK_FIVE]"),
+                                  QStringLiteral("COMMIT;"), QStringLiteral("[EXECUTE]"), log("ran")});
+    sink.selectedTask = Updater::TaskItem{QStringLiteral("RUZ <Велгор>"), 133, 2, QStringLiteral("RUZ <Велгор> (Версия БД: 133)")};
+    sink.pages.clear();
+    engine->FillUpdateList(false);
+    ASSERT_EQ(sink.selectedUpdate, std::optional<int>(0));
+    sink.windowLog = {QStringLiteral("old")};
+    EXPECT_TRUE(engine->CheckUpdate(-1, false));
+    EXPECT_EQ(engine->CurrentIndex, 0);
+    EXPECT_EQ(sink.windowLog, (QStringList{QString(), QStringLiteral("Обновление с версии 133 до 134")}));
+    // No check message to show: straight on to the prepare page.
+    EXPECT_EQ(sink.pages, (QList<Updater::WizardPage>{Updater::WizardPage::Update, Updater::WizardPage::Check,
+                                                        Updater::WizardPage::Prepare}));
+    EXPECT_FALSE(engine->HasCheckErrors());
+    EXPECT_EQ(sink.pagesForward, 1);
+
+    sink.options.createBackup = false;
+    EXPECT_EQ(engine->RunUpdate(), 0);
+    EXPECT_EQ(sink.pages.last(), Updater::WizardPage::Finish);
+    EXPECT_FALSE(engine->BackupMade);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("ran/SYSDBA")});
+    // The message of code 5 the run recorded stops the wizard at its next look.
+    EXPECT_TRUE(engine->HasCheckErrors());
+    EXPECT_EQ(sink.errors.last(), QStringLiteral("ОБНОВЛЕНИЕ ПРОИЗВЕСТИ НЕВОЗМОЖНО ТАК КАК ОБНАРУЖЕНЫ ОШИБКИ."));
+    EXPECT_EQ(sink.pages.last(), Updater::WizardPage::Task);
+    Updater::Hosted = true;
+}
+
 } // namespace

@@ -203,19 +203,21 @@ void UpdateEngine::IBScriptExecuteError(const QString &error, const QString &sql
     WriteLog(QStringLiteral("Внимание: контроль ошибок в файле настроек был отключен"));
 }
 
+Platform::Db::ScriptRunner::Handlers UpdateEngine::scriptHandlers() {
+    return {[this](const Platform::Db::ScriptStatement &s, const QString &t) { IBScriptParse(s, t); },
+            [this](const QString &e, const QString &s, int l) { IBScriptParseError(e, s, l); },
+            [this](const QString &e, const QString &s, int l, bool *i) { IBScriptExecuteError(e, s, l, i); }};
+}
+
 void UpdateEngine::RunScriptFile(const QString &path) {
     Platform::Db::ScriptRunner runner(m_tr);
-    runner.setHandlers({[this](const Platform::Db::ScriptStatement &s, const QString &t) { IBScriptParse(s, t); },
-                        [this](const QString &e, const QString &s, int l) { IBScriptParseError(e, s, l); },
-                        [this](const QString &e, const QString &s, int l, bool *i) { IBScriptExecuteError(e, s, l, i); }});
+    runner.setHandlers(scriptHandlers());
     runner.runFile(path);
 }
 
 void UpdateEngine::RunScriptText(const QByteArray &text, const QString &folder) {
     Platform::Db::ScriptRunner runner(m_tr);
-    runner.setHandlers({[this](const Platform::Db::ScriptStatement &s, const QString &t) { IBScriptParse(s, t); },
-                        [this](const QString &e, const QString &s, int l) { IBScriptParseError(e, s, l); },
-                        [this](const QString &e, const QString &s, int l, bool *i) { IBScriptExecuteError(e, s, l, i); }});
+    runner.setHandlers(scriptHandlers());
     runner.runText(text, folder);
 }
 

@@ -20,7 +20,7 @@ namespace Updater {
 
 // The settings and run state of the update window TfrmUpdate and the engine's steps that work on
 // them: the log, the script handlers, opening a database with its task register, backup, file
-// copy and restore. Everything it shows goes through the window's sink; it has no window itself.
+// copy and restore, the update list, and the check and run of one update. Everything it shows goes through the window's sink; it has no window itself.
 // One object per update window, used on the thread that made it.
 // One check message of a VALIDATE procedure: a code above 0 blocks the update, below 0 skips the
 // operation's EXECUTE and SUCCESS sections.
@@ -181,6 +181,7 @@ public:
 
 private:
     void logBoth(const QString &text);
+    Platform::Db::ScriptRunner::Handlers scriptHandlers();
     void runSection(const QStringList &lines, const QString &fileName, bool autoCommit, const QStringList &params = {});
     bool checkUpdateFiles();
     bool batchBox();

@@ -62,9 +62,7 @@ void UpdateEngine::runSection(const QStringList &lines, const QString &fileName,
     Platform::Db::ScriptRunner runner(m_tr);
     runner.setCommitMode(autoCommit ? Platform::Db::ScriptRunner::CommitMode::PerStatement
                                     : Platform::Db::ScriptRunner::CommitMode::PerSection);
-    runner.setHandlers({[this](const Platform::Db::ScriptStatement &s, const QString &t) { IBScriptParse(s, t); },
-                        [this](const QString &e, const QString &s, int l) { IBScriptParseError(e, s, l); },
-                        [this](const QString &e, const QString &s, int l, bool *i) { IBScriptExecuteError(e, s, l, i); }});
+    runner.setHandlers(scriptHandlers());
     // Scripts of a package may include files of the update folder only.
     const QString root = UpdateDir;
     runner.setInputCheck([root](const QString &path) { return IsInsideFolder(path, root); });
