@@ -149,6 +149,7 @@ TEST_F(PackageTest, HostileArchivesAreRefusedWhole) {
         {"zip_entry_link.zip", "файл архива \"fine_link\" является ссылкой"},
         {"zip_wrong_password.zip", "неверный пароль архива"},
         {"zip_truncated.zip", "файл не является zip-архивом или обрезан"},
+        {"zip_damaged_entry.zip", "архив повреждён"}, // its first file is sound
     };
     const QString update = engine->UpdateDir;
     for (const auto &c : cases) {

@@ -142,7 +142,7 @@ void checkTarget(const QString &dest, const Entry &e) {
 void unpack(const QString &zipName, const QString &destDir, const QString &password) {
     int error = 0;
     std::unique_ptr<zip_t, decltype(&zip_discard)> zip(
-        zip_open(QFile::encodeName(zipName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error), &zip_discard);
+        zip_open(QFile::encodeName(zipName).constData(), ZIP_RDONLY, &error), &zip_discard);
     if (!zip)
         throw Refusal(reasonOf(error));
     if (!password.isEmpty())
