@@ -339,4 +339,27 @@ TEST_F(RunTest, TheWizardPreparesItsSelectedRowAndFollowsItsBoxes) {
     Updater::Hosted = true;
 }
 
+TEST_F(RunTest, AutocommitIgnoredErrorsAndPostProcessing) {
+    // Without automatic commit a failing EXECUTE takes back its own earlier statements.
+    upd(QStringLiteral("a.upd"), {QStringLiteral("[OPERATION]"), QStringLiteral("[EXECUTE autocommit=off]"), log("taken back"),
+                                  QStringLiteral("insert into NO_SUCH_TABLE values (1);")});
+    EXPECT_EQ(run(), 1);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Режим автокоммита = Нет")));
+
+    // An operation that ignores errors passes over its failing statement and the run goes on.
+    upd(QStringLiteral("a.upd"), {QStringLiteral("[OPERATION]"), QStringLiteral("[EXECUTE IGNOREERRORS=ON]"),
+                                  QStringLiteral("insert into NO_SUCH_TABLE values (1);"), log("after"),
+                                  QStringLiteral("[OPERATION]"), QStringLiteral("[EXECUTE]"), log("next")});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("after/SYSDBA"), QStringLiteral("next/SYSDBA")}));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Внимание: контроль ошибок в файле настроек был отключен")));
+    EXPECT_FALSE(Updater::ScriptIgnoreErrors); // the next operation did not ignore them
+
+    engine->OnPostProcess = [](int, int) { throw Platform::Db::Error(QStringLiteral("отказ хоста")); };
+    upd(QStringLiteral("a.upd"), {QStringLiteral("[OPERATION]")});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(updateErrors.last(), QStringLiteral("Ошибка пользовательской пост-обработки: отказ хоста"));
+}
+
 } // namespace
