@@ -49,7 +49,7 @@ TEST(UpdateUsers, PasswordOfAUserFoundWithoutRegardToCase) {
 using OperationsTest = Testing::PackageTest;
 
 TEST_F(OperationsTest, SectionsTheirKeysAndFiles) {
-    write(QStringLiteral("sql/Part One.sql"), {QStringLiteral("insert into A values (1);")});
+    write(QStringLiteral("sql/Step One.sql"), {QStringLiteral("insert into A values (1);")});
     write(QStringLiteral("sql/second.sql"), {QStringLiteral("update A set X = 2;")});
     const QString upd = write(
         QStringLiteral("ops.upd"),
@@ -60,7 +60,7 @@ TEST_F(OperationsTest, SectionsTheirKeysAndFiles) {
          QStringLiteral("  inline after the file;"), QStringLiteral("[HEADER]"), QStringLiteral("[SUCCESS]"),
          QStringLiteral("[ERROR FILENAME=SQL\\MISSING.SQL]"), QStringLiteral("rollback;"),
          QStringLiteral("[OPERATION]"), QStringLiteral("[execute username=bob IGNOREERRORS=on]"),
-         QStringLiteral("[OPERATION]"), QStringLiteral("[EXECUTE FILENAME=\"sql/part one.sql\"]")});
+         QStringLiteral("[OPERATION]"), QStringLiteral("[EXECUTE FILENAME=\"sql/step one.sql\"]")});
     engine->LoadOperations(upd);
     ASSERT_EQ(engine->Operations.Count(), 3);
     const Updater::TqvOperation &first = engine->Operations.Items(0);
@@ -86,7 +86,7 @@ TEST_F(OperationsTest, SectionsTheirKeysAndFiles) {
     EXPECT_TRUE(second.AutoCommit);
     EXPECT_TRUE(second.IgnoreErrors);
     // A quoted name with a blank is cut at the blank.
-    EXPECT_EQ(engine->Operations.Items(2).SQLExecuteFile, engine->UpdateDir + QStringLiteral("/sql/PART"));
+    EXPECT_EQ(engine->Operations.Items(2).SQLExecuteFile, engine->UpdateDir + QStringLiteral("/sql/STEP"));
     EXPECT_TRUE(engine->Operations.Items(2).SQLExecute.isEmpty());
 }
 

@@ -99,8 +99,7 @@ PackageFile ResolvePackageFile(const QString &folder, const QString &name) {
     }
     QStringList parts;
     for (const QString &part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".."))
-        {
+        if (part == QLatin1String("..")) {
             file.path = base + QLatin1Char('/') + relative;
             file.refusal = OutsideFolderText(name);
             return file;

@@ -32,7 +32,7 @@ void UpdateEngine::UnpackArchives() {
     bool found = false;
     for (const QString &entry : entries) {
         // Only the extension in small letters marks an archive.
-        if (QFileInfo(entry).suffix() != QLatin1String("zip") || !entry.contains(QLatin1Char('.')))
+        if (QFileInfo(entry).suffix() != QLatin1String("zip"))
             continue;
         found = true;
         if (!QFileInfo(UnpackDir).isDir()) {
