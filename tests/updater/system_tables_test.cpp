@@ -135,7 +135,7 @@ TEST_F(OpenDatabaseTest, StandaloneOpensTheSelectedEntryAndPagesOn) {
     EXPECT_EQ(sink.waitTexts, QStringList{QStringLiteral("Cоединение с базой данных...")});
     EXPECT_FALSE(sink.waitShown);
     EXPECT_EQ(sink.taskInfo, QStringLiteral("Основная"));
-    EXPECT_EQ(engine->CurrentIndex, 3);
+    EXPECT_EQ(engine->CurrentBaseIndex, 3);
     EXPECT_EQ(sink.pagesForward, 1);
     EXPECT_EQ(sink.openButtonsStandalone, std::optional<bool>(true));
 }

@@ -22,6 +22,18 @@ public:
     // server the restore replaces the database.
     static bool Restore(const QString &backupFile, const QString &server, const QString &database,
                         const QString &libraryName, const QString &user, const QString &password);
+
+    // Unpacks every entry of the archive ZipName into DestDir (made when missing), recreating
+    // its folders and overwriting files of the same names, with Password when it is not empty
+    // (an empty one opens archives without encryption only). Nothing happens when either name is
+    // empty. The archive comes from outside and is taken whole or not at all: an entry that
+    // would land outside DestDir (an absolute name, "..", a link, a folder of DestDir that is a
+    // link), a damaged or truncated archive, a wrong or missing password, or more entries or
+    // bytes than the limits below, raise Platform::Db::Error "Ошибка распаковки zip-архива
+    // "<name>":<reason>" and leave DestDir as it was. The password never appears in the text.
+    static void Unzip(const QString &zipName, const QString &destDir, const QString &password);
+    static constexpr qint64 kMaxUnzipEntries = 10000;
+    static constexpr qint64 kMaxUnzipBytes = qint64(1) << 30;
 };
 
 class DBUtils {

@@ -24,4 +24,9 @@ bool RecordingUpdateSink::Confirm(const QString &text) {
     return yes;
 }
 
+void RecordingUpdateSink::SetUpdateRows(const QList<UpdateRow> &r) {
+    updateRows = r;
+    selectedUpdate = r.isEmpty() ? std::nullopt : std::optional<int>(r.first().index);
+}
+
 } // namespace Updater

@@ -2,6 +2,8 @@
 
 #include "update_sink.h"
 
+#include <QMap>
+
 #include <deque>
 #include <utility>
 #include <vector>
@@ -30,6 +32,21 @@ public:
     void SetCheckInfo(const QString &text) override { checkInfo = text; }
     void SetTaskInfo(const QString &text) override { taskInfo = text; }
     void NextPage() override { ++pagesForward; }
+    WizardOptions Options() override { return options; }
+    std::optional<TaskItem> SelectedTask() override { return selectedTask; }
+    void SetUpdateRows(const QList<UpdateRow> &r) override;
+    int UpdateRowCount() override { return int(updateRows.size()); }
+    std::optional<int> SelectedUpdate() override { return selectedUpdate; }
+    void SetPackageUpdating(bool enabled, bool visible) override {
+        packageUpdatingEnabled = enabled;
+        packageUpdatingVisible = visible;
+    }
+    void ShowPage(WizardPage page) override { pages << page; }
+    void SetNextEnabled(bool enabled) override { nextEnabled = enabled; }
+    void ClearWindowLog() override { windowLog.clear(); }
+    void ScrollWindowLogToStart() override { ++logScrolls; }
+    void SetPrepareInfo(const QString &text) override { prepareInfo = text; }
+    QString FindUserPassword(const QString &user) override { return users.value(user.toUpper()); }
 
     void answer(bool yes) { answers.push_back(yes); }
 
@@ -52,6 +69,17 @@ public:
     QString checkInfo;
     QString taskInfo;
     int pagesForward = 0;
+    WizardOptions options;
+    std::optional<TaskItem> selectedTask;
+    QList<UpdateRow> updateRows;
+    std::optional<int> selectedUpdate;
+    bool packageUpdatingEnabled = false;
+    bool packageUpdatingVisible = false;
+    QList<WizardPage> pages;
+    std::optional<bool> nextEnabled;
+    int logScrolls = 0;
+    QString prepareInfo;
+    QMap<QString, QString> users; // upper-cased name → password
 };
 
 } // namespace Updater

@@ -112,7 +112,9 @@ UpdateEngine::UpdateEngine(IUpdateSink &sink)
     : Password(Core::databaseAdminPassword()), UpdateDir(withSlash(QDir::currentPath()) + QStringLiteral("Update")),
       LogFile(withSlash(QDir::currentPath()) + QStringLiteral("updblog.txt")), StartDir(QDir::currentPath()),
       UnpackDir(withSlash(QDir::currentPath()) + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))),
-      m_sink(sink), m_tr(m_db) {}
+      m_sink(sink), m_tr(m_db) {
+    AFQuickMail.SetErrorMessage(QStringLiteral("Письмо с описанием ошибки не отправлено"));
+}
 
 UpdateEngine::~UpdateEngine() = default;
 
@@ -201,19 +203,21 @@ void UpdateEngine::IBScriptExecuteError(const QString &error, const QString &sql
     WriteLog(QStringLiteral("Внимание: контроль ошибок в файле настроек был отключен"));
 }
 
+Platform::Db::ScriptRunner::Handlers UpdateEngine::scriptHandlers() {
+    return {[this](const Platform::Db::ScriptStatement &s, const QString &t) { IBScriptParse(s, t); },
+            [this](const QString &e, const QString &s, int l) { IBScriptParseError(e, s, l); },
+            [this](const QString &e, const QString &s, int l, bool *i) { IBScriptExecuteError(e, s, l, i); }};
+}
+
 void UpdateEngine::RunScriptFile(const QString &path) {
     Platform::Db::ScriptRunner runner(m_tr);
-    runner.setHandlers({[this](const Platform::Db::ScriptStatement &s, const QString &t) { IBScriptParse(s, t); },
-                        [this](const QString &e, const QString &s, int l) { IBScriptParseError(e, s, l); },
-                        [this](const QString &e, const QString &s, int l, bool *i) { IBScriptExecuteError(e, s, l, i); }});
+    runner.setHandlers(scriptHandlers());
     runner.runFile(path);
 }
 
 void UpdateEngine::RunScriptText(const QByteArray &text, const QString &folder) {
     Platform::Db::ScriptRunner runner(m_tr);
-    runner.setHandlers({[this](const Platform::Db::ScriptStatement &s, const QString &t) { IBScriptParse(s, t); },
-                        [this](const QString &e, const QString &s, int l) { IBScriptParseError(e, s, l); },
-                        [this](const QString &e, const QString &s, int l, bool *i) { IBScriptExecuteError(e, s, l, i); }});
+    runner.setHandlers(scriptHandlers());
     runner.runText(text, folder);
 }
 
@@ -260,7 +264,7 @@ bool UpdateEngine::OpenDatabase(const QString &server, const QString &path, cons
         if (p.endsWith(QLatin1Char('"')))
             p.chop(1);
         CurrentCaption = entry->caption;
-        CurrentIndex = entry->index;
+        CurrentBaseIndex = entry->index;
         CurrentServer = entry->server;
         if (!CurrentServer.trimmed().isEmpty() && !CurrentServer.endsWith(QLatin1Char(':')))
             CurrentServer += QLatin1Char(':');

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "update_operations.h"
+#include "update_packages.h"
 #include "update_sink.h"
+
+#include <updater/util/quick_mail.h>
 
 #include <platform/db/attachment.h>
 #include <platform/db/script_runner.h>
@@ -16,8 +20,15 @@ namespace Updater {
 
 // The settings and run state of the update window TfrmUpdate and the engine's steps that work on
 // them: the log, the script handlers, opening a database with its task register, backup, file
-// copy and restore. Everything it shows goes through the window's sink; it has no window itself.
+// copy and restore, the update list, and the check and run of one update. Everything it shows goes through the window's sink; it has no window itself.
 // One object per update window, used on the thread that made it.
+// One check message of a VALIDATE procedure: a code above 0 blocks the update, below 0 skips the
+// operation's EXECUTE and SUCCESS sections.
+struct TMessageRecord {
+    qint32 Code = 0;
+    QString Text;
+};
+
 class UpdateEngine {
 public:
     // The start folder is the process's current folder now.
@@ -67,13 +78,29 @@ public:
     // index of the wizard's entry.
     QString CurrentServer;
     QString CurrentCaption;
+    int CurrentBaseIndex = -1;
+
+    // The run of an update: the update prepared last (an index into UpdateList), the display
+    // name of the task being updated (the subject of the error-log mail), the operations of the
+    // update and its check messages, and the names of the pending updates of the last query.
     int CurrentIndex = -1;
+    QString TaskName;
+    TqvOperations Operations;
+    std::vector<TMessageRecord> CheckMessages;
+    QStringList PendingNames;
+    // The mail of the log after a failed run.
+    TAFQuickMail AFQuickMail;
 
     // Events (empty: not assigned).
     std::function<void(bool isFileCopy)> OnBackupError;
     std::function<void(const QString &msg)> OnConnectError;
     std::function<void(const QString &error, const QString &sqlText, int lineIndex, bool *ignore)> OnScriptExecuteError;
     std::function<void(const QString &error, const QString &sqlText, int lineIndex)> OnScriptParseError;
+    std::function<void(const QString &msg, int code)> OnCheckError;
+    std::function<void(const QString &msg)> OnUpdateError;
+    std::function<void(int beginVersion, int endVersion)> OnUpdateSuccess;
+    // Raised after the operations of every run; an exception from it fails the run.
+    std::function<void(int beginVersion, int endVersion)> OnPostProcess;
 
     // The clock of the backup names.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
@@ -121,11 +148,45 @@ public:
     bool MakeFileCopy();
     void RestoreFromBackup();
 
+    // Update packages. UnpackArchives unpacks every "*.zip" of the update folder into the dated
+    // unpack folder, which then becomes the update folder; an archive refused by Unzip ends it
+    // with that error. BuildUpdateList fills UpdateList with the updates of a task (beginVersion
+    // −1: any) and returns their number; it throws for a descriptor it cannot read.
+    void UnpackArchives();
+    int BuildUpdateList(int task, int beginVersion);
+    // The names of the pending updates of a task (CurrentTask becomes the task).
+    QStringList GetPendingUpdateNames(int task);
+    bool CheckVersionChain();
+    // The wizard's update list of the selected task; fromCheckBox: rebuilt by a click on one of
+    // the update page's check boxes (no log line, no page move).
+    void FillUpdateList(bool fromCheckBox);
+    // Empties and removes the unpack folder, when this object made it.
+    void RemoveUnpackDir();
+    // The operations of a descriptor into Operations; section files are looked up in UpdateDir.
+    void LoadOperations(const QString &fileName);
+
+    // Running an update.
+    void AddCheckMessage(int code, const QString &text) { CheckMessages.push_back({code, text}); }
+    void ClearCheckMessages() { CheckMessages.clear(); }
+    bool CheckUpdate(int index, bool log);
+    bool RunChecks();
+    bool RunValidate(int operation, bool log);
+    bool HasCheckErrors();
+    // 0 success, 1 failure.
+    int RunUpdate();
+    void MailLog();
+
     // True when a database name reaches a server ("host:path", "host/port:path").
     static bool IsRemoteName(const QString &databaseName);
 
 private:
     void logBoth(const QString &text);
+    Platform::Db::ScriptRunner::Handlers scriptHandlers();
+    void runSection(const QStringList &lines, const QString &fileName, bool autoCommit, const QStringList &params = {});
+    bool checkUpdateFiles();
+    bool batchBox();
+    void switchUser(const QString &user);
+    QString taskDisplayName(int task);
     void runTaskScript(const QString &script);
     bool reconnect();
 
@@ -133,6 +194,10 @@ private:
     Platform::Db::Attachment m_db;
     Platform::Db::Transaction m_tr;
     QStringList m_taskNames;
+    bool m_unpackDirMade = false;
+    // The connection's own user while an operation runs as another one.
+    Platform::Db::ConnectParams m_remembered;
+    QString m_switchedUser;
 };
 
 } // namespace Updater

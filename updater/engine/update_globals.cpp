@@ -5,5 +5,7 @@ namespace Updater {
 bool Hosted = false;
 bool Silent = false;
 bool ScriptIgnoreErrors = false;
+bool ConnectionRestored = true;
+TUpdateList UpdateList;
 
 } // namespace Updater

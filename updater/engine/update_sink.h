@@ -27,6 +27,25 @@ struct DatabaseEntry {
     int index = -1;
 };
 
+// The options the wizard's check boxes give a standalone run, with their values when the window is
+// made. In hosted use the window is hidden and its boxes keep these values.
+struct WizardOptions {
+    bool packageUpdating = false;  // "Пакетная обработка"
+    bool showGlobalUpdates = true; // "Показывать неверсионные обновления"
+    bool createBackup = true;      // "Создать резервную копию базы данных перед обновлением. "
+    bool createFileCopy = false;   // "Создать файловую копию базы данных перед обновлением. "
+    bool autoRestore = true;       // "Восстанавливать базу данных из резервной копии при ошибках обновления."
+};
+
+// The wizard's pages the engine moves to.
+enum class WizardPage { Task, Update, Check, Prepare, Finish };
+
+// A row of the wizard's update list: its text and the index of its record in UpdateList.
+struct UpdateRow {
+    QString text;
+    int index = -1;
+};
+
 // What the engine shows and asks, implemented by the update window TfrmUpdate: the status line,
 // the window log (the finish page's memo), the check list, the busy switch of its buttons, the
 // wait window, its message boxes and the wizard's pages. The engine calls the boxes only outside
@@ -61,6 +80,23 @@ public:
     virtual void SetCheckInfo(const QString &text) = 0;
     virtual void SetTaskInfo(const QString &text) = 0;
     virtual void NextPage() = 0;
+
+    // The update steps: the wizard's options, its selected task, its update list (the first row
+    // selected, the list hidden when empty) and its selected row, the batch box, page moves, the
+    // Next command, the window log's clearing and scrolling, the prepare page's information
+    // label and the password the standalone user list keeps for a user (empty when none).
+    virtual WizardOptions Options() = 0;
+    virtual std::optional<TaskItem> SelectedTask() = 0;
+    virtual void SetUpdateRows(const QList<UpdateRow> &rows) = 0;
+    virtual int UpdateRowCount() = 0;
+    virtual std::optional<int> SelectedUpdate() = 0;
+    virtual void SetPackageUpdating(bool enabled, bool visible) = 0;
+    virtual void ShowPage(WizardPage page) = 0;
+    virtual void SetNextEnabled(bool enabled) = 0;
+    virtual void ClearWindowLog() = 0;
+    virtual void ScrollWindowLogToStart() = 0;
+    virtual void SetPrepareInfo(const QString &text) = 0;
+    virtual QString FindUserPassword(const QString &user) = 0;
 };
 
 } // namespace Updater
