@@ -736,7 +736,33 @@ void DataSet::Edit() {
         AfterEdit(*this);
 }
 
-void DataSet::fieldChanged(Field &f) {
+template <class F> void DataSet::inOperation(F f) {
+    ++m_operationDepth;
+    try {
+        f();
+    } catch (...) {
+        if (--m_operationDepth == 0)
+            m_refreshPending = false;
+        throw;
+    }
+    if (--m_operationDepth == 0 && m_refreshPending) {
+        m_refreshPending = false;
+        if (isActive())
+            Refresh();
+    }
+}
+
+void DataSet::RefreshDeferred() {
+    if (m_operationDepth > 0) {
+        m_refreshPending = true;
+        return;
+    }
+    Refresh();
+}
+
+void DataSet::fieldChanged(Field &f) { inOperation([&] { notifyFieldChange(f); }); }
+
+void DataSet::notifyFieldChange(Field &f) {
     m_modified = false;
     for (const auto &field : m_fields)
         if (field->m_kind == Field::Kind::Data &&
@@ -857,7 +883,9 @@ void DataSet::UpdateRecord() {
             o->updateRecord();
 }
 
-void DataSet::Post() {
+void DataSet::Post() { inOperation([this] { postRecord(); }); }
+
+void DataSet::postRecord() {
     checkActive();
     if (!isEditing())
         return;

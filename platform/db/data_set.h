@@ -206,6 +206,12 @@ public:
     void Refresh();
     // Re-reads the current record through the refresh statement.
     void RefreshRecord();
+    // Refresh once the operation under way on this data set has finished: a field change (its
+    // OnChange, the calculation and the observers) or a post; at once when none is. A field's
+    // OnChange that refreshed at once would post the record and replace the edit buffer the change
+    // goes on using. Asked for twice, it runs once; asked for during an operation that fails, it
+    // is dropped.
+    void RefreshDeferred();
     void FetchAll() {} // every row is read at Open
 
     void First();
@@ -274,6 +280,9 @@ private:
     const Row *currentRowValues() const;
     void changeState(DataSetState s);
     void fieldChanged(Field &f);
+    void notifyFieldChange(Field &f);
+    void postRecord();
+    template <class F> void inOperation(F f);
     void openRows();
     void masterChanged();
     template <class F> void notify(F f);
@@ -303,6 +312,8 @@ private:
     bool m_pendingReopenOfDetails = false;
     Row *m_calcRow = nullptr;       // the row OnCalcFields works on
     Field *m_changedField = nullptr; // the field whose change is being notified
+    int m_operationDepth = 0;        // field changes and posts under way
+    bool m_refreshPending = false;   // RefreshDeferred asked for during one of them
     std::unique_ptr<Statement> m_select;
     std::vector<DataSetObserver *> m_observers; // not owned
 };

@@ -1,5 +1,6 @@
 #include "report_before_post.h"
 
+#include "report_editor_lookup.h"
 #include "report_title_checks.h"
 
 #include <core/data/main_data_module.h>
@@ -19,11 +20,6 @@ namespace {
 
 using Platform::Db::DataSet;
 using Platform::Text::Currency;
-
-std::function<IReportTitleEditor *()> &editorLookup() {
-    static std::function<IReportTitleEditor *()> lookup;
-    return lookup;
-}
 
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
@@ -91,8 +87,6 @@ void setPaddedNumber(DataSet &ds, const char *field, const QString &text, int di
 
 } // namespace
 
-void setReportTitleEditorLookup(std::function<IReportTitleEditor *()> lookup) { editorLookup() = std::move(lookup); }
-
 void dsF4EditBeforePost(DataSet &ds) {
     ds.FieldByName(QStringLiteral("S3R7C1"))
         .setValue(ds.FieldByName(QStringLiteral("S3R71C1")).asInteger() +
@@ -112,8 +106,7 @@ void dsF4EditBeforePost(DataSet &ds) {
         }
     }
 
-    const auto &lookup = editorLookup();
-    IReportTitleEditor *editor = lookup ? lookup() : nullptr;
+    IReportTitleEditor *editor = openReportTitleEditor();
     if (editor && editor->isTitlePageShown())
         checkTitle(ds, *editor);
 }
@@ -126,6 +119,10 @@ void dsF4EditNUMDOTSetText(DataSet &ds, const QString &text) {
     setPaddedNumber(ds, "NUMDOT", text, 2, QStringLiteral("Номер обращения за дотацией не более 2 значащих цифр."));
 }
 
+void dsF4EditS2R27Change(DataSet &ds) { ds.RefreshDeferred(); }
+
+void dsF4EditT7R27C1Change(DataSet &ds) { ds.RefreshDeferred(); }
+
 void setupReportPosting(Core::TDM &dm) {
     DataSet &ds = dm.dsF4Edit;
     ds.BeforePost = [](DataSet &d) { dsF4EditBeforePost(d); };
@@ -135,6 +132,8 @@ void setupReportPosting(Core::TDM &dm) {
     ds.FieldByName(QStringLiteral("NUMDOT")).OnSetText = [&ds](Platform::Db::Field &, const QString &text) {
         dsF4EditNUMDOTSetText(ds, text);
     };
+    ds.FieldByName(QStringLiteral("S2R27")).OnChange = [&ds](Platform::Db::Field &) { dsF4EditS2R27Change(ds); };
+    ds.FieldByName(QStringLiteral("T7R27C1")).OnChange = [&ds](Platform::Db::Field &) { dsF4EditT7R27C1Change(ds); };
 }
 
 } // namespace Report4

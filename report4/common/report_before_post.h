@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace Core {
 class TDM;
 }
@@ -11,8 +9,10 @@ namespace Platform::Db {
 class DataSet;
 }
 
-// What the report row's posting needs of the open editor of the editions up to 2014: whether its
-// page control shows the title page, and the re-check of one rule on one of its rows.
+// What the report row's posting and the detail handlers need of the open editor of the editions up
+// to 2014: whether its page control shows the title page, and the re-check of one rule on one of
+// its rows. The editor window implements it; the handlers find it as the registry's frEditF4
+// (openReportTitleEditor).
 namespace Report4 {
 
 class IReportTitleEditor {
@@ -21,9 +21,6 @@ public:
     virtual bool isTitlePageShown() const = 0;
     virtual void HintShow(const QString &rowName, int ruleId, bool keepHint) = 0;
 };
-
-// How the posting finds that editor: null when it is not open. Unset, no editor is ever open.
-void setReportTitleEditorLookup(std::function<IReportTitleEditor *()> lookup);
 
 // The BeforePost handler of dsF4Edit: the stored copies of the computed totals and debts, the
 // 2011 executive-body code padded to four digits, and in the title page of the older editor the
@@ -34,6 +31,14 @@ void dsF4EditBeforePost(Platform::Db::DataSet &dataSet);
 // digits, or cut to them with a message; then the field's own conversion.
 void dsF4EditNUMCORRSetText(Platform::Db::DataSet &dataSet, const QString &text);
 void dsF4EditNUMDOTSetText(Platform::Db::DataSet &dataSet, const QString &text);
+
+// The OnChange handlers of S2R27 and T7R27C1, the amounts beside the payment orders of table 1
+// line 16 and table 7 line 12: the row's calculation that follows the change reads the orders'
+// figures from the database again (an error there ends the change), and then the row is
+// refreshed, which posts it with the new amount and reads it back. The refresh waits until the
+// field change has finished, so that it never replaces the edit buffer the change still works on.
+void dsF4EditS2R27Change(Platform::Db::DataSet &dataSet);
+void dsF4EditT7R27C1Change(Platform::Db::DataSet &dataSet);
 
 // Sets the handlers above on dsF4Edit.
 void setupReportPosting(Core::TDM &dm);

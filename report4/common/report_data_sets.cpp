@@ -3,6 +3,7 @@
 #include "report_before_post.h"
 #include "report_calc.h"
 #include "report_columns.h"
+#include "report_detail_events.h"
 
 #include <core/data/main_data_module.h>
 #include <platform/db/data_set.h>
@@ -250,8 +251,10 @@ void setupInvalid(DataSet &ds) {
                                                   QStringLiteral("where v.ID = :OLD_ID"))
                         .replace(QStringLiteral("where ID_F4 = :ID_F4"),
                                  QStringLiteral("where ID_F4 = (select ID_F4 from BD_INVALID where ID = :OLD_ID)"));
-    for (const char *n : {"ID", "ID_F4", "LNAME", "FNAME", "MNAME", "FIO"})
+    for (const char *n : {"ID", "ID_F4", "LNAME", "FNAME", "MNAME"})
         field(ds, n).setEmptyAsNull(true);
+    // The names joined while they are typed (the data set's calculation).
+    ds.addCalculatedField(QStringLiteral("FIO"), Platform::Db::ColumnInfo::Type::Text, 92);
     periodAndAmountFields(ds, "MSEDATE", "MSEDATEF");
 }
 
@@ -528,6 +531,7 @@ void setupReportDataSets(Core::TDM &dm) {
     setupPayments(dm.dsPayment72, 2);
     setupDecode(dm.dsF4DECODE);
     setupDogov(dm.dsF4Dogov);
+    setupDetailEvents(dm);
 }
 
 } // namespace Report4

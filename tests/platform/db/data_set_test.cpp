@@ -357,3 +357,59 @@ TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
 }
 
 } // namespace
+
+TEST_F(DataSetTest, ARefreshAskedForByAFieldChangeRunsWhenTheChangeIsDone) {
+    DataSet ds(tr);
+    setUpReports(ds);
+    for (const char *n : {"ID", "NAME", "S", "STAMP"})
+        ds.addDataField(QLatin1String(n));
+    ds.addCalculatedField(QStringLiteral("NAME_LEN"), ColumnInfo::Type::Integer);
+    ds.OnCalcFields = [](DataSet &d) {
+        const QString name = d.FieldByName(QStringLiteral("NAME")).asString();
+        if (name == QStringLiteral("ошибка"))
+            throw Error(QStringLiteral("ошибка расчета"));
+        d.FieldByName(QStringLiteral("NAME_LEN")).setValue(int(name.size()));
+    };
+    QStringList seen; // what the change handler and the observers find in the edit buffer
+    Field &name = ds.FieldByName(QStringLiteral("NAME"));
+    name.OnChange = [&](Field &f) {
+        seen << f.asString();
+        f.dataSet().RefreshDeferred();
+        // The change goes on with its own buffer: nothing is posted yet.
+        seen << QString::number(int(f.dataSet().state()));
+    };
+    DataSource src(&ds);
+    int rowChanges = 0;
+    src.OnDataChange = [&](DataSource &, Field *field) {
+        if (field == &name) {
+            ++rowChanges;
+            seen << ds.FieldByName(QStringLiteral("NAME_LEN")).asString();
+        }
+    };
+    ds.Open();
+    ds.Next();
+    ds.Edit();
+    name.setValue(QStringLiteral("Изменен"));
+    // The change ran to its end on the edit buffer, then the refresh posted and re-read the row.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Изменен"), QString::number(int(DataSetState::Edit)),
+                                 QStringLiteral("7")}));
+    EXPECT_EQ(rowChanges, 1);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 2);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("STAMP")).asString(), QStringLiteral("db:Изменен"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME_LEN")).asInteger(), 7);
+    tr.commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from T_DATA_SET where ID = 2")).toString(), QStringLiteral("Изменен"));
+
+    // A change that fails drops the refresh: the record stays in edit with the typed value.
+    ds.Edit();
+    EXPECT_THROW(name.setValue(QStringLiteral("ошибка")), Error);
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(name.asString(), QStringLiteral("ошибка"));
+    ds.Cancel();
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from T_DATA_SET where ID = 2")).toString(), QStringLiteral("Изменен"));
+    // With no change under way it refreshes at once.
+    db.run({QStringLiteral("update T_DATA_SET set NAME = 'Снаружи' where ID = 2")});
+    ds.RefreshDeferred();
+    EXPECT_EQ(name.asString(), QStringLiteral("Снаружи"));
+}

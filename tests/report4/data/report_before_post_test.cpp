@@ -1,3 +1,4 @@
+#include "fake_editors.h"
 #include "report_fixture.h"
 
 #include <report4/common/report_before_post.h>
@@ -9,26 +10,17 @@ namespace {
 
 using Platform::Db::DataSet;
 
-// The editor of the editions up to 2014 as the posting sees it.
-class FakeTitleEditor : public Report4::IReportTitleEditor {
-public:
-    bool isTitlePageShown() const override { return titlePage; }
-    void HintShow(const QString &rowName, int ruleId, bool keepHint) override {
-        hints << QStringLiteral("%1 %2 %3").arg(rowName).arg(ruleId).arg(keepHint);
-    }
-    bool titlePage = true;
-    QStringList hints;
-};
-
 class ReportBeforePost : public Testing::ReportFixture {
 protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        Report4::setReportTitleEditorLookup([this] { return editorOpen ? &editor : nullptr; });
+        setEditorOpen(true);
     }
-    void TearDown() override {
-        Report4::setReportTitleEditorLookup({});
-        ReportFixture::TearDown();
+    void setEditorOpen(bool open) {
+        if (open)
+            editors.open(Core::WindowKind::frEditF4, &editor);
+        else
+            editors.close(Core::WindowKind::frEditF4);
     }
     DataSet &open(int id) {
         Core::CurrentReportId = id;
@@ -44,8 +36,8 @@ protected:
             .toString();
     }
 
-    FakeTitleEditor editor;
-    bool editorOpen = true;
+    Testing::FakeTitleEditor editor;
+    Testing::EditorRegistry editors;
 };
 
 TEST_F(ReportBeforePost, TitleFindingsShowOneBoxAndTheCorrectedRowIsStored) {
@@ -79,7 +71,7 @@ TEST_F(ReportBeforePost, WithoutTheTitlePageOrWhenQuietOnlyTheStoredCopiesAreMad
         const char *taxType2;
     } cases[] = {{false, true, false, ""}, {true, false, false, ""}, {true, true, true, "00"}};
     for (const auto &c : cases) {
-        editorOpen = c.editorOpen;
+        setEditorOpen(c.editorOpen);
         editor.titlePage = c.titlePage;
         Core::QuietReportPost = c.quiet;
         DataSet &ds = open(12);
@@ -104,7 +96,7 @@ TEST_F(ReportBeforePost, ExecutiveBodyCodeOf2011IsPaddedOrEmptied) {
     db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (906, 2011, 1)"),
             QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
                            "(16, 906, 501, 'Ромашка', '1234567890')")});
-    editorOpen = false;
+    setEditorOpen(false);
     const struct {
         QVariant typed;
         const char *stored;
@@ -117,7 +109,7 @@ TEST_F(ReportBeforePost, ExecutiveBodyCodeOf2011IsPaddedOrEmptied) {
         EXPECT_EQ(stored(16, "WRO"), QLatin1String(c.stored)) << c.typed.toString().toStdString();
     }
     // In the title page of the older editor the emptied code is reported.
-    editorOpen = true;
+    setEditorOpen(true);
     DataSet &ds = open(16);
     ds.Edit();
     set("WRO", QStringLiteral("0"));

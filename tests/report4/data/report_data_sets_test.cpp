@@ -84,10 +84,13 @@ TEST_F(ReportDataSets, PostingTheRowWritesEveryColumnAndCommits) {
     openRow(15);
     DataSet &row = dm.dsF4Edit;
     row.Edit();
-    row.FieldByName(QStringLiteral("T7R27C1")).setValue(12.5);
     row.FieldByName(QStringLiteral("AUTHOR")).setValue(QString());
     row.FieldByName(QStringLiteral("NUMCORR")).setValue(3);
     row.Post();
+    // A change of the payment amount posts the row by itself.
+    row.Edit();
+    row.FieldByName(QStringLiteral("T7R27C1")).setValue(12.5);
+    EXPECT_EQ(row.state(), Platform::Db::DataSetState::Browse);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select t7r27c1 from bd_f4 where id = 15")).toDouble(), 12.5);
     EXPECT_FALSE(scalar(QStringLiteral("select author from bd_f4 where id = 15")).isValid()); // empty is null
     EXPECT_EQ(scalar(QStringLiteral("select numcorr from bd_f4 where id = 15")).toInt(), 3);
