@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace Platform::Ui {
 
@@ -81,23 +82,42 @@ protected:
         }
     }
 
+    // The menu opens when the button is let go on, so that no release reaches the open menu.
     void mousePressEvent(QMouseEvent *e) override {
-        if (e->button() == Qt::LeftButton && m_grid->filterButtonsShown()) {
-            const int logical = logicalIndexAt(e->position().toPoint());
-            if (logical >= 0 && filterButtonRect(logical).contains(e->position().toPoint())) {
-                const QRect b = filterButtonRect(logical);
-                QMenu *menu = m_grid->filterMenu(logical, this);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(mapToGlobal(QPoint(b.left(), b.bottom())));
-                e->accept();
-                return;
-            }
+        m_pressedButton = filterButtonAt(e);
+        if (m_pressedButton >= 0) {
+            e->accept();
+            return;
         }
         QHeaderView::mousePressEvent(e);
     }
 
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        const int pressed = std::exchange(m_pressedButton, -1);
+        if (pressed < 0) {
+            QHeaderView::mouseReleaseEvent(e);
+            return;
+        }
+        e->accept();
+        if (filterButtonAt(e) != pressed)
+            return;
+        const QRect b = filterButtonRect(pressed);
+        QMenu *menu = m_grid->filterMenu(pressed, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(mapToGlobal(QPoint(b.left(), b.bottom())));
+    }
+
+    int filterButtonAt(QMouseEvent *e) const {
+        if (e->button() != Qt::LeftButton || !m_grid->filterButtonsShown())
+            return -1;
+        const QPoint at = e->position().toPoint();
+        const int logical = logicalIndexAt(at);
+        return logical >= 0 && filterButtonRect(logical).contains(at) ? logical : -1;
+    }
+
 private:
     DbGrid *m_grid;
+    int m_pressedButton = -1; // the section whose filter button is held down
 };
 
 // Edits a field with an edit mask through the mask; every other field as the default editor does.
@@ -158,8 +178,14 @@ QString DbGrid::fieldNameOf(int column) const {
     return f ? f->name() : QString();
 }
 
+// Captions start at the left, as in the list windows, leaving the right of a section to the
+// filter button and the sort mark.
+static void alignCaptionsLeft(QHeaderView *h) { h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); }
+
 void DbGrid::setFilterButtonsShown(bool on) {
     m_filterButtons = on;
+    if (on)
+        alignCaptionsLeft(horizontalHeader());
     horizontalHeader()->viewport()->update();
     fitCaptions();
 }
@@ -167,6 +193,8 @@ void DbGrid::setFilterButtonsShown(bool on) {
 void DbGrid::setUserArrangement(bool on) {
     m_userArrangement = on;
     QHeaderView *h = horizontalHeader();
+    if (on)
+        alignCaptionsLeft(h);
     h->setContextMenuPolicy(on || m_quickCustomization ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
     static const char *const kConnected = "velgorHeaderMenu";
     if (!h->property(kConnected).toBool()) {

@@ -174,14 +174,14 @@ DbGridRows::Layout DbGridRows::build() const {
 
     out.entries.reserve(out.records.size());
     if (groupFields.empty()) {
-        for (int r : out.records)
-            out.entries.push_back({r, 0, {}, {}});
+        for (size_t i = 0; i < out.records.size(); ++i)
+            out.entries.push_back({out.records[i], int(i), 0, {}, {}});
         return out;
     }
     const auto addGroups = [&](auto &self, size_t begin, size_t end, size_t level, const QString &parentPath) -> void {
         if (level == groupFields.size()) {
             for (size_t i = begin; i < end; ++i)
-                out.entries.push_back({out.records[i], 0, {}, {}});
+                out.entries.push_back({out.records[i], int(i), 0, {}, {}});
             return;
         }
         const Db::Field &f = ds.field(groupFields[level]);
@@ -191,7 +191,7 @@ DbGridRows::Layout DbGridRows::build() const {
                 ++j;
             const QString value = f.textAt(out.records[i]);
             const QString path = parentPath + kPathSeparator + value;
-            out.entries.push_back({-1, int(level), path, f.displayLabel() + QStringLiteral(" : ") + value});
+            out.entries.push_back({-1, -1, int(level), path, f.displayLabel() + QStringLiteral(" : ") + value});
             if (!m_collapsed.contains(path))
                 self(self, i, j, level + 1, path);
             i = j;
@@ -231,13 +231,6 @@ void DbGridRows::setFilter(const QString &field, const ColumnFilter &filter) {
 void DbGridRows::clearFilter(const QString &field) {
     if (m_filters.remove(field.toUpper()))
         rebuild();
-}
-
-void DbGridRows::clearFilters() {
-    if (m_filters.isEmpty())
-        return;
-    m_filters.clear();
-    rebuild();
 }
 
 void DbGridRows::setSortKeys(const std::vector<SortKey> &keys) {
@@ -387,8 +380,10 @@ Qt::ItemFlags DbGridRows::flags(const QModelIndex &index) const {
 QVariant DbGridRows::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal)
         return m_source->headerData(section, orientation, role);
-    const int s = sourceRowOf(section);
-    return s < 0 ? QVariant() : m_source->headerData(s, orientation, role);
+    // Rows are numbered as shown.
+    if (role != Qt::DisplayRole || section < 0 || section >= int(m_entries.size()) || m_entries[size_t(section)].source < 0)
+        return {};
+    return m_entries[size_t(section)].ordinal + 1;
 }
 
 bool DbGridRows::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) {

@@ -40,7 +40,6 @@ public:
     // Filters, by field name; a field without a filter keeps every row.
     void setFilter(const QString &field, const ColumnFilter &filter);
     void clearFilter(const QString &field);
-    void clearFilters();
     const QHash<QString, ColumnFilter> &filters() const { return m_filters; }
 
     // Sort keys and groups, by field name, in their order of priority.
@@ -96,6 +95,7 @@ Q_SIGNALS:
 private:
     struct Entry {
         int source = -1;   // the source row, -1 for a group row
+        int ordinal = -1;  // a record's place among the records shown
         int level = 0;     // group rows: the group's depth
         QString path;      // group rows: the group's values joined, its identity across rebuilds
         QString text;      // group rows: what the row shows

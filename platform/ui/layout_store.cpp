@@ -45,6 +45,16 @@ std::optional<int> readInt(Settings::Registry &reg, const QString &name) {
     return std::nullopt;
 }
 
+// A string value; none when it is missing or cannot be read.
+std::optional<QString> readString(Settings::Registry &reg, const QString &name) {
+    try {
+        if (reg.valueExists(name))
+            return reg.readString(name);
+    } catch (const Settings::RegistryError &) {
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QRect fitInto(const QRect &rect, const QRect &area) {
@@ -152,15 +162,10 @@ void storeHeader(Settings::Registry &reg, const QString &name, const QHeaderView
 }
 
 void restoreHeader(Settings::Registry &reg, const QString &name, QHeaderView &h) {
-    if (!reg.valueExists(name))
+    const std::optional<QString> value = readString(reg, name);
+    if (!value)
         return;
-    QString value;
-    try {
-        value = reg.readString(name);
-    } catch (const Settings::RegistryError &) {
-        return;
-    }
-    const QStringList columns = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList columns = value->split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (columns.size() != h.count())
         return; // the columns changed since: keep the built layout
     std::vector<std::pair<int, int>> order;
@@ -237,21 +242,15 @@ void storeGridArrangement(Settings::Registry &reg, const DbGrid &grid, const QSt
 }
 
 void restoreGridArrangement(Settings::Registry &reg, DbGrid &grid, const QStringList &fields) {
-    const QString name = arrangementName(grid);
-    if (!reg.valueExists(name))
+    const std::optional<QString> value = readString(reg, arrangementName(grid));
+    if (!value)
         return;
-    QString value;
-    try {
-        value = reg.readString(name);
-    } catch (const Settings::RegistryError &) {
-        return;
-    }
     for (const QString &f : fields) {
         grid.setGroupIndex(f, -1);
         grid.setSortOrder(f, 0);
     }
     std::vector<std::pair<int, QString>> groups;
-    for (const QString &item : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &item : value->split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char(':'));
         if (parts.size() != 3 || !listed(fields, parts[0]))
             continue;

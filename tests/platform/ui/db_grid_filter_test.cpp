@@ -90,6 +90,7 @@ TEST_F(ArrangedGrid, SortFilterAndGroupArrangeTheShownRowsAndTheCommandsFollowTh
     EXPECT_EQ(id(), 1); // the data set stays where it was, now the fourth row shown
     EXPECT_EQ(grid.currentIndex().row(), 3);
     EXPECT_EQ(navigator.infoText(), QStringLiteral("4 из 5"));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toInt(), 1); // rows are numbered as shown
     const struct {
         int code;
         int id;
@@ -168,6 +169,13 @@ TEST_F(ArrangedGrid, TheHeaderSortsByClicksAndItsMenuGroupsAndShowsColumns) {
     click(h->viewport(), nameHeader);
     EXPECT_EQ(grid.sortOrderOf(QStringLiteral("NAME")), 2);
     EXPECT_EQ(shown(grid).first(), QStringLiteral("четвёртый"));
+    // The filter button opens the column's values and sorts nothing.
+    click(h->viewport(), QPoint(h->sectionViewportPosition(1) + h->sectionSize(1) - 6, h->height() / 2));
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(qobject_cast<QMenu *>(popup), nullptr);
+    EXPECT_TRUE(texts(static_cast<QMenu *>(popup)).contains(QStringLiteral("2017")));
+    popup->close();
+    EXPECT_EQ(grid.sortOrderOf(QStringLiteral("YEAR_NUM")), 0);
 
     std::unique_ptr<QMenu> menu(grid.headerMenu(1, nullptr));
     item(menu.get(), QStringLiteral("Группировать по этому столбцу"))->trigger();
