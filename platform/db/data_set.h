@@ -56,6 +56,9 @@ public:
     // Setting an empty text or string stores null.
     bool emptyAsNull() const { return m_emptyAsNull; }
     void setEmptyAsNull(bool on) { m_emptyAsNull = on; }
+    // The edit mask its editors type through, in Delphi's form ("!99/99/9999;1;_"); empty for none.
+    const QString &editMask() const { return m_editMask; }
+    void setEditMask(const QString &mask) { m_editMask = mask; }
 
     // The value of the current record (the edit buffer while editing); null is an invalid QVariant.
     QVariant value() const;
@@ -110,6 +113,7 @@ private:
     bool m_required = false;
     bool m_readOnly = false;
     bool m_emptyAsNull = false;
+    QString m_editMask;
 };
 
 // Receives a data set's changes: the data sources and the item models.

@@ -8,11 +8,21 @@
 
 namespace Platform::Ui {
 
+namespace detail {
+// Of db_grid_filter.cpp: the header with the filter buttons and the cell editor that keeps to a
+// field's edit mask.
+QHeaderView *createGridHeader(DbGrid *grid);
+QAbstractItemDelegate *createGridDelegate(DbGrid *grid);
+} // namespace detail
+
 DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_model(dataSet) {
-    setModel(&m_model);
+    setHorizontalHeader(detail::createGridHeader(this));
+    setItemDelegate(detail::createGridDelegate(this));
+    setModel(&m_rows);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(&m_model, &DataSetModel::currentRecordChanged, this, &DbGrid::followDataSet);
+    connect(&m_rows, &DbGridRows::rowsRearranged, this, &DbGrid::followRows);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &) { followView(current); });
     // A column is at least as wide as its caption, so that no caption is clipped.
@@ -40,40 +50,64 @@ void DbGrid::followDataSet(int row) {
     if (m_syncing)
         return;
     m_syncing = true;
+    // A record the data set moves to is shown, its groups expanded.
+    m_rows.reveal(row);
+    m_syncing = false;
+    followRows();
+}
+
+// Puts the focus on the data set's current record as the rows now stand; a record inside a
+// collapsed group or filtered out leaves the focus where the rows put it.
+void DbGrid::followRows() {
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const int row = dataSet()->isActive() ? dataSet()->currentRow() : -1;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-    if (row >= 0 && row < m_model.rowCount())
-        setCurrentIndex(m_model.index(row, column));
-    else
+    const int shown = m_rows.rowOfSource(row);
+    if (shown >= 0)
+        setCurrentIndex(m_rows.index(shown, column));
+    else if (!m_rows.isGroupRow(currentIndex().row()))
         setCurrentIndex(QModelIndex());
     m_syncing = false;
+    Q_EMIT focusedRecordChanged();
 }
 
 void DbGrid::followView(const QModelIndex &current) {
     if (m_syncing || !current.isValid())
         return;
+    const int row = m_rows.sourceRowOf(current.row());
     Db::DataSet *ds = dataSet();
-    if (!ds->isActive() || ds->currentRow() == current.row())
+    if (row < 0 || !ds->isActive() || ds->currentRow() == row)
         return;
     m_syncing = true;
-    RunShowingErrors([&] { ds->setRecNo(current.row() + 1); });
+    RunShowingErrors([&] { ds->setRecNo(row + 1); });
     m_syncing = false;
     // A refused move (the pending edit did not post) puts the focus back.
-    if (ds->currentRow() != current.row())
-        followDataSet(ds->currentRow());
+    if (ds->currentRow() != row)
+        followRows();
 }
 
 int DbGrid::focusedRow() const {
     const Db::DataSet *ds = dataSet();
-    return ds->isActive() ? ds->currentRow() : -1;
+    if (!ds->isActive())
+        return -1;
+    // A record the filters leave out is not focused.
+    return m_rows.isArranged() && m_rows.recordPosition(ds->currentRow()) < 0 ? -1 : ds->currentRow();
 }
 
 bool DbGrid::isAtStart() const {
     const Db::DataSet *ds = dataSet();
+    if (m_rows.isArranged())
+        return !ds->isActive() || m_rows.records().empty() || m_rows.recordPosition(ds->currentRow()) == 0;
     return !ds->isActive() || ds->RecordCount() == 0 || ds->currentRow() <= 0;
 }
 
 bool DbGrid::isAtEnd() const {
     const Db::DataSet *ds = dataSet();
+    if (m_rows.isArranged())
+        return !ds->isActive() || m_rows.records().empty() ||
+            m_rows.recordPosition(ds->currentRow()) == int(m_rows.records().size()) - 1;
     return !ds->isActive() || ds->RecordCount() == 0 || ds->currentRow() >= ds->RecordCount() - 1;
 }
 
@@ -130,10 +164,10 @@ void ExecuteGridAction(QWidget *widget, int code) {
     Db::DataSet &ds = *grid->dataSet();
     try {
         switch (code) {
-        case 0: ds.First(); break;
-        case 1: ds.Next(); break;
-        case 2: ds.Prior(); break;
-        case 3: ds.Last(); break;
+        case 0:
+        case 1:
+        case 2:
+        case 3: grid->moveFocus(code); break;
         case 4: ds.Insert(); break;
         case 5: ds.Delete(); break;
         case 6: ds.Edit(); break;

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "data_set_model.h"
+#include "db_grid_rows.h"
 
 #include <QTableView>
+
+class QMenu;
 
 namespace Platform::Ui {
 
 // A table over one data set, its focus following the data set's current record both ways.
 // What the grid allows (insert, delete, edit) is its own setting, as in the books' grids. A column
-// starts at least as wide as its caption.
+// starts at least as wide as its caption. A field with an edit mask is edited through it.
+// The user may filter, sort and group the rows where the window allows it (db_grid_filter.cpp):
+// the data set keeps its own order, and the grid's commands move through the rows as shown.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
@@ -33,11 +38,68 @@ public:
     // Widens the columns whose caption is wider than the column.
     void fitCaptions();
 
+    // --- Rows as the user arranges them (db_grid_filter.cpp) ---
+    DbGridRows *rows() { return &m_rows; }
+    const DbGridRows *rows() const { return &m_rows; }
+    // A filter button in every column header, with the column's values to keep.
+    void setFilterButtonsShown(bool on);
+    bool filterButtonsShown() const { return m_filterButtons; }
+    // Header clicks sort (Shift adds the column to the sort, Ctrl takes it off); the header's
+    // menu sorts, groups, expands and collapses.
+    void setUserArrangement(bool on);
+    bool userArrangement() const { return m_userArrangement; }
+    // The header's menu lists the columns to show or hide, all but those not offered.
+    void setQuickCustomization(bool on);
+    void setOfferedForCustomization(const QString &field, bool offered);
+    bool isOfferedForCustomization(const QString &field) const;
+    // Enter (outside an editor) moves the focus to the next cell, as Tab does.
+    void setEnterMovesToNextCell(bool on) { m_enterMovesToNextCell = on; }
+
+    // A field's filter; the focus moves to the first row still shown when its row goes.
+    void setColumnFilter(const QString &field, const ColumnFilter &filter);
+    void clearColumnFilter(const QString &field);
+    // 0 not sorted, 1 ascending, 2 descending; add keeps the other sorted columns.
+    int sortOrderOf(const QString &field) const;
+    void setSortOrder(const QString &field, int order, bool add = true);
+    // The group index of a field, -1 when not grouped; setting -1 ungroups it.
+    int groupIndexOf(const QString &field) const;
+    void setGroupIndex(const QString &field, int index);
+    void expandAll() { m_rows.expandAll(); }
+    void collapseAll() { m_rows.collapseAll(); }
+    // Moves the focus as the commands 0-3 ask (first, next, prior, last) through the shown rows.
+    void moveFocus(int code);
+    // The focused record's place among the shown records (1 first, 0 none) and their number.
+    int recordIndex() const;
+    int recordCount() const;
+    // The filter menu of a column and the header's menu (also for the tests).
+    QMenu *filterMenu(int column, QWidget *parent);
+    QMenu *headerMenu(int column, QWidget *parent);
+
+Q_SIGNALS:
+    // The focused record or the shown rows changed.
+    void focusedRecordChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
     void followDataSet(int row);
     void followView(const QModelIndex &current);
+    void followRows();
+    void sortByHeader(int column);
+    QString fieldNameOf(int column) const;
+    void toggleGroup(int row);
 
     DataSetModel m_model;
+    DbGridRows m_rows{&m_model};
+    bool m_filterButtons = false;
+    bool m_userArrangement = false;
+    bool m_quickCustomization = false;
+    bool m_enterMovesToNextCell = false;
+    QStringList m_notOffered; // fields the quick customization does not list
     bool m_allowInserting = true;
     bool m_allowDeleting = true;
     bool m_allowEditing = true;

@@ -49,6 +49,13 @@ EditMask::EditMask(const QString &delphiMask) {
             ++i;
             continue;
         }
+        if (c == QLatin1Char('/')) {
+            // Delphi: the date separator of the regional settings, "." in the program's Russian ones,
+            // so that a typed date reads as the date fields take it.
+            m_qtMask += QLatin1Char('.');
+            m_positions.push_back(QLatin1Char('.'));
+            continue;
+        }
         if (c == QLatin1Char('>') || c == QLatin1Char('<')) {
             m_qtMask += c;
             continue;

@@ -9,7 +9,7 @@ namespace Platform::Ui {
 
 // A Delphi edit mask ("!99/99/9999;1;_"): the pattern, whether the literals are stored with the
 // value (the second part, "1") and the blank character (the third part). Translated to a Qt
-// input mask for QLineEdit.
+// input mask for QLineEdit; "/" stands for the date separator ".".
 class EditMask {
 public:
     explicit EditMask(const QString &delphiMask);

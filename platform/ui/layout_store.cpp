@@ -1,5 +1,7 @@
 #include "layout_store.h"
 
+#include "db_grid.h"
+
 #include <platform/settings/registry.h>
 
 #include <QGuiApplication>
@@ -38,6 +40,16 @@ std::optional<int> readInt(Settings::Registry &reg, const QString &name) {
     try {
         if (reg.valueExists(name))
             return reg.readInteger(name);
+    } catch (const Settings::RegistryError &) {
+    }
+    return std::nullopt;
+}
+
+// A string value; none when it is missing or cannot be read.
+std::optional<QString> readString(Settings::Registry &reg, const QString &name) {
+    try {
+        if (reg.valueExists(name))
+            return reg.readString(name);
     } catch (const Settings::RegistryError &) {
     }
     return std::nullopt;
@@ -150,15 +162,10 @@ void storeHeader(Settings::Registry &reg, const QString &name, const QHeaderView
 }
 
 void restoreHeader(Settings::Registry &reg, const QString &name, QHeaderView &h) {
-    if (!reg.valueExists(name))
+    const std::optional<QString> value = readString(reg, name);
+    if (!value)
         return;
-    QString value;
-    try {
-        value = reg.readString(name);
-    } catch (const Settings::RegistryError &) {
-        return;
-    }
-    const QStringList columns = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList columns = value->split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (columns.size() != h.count())
         return; // the columns changed since: keep the built layout
     std::vector<std::pair<int, int>> order;
@@ -204,6 +211,77 @@ void restoreLayout(const QString &windowName, QWidget &window, std::initializer_
         int i = 0;
         for (QHeaderView *h : headers)
             restoreHeader(reg, headerName(h, i++), *h);
+    } catch (const Settings::RegistryError &) {
+    }
+}
+
+namespace {
+
+QString arrangementName(const DbGrid &grid) {
+    return headerName(grid.horizontalHeader(), 0) + QStringLiteral("Arrangement");
+}
+
+bool listed(const QStringList &fields, const QString &field) { return fields.contains(field, Qt::CaseInsensitive); }
+
+} // namespace
+
+void storeGridArrangement(Settings::Registry &reg, const DbGrid &grid, const QStringList &fields) {
+    QStringList out;
+    QStringList done;
+    const auto add = [&](const QString &field) {
+        if (!listed(fields, field) || listed(done, field))
+            return;
+        done << field;
+        out << QStringLiteral("%1:%2:%3").arg(field.toUpper()).arg(grid.groupIndexOf(field)).arg(grid.sortOrderOf(field));
+    };
+    for (const DbGridRows::SortKey &k : grid.rows()->sortKeys())
+        add(k.field);
+    for (const QString &g : grid.rows()->groups())
+        add(g);
+    reg.writeString(arrangementName(grid), out.join(QLatin1Char(';')));
+}
+
+void restoreGridArrangement(Settings::Registry &reg, DbGrid &grid, const QStringList &fields) {
+    const std::optional<QString> value = readString(reg, arrangementName(grid));
+    if (!value)
+        return;
+    for (const QString &f : fields) {
+        grid.setGroupIndex(f, -1);
+        grid.setSortOrder(f, 0);
+    }
+    std::vector<std::pair<int, QString>> groups;
+    for (const QString &item : value->split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        if (parts.size() != 3 || !listed(fields, parts[0]))
+            continue;
+        bool okGroup = false, okSort = false;
+        const int group = parts[1].toInt(&okGroup), sort = parts[2].toInt(&okSort);
+        if (!okGroup || !okSort)
+            continue;
+        if (sort == 1 || sort == 2)
+            grid.setSortOrder(parts[0], sort);
+        if (group >= 0)
+            groups.emplace_back(group, parts[0]);
+    }
+    std::sort(groups.begin(), groups.end());
+    for (const auto &[index, field] : groups)
+        grid.setGroupIndex(field, index);
+}
+
+void storeGridArrangement(const QString &windowName, const DbGrid &grid, const QStringList &fields) {
+    try {
+        Settings::Registry reg;
+        if (reg.openKey(layoutKey(windowName), true))
+            storeGridArrangement(reg, grid, fields);
+    } catch (const Settings::RegistryError &) {
+    }
+}
+
+void restoreGridArrangement(const QString &windowName, DbGrid &grid, const QStringList &fields) {
+    try {
+        Settings::Registry reg;
+        if (reg.openKey(layoutKey(windowName), false))
+            restoreGridArrangement(reg, grid, fields);
     } catch (const Settings::RegistryError &) {
     }
 }

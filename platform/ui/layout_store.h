@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -14,6 +15,8 @@ class Registry;
 }
 
 namespace Platform::Ui {
+
+class DbGrid;
 
 // A window's layout in the registry under "Software\RODAZ\VELGOR\FORMS\" + window name: the
 // integer values Left, Top (the place of the frame the user moves: an MDI child's sub-window, else
@@ -31,6 +34,17 @@ void storeWindowPlace(Settings::Registry &reg, const QWidget &window);
 void restoreWindowPlace(Settings::Registry &reg, QWidget &window, bool withSize = true);
 void storeHeader(Settings::Registry &reg, const QString &name, const QHeaderView &header);
 void restoreHeader(Settings::Registry &reg, const QString &name, QHeaderView &header);
+
+// A grid's grouping and sort of the given fields (the others are not kept), as the string value
+// "<header name>Arrangement": "FIELD:group index:sort order;..." in the order of the sort, the
+// group index -1 for a field not grouped, the sort order 0 none, 1 ascending, 2 descending.
+// Restoring gives the fields listed exactly what is stored and leaves the grid as it is when
+// nothing is.
+void storeGridArrangement(Settings::Registry &reg, const DbGrid &grid, const QStringList &fields);
+void restoreGridArrangement(Settings::Registry &reg, DbGrid &grid, const QStringList &fields);
+// The same under the window's key.
+void storeGridArrangement(const QString &windowName, const DbGrid &grid, const QStringList &fields);
+void restoreGridArrangement(const QString &windowName, DbGrid &grid, const QStringList &fields);
 
 // The registry key of a window's layout.
 QString layoutKey(const QString &windowName);

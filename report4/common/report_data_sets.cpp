@@ -322,7 +322,7 @@ void setupPayments(DataSet &ds, int kind) {
     field(ds, "ID_TABLE_PAY_ORDER");
     field(ds, "NUM", QStringLiteral("Номер платежного поручения")).setEmptyAsNull(true);
     // Entered through the mask "!99/99/9999;1;_" of the payment grids.
-    field(ds, "DT", QStringLiteral("Дата платежного поручения"), kDate);
+    field(ds, "DT", QStringLiteral("Дата платежного поручения"), kDate).setEditMask(QStringLiteral("!99/99/9999;1;_"));
     field(ds, "SUM_", QStringLiteral("Сумма платежа"), kMoney);
     field(ds, "NOTE", QStringLiteral("Примечание")).setEmptyAsNull(true);
 }

@@ -10,6 +10,7 @@
 #include <platform/db/data_set.h>
 #include <report4/common/report_data_sets.h>
 #include <platform/ui/db_grid.h>
+#include <platform/ui/db_grid_navigator.h>
 #include <platform/ui/error_net.h>
 #include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
@@ -38,6 +39,10 @@ namespace Id = Platform::Ui::Id;
 // The editors in the order they are closed.
 constexpr WindowKind kEditorKinds[] = {WindowKind::frEditF4, WindowKind::frEditF4_2015, WindowKind::frEditF4_2016,
                                        WindowKind::frEditF4_2017};
+
+// The columns whose grouping and sort the layout keeps.
+const QStringList kArrangedColumns{QStringLiteral("YEAR_NAME"), QStringLiteral("QUART_NAME"),
+                                   QStringLiteral("INSUREDS_NAME")};
 
 
 // Destroys a window at once, with its MDI frame when it has one.
@@ -88,6 +93,16 @@ TfrmF4::TfrmF4(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     gdFrm4->setAllowDeleting(false);
     gdFrm4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gdFrm4->horizontalHeader()->setObjectName(QStringLiteral("cxGridDBTableView2"));
+    // Filter buttons on every column, sorting and grouping by the user, the columns to show or
+    // hide; Tab and Enter go from cell to cell.
+    gdFrm4->setFilterButtonsShown(true);
+    gdFrm4->setUserArrangement(true);
+    gdFrm4->setQuickCustomization(true);
+    gdFrm4->setTabKeyNavigation(true);
+    gdFrm4->setEnterMovesToNextCell(true);
+    navigator = new Platform::Ui::DbGridNavigator(gdFrm4, this);
+    navigator->setObjectName(QStringLiteral("navigator"));
+    navigator->setInfoMask(QStringLiteral("[RecordIndex] из [RecordCount]"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -95,6 +110,7 @@ TfrmF4::TfrmF4(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(gdFrm4);
+    layout->addWidget(navigator);
     layout->addWidget(Memo1);
 
     const auto action = [this](const char *name, const QString &text, const QString &hint,
@@ -168,11 +184,15 @@ void TfrmF4::FormCreate() {
     QHeaderView *header = gdFrm4->horizontalHeader();
     for (int i = 0; i < ds.fieldCount(); ++i)
         header->setSectionHidden(i, true);
+    // Only the view's columns are offered to show or hide.
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        gdFrm4->setOfferedForCustomization(ds.field(i).name(), false);
     int visual = 0;
     for (const Column &c : columns) {
         const Platform::Db::Field *f = ds.findField(QLatin1String(c.field));
         if (!f)
             continue;
+        gdFrm4->setOfferedForCustomization(f->name(), true);
         header->setSectionHidden(f->index(), false);
         header->moveSection(header->visualIndex(f->index()), visual++);
         if (c.caption)
@@ -182,6 +202,7 @@ void TfrmF4::FormCreate() {
     // A first width never cuts a caption off.
     gdFrm4->fitCaptions();
     Platform::Ui::restoreLayout(QStringLiteral("frmF4"), *this, {header});
+    Platform::Ui::restoreGridArrangement(QStringLiteral("frmF4"), *gdFrm4, kArrangedColumns);
     // Never offered, whatever a stored layout says.
     if (const Platform::Db::Field *f = ds.findField(QStringLiteral("DATE_EXPIRY")))
         header->setSectionHidden(f->index(), true);
@@ -232,6 +253,7 @@ void TfrmF4::closeEvent(QCloseEvent *event) {
     Platform::Ui::TryCommit(m_dm.TransactionLup, false);
     m_loadLog.close();
     Platform::Ui::storeLayout(QStringLiteral("frmF4"), *this, {gdFrm4->horizontalHeader()});
+    Platform::Ui::storeGridArrangement(QStringLiteral("frmF4"), *gdFrm4, kArrangedColumns);
     setAttribute(Qt::WA_DeleteOnClose);
     QWidget::closeEvent(event);
 }
@@ -297,7 +319,8 @@ int TfrmF4::NewReport() {
 
 void TfrmF4::actEditExecute() {
     DataSet &ds = m_dm.dsF4;
-    if (!ds.isActive() || ds.isEmpty())
+    // Also when the grid's filters show no report: nothing the user sees is opened.
+    if (!ds.isActive() || ds.isEmpty() || gdFrm4->focusedRow() < 0)
         return;
     Platform::Ui::WaitCursor cursor;
     Core::CurrentReportId = ds.FieldByName(QStringLiteral("ID")).asInteger();
@@ -356,7 +379,7 @@ void TfrmF4::ShowEditor() {
 
 void TfrmF4::actDeleteExecute() {
     DataSet &ds = m_dm.dsF4;
-    if (!ds.isActive() || ds.isEmpty())
+    if (!ds.isActive() || ds.isEmpty() || gdFrm4->focusedRow() < 0)
         return;
     const QString text = QStringLiteral("УДАЛИТЬ отчет Форма-4КРВ \n\r\n\rстрахователя ") +
         ds.FieldByName(QStringLiteral("INSUREDS_NAME")).asString() + QStringLiteral("\n\r") + QStringLiteral("за ") +

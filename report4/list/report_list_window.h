@@ -22,6 +22,7 @@ class Transaction;
 }
 namespace Platform::Ui {
 class DbGrid;
+class DbGridNavigator;
 }
 
 namespace Report4 {
@@ -48,6 +49,7 @@ public:
     ~TfrmF4() override;
 
     Platform::Ui::DbGrid *gdFrm4 = nullptr;
+    Platform::Ui::DbGridNavigator *navigator = nullptr; // the grid's navigator with its record count
     QPlainTextEdit *Memo1 = nullptr; // the load log the report import shows over the grid; hidden
     QAction *actNew = nullptr, *actEdit = nullptr, *actDelete = nullptr, *actXMLImport = nullptr;
     QMenu *pmGridF4List = nullptr;

@@ -1,18 +1,21 @@
 #include <report4/list/report_list_window.h>
 
 #include <tests/report4/data/report_fixture.h>
+#include <tests/support/typing.h>
 
 #include <platform/db/attachment.h>
 #include <platform/db/data_set.h>
 #include <platform/db/transaction.h>
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/db_grid.h>
+#include <platform/ui/db_grid_navigator.h>
 
 #include <core/shell/new_record_wizard.h>
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QPlainTextEdit>
@@ -225,6 +228,69 @@ TEST_F(ReportList, DeletingAsksTwiceAndEitherNoKeepsTheRow) {
     list->ExecuteAction(Cmd::Edit);
     EXPECT_EQ(messages.shown().size(), 3u);
     EXPECT_TRUE(created.empty());
+}
+
+// The column of a field in the list's grid.
+int columnOf(TfrmF4 &list, const char *field) {
+    Platform::Ui::DbGrid *grid = list.gdFrm4;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->dataSetModel()->fieldOfColumn(c)->name() == QLatin1String(field))
+            return c;
+    return -1;
+}
+
+// The list's grid filters by a column's value, counts the reports it shows, opens the focused
+// one, and keeps the grouping and sort of the year, quarter and insurer in its layout (no other
+// column's, and no filter).
+TEST_F(ReportList, TheListFiltersCountsAndKeepsItsGroupingAndSort) {
+    Platform::Ui::DbGrid *grid = list->gdFrm4;
+    EXPECT_TRUE(grid->filterButtonsShown());
+    EXPECT_EQ(list->navigator->infoText(), QStringLiteral("1 из 5"));
+    std::unique_ptr<QMenu> years(grid->filterMenu(columnOf(*list, "YEAR_NAME"), nullptr));
+    QAction *year2016 = nullptr;
+    for (QAction *a : years->actions())
+        if (a->text() == QLatin1String("2016"))
+            year2016 = a;
+    ASSERT_NE(year2016, nullptr);
+    year2016->trigger();
+    EXPECT_EQ(list->navigator->infoText(), QStringLiteral("1 из 2"));
+    list->ExecuteAction(Cmd::Last);
+    EXPECT_EQ(list->navigator->infoText(), QStringLiteral("2 из 2"));
+    list->actEdit->trigger();
+    EXPECT_EQ(created, std::vector<WindowKind>{WindowKind::frEditF4_2016});
+    EXPECT_EQ(Core::CurrentReportId, 14);
+
+    grid->setGroupIndex(QStringLiteral("QUART_NAME"), 0);
+    grid->setSortOrder(QStringLiteral("INSUREDS_NAME"), 2);
+    grid->setSortOrder(QStringLiteral("REG_NUM"), 1);
+    ASSERT_TRUE(list->close());
+    list.reset();
+    list = std::make_unique<TfrmF4>(dm, windows);
+    list->show();
+    grid = list->gdFrm4;
+    EXPECT_EQ(grid->groupIndexOf(QStringLiteral("QUART_NAME")), 0);
+    EXPECT_EQ(grid->sortOrderOf(QStringLiteral("INSUREDS_NAME")), 2);
+    EXPECT_EQ(grid->sortOrderOf(QStringLiteral("REG_NUM")), 0);
+    EXPECT_EQ(grid->recordCount(), 5);
+    EXPECT_EQ(grid->model()->rowCount(), 9); // four quarters head the five reports
+
+    // The next list starts as built again.
+    grid->setGroupIndex(QStringLiteral("QUART_NAME"), -1);
+    grid->setSortOrder(QStringLiteral("INSUREDS_NAME"), 0);
+    ASSERT_TRUE(list->close());
+}
+
+// Enter and Tab go from cell to cell of the list, not out of it.
+TEST_F(ReportList, EnterAndTabGoToTheNextCell) {
+    Platform::Ui::DbGrid *grid = list->gdFrm4;
+    grid->setFocus();
+    QHeaderView *header = grid->horizontalHeader();
+    grid->setCurrentIndex(grid->model()->index(0, header->logicalIndex(0)));
+    Testing::sendKey(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), header->logicalIndex(1));
+    Testing::sendKey(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentIndex().column(), header->logicalIndex(2));
+    EXPECT_TRUE(created.empty()); // Enter opens nothing
 }
 
 TEST_F(ReportList, TheSharedCommandsFollowTheTable) {

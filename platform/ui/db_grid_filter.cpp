@@ -1,0 +1,519 @@
+// The grid's rows as the user arranges them: the filter buttons of the column headers, sorting by
+// header clicks, grouping with group rows that expand and collapse, the columns offered to show
+// or hide, the moves of the focus through the shown rows, and the cell editor of masked fields.
+
+#include "db_grid.h"
+
+#include "edit_mask.h"
+#include "query_services.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <utility>
+
+namespace Platform::Ui {
+
+namespace {
+
+constexpr int kFilterButtonWidth = 16;
+constexpr int kSortMarkWidth = 12;
+constexpr int kGroupIndent = 18;
+
+// The header of a grid: the filter button at the right of every section and a mark on every
+// sorted column.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(DbGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QRect filterButtonRect(int logical) const {
+        const int x = sectionViewportPosition(logical);
+        return QRect(x + sectionSize(logical) - kFilterButtonWidth, 0, kFilterButtonWidth, height());
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override {
+        QSize s = QHeaderView::sectionSizeFromContents(logical);
+        if (m_grid->filterButtonsShown())
+            s.rwidth() += kFilterButtonWidth;
+        if (m_grid->userArrangement())
+            s.rwidth() += kSortMarkWidth;
+        return s;
+    }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logical);
+        painter->restore();
+        const QString field = m_grid->dataSetModel()->fieldOfColumn(logical)
+            ? m_grid->dataSetModel()->fieldOfColumn(logical)->name()
+            : QString();
+        int right = rect.right();
+        if (m_grid->filterButtonsShown()) {
+            const QRect button(rect.right() - kFilterButtonWidth + 1, rect.top(), kFilterButtonWidth, rect.height());
+            const bool filtered = m_grid->rows()->filters().contains(field.toUpper());
+            QStyleOption o;
+            o.initFrom(this);
+            o.rect = button.adjusted(3, rect.height() / 2 - 5, -3, -(rect.height() / 2 - 5));
+            if (filtered)
+                painter->fillRect(button.adjusted(1, 2, -1, -2), palette().highlight());
+            o.palette.setColor(QPalette::ButtonText,
+                               filtered ? palette().highlightedText().color() : palette().buttonText().color());
+            style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &o, painter, this);
+            right = button.left() - 1;
+        }
+        if (const int order = m_grid->sortOrderOf(field); order != 0 && !field.isEmpty()) {
+            QStyleOptionHeader o;
+            o.initFrom(this);
+            o.rect = QRect(right - kSortMarkWidth + 1, rect.top(), kSortMarkWidth, rect.height());
+            o.sortIndicator = order == 1 ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
+            style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &o, painter, this);
+        }
+    }
+
+    // The menu opens when the button is let go on, so that no release reaches the open menu.
+    void mousePressEvent(QMouseEvent *e) override {
+        m_pressedButton = filterButtonAt(e);
+        if (m_pressedButton >= 0) {
+            e->accept();
+            return;
+        }
+        QHeaderView::mousePressEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        const int pressed = std::exchange(m_pressedButton, -1);
+        if (pressed < 0) {
+            QHeaderView::mouseReleaseEvent(e);
+            return;
+        }
+        e->accept();
+        if (filterButtonAt(e) != pressed)
+            return;
+        const QRect b = filterButtonRect(pressed);
+        QMenu *menu = m_grid->filterMenu(pressed, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(mapToGlobal(QPoint(b.left(), b.bottom())));
+    }
+
+    int filterButtonAt(QMouseEvent *e) const {
+        if (e->button() != Qt::LeftButton || !m_grid->filterButtonsShown())
+            return -1;
+        const QPoint at = e->position().toPoint();
+        const int logical = logicalIndexAt(at);
+        return logical >= 0 && filterButtonRect(logical).contains(at) ? logical : -1;
+    }
+
+private:
+    DbGrid *m_grid;
+    int m_pressedButton = -1; // the section whose filter button is held down
+};
+
+// Edits a field with an edit mask through the mask; every other field as the default editor does.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(DbGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
+        if (!f || f->editMask().isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        const EditMask mask(f->editMask());
+        if (!mask.qtInputMask().isEmpty())
+            edit->setInputMask(mask.qtInputMask());
+        return edit;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (!f || f->editMask().isEmpty() || !edit) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        edit->setText(EditMask(f->editMask()).displayValue(index.data(Qt::EditRole).toString()));
+        edit->setCursorPosition(0);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+        const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (!f || f->editMask().isEmpty() || !edit) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const QString value = EditMask(f->editMask()).storedValue(edit->displayText());
+        // An untouched cell stays as it was (no edit of the record for nothing).
+        if (value == index.data(Qt::EditRole).toString())
+            return;
+        model->setData(index, value, Qt::EditRole);
+    }
+
+private:
+    DbGrid *m_grid;
+};
+
+} // namespace
+
+namespace detail {
+QHeaderView *createGridHeader(DbGrid *grid) { return new GridHeader(grid); }
+QAbstractItemDelegate *createGridDelegate(DbGrid *grid) { return new GridDelegate(grid); }
+} // namespace detail
+
+QString DbGrid::fieldNameOf(int column) const {
+    const Db::Field *f = m_model.fieldOfColumn(column);
+    return f ? f->name() : QString();
+}
+
+// Captions start at the left, as in the list windows, leaving the right of a section to the
+// filter button and the sort mark.
+static void alignCaptionsLeft(QHeaderView *h) { h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); }
+
+void DbGrid::setFilterButtonsShown(bool on) {
+    m_filterButtons = on;
+    if (on)
+        alignCaptionsLeft(horizontalHeader());
+    horizontalHeader()->viewport()->update();
+    fitCaptions();
+}
+
+void DbGrid::setUserArrangement(bool on) {
+    m_userArrangement = on;
+    QHeaderView *h = horizontalHeader();
+    if (on)
+        alignCaptionsLeft(h);
+    h->setContextMenuPolicy(on || m_quickCustomization ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    static const char *const kConnected = "velgorHeaderMenu";
+    if (!h->property(kConnected).toBool()) {
+        h->setProperty(kConnected, true);
+        connect(h, &QHeaderView::sectionClicked, this, [this](int column) {
+            if (m_userArrangement)
+                sortByHeader(column);
+        });
+        connect(h, &QWidget::customContextMenuRequested, this, [this, h](const QPoint &at) {
+            QMenu *menu = headerMenu(h->logicalIndexAt(at), h);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(h->mapToGlobal(at));
+        });
+    }
+    fitCaptions();
+}
+
+void DbGrid::setQuickCustomization(bool on) {
+    m_quickCustomization = on;
+    setUserArrangement(m_userArrangement);
+}
+
+void DbGrid::setOfferedForCustomization(const QString &field, bool offered) {
+    m_notOffered.removeAll(field.toUpper());
+    if (!offered)
+        m_notOffered << field.toUpper();
+}
+
+bool DbGrid::isOfferedForCustomization(const QString &field) const { return !m_notOffered.contains(field.toUpper()); }
+
+void DbGrid::setColumnFilter(const QString &field, const ColumnFilter &filter) {
+    m_rows.setFilter(field, filter);
+    // The focus stays on a record still shown: the first one when its own went.
+    Db::DataSet *ds = dataSet();
+    if (ds->isActive() && !m_rows.records().empty() && m_rows.recordPosition(ds->currentRow()) < 0)
+        RunShowingErrors([&] { ds->setRecNo(m_rows.records().front() + 1); });
+    followRows();
+}
+
+void DbGrid::clearColumnFilter(const QString &field) {
+    m_rows.clearFilter(field);
+    followRows();
+}
+
+int DbGrid::sortOrderOf(const QString &field) const {
+    for (const DbGridRows::SortKey &k : m_rows.sortKeys())
+        if (k.field.compare(field, Qt::CaseInsensitive) == 0)
+            return k.order == Qt::AscendingOrder ? 1 : 2;
+    // A grouped column is sorted, ascending unless told otherwise.
+    return groupIndexOf(field) >= 0 ? 1 : 0;
+}
+
+void DbGrid::setSortOrder(const QString &field, int order, bool add) {
+    std::vector<DbGridRows::SortKey> keys = m_rows.sortKeys();
+    const auto same = [&](const DbGridRows::SortKey &k) { return k.field.compare(field, Qt::CaseInsensitive) == 0; };
+    if (!add) {
+        // The other columns lose their sort; the grouped ones keep theirs.
+        std::erase_if(keys, [&](const DbGridRows::SortKey &k) { return !same(k) && groupIndexOf(k.field) < 0; });
+    }
+    const auto it = std::find_if(keys.begin(), keys.end(), same);
+    const Qt::SortOrder o = order == 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (order == 0) {
+        if (it != keys.end())
+            keys.erase(it);
+    } else if (it != keys.end()) {
+        it->order = o;
+    } else {
+        keys.push_back({field.toUpper(), o});
+    }
+    m_rows.setSortKeys(keys);
+    horizontalHeader()->viewport()->update();
+}
+
+int DbGrid::groupIndexOf(const QString &field) const {
+    const QStringList &g = m_rows.groups();
+    for (int i = 0; i < g.size(); ++i)
+        if (g[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void DbGrid::setGroupIndex(const QString &field, int index) {
+    QStringList g = m_rows.groups();
+    if (const int at = groupIndexOf(field); at >= 0)
+        g.removeAt(at);
+    if (index >= 0)
+        g.insert(std::min<qsizetype>(index, g.size()), field.toUpper());
+    m_rows.setGroups(g);
+    horizontalHeader()->viewport()->update();
+}
+
+void DbGrid::sortByHeader(int column) {
+    const QString field = fieldNameOf(column);
+    if (field.isEmpty())
+        return;
+    const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+    const int now = sortOrderOf(field);
+    if (mods & Qt::ControlModifier)
+        setSortOrder(field, 0, true);
+    else
+        setSortOrder(field, now == 1 ? 2 : 1, (mods & Qt::ShiftModifier) != 0);
+}
+
+void DbGrid::moveFocus(int code) {
+    Db::DataSet &ds = *dataSet();
+    if (!m_rows.isArranged()) {
+        switch (code) {
+        case 0: ds.First(); break;
+        case 1: ds.Next(); break;
+        case 2: ds.Prior(); break;
+        case 3: ds.Last(); break;
+        default: break;
+        }
+        return;
+    }
+    const std::vector<int> &records = m_rows.records();
+    if (!ds.isActive() || records.empty())
+        return;
+    const int at = m_rows.recordPosition(ds.currentRow());
+    int to = at;
+    switch (code) {
+    case 0: to = 0; break;
+    case 1: to = at < 0 ? 0 : std::min(at + 1, int(records.size()) - 1); break;
+    case 2: to = at < 0 ? 0 : std::max(at - 1, 0); break;
+    case 3: to = int(records.size()) - 1; break;
+    default: return;
+    }
+    if (to != at)
+        ds.setRecNo(records[size_t(to)] + 1);
+}
+
+int DbGrid::recordIndex() const {
+    const Db::DataSet *ds = dataSet();
+    if (!ds->isActive())
+        return 0;
+    return m_rows.recordPosition(ds->currentRow()) + 1;
+}
+
+int DbGrid::recordCount() const { return dataSet()->isActive() ? int(m_rows.records().size()) : 0; }
+
+QMenu *DbGrid::filterMenu(int column, QWidget *parent) {
+    auto *menu = new QMenu(parent);
+    const QString field = fieldNameOf(column).toUpper();
+    if (field.isEmpty())
+        return menu;
+    const auto current = m_rows.filters().constFind(field);
+    const bool filtered = current != m_rows.filters().cend();
+    const auto add = [&](const QString &text, bool checked, std::function<void()> run) {
+        QAction *a = menu->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(checked);
+        connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    };
+    add(QStringLiteral("(Все)"), !filtered, [this, field] { clearColumnFilter(field); });
+    add(QStringLiteral("(Пустые)"), filtered && current->kind == ColumnFilter::Kind::Blanks,
+        [this, field] { setColumnFilter(field, {ColumnFilter::Kind::Blanks, {}}); });
+    add(QStringLiteral("(Непустые)"), filtered && current->kind == ColumnFilter::Kind::NonBlanks,
+        [this, field] { setColumnFilter(field, {ColumnFilter::Kind::NonBlanks, {}}); });
+    const QStringList values = m_rows.distinctTexts(field);
+    if (!values.isEmpty())
+        menu->addSeparator();
+    for (const QString &v : values)
+        add(v, filtered && current->kind == ColumnFilter::Kind::Value && current->text == v,
+            [this, field, v] { setColumnFilter(field, {ColumnFilter::Kind::Value, v}); });
+    return menu;
+}
+
+QMenu *DbGrid::headerMenu(int column, QWidget *parent) {
+    auto *menu = new QMenu(parent);
+    const QString field = fieldNameOf(column);
+    if (m_userArrangement && !field.isEmpty()) {
+        const int order = sortOrderOf(field);
+        const auto sortItem = [&](const QString &text, int to) {
+            QAction *a = menu->addAction(text);
+            a->setCheckable(to != 0);
+            a->setChecked(to != 0 && order == to);
+            a->setEnabled(to != 0 || order != 0);
+            connect(a, &QAction::triggered, this, [this, field, to] { setSortOrder(field, to, true); });
+        };
+        sortItem(QStringLiteral("Сортировать по возрастанию"), 1);
+        sortItem(QStringLiteral("Сортировать по убыванию"), 2);
+        sortItem(QStringLiteral("Отменить сортировку"), 0);
+        menu->addSeparator();
+        if (groupIndexOf(field) < 0)
+            connect(menu->addAction(QStringLiteral("Группировать по этому столбцу")), &QAction::triggered, this,
+                    [this, field] { setGroupIndex(field, int(m_rows.groups().size())); });
+        else
+            connect(menu->addAction(QStringLiteral("Убрать из группировки")), &QAction::triggered, this,
+                    [this, field] { setGroupIndex(field, -1); });
+        const bool grouped = !m_rows.groups().isEmpty();
+        QAction *expand = menu->addAction(QStringLiteral("Развернуть все группы"));
+        expand->setEnabled(grouped);
+        connect(expand, &QAction::triggered, this, &DbGrid::expandAll);
+        QAction *collapse = menu->addAction(QStringLiteral("Свернуть все группы"));
+        collapse->setEnabled(grouped);
+        connect(collapse, &QAction::triggered, this, &DbGrid::collapseAll);
+    }
+    if (m_quickCustomization) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        QMenu *columns = menu->addMenu(QStringLiteral("Столбцы"));
+        QHeaderView *h = horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) {
+            const int logical = h->logicalIndex(v);
+            const QString name = fieldNameOf(logical);
+            if (name.isEmpty() || !isOfferedForCustomization(name))
+                continue;
+            QAction *a = columns->addAction(m_rows.headerData(logical, Qt::Horizontal).toString());
+            a->setCheckable(true);
+            a->setChecked(!h->isSectionHidden(logical));
+            connect(a, &QAction::toggled, this, [this, h, logical](bool shown) {
+                // The last column shown stays.
+                if (!shown && h->count() - h->hiddenSectionCount() <= 1)
+                    return;
+                h->setSectionHidden(logical, !shown);
+                if (shown && h->sectionSize(logical) == 0)
+                    h->resizeSection(logical, h->defaultSectionSize());
+            });
+        }
+    }
+    return menu;
+}
+
+void DbGrid::toggleGroup(int row) {
+    if (!m_rows.isGroupRow(row))
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    m_rows.setExpanded(row, !m_rows.isExpanded(row));
+    m_syncing = true;
+    setCurrentIndex(m_rows.index(row, column));
+    m_syncing = false;
+}
+
+void DbGrid::paintEvent(QPaintEvent *event) {
+    QTableView::paintEvent(event);
+    if (m_rows.groups().isEmpty() || m_rows.rowCount() == 0)
+        return;
+    // Group rows span the whole width: their caption and the expand mark are drawn over the cells.
+    QPainter p(viewport());
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = m_rows.rowCount() - 1;
+    const int width = viewport()->width();
+    for (int r = first; r <= last; ++r) {
+        if (!m_rows.isGroupRow(r) || isRowHidden(r))
+            continue;
+        const QModelIndex idx = m_rows.index(r, 0);
+        const int level = idx.data(DbGridRows::GroupLevelRole).toInt();
+        const QRect band(0, rowViewportPosition(r), width, rowHeight(r));
+        const bool current = currentIndex().row() == r;
+        p.fillRect(band, current && hasFocus() ? palette().highlight() : palette().button());
+        p.setPen(palette().mid().color());
+        p.drawLine(band.bottomLeft(), band.bottomRight());
+        QStyleOption o;
+        o.initFrom(this);
+        o.rect = QRect(level * kGroupIndent, band.top(), kGroupIndent, band.height());
+        o.state |= QStyle::State_Children;
+        if (m_rows.isExpanded(r))
+            o.state |= QStyle::State_Open;
+        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &o, &p, this);
+        p.setPen(current && hasFocus() ? palette().highlightedText().color() : palette().buttonText().color());
+        const QRect text = band.adjusted((level + 1) * kGroupIndent + 2, 0, -4, 0);
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, idx.data(DbGridRows::GroupTextRole).toString());
+    }
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *event) {
+    const int row = currentIndex().row();
+    if (m_rows.isGroupRow(row) && event->modifiers() == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Minus:
+            if (m_rows.isExpanded(row))
+                toggleGroup(row);
+            return;
+        case Qt::Key_Right:
+        case Qt::Key_Plus:
+            if (!m_rows.isExpanded(row))
+                toggleGroup(row);
+            return;
+        default: break;
+        }
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier && m_enterMovesToNextCell && state() != EditingState) {
+        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+        if (next.isValid() && next != currentIndex())
+            setCurrentIndex(next);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DbGrid::mousePressEvent(QMouseEvent *event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && m_rows.isGroupRow(at.row()) && event->button() == Qt::LeftButton) {
+        const int level = at.data(DbGridRows::GroupLevelRole).toInt();
+        const int x = event->position().toPoint().x();
+        if (x >= level * kGroupIndent && x < (level + 1) * kGroupIndent) {
+            toggleGroup(at.row());
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    // A group row opens or closes; it is no record to act on.
+    if (at.isValid() && m_rows.isGroupRow(at.row())) {
+        toggleGroup(at.row());
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+} // namespace Platform::Ui

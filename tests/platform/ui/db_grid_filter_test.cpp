@@ -1,0 +1,280 @@
+#include <platform/db/attachment.h>
+#include <platform/db/data_set.h>
+#include <platform/db/transaction.h>
+#include <platform/ui/data_set_action_target.h>
+#include <platform/ui/db_grid.h>
+#include <platform/ui/db_grid_navigator.h>
+#include <platform/ui/layout_store.h>
+#include <tests/support/test_support.h>
+#include <tests/support/typing.h>
+#include <tests/support_db/db_fixture.h>
+
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyleOptionViewItem>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace Platform::Db;
+using namespace Platform::Ui;
+
+namespace {
+
+class ArrangedGrid : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.isValid());
+        db.run({QStringLiteral("create table GRID_ROWS (ID integer not null primary key, YEAR_NUM integer, NAME varchar(20), "
+                               "DT date)"),
+                QStringLiteral("insert into GRID_ROWS values (1, 2016, 'первый', '2016-03-05')"),
+                QStringLiteral("insert into GRID_ROWS values (2, 2017, 'второй', null)"),
+                QStringLiteral("insert into GRID_ROWS values (3, 2018, 'третий', null)"),
+                QStringLiteral("insert into GRID_ROWS values (4, 2017, 'четвёртый', null)"),
+                QStringLiteral("insert into GRID_ROWS values (5, null, 'пятый', null)")});
+        att.connect(db.params());
+        ds.SelectSQL = QStringLiteral("select ID, YEAR_NUM, NAME, DT from GRID_ROWS order by ID");
+        ds.TableName = QStringLiteral("GRID_ROWS");
+        ds.KeyField = QStringLiteral("ID");
+        ds.Open();
+    }
+    int id() const { return ds.FieldByName(QStringLiteral("ID")).asInteger(); }
+    // The rows as shown: a record by its NAME, a group row in brackets.
+    static QStringList shown(DbGrid &grid) {
+        QStringList out;
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            out << (grid.rows()->isGroupRow(r)
+                        ? QStringLiteral("[%1]").arg(grid.model()->index(r, 0).data(DbGridRows::GroupTextRole).toString())
+                        : grid.model()->index(r, 2).data().toString());
+        return out;
+    }
+    static QStringList texts(QMenu *menu) {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                out << a->text();
+        return out;
+    }
+    static void click(QWidget *w, const QPoint &at) {
+        const QPointF local(at), global(w->mapToGlobal(at));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+    static QAction *item(QMenu *menu, const QString &text) {
+        for (QAction *a : menu->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+    Testing::TestDatabase db;
+    Attachment att;
+    Transaction tr{att, TransactionParams::writeNowaitReadCommitted()};
+    DataSet ds{tr, QStringLiteral("dsRows")};
+};
+
+// Sorting, filtering and grouping change what the grid shows, never the data set's own order;
+// the commands and the record count go through the rows as shown.
+TEST_F(ArrangedGrid, SortFilterAndGroupArrangeTheShownRowsAndTheCommandsFollowThem) {
+    DbGrid grid(&ds);
+    DbGridNavigator navigator(&grid);
+    EXPECT_EQ(navigator.infoText(), QStringLiteral("1 из 5"));
+
+    grid.setSortOrder(QStringLiteral("YEAR_NUM"), 2, false);
+    EXPECT_EQ(shown(grid), QStringList({QStringLiteral("третий"), QStringLiteral("второй"), QStringLiteral("четвёртый"),
+                                        QStringLiteral("первый"), QStringLiteral("пятый")}));
+    EXPECT_EQ(id(), 1); // the data set stays where it was, now the fourth row shown
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    EXPECT_EQ(navigator.infoText(), QStringLiteral("4 из 5"));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toInt(), 1); // rows are numbered as shown
+    const struct {
+        int code;
+        int id;
+        bool atStart, atEnd;
+    } moves[] = {{DataSetCommand::First, 3, true, false},
+                 {DataSetCommand::Next, 2, false, false},
+                 {DataSetCommand::Last, 5, false, true},
+                 {DataSetCommand::Prior, 1, false, false}};
+    for (const auto &m : moves) {
+        ExecuteGridAction(&grid, m.code);
+        EXPECT_EQ(id(), m.id) << m.code;
+        EXPECT_EQ(!IsGridActionEnabled(&grid, DataSetCommand::First), m.atStart) << m.code;
+        EXPECT_EQ(!IsGridActionEnabled(&grid, DataSetCommand::Last), m.atEnd) << m.code;
+    }
+
+    // A filter that leaves the focused record out moves the focus to the first row still shown.
+    grid.setColumnFilter(QStringLiteral("YEAR_NUM"), {ColumnFilter::Kind::Value, QStringLiteral("2017")});
+    EXPECT_EQ(shown(grid), QStringList({QStringLiteral("второй"), QStringLiteral("четвёртый")}));
+    EXPECT_EQ(id(), 2);
+    EXPECT_EQ(navigator.infoText(), QStringLiteral("1 из 2"));
+    // A column's menu offers the values the other columns' filters leave, its own filter aside.
+    std::unique_ptr<QMenu> names(grid.filterMenu(2, nullptr));
+    EXPECT_EQ(texts(names.get()), QStringList({QStringLiteral("(Все)"), QStringLiteral("(Пустые)"), QStringLiteral("(Непустые)"),
+                                               QStringLiteral("второй"), QStringLiteral("четвёртый")}));
+    std::unique_ptr<QMenu> years(grid.filterMenu(1, nullptr));
+    EXPECT_EQ(texts(years.get()).mid(3), QStringList({QStringLiteral("2016"), QStringLiteral("2017"), QStringLiteral("2018")}));
+    EXPECT_TRUE(item(years.get(), QStringLiteral("2017"))->isChecked());
+    item(years.get(), QStringLiteral("(Пустые)"))->trigger();
+    EXPECT_EQ(shown(grid), QStringList{QStringLiteral("пятый")});
+    item(years.get(), QStringLiteral("(Все)"))->trigger();
+    EXPECT_EQ(grid.recordCount(), 5);
+    EXPECT_EQ(id(), 5);
+
+    // Groups follow the grouped column's sort; a collapsed group keeps its records counted.
+    grid.setGroupIndex(QStringLiteral("YEAR_NUM"), 0);
+    EXPECT_EQ(shown(grid),
+              QStringList({QStringLiteral("[YEAR_NUM : 2018]"), QStringLiteral("третий"), QStringLiteral("[YEAR_NUM : 2017]"),
+                           QStringLiteral("второй"), QStringLiteral("четвёртый"), QStringLiteral("[YEAR_NUM : 2016]"),
+                           QStringLiteral("первый"), QStringLiteral("[YEAR_NUM : ]"), QStringLiteral("пятый")}));
+    grid.rows()->setExpanded(2, false);
+    EXPECT_EQ(shown(grid).mid(2, 2), QStringList({QStringLiteral("[YEAR_NUM : 2017]"), QStringLiteral("[YEAR_NUM : 2016]")}));
+    EXPECT_EQ(grid.recordCount(), 5);
+    // A group row is no record: focusing it leaves the data set where it is.
+    grid.setCurrentIndex(grid.model()->index(2, 0));
+    EXPECT_EQ(id(), 5);
+    // The data set moving into a collapsed group opens it.
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), 4));
+    EXPECT_EQ(grid.model()->index(grid.currentIndex().row(), 2).data().toString(), QStringLiteral("четвёртый"));
+
+    // A changed value moves its row to its sorted place.
+    grid.setGroupIndex(QStringLiteral("YEAR_NUM"), -1);
+    grid.setSortOrder(QStringLiteral("NAME"), 1, false);
+    EXPECT_EQ(grid.sortOrderOf(QStringLiteral("YEAR_NUM")), 0);
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), 1));
+    EXPECT_TRUE(grid.model()->setData(grid.model()->index(grid.currentIndex().row(), 2), QStringLiteral("яблоко")));
+    EXPECT_EQ(shown(grid).last(), QStringLiteral("яблоко"));
+    EXPECT_EQ(grid.currentIndex().row(), 4);
+    ds.Cancel();
+    EXPECT_EQ(shown(grid)[1], QStringLiteral("первый"));
+}
+
+TEST_F(ArrangedGrid, TheHeaderSortsByClicksAndItsMenuGroupsAndShowsColumns) {
+    DbGrid grid(&ds);
+    grid.setFilterButtonsShown(true);
+    grid.setUserArrangement(true);
+    grid.setQuickCustomization(true);
+    grid.setOfferedForCustomization(QStringLiteral("ID"), false);
+    grid.resize(600, 300);
+    grid.show();
+    QHeaderView *h = grid.horizontalHeader();
+    // The caption keeps room beside the filter button.
+    EXPECT_GE(h->sectionSize(2), h->sectionSizeHint(2));
+    const QPoint nameHeader(h->sectionViewportPosition(2) + 4, h->height() / 2);
+    click(h->viewport(), nameHeader);
+    EXPECT_EQ(grid.sortOrderOf(QStringLiteral("NAME")), 1);
+    click(h->viewport(), nameHeader);
+    EXPECT_EQ(grid.sortOrderOf(QStringLiteral("NAME")), 2);
+    EXPECT_EQ(shown(grid).first(), QStringLiteral("четвёртый"));
+    // The filter button opens the column's values and sorts nothing.
+    click(h->viewport(), QPoint(h->sectionViewportPosition(1) + h->sectionSize(1) - 6, h->height() / 2));
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(qobject_cast<QMenu *>(popup), nullptr);
+    EXPECT_TRUE(texts(static_cast<QMenu *>(popup)).contains(QStringLiteral("2017")));
+    popup->close();
+    EXPECT_EQ(grid.sortOrderOf(QStringLiteral("YEAR_NUM")), 0);
+
+    std::unique_ptr<QMenu> menu(grid.headerMenu(1, nullptr));
+    item(menu.get(), QStringLiteral("Группировать по этому столбцу"))->trigger();
+    EXPECT_EQ(grid.groupIndexOf(QStringLiteral("YEAR_NUM")), 0);
+    EXPECT_FALSE(h->isSectionHidden(1)); // a grouped column stays in view
+    menu.reset(grid.headerMenu(1, nullptr));
+    item(menu.get(), QStringLiteral("Свернуть все группы"))->trigger();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    item(menu.get(), QStringLiteral("Убрать из группировки"))->trigger();
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+
+    QMenu *columns = item(menu.get(), QStringLiteral("Столбцы"))->menu();
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(texts(columns), QStringList({QStringLiteral("YEAR_NUM"), QStringLiteral("NAME"), QStringLiteral("DT")}));
+    item(columns, QStringLiteral("DT"))->trigger();
+    EXPECT_TRUE(h->isSectionHidden(3));
+}
+
+TEST_F(ArrangedGrid, EnterAndTabMoveFromCellToCell) {
+    DbGrid grid(&ds);
+    grid.setEnterMovesToNextCell(true);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.show();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    Testing::sendKey(&grid, Qt::Key_Return);
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, 3));
+    Testing::sendKey(&grid, Qt::Key_Enter);
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 0)); // on to the next row
+    EXPECT_EQ(id(), 2);
+    Testing::sendKey(&grid, Qt::Key_Tab);
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 1));
+}
+
+// A field with an edit mask is typed through it in the grid, and the field takes what it gives.
+TEST_F(ArrangedGrid, AMaskedFieldIsTypedThroughItsMask) {
+    Testing::MessageRecorder messages;
+    ds.FieldByName(QStringLiteral("DT")).setEditMask(QStringLiteral("!99/99/9999;1;_"));
+    DbGrid grid(&ds);
+    QAbstractItemDelegate *delegate = grid.itemDelegate();
+    const QModelIndex cell = grid.model()->index(0, 3);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(grid.viewport(), QStyleOptionViewItem(), cell));
+    auto *edit = qobject_cast<QLineEdit *>(editor.get());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->inputMask(), QStringLiteral("00.00.0000;_"));
+    delegate->setEditorData(edit, cell);
+    EXPECT_EQ(edit->displayText(), QStringLiteral("05.03.2016"));
+
+    const struct {
+        const char *typed;
+        QDate stored;
+        size_t messages;
+    } cases[] = {{"17122026", QDate(2026, 12, 17), 0}, {"", QDate(), 0}, {"1712", QDate(), 1}};
+    for (const auto &c : cases) {
+        edit->clear();
+        edit->setCursorPosition(0);
+        Testing::typeKeys(edit, QString::fromUtf8(c.typed));
+        delegate->setModelData(edit, grid.model(), cell);
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("DT")).value().toDate(), c.stored) << c.typed;
+        EXPECT_EQ(messages.shown().size(), c.messages) << c.typed;
+    }
+    // A field without a mask keeps the default editor.
+    std::unique_ptr<QWidget> plain(delegate->createEditor(grid.viewport(), QStyleOptionViewItem(), grid.model()->index(0, 2)));
+    auto *plainEdit = qobject_cast<QLineEdit *>(plain.get());
+    EXPECT_TRUE(!plainEdit || plainEdit->inputMask().isEmpty());
+    ds.Cancel();
+}
+
+// The layout keeps the grouping and sort of the fields it is given, and only theirs.
+TEST_F(ArrangedGrid, TheLayoutKeepsTheGroupingAndSortOfTheListedFields) {
+    const QStringList kept{QStringLiteral("YEAR_NUM"), QStringLiteral("NAME")};
+    DbGrid grid(&ds);
+    grid.horizontalHeader()->setObjectName(QStringLiteral("view"));
+    grid.setGroupIndex(QStringLiteral("YEAR_NUM"), 0);
+    grid.setSortOrder(QStringLiteral("YEAR_NUM"), 2);
+    grid.setSortOrder(QStringLiteral("NAME"), 2);
+    grid.setSortOrder(QStringLiteral("ID"), 1);
+    storeGridArrangement(QStringLiteral("frArranged"), grid, kept);
+
+    DbGrid other(&ds);
+    other.horizontalHeader()->setObjectName(QStringLiteral("view"));
+    other.setSortOrder(QStringLiteral("DT"), 1); // not listed: left alone
+    other.setSortOrder(QStringLiteral("NAME"), 1);
+    restoreGridArrangement(QStringLiteral("frArranged"), other, kept);
+    EXPECT_EQ(other.groupIndexOf(QStringLiteral("YEAR_NUM")), 0);
+    EXPECT_EQ(other.sortOrderOf(QStringLiteral("YEAR_NUM")), 2);
+    EXPECT_EQ(other.sortOrderOf(QStringLiteral("NAME")), 2);
+    EXPECT_EQ(other.sortOrderOf(QStringLiteral("ID")), 0);
+    EXPECT_EQ(other.sortOrderOf(QStringLiteral("DT")), 1);
+    EXPECT_EQ(shown(other), shown(grid));
+
+    // Nothing grouped or sorted is kept as such.
+    grid.setGroupIndex(QStringLiteral("YEAR_NUM"), -1);
+    grid.setSortOrder(QStringLiteral("YEAR_NUM"), 0);
+    grid.setSortOrder(QStringLiteral("NAME"), 0);
+    storeGridArrangement(QStringLiteral("frArranged"), grid, kept);
+    restoreGridArrangement(QStringLiteral("frArranged"), other, kept);
+    EXPECT_EQ(other.groupIndexOf(QStringLiteral("YEAR_NUM")), -1);
+    EXPECT_EQ(other.sortOrderOf(QStringLiteral("NAME")), 0);
+}
+
+} // namespace
