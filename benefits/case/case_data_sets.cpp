@@ -1,6 +1,7 @@
 #include "case_data_sets.h"
 
 #include "case_columns.h"
+#include "case_record.h"
 
 #include <core/data/main_data_module.h>
 #include <platform/db/data_set.h>
@@ -185,6 +186,7 @@ void setupBenefitDataSets(Core::TDM &dm) {
     edit.RefreshSQL = caseSelect(QStringLiteral("where(h.id = :id) and(H.ID = :OLD_ID)"));
     edit.UpdateSQL = caseUpdate();
     edit.KeyField = QStringLiteral("ID");
+    bindCaseRecordEvents(dm);
 
     DataSet &down = dm.dsDownTime;
     down.SelectSQL = QStringLiteral("select ID_HL, ID, START_DATE, END_DATE, IDLE_AVERAGE, NOTE from bd_downtime "
