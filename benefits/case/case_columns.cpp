@@ -203,12 +203,4 @@ const CaseColumn kColumns[] = {
 
 std::span<const CaseColumn> caseColumns() { return kColumns; }
 
-bool isDerivedUnderColumnName(const QString &column) {
-    static const char *const names[] = {"AGE_MONTH_REL_1", "AGE_MONTH_REL_2", "AGE_YEAR_REL_1", "AGE_YEAR_REL_2", "ISMAIN_LPU"};
-    for (const char *n : names)
-        if (column.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 } // namespace Benefits

@@ -15,8 +15,4 @@ struct CaseColumn {
 // Every stored column of BD_HL, in the order of the table.
 std::span<const CaseColumn> caseColumns();
 
-// Whether the case record reads the column through a derived value of the same name (the stored
-// value, else one the select works out) rather than the column itself.
-bool isDerivedUnderColumnName(const QString &column);
-
 } // namespace Benefits

@@ -61,63 +61,8 @@ const JournalColumn kJournalColumns[] = {
     {"NOTES", Type::Text, 1000, "Примечание"},
 };
 
-// The derived values of the case record, read only, before the stored columns.
-const QString kCaseDerived = QStringLiteral(
-    "(select name from kl_status where id = h.id_status) status,\n"
-    "(select p.number from bd_hl p where p.id = h.id_hl_parent) parentnumber,\n"
-    "(select first 1 c.number from bd_hl c where c.id_hl_parent = h.id order by c.double_number desc) continuenumber,\n"
-    "(select first 1 c.number from bd_hl c where c.id_hl_parent = h.id order by c.double_number desc) next_ln_code,\n"
-    "iif(h.is_short_reestr = 1, h.ismain_lpu, ei.ismain) ismain_lpu,\n"
-    "coalesce(h.age_year_rel_1, (select iif(r.birthday is null, r.age_yy, (select cast(y.years as double precision) "
-    "from get_ymd_betweendate(r.birthday, coalesce(cast(h.bdate_period as timestamp), current_timestamp)) y)) from bd_employes_rel r "
-    "where r.id = h.id_employes_relation1_new)) age_year_rel_1,\n"
-    "coalesce(h.age_month_rel_1, (select iif(r.birthday is null, r.age_mm, (select cast(y.months as double precision) "
-    "from get_ymd_betweendate(r.birthday, coalesce(cast(h.bdate_period as timestamp), current_timestamp)) y)) from bd_employes_rel r "
-    "where r.id = h.id_employes_relation1_new)) age_month_rel_1,\n"
-    "coalesce(h.age_year_rel_2, (select r.age_yy from bd_employes_rel r where r.id = h.id_employes_relation2_new)) "
-    "age_year_rel_2,\n"
-    "coalesce(h.age_month_rel_2, (select r.age_mm from bd_employes_rel r where r.id = h.id_employes_relation2_new)) "
-    "age_month_rel_2,\n"
-    "imed.name medname, imed.ogrn medogrn, imed.name lpu_name, imed.ogrn lpu_ogrn,\n"
-    "e.surname name1, e.fstname name22, e.patname name3, e.sex, e.birthday, e.surname, e.fstname name, "
-    "e.patname patronimic, e.sex gender, e.snils,\n"
-    "i.name nameins, i.name employer, i.reg_num, i.dop_num, i.kps_num, ei.ismain empl_flag,\n"
-    "ea.name authorname, ea.phone authorphone, ea.email authoremail,\n"
-    "(select '['||k.code||'] '||k.name from kl_cause_disability k where k.id = h.id_cause_disability1) code1cd,\n"
-    "(select k.code from kl_cause_disability k where k.id = h.id_cause_disability1) code1cdprt,\n"
-    "(select '['||k.code||'] '||k.name from kl_cause_disability k where k.id = h.id_cause_disability2) code2cd,\n"
-    "(select k.code from kl_cause_disability k where k.id = h.id_cause_disability2) code2cdprt,\n"
-    "(select '['||k.code||'] '||k.name from kl_add_cause_disability k where k.id = h.id_add_cause_disability) codeadcd,\n"
-    "(select k.code from kl_add_cause_disability k where k.id = h.id_add_cause_disability) codeadcdprt,\n"
-    "(select '['||k.code||'] '||k.name from kl_status_disability k where k.id = h.id_status_disability) codestatus,\n"
-    "(select k.code from kl_status_disability k where k.id = h.id_status_disability) codestatusprt,\n"
-    "(select o.number from bd_order o where o.id = h.id_order_care) holid_ord_no,\n"
-    "(select o.bdate from bd_order o where o.id = h.id_order_care) holid_dt_st,\n"
-    "(select o.edate from bd_order o where o.id = h.id_order_care) holid_dt_fn,\n"
-    "h.summ_insured empl_payment, h.summ_krv krv_payment,\n"
-    "iif(exists(select 1 from db_serv s where s.id_doc = h.id and s.type_doc = 0), 1, 0) is_serv_data,\n"
-    "(select x.days from get_hl_excl_days(h.id) x) days_ep");
-
-QString caseSelect(const QString &where) {
-    QStringList stored;
-    for (const CaseColumn &c : caseColumns())
-        if (!isDerivedUnderColumnName(QLatin1String(c.name)))
-            stored << QStringLiteral("h.") + QString::fromLatin1(c.name).toLower();
-    return QStringLiteral("select\n") + kCaseDerived + QStringLiteral(",\n") + stored.join(QStringLiteral(", ")) +
-           QStringLiteral(
-               "\nfrom bd_hl h\n"
-               "left join bd_employes_insur e on e.id = h.id_employes_new\n"
-               "left join bd_employes_other ep on ep.id = h.id_employes_proxy_new\n"
-               "left join bd_employes_other ep1 on ep1.id = h.id_insured_proxy\n"
-               "left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured\n"
-               "left join bd_insureds_org i on i.id = ei.id_insureds_new\n"
-               "left join bd_med_org imed on imed.id = h.id_insured_med_new\n"
-               "left join bd_employes_other ea on ea.id = h.id_employes_author_new\n"
-               "left join bd_address ap on ap.id = e.id_address_main\n"
-               "left join bd_address ar on ar.id = e.id_address_postmail\n"
-               "left join bd_address aimed on aimed.id = h.id_mo_addr\n") +
-           where;
-}
+// The case record with its derived values (the view V_HL_RECORD of the schema).
+QString caseSelect(const QString &where) { return QStringLiteral("select h.* from v_hl_record h\n") + where; }
 
 QString caseUpdate() {
     QStringList sets;

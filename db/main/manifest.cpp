@@ -823,6 +823,7 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "GET_HL_EXCL_DAYS", 133},
     {K::Procedure, "PR_UPDATE_HL_FROM_PARENT", 133},
     {K::Procedure, "PR_HL_TO_LN", 133},
+    {K::Table, "V_HL_RECORD", 133},
 };
 
 } // namespace

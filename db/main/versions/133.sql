@@ -2160,7 +2160,9 @@ begin
 end^
 SET TERM ; ^
 
-/* The person is ID_EMPLOYES_NEW; the insurer's subordination code is read from the insurer. */
+/* The person is ID_EMPLOYES_NEW (cases made before keep theirs); the insurer's subordination
+   code is read from the insurer. */
+UPDATE BD_HL SET ID_EMPLOYES_NEW = ID_EMPLOYE WHERE ID_EMPLOYES_NEW IS NULL;
 ALTER TABLE BD_HL DROP ID_EMPLOYE, DROP KPS_NUM;
 ALTER TABLE BD_HL ALTER COLUMN ID_MED_ORG TO ID_INSURED_MED_NEW;
 ALTER TABLE BD_HL ALTER COLUMN ID_INSURED TO ID_EMPLOYE_IN_INSURED;
@@ -2775,3 +2777,83 @@ begin
 end^
 
 SET TERM ; ^
+
+/* The case record as the program and the register export read it: the values the database works
+   out for a case (names, codes with their labels, the first and next case of the chain, the ages
+   of relatives, excluded days) before every stored column of the case. */
+CREATE VIEW V_HL_RECORD AS
+select
+    (select name from kl_status where id = h.id_status) status,
+    (select p.number from bd_hl p where p.id = h.id_hl_parent) parentnumber,
+    (select first 1 c.number from bd_hl c where c.id_hl_parent = h.id order by c.double_number desc) continuenumber,
+    (select first 1 c.number from bd_hl c where c.id_hl_parent = h.id order by c.double_number desc) next_ln_code,
+    iif(h.is_short_reestr = 1, h.ismain_lpu, ei.ismain) ismain_lpu,
+    coalesce(h.age_year_rel_1, (select iif(r.birthday is null, r.age_yy, (select cast(y.years as double precision) from get_ymd_betweendate(r.birthday, coalesce(cast(h.bdate_period as timestamp), current_timestamp)) y)) from bd_employes_rel r where r.id = h.id_employes_relation1_new)) age_year_rel_1,
+    coalesce(h.age_month_rel_1, (select iif(r.birthday is null, r.age_mm, (select cast(y.months as double precision) from get_ymd_betweendate(r.birthday, coalesce(cast(h.bdate_period as timestamp), current_timestamp)) y)) from bd_employes_rel r where r.id = h.id_employes_relation1_new)) age_month_rel_1,
+    coalesce(h.age_year_rel_2, (select r.age_yy from bd_employes_rel r where r.id = h.id_employes_relation2_new)) age_year_rel_2,
+    coalesce(h.age_month_rel_2, (select r.age_mm from bd_employes_rel r where r.id = h.id_employes_relation2_new)) age_month_rel_2,
+    imed.name medname, imed.ogrn medogrn, imed.name lpu_name, imed.ogrn lpu_ogrn,
+    e.surname name1, e.fstname name22, e.patname name3, e.sex, e.birthday, e.surname, e.fstname name, e.patname patronimic, e.sex gender, e.snils,
+    i.name nameins, i.name employer, i.reg_num, i.dop_num, i.kps_num, ei.ismain empl_flag,
+    ea.name authorname, ea.phone authorphone, ea.email authoremail,
+    (select '['||k.code||'] '||k.name from kl_cause_disability k where k.id = h.id_cause_disability1) code1cd,
+    (select k.code from kl_cause_disability k where k.id = h.id_cause_disability1) code1cdprt,
+    (select '['||k.code||'] '||k.name from kl_cause_disability k where k.id = h.id_cause_disability2) code2cd,
+    (select k.code from kl_cause_disability k where k.id = h.id_cause_disability2) code2cdprt,
+    (select '['||k.code||'] '||k.name from kl_add_cause_disability k where k.id = h.id_add_cause_disability) codeadcd,
+    (select k.code from kl_add_cause_disability k where k.id = h.id_add_cause_disability) codeadcdprt,
+    (select '['||k.code||'] '||k.name from kl_status_disability k where k.id = h.id_status_disability) codestatus,
+    (select k.code from kl_status_disability k where k.id = h.id_status_disability) codestatusprt,
+    (select o.number from bd_order o where o.id = h.id_order_care) holid_ord_no,
+    (select o.bdate from bd_order o where o.id = h.id_order_care) holid_dt_st,
+    (select o.edate from bd_order o where o.id = h.id_order_care) holid_dt_fn,
+    h.summ_insured empl_payment, h.summ_krv krv_payment,
+    iif(exists(select 1 from db_serv s where s.id_doc = h.id and s.type_doc = 0), 1, 0) is_serv_data,
+    (select x.days from get_hl_excl_days(h.id) x) days_ep,
+    h.id, h.id_view_aid, h.isfirst, h.id_hl_parent, h.bdate_liberation1, h.id_employes_new,
+    h.id_emp_account, h.account, h.paycard_num, h.age_year_insured, h.age_month_insured,
+    h.id_insured_med_new, h.id_employe_in_insured, h.is_short_reestr, h.batchno, h.doc_type,
+    h.paycard_flag, h.account_bic, h.account_name, h.id_status, h.iscopy, h.number,
+    h.double_number, h.base_number, h.parent_number_hl, h.id_hl_continue, h.vers, h.type_info,
+    h.id_recalc_reason, h.info, h.create_user, h.create_date, h.modify_user, h.modify_date,
+    h.last_user, h.idate, h.date_expiry, h.holid_type, h.ismain, h.reason_empl,
+    h.id_status_employe, h.owner_flag, h.id_employes_proxy_new, h.id_insured_proxy,
+    h.id_employes_author_new, h.krv_dept_code, h.doc_dt1, h.is_voluntary_krv, h.id_employes,
+    h.id_employes_proxy, h.id_employes_author, h.id_mo_addr, h.date_out, h.id_cause_disability1,
+    h.id_cause_disability2, h.id_add_cause_disability, h.isbomg, h.isearlyperiod, h.bdate_permit,
+    h.edate_permit, h.number_permit, h.id_insured_sanatorium_new, h.id_employes_relation1_new,
+    h.id_employes_relation2_new, h.id_violation_treatment, h.vt_date, h.bdate_stacionary,
+    h.edate_stacionary, h.date_in_mse, h.date_reg_mse, h.date_view_mse, h.isinvalidchange,
+    h.bdate_liberation2, h.bdate_liberation3, h.edate_liberation1, h.edate_liberation2,
+    h.edate_liberation3, h.id_employes_doctor1_new, h.id_employes_doctor2_new,
+    h.id_employes_doctor3_new, h.id_doctor_insured_1, h.id_doctor_insured_2, h.id_doctor_insured_3,
+    h.id_employes_chairman1_new, h.id_employes_chairman2_new, h.id_employes_chairman3_new,
+    h.date_work, h.id_status_disability, h.date_other, h.id_employes_doctor_out_new, h.numberstore,
+    h.id_view_radiation, h.code_nuclear, h.id_employes_relation1, h.id_employes_relation2,
+    h.id_employes_doctor1, h.id_employes_doctor2, h.id_employes_doctor3, h.id_employes_doctor_out,
+    h.id_employes_chairman1, h.id_employes_chairman2, h.id_employes_chairman3, h.id_insured_med,
+    h.id_insured_sanatorium, h.id_condition_calculus1, h.id_condition_calculus2,
+    h.id_condition_calculus3, h.date_form_n1, h.bdate_work_insure, h.age_year_notinsured,
+    h.age_month_notinsured, h.bdate_period, h.edate_period, h.calc_method, h.base_calc_days,
+    h.days_2013_1, h.days_2013_2, h.days_2013_3, h.year_change_flag, h.year1_old, h.year2_old,
+    h.year1, h.year2, h.base_sum1, h.base_sum2, h.id_region_koeff, h.kf_short_day,
+    h.live_cond_flag, h.id_live_condition, h.calc_mh_period_start, h.calc_mh_period_finish,
+    h.downtime_start, h.downtime_finish, h.mse_invalid_days, h.serv1_days, h.serv2_days,
+    h.count_baby, h.birthday_baby, h.role_wage, h.avg_sal, h.multpatr, h.dt2_fact, h.calc_period,
+    h.not_appoint_vid1, h.not_appoint_vid2, h.not_appoint_bdate1, h.not_appoint_edate1,
+    h.not_appoint_bdate2, h.not_appoint_edate2, h.summ_insured, h.summ_krv, h.avg_day_summ,
+    h.avg_month_summ, h.base_avg_sal, h.calc_days, h.summ_all_with_ndfl, h.accpayment,
+    h.payment_type, h.other_name, h.other_bic, h.other_inn, h.id_reference_base,
+    h.id_reference_f24, h.id_type_doc_child_birthday, h.child_ser, h.mn_out, h.ward_flag,
+    h.id_reference_adoption, h.id_reference_family, h.other_child_flag_br, h.other_child_flag_dt,
+    h.id_reference_not_f, h.id_reference_not_m, h.id_reference_npay_other, h.id_reference_otw,
+    h.id_reference_12week, h.id_reference_contract, h.id_reference_res, h.id_order_care,
+    h.id_order_post, h.id_order_ber, h.id_order_pre, h.other_info_bit_intf, h.note, h.notes
+from bd_hl h
+left join bd_employes_insur e on e.id = h.id_employes_new
+left join bd_employes_other ep on ep.id = h.id_employes_proxy_new
+left join bd_employes_other ep1 on ep1.id = h.id_insured_proxy
+left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
+left join bd_insureds_org i on i.id = ei.id_insureds_new
+left join bd_med_org imed on imed.id = h.id_insured_med_new
+left join bd_employes_other ea on ea.id = h.id_employes_author_new;
