@@ -127,7 +127,30 @@ void calcFields(DataSet &ds) {
 
 void afterOpen(Core::TDM &dm, DataSet &ds);
 
+// The record's fields are made anew from the select at each open: their labels, formats and
+// events are given here.
 void bindFieldEvents(Core::TDM &dm, DataSet &ds) {
+    using Type = Platform::Db::ColumnInfo::Type;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        Field &field = ds.field(i);
+        if (field.kind() != Field::Kind::Data)
+            continue;
+        switch (field.type()) {
+        case Type::Date:
+        case Type::Timestamp: field.setDisplayFormat(QStringLiteral("dd.mm.yyyy")); break;
+        case Type::Float: field.setDisplayFormat(QStringLiteral("#,##0.00")); break;
+        case Type::Text: field.setEmptyAsNull(true); break;
+        default: break;
+        }
+    }
+    const std::pair<const char *, const char *> labels[] = {
+        {"ID_STATUS", "Статус ЛН"},
+        {"BASE_NUMBER", "Номер ЛН с основного места работы"},
+        {"REASON_EMPL", "Пострадавший на другом предприятии"},
+    };
+    for (const auto &[name, label] : labels)
+        if (Field *x = ds.findField(QLatin1String(name)))
+            x->setDisplayLabel(QString::fromUtf8(label));
     const auto baseSumChange = [&dm](int mode) {
         return [&dm, mode](Field &) {
             DataSet &ds = dm.dsEditHL;
@@ -416,6 +439,14 @@ void bindCaseRecordEvents(Core::TDM &dm) {
     edit.OnCalcFields = [](DataSet &ds) { calcFields(ds); };
 
     DataSet &down = dm.dsDownTime;
+    down.AfterOpen = [](DataSet &ds) {
+        for (const auto &[name, label] : {std::pair{"START_DATE", "Дата начала периода простоя"},
+                                          std::pair{"END_DATE", "Дата окончания периода простоя"}})
+            if (Field *x = ds.findField(QLatin1String(name))) {
+                x->setDisplayLabel(QString::fromUtf8(label));
+                x->setDisplayFormat(QStringLiteral("dd.mm.yyyy"));
+            }
+    };
     down.BeforePost = [&dm](DataSet &ds) { downTimeBeforePost(dm, ds); };
     down.AfterPost = [&dm](DataSet &) { Platform::Ui::TryCommit(dm.Transact, false); };
 }

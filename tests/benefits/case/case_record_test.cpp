@@ -261,4 +261,39 @@ TEST_F(CaseRecord, AContinuationIsMadeOnRequest) {
               QDate(2024, 3, 11));
 }
 
+TEST_F(CaseRecord, FieldReactions) {
+    addCase(1, QStringLiteral("id_employe_in_insured, id_view_aid, payment_type, base_calc_days, kf_short_day"),
+            QStringLiteral("22, 2, 1, 730, 0.5"));
+    DataSet &ds = open(1);
+    ds.Edit();
+    // A rate above 1 is refused and the field keeps its value.
+    Platform::Db::Field &rate = ds.FieldByName(QStringLiteral("KF_SHORT_DAY"));
+    rate.setText(QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(rate.asFloat(), 0.5);
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(),
+              QStringLiteral("Значение в поле \"KF_SHORT_DAY\" не должно превышать 1."));
+    rate.setText(QStringLiteral("0,25"));
+    EXPECT_DOUBLE_EQ(rate.asFloat(), 0.25);
+    // A card number marks the card; a card flag "0" clears the number.
+    ds.FieldByName(QStringLiteral("PAYCARD_NUM")).setValue(QStringLiteral("2200000000000004"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("PAYCARD_FLAG")).asString(), QStringLiteral("1"));
+    ds.FieldByName(QStringLiteral("PAYCARD_FLAG")).setValue(QStringLiteral("0"));
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("PAYCARD_NUM")).isNull());
+    // The start of release of an insurer of 91 decides its base days.
+    struct Case {
+        QDate start;
+        int days;
+    };
+    for (const Case &c : {Case{QDate(2015, 12, 31), 289}, Case{QDate(2016, 1, 1), 654}, Case{QDate(2016, 12, 31), 654},
+                          Case{QDate(2017, 1, 1), 730}}) {
+        ds.FieldByName(QStringLiteral("BDATE_LIBERATION1")).setValue(c.start);
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("BASE_CALC_DAYS")).asInteger(), c.days) << c.start.toString().toStdString();
+    }
+    // Earnings of a temporary incapacity are posted at once.
+    ds.FieldByName(QStringLiteral("BASE_SUM1")).setValue(1000.0);
+    EXPECT_FALSE(ds.isEditing());
+    EXPECT_DOUBLE_EQ(uncommitted(QStringLiteral("select base_sum1 from bd_hl where id = 1")).toDouble(), 1000.0);
+}
+
 } // namespace
