@@ -122,8 +122,9 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     };
     actNewHL = action("actNewHL", QStringLiteral("Вставить"), QKeySequence(), &TfrmHL::actNewHLExecute);
     actEditHL = action("actEditHL", QStringLiteral("Редактировать"), QKeySequence(), &TfrmHL::actEditHLExecute);
-    actDel = action("actDel", QStringLiteral("Удалить"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                    &TfrmHL::actDelExecute);
+    // Ctrl+Del is the shortcut of the shared delete command, which reaches ExecuteAction; a
+    // second one here would make the key ambiguous and neither would run.
+    actDel = action("actDel", QStringLiteral("Удалить"), QKeySequence(), &TfrmHL::actDelExecute);
     actEnblStatus = action("actEnblStatus", QStringLiteral("Установить статус в Черновик"), QKeySequence(),
                            &TfrmHL::actEnblStatusExecute);
     // The calculation of several cases comes with the case calculation.
