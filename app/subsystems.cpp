@@ -30,6 +30,8 @@
 #include <platform/ui/query_services.h>
 #include <report4/common/report_data_sets.h>
 #include <report4/list/report_list_window.h>
+#include <benefits/case/case_data_sets.h>
+#include <benefits/journal/journal_window.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -124,8 +126,11 @@ void connectBooks() {
                 Core::DM->dsF4.Open();
             });
     };
-    // No benefit journal is in the program yet to follow the books.
-    hooks.benefitJournalReopen = nullptr;
+    // The benefit journal shows the organisations and norms as they are now.
+    hooks.benefitJournalReopen = [] {
+        if (Core::DM && Core::DM->dsHL.isActive())
+            Platform::Ui::RunShowingErrors([] { Core::DM->dsHL.Refresh(); });
+    };
 }
 
 void registerWindows(Core::WindowRegistry &registry) {
@@ -162,6 +167,9 @@ void registerWindows(Core::WindowRegistry &registry) {
     // The quarterly report list; the editors of the editions register their own kinds.
     registry.registerWindow(Core::WindowKind::frmF4,
                             [&registry](int) -> QWidget * { return new Report4::TfrmF4(*Core::DM, registry); });
+    // The benefit journal; the case editor registers its own kind.
+    registry.registerWindow(Core::WindowKind::frmHL,
+                            [&registry](int) -> QWidget * { return new Benefits::TfrmHL(*Core::DM, registry); });
     registry.registerCommand(Core::ShellCommand::AccessRights,
                              [] { Refbooks::Persons::ShowAccountBook(QApplication::activeWindow()); });
     registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {
@@ -212,8 +220,10 @@ void connectStartupHooks() {
 }
 
 void registerSubsystems(Core::TDMActions &dma) {
-    if (Core::DM)
+    if (Core::DM) {
         Report4::setupReportDataSets(*Core::DM);
+        Benefits::setupBenefitDataSets(*Core::DM);
+    }
     connectBooks();
     registerWindows(dma.Windows);
     dma.GetAddressBaseDate = [] {

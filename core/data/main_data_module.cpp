@@ -1,5 +1,7 @@
 #include "main_data_module.h"
 
+#include "register_lookups.h"
+
 #include "run_state.h"
 
 #include <platform/ui/query_services.h>
@@ -42,6 +44,8 @@ TDM::~TDM() {
     if (DM == this)
         DM = nullptr;
 }
+
+int TDM::CopyHLToLN(const QString &number, QString &msg) { return Core::CopyHLToLN(Transact, number, msg); }
 
 void TDM::DeleteDS(int idF4, const QString &tableName) {
     DeleteDSDone = false;

@@ -122,6 +122,25 @@ public:
     // The print sources "F4" (current record only), "Inost", "Patent" and "Dogov" + CR + LF.
     QList<ReportPrintSource> ReportPrintSources();
 
+    // The benefit-case register: the journal's list, the case being edited and its downtime
+    // periods, on Transact; the benefit subsystem sets up their statements, fields and events at
+    // start. The constant lists (ID, NAME) of the case editor read through TransactionLup.
+    Platform::Db::DataSet dsHL{Transact, QStringLiteral("dsHL")};
+    Platform::Db::DataSet dsEditHL{Transact, QStringLiteral("dsEditHL")};
+    Platform::Db::DataSet dsDownTime{Transact, QStringLiteral("dsDownTime")};
+    Platform::Db::DataSet dsPaymentType{TransactionLup, QStringLiteral("dsPaymentType")};
+    Platform::Db::DataSet dsLiveCondFlag{TransactionLup, QStringLiteral("dsLiveCondFlag")};
+    Platform::Db::DataSet dsLiveCond{TransactionLup, QStringLiteral("dsLiveCond")};
+    Platform::Db::DataSet dsCodeNuclear{TransactionLup, QStringLiteral("dsCodeNuclear")};
+    Platform::Db::DataSet dsTREATMENT_TYPE{TransactionLup, QStringLiteral("dsTREATMENT_TYPE")};
+    Platform::Db::DataSource srHL{&dsHL};
+    Platform::Db::DataSource srEditHL{&dsEditHL};
+    Platform::Db::DataSource srDownTime{&dsDownTime};
+    // Copies the case with the certificate number into the sick-leave journal (pr_hl_to_ln) in
+    // Transact, not committed: the procedure's result, with its message in msg (empty when the
+    // result is null or the copy went through). Database errors reach the caller.
+    int CopyHLToLN(const QString &number, QString &msg);
+
     // The start-up chain: settings, connection (with the database list when it fails), login,
     // current-connection check, schema version check and update. Every failed link shows its
     // message; those that end the program leave BASE disconnected or terminated() set.

@@ -123,6 +123,19 @@ void CheckHL(Transaction &transaction, int idHL, int &result, QString &message) 
     message = textOrEmpty(q.FieldValue(QStringLiteral("MSG")));
 }
 
+int CopyHLToLN(Transaction &transaction, const QString &number, QString &msg) {
+    msg.clear();
+    Platform::Db::Statement st(transaction, QStringLiteral("select result, msg from pr_hl_to_ln(:NUMBER_HL)"));
+    st.setParam(QStringLiteral("NUMBER_HL"), number);
+    if (!st.execute() || st.eof())
+        return 0;
+    const QVariant r = st.value(QStringLiteral("RESULT"));
+    if (isNull(r))
+        return 0;
+    msg = textOrEmpty(st.value(QStringLiteral("MSG")));
+    return r.toInt();
+}
+
 bool IsKps91Or92(const Platform::Db::DataSet &editHL) {
     const QString prefix = editHL.FieldByName(QStringLiteral("KPS_NUM")).asString().left(2);
     return prefix == u"91" || prefix == u"92";

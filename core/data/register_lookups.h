@@ -37,6 +37,10 @@ int CountInsuredsInList(Platform::Db::Transaction &transaction, const QString &i
 // pr_check_hl's result and message; 0 and empty when the result is null.
 void CheckHL(Platform::Db::Transaction &transaction, int idHL, int &result, QString &message);
 
+// pr_hl_to_ln for the certificate number: its result (0 when null) with its msg (empty when the
+// result is null). Database errors reach the caller.
+int CopyHLToLN(Platform::Db::Transaction &transaction, const QString &number, QString &msg);
+
 // Whether the KPS_NUM of the case being edited (dsEditHL) begins with "91" or "92".
 bool IsKps91Or92(const Platform::Db::DataSet &editHL);
 // The start date of the first case of the chain the case belongs to, read in the transaction of

@@ -23,6 +23,7 @@ QString HLExportVersion = QStringLiteral("18");
 QString ElnVersion = QStringLiteral("10");
 bool HLExportShort = false;
 bool HLExportAsRegister = true;
+bool HLExportGivenNumber = false;
 int ReportYear = 0;
 int ReportQuarter = 0;
 int PickedId = 0;
@@ -56,6 +57,7 @@ void resetRunState() {
     ElnVersion = QStringLiteral("10");
     HLExportShort = false;
     HLExportAsRegister = true;
+    HLExportGivenNumber = false;
     ReportYear = ReportQuarter = 0;
     PickedId = PickedId2 = 0;
     PickedText.clear();

@@ -30,6 +30,7 @@ extern QString HLExportVersion; // version code of the benefit-register XML to w
 extern QString ElnVersion;      // version code of the sick-leave exchange ("10")
 extern bool HLExportShort;      // the short register variant is being written
 extern bool HLExportAsRegister; // an export is a register (not a plain data unload)
+extern bool HLExportGivenNumber; // a register export with a register number the user gave
 extern int ReportYear;          // reporting period of the open quarterly report
 extern int ReportQuarter;
 extern int PickedId;            // the record chosen in a pick dialog

@@ -161,7 +161,8 @@ TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
     const WindowKind books[] = {WindowKind::frRefEmplIns,    WindowKind::frRefEmplDoc,  WindowKind::frRefEmplRel,
                                 WindowKind::frRefEmplOther,  WindowKind::frRefInsuredOrg, WindowKind::frRefMedOrg,
                                 WindowKind::frRefPeriod,     WindowKind::frNormativ,    WindowKind::frmRefOKVED,
-                                WindowKind::frmRefOKVED2,    WindowKind::frmRefOKVED22, WindowKind::frmF4};
+                                WindowKind::frmRefOKVED2,    WindowKind::frmRefOKVED22, WindowKind::frmF4,
+                                WindowKind::frmHL};
     // The table holds every window kind the program registers, but the two modal dialogs.
     for (int k = 0; k < int(WindowKind::Count); ++k) {
         const auto kind = WindowKind(k);

@@ -2138,3 +2138,722 @@ SET TERM ; ^
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE GET_SALARY_VER  RETURNS (VER SMALLINT) AS  begin   ver = 133;   suspend; end^
 SET TERM ; ^
+
+/* Benefit cases: the case record with every column the register keeps, downtime, care and
+   excluded periods, the classifiers the case rules read, and the procedures of the journal. */
+
+/* The procedures over BD_HL are emptied first, so that its columns may be renamed and dropped;
+   they get their bodies again below. */
+SET TERM ^ ;
+ALTER PROCEDURE PR_INSERT_HL (ID_EMPLOYE INTEGER, ID_MED_ORG INTEGER, ID_INSURED INTEGER,
+    ID_VIEW_AID INTEGER, LN_TYPE SMALLINT)
+RETURNS (RESULT INTEGER) AS
+begin
+  result = null;
+  suspend;
+end^
+ALTER PROCEDURE SET_BATCHNO_TO_HL (ID_HL INTEGER, BATCHNO VARCHAR(50))
+RETURNS (RESULT INTEGER) AS
+begin
+  result = 0;
+  suspend;
+end^
+SET TERM ; ^
+
+/* The person is ID_EMPLOYES_NEW (cases made before keep theirs); the insurer's subordination
+   code is read from the insurer. */
+UPDATE BD_HL SET ID_EMPLOYES_NEW = ID_EMPLOYE WHERE ID_EMPLOYES_NEW IS NULL;
+ALTER TABLE BD_HL DROP ID_EMPLOYE, DROP KPS_NUM;
+ALTER TABLE BD_HL ALTER COLUMN ID_MED_ORG TO ID_INSURED_MED_NEW;
+ALTER TABLE BD_HL ALTER COLUMN ID_INSURED TO ID_EMPLOYE_IN_INSURED;
+ALTER TABLE BD_HL ALTER COLUMN ID_EMPLOYE_IN_INSURED DROP NOT NULL;
+ALTER TABLE BD_HL ALTER COLUMN LN_TYPE TO IS_SHORT_REESTR;
+ALTER TABLE BD_HL ALTER COLUMN BATCH_NO TO BATCHNO;
+ALTER TABLE BD_HL ALTER COLUMN BATCHNO TYPE VARCHAR(50);
+/* The card flag is one character ("1" the person has a national payment card, "0" not); the
+   bank's BIC and name keep the register's sizes. */
+ALTER TABLE BD_HL DROP PAYCARD_FLAG, DROP ACCOUNT_BIC, DROP ACCOUNT_NAME;
+ALTER TABLE BD_HL
+    ADD PAYCARD_FLAG CHAR(1),
+    ADD ACCOUNT_BIC VARCHAR(9),
+    ADD ACCOUNT_NAME VARCHAR(250),
+    /* identity and status */
+    ADD ID_STATUS SMALLINT DEFAULT 1,
+    ADD ISCOPY INTEGER DEFAULT 0,
+    ADD NUMBER VARCHAR(12),
+    ADD DOUBLE_NUMBER VARCHAR(12),
+    ADD BASE_NUMBER VARCHAR(12),
+    ADD PARENT_NUMBER_HL VARCHAR(50),
+    ADD ID_HL_CONTINUE INTEGER,
+    ADD VERS VARCHAR(5),
+    ADD TYPE_INFO INTEGER DEFAULT 0,
+    ADD ID_RECALC_REASON INTEGER,
+    ADD INFO INTEGER,
+    ADD CREATE_USER VARCHAR(50),
+    ADD CREATE_DATE TIMESTAMP,
+    ADD MODIFY_USER VARCHAR(50),
+    ADD MODIFY_DATE TIMESTAMP,
+    ADD LAST_USER VARCHAR(50),
+    ADD IDATE TIMESTAMP,
+    ADD DATE_EXPIRY DATE,
+    ADD HOLID_TYPE INTEGER,
+    /* person, insurer, representatives */
+    ADD ISMAIN INTEGER DEFAULT 1,
+    ADD ISMAIN_LPU INTEGER,
+    ADD REASON_EMPL INTEGER DEFAULT 0,
+    ADD ID_STATUS_EMPLOYE INTEGER,
+    ADD OWNER_FLAG INTEGER DEFAULT 1,
+    ADD ID_EMPLOYES_PROXY_NEW INTEGER,
+    ADD ID_INSURED_PROXY INTEGER,
+    ADD ID_EMPLOYES_AUTHOR_NEW INTEGER,
+    ADD KRV_DEPT_CODE VARCHAR(5),
+    ADD DOC_DT1 DATE,
+    ADD IS_VOLUNTARY_KRV INTEGER DEFAULT 0,
+    ADD ID_EMPLOYES INTEGER,
+    ADD ID_EMPLOYES_PROXY INTEGER,
+    ADD ID_EMPLOYES_AUTHOR INTEGER,
+    /* medical organisation and certificate */
+    ADD ID_MO_ADDR INTEGER,
+    ADD DATE_OUT DATE,
+    ADD ID_CAUSE_DISABILITY1 INTEGER,
+    ADD ID_CAUSE_DISABILITY2 INTEGER,
+    ADD ID_ADD_CAUSE_DISABILITY INTEGER,
+    ADD ISBOMG INTEGER DEFAULT 0,
+    ADD ISEARLYPERIOD INTEGER DEFAULT 0,
+    ADD BDATE_PERMIT DATE,
+    ADD EDATE_PERMIT DATE,
+    ADD NUMBER_PERMIT VARCHAR(50),
+    ADD ID_INSURED_SANATORIUM_NEW INTEGER,
+    ADD ID_EMPLOYES_RELATION1_NEW INTEGER,
+    ADD ID_EMPLOYES_RELATION2_NEW INTEGER,
+    ADD AGE_YEAR_REL_1 INTEGER,
+    ADD AGE_MONTH_REL_1 INTEGER,
+    ADD AGE_YEAR_REL_2 INTEGER,
+    ADD AGE_MONTH_REL_2 INTEGER,
+    ADD ID_VIOLATION_TREATMENT INTEGER,
+    ADD VT_DATE DATE,
+    ADD BDATE_STACIONARY DATE,
+    ADD EDATE_STACIONARY DATE,
+    ADD DATE_IN_MSE DATE,
+    ADD DATE_REG_MSE DATE,
+    ADD DATE_VIEW_MSE DATE,
+    ADD ISINVALIDCHANGE INTEGER DEFAULT 0,
+    ADD BDATE_LIBERATION2 DATE,
+    ADD BDATE_LIBERATION3 DATE,
+    ADD EDATE_LIBERATION1 DATE,
+    ADD EDATE_LIBERATION2 DATE,
+    ADD EDATE_LIBERATION3 DATE,
+    ADD ID_EMPLOYES_DOCTOR1_NEW INTEGER,
+    ADD ID_EMPLOYES_DOCTOR2_NEW INTEGER,
+    ADD ID_EMPLOYES_DOCTOR3_NEW INTEGER,
+    ADD ID_DOCTOR_INSURED_1 INTEGER,
+    ADD ID_DOCTOR_INSURED_2 INTEGER,
+    ADD ID_DOCTOR_INSURED_3 INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN1_NEW INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN2_NEW INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN3_NEW INTEGER,
+    ADD DATE_WORK DATE,
+    ADD ID_STATUS_DISABILITY INTEGER,
+    ADD DATE_OTHER DATE,
+    ADD ID_EMPLOYES_DOCTOR_OUT_NEW INTEGER,
+    ADD NUMBERSTORE VARCHAR(50),
+    ADD ID_VIEW_RADIATION INTEGER,
+    ADD CODE_NUCLEAR INTEGER,
+    ADD ID_EMPLOYES_RELATION1 INTEGER,
+    ADD ID_EMPLOYES_RELATION2 INTEGER,
+    ADD ID_EMPLOYES_DOCTOR1 INTEGER,
+    ADD ID_EMPLOYES_DOCTOR2 INTEGER,
+    ADD ID_EMPLOYES_DOCTOR3 INTEGER,
+    ADD ID_EMPLOYES_DOCTOR_OUT INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN1 INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN2 INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN3 INTEGER,
+    ADD ID_INSURED_MED INTEGER,
+    ADD ID_INSURED_SANATORIUM INTEGER,
+    /* the employer's part */
+    ADD ID_CONDITION_CALCULUS1 INTEGER,
+    ADD ID_CONDITION_CALCULUS2 INTEGER,
+    ADD ID_CONDITION_CALCULUS3 INTEGER,
+    ADD DATE_FORM_N1 DATE,
+    ADD BDATE_WORK_INSURE DATE,
+    ADD AGE_YEAR_NOTINSURED INTEGER,
+    ADD AGE_MONTH_NOTINSURED INTEGER,
+    ADD BDATE_PERIOD DATE,
+    ADD EDATE_PERIOD DATE,
+    /* calculation input */
+    ADD CALC_METHOD INTEGER DEFAULT 1,
+    ADD BASE_CALC_DAYS INTEGER,
+    ADD DAYS_2013_1 INTEGER DEFAULT 0,
+    ADD DAYS_2013_2 INTEGER DEFAULT 0,
+    ADD DAYS_2013_3 INTEGER DEFAULT 0,
+    ADD YEAR_CHANGE_FLAG INTEGER DEFAULT 0,
+    ADD YEAR1_OLD INTEGER,
+    ADD YEAR2_OLD INTEGER,
+    ADD YEAR1 INTEGER,
+    ADD YEAR2 INTEGER,
+    ADD BASE_SUM1 DOUBLE PRECISION,
+    ADD BASE_SUM2 DOUBLE PRECISION,
+    ADD ID_REGION_KOEFF INTEGER,
+    ADD KF_SHORT_DAY DOUBLE PRECISION,
+    ADD LIVE_COND_FLAG INTEGER,
+    ADD ID_LIVE_CONDITION INTEGER,
+    ADD CALC_MH_PERIOD_START DATE,
+    ADD CALC_MH_PERIOD_FINISH DATE,
+    ADD DOWNTIME_START DATE,
+    ADD DOWNTIME_FINISH DATE,
+    ADD MSE_INVALID_DAYS INTEGER,
+    ADD SERV1_DAYS INTEGER DEFAULT 0,
+    ADD SERV2_DAYS INTEGER DEFAULT 0,
+    ADD COUNT_BABY INTEGER DEFAULT 1,
+    ADD BIRTHDAY_BABY DATE,
+    ADD ROLE_WAGE DOUBLE PRECISION,
+    ADD AVG_SAL DOUBLE PRECISION,
+    ADD MULTPATR INTEGER DEFAULT 0,
+    ADD DT2_FACT DATE,
+    ADD CALC_PERIOD DATE,
+    ADD NOT_APPOINT_VID1 VARCHAR(10),
+    ADD NOT_APPOINT_VID2 VARCHAR(10),
+    ADD NOT_APPOINT_BDATE1 DATE,
+    ADD NOT_APPOINT_EDATE1 DATE,
+    ADD NOT_APPOINT_BDATE2 DATE,
+    ADD NOT_APPOINT_EDATE2 DATE,
+    /* calculation results */
+    ADD SUMM_INSURED DOUBLE PRECISION,
+    ADD SUMM_KRV DOUBLE PRECISION,
+    ADD AVG_DAY_SUMM DOUBLE PRECISION,
+    ADD AVG_MONTH_SUMM DOUBLE PRECISION,
+    ADD BASE_AVG_SAL DOUBLE PRECISION,
+    ADD CALC_DAYS INTEGER,
+    ADD SUMM_ALL_WITH_NDFL DOUBLE PRECISION DEFAULT 0,
+    /* payment */
+    ADD ACCPAYMENT VARCHAR(250),
+    ADD PAYMENT_TYPE INTEGER DEFAULT 1,
+    ADD OTHER_NAME VARCHAR(255),
+    ADD OTHER_BIC VARCHAR(9),
+    ADD OTHER_INN VARCHAR(12),
+    /* child and family documents */
+    ADD ID_REFERENCE_BASE INTEGER,
+    ADD ID_REFERENCE_F24 INTEGER,
+    ADD ID_TYPE_DOC_CHILD_BIRTHDAY INTEGER,
+    ADD CHILD_SER INTEGER,
+    ADD MN_OUT INTEGER DEFAULT 0,
+    ADD WARD_FLAG INTEGER,
+    ADD ID_REFERENCE_ADOPTION INTEGER,
+    ADD ID_REFERENCE_FAMILY INTEGER,
+    ADD OTHER_CHILD_FLAG_BR INTEGER DEFAULT 0,
+    ADD OTHER_CHILD_FLAG_DT INTEGER DEFAULT 0,
+    ADD ID_REFERENCE_NOT_F INTEGER,
+    ADD ID_REFERENCE_NOT_M INTEGER,
+    ADD ID_REFERENCE_NPAY_OTHER INTEGER,
+    ADD ID_REFERENCE_OTW INTEGER,
+    ADD ID_REFERENCE_12WEEK INTEGER,
+    ADD ID_REFERENCE_CONTRACT INTEGER,
+    ADD ID_REFERENCE_RES INTEGER,
+    ADD ID_ORDER_CARE INTEGER,
+    ADD ID_ORDER_POST INTEGER,
+    ADD ID_ORDER_BER INTEGER,
+    ADD ID_ORDER_PRE INTEGER,
+    /* other information */
+    ADD OTHER_INFO_BIT_INTF INTEGER,
+    ADD NOTE VARCHAR(255),
+    ADD NOTES VARCHAR(1000);
+
+/* The kind of benefit the case's view aid stands for, kept once here for every reader (the
+   journal, the record, the register export): the code of the chosen KL_VIEW_AID row. */
+ALTER TABLE BD_HL ADD DOC_TYPE COMPUTED BY ((select v.code from kl_view_aid v where v.id = id_view_aid));
+
+CREATE INDEX BD_HL_IDX_PARENT ON BD_HL (ID_HL_PARENT);
+CREATE INDEX BD_HL_IDX_EMPLOYES_NEW ON BD_HL (ID_EMPLOYES_NEW);
+
+/* The kinds of benefit carry a note shown beside the code. The rules of the case record compare
+   the identifiers 2, 3, 6 and 7 with the kinds of codes "1", "2", "5" and "6": every kind is kept
+   under the identifier one above its code. Cases keep the kind they had. */
+ALTER TABLE KL_VIEW_AID ADD NOTE VARCHAR(255);
+ALTER TABLE BD_HL DROP CONSTRAINT FK_BD_HL_VIEW_AID;
+UPDATE KL_VIEW_AID SET ID = ID + 1000;
+UPDATE KL_VIEW_AID SET ID = cast(CODE as integer) + 1 WHERE CODE SIMILAR TO '[0-9]+';
+UPDATE BD_HL SET ID_VIEW_AID = ID_VIEW_AID + 1 WHERE ID_VIEW_AID BETWEEN 1 AND 6;
+UPDATE OR INSERT INTO KL_VIEW_AID (ID, CODE, NAME, IS_KRV) VALUES (8, '7', 'Пособие по временной нетрудоспособности в связи с профессиональным заболеванием', 0) MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIEW_AID (ID, CODE, NAME, IS_KRV) VALUES (9, '8', 'Оплата дополнительных выходных дней для ухода за детьми-инвалидами', 0) MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIEW_AID (ID, CODE, NAME, IS_KRV) VALUES (10, '9', 'Оплата отпуска сверх ежегодного на период лечения и проезда', 0) MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIEW_AID (ID, CODE, NAME, IS_KRV) VALUES (14, '13', 'Пособие по временной нетрудоспособности по уходу за больным членом семьи', 0) MATCHING (ID);
+UPDATE KL_VIEW_AID SET NOTE = NAME WHERE NOTE IS NULL;
+ALTER TABLE BD_HL ADD CONSTRAINT FK_BD_HL_VIEW_AID FOREIGN KEY (ID_VIEW_AID) REFERENCES KL_VIEW_AID (ID);
+
+/* Statuses of a case: the draft, which a register takes, and the written one. */
+UPDATE OR INSERT INTO KL_STATUS (ID, CODE, NAME) VALUES (1, 'DFT', 'Черновик') MATCHING (ID);
+UPDATE OR INSERT INTO KL_STATUS (ID, CODE, NAME) VALUES (2, 'FRX', 'Сформирован') MATCHING (ID);
+
+/* Causes of incapacity under the identifiers the case rules compare. */
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (1, '01', 'Заболевание') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (2, '02', 'Травма') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (3, '03', 'Карантин') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (4, '04', 'Несчастный случай на производстве или его последствия') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (5, '05', 'Отпуск по беременности и родам') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (6, '06', 'Протезирование в стационаре') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (7, '07', 'Профессиональное заболевание или его обострение') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (8, '08', 'Долечивание в санатории') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (9, '09', 'Уход за больным членом семьи') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (10, '10', 'Иное состояние (отравление, проведение манипуляций и др.)') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (11, '11', 'Заболевание, указанное в пункте 1 Перечня социально значимых заболеваний') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (12, '12', 'Уход за ребенком до 7 лет, заболевание которого включено в перечень') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (13, '13', 'Уход за ребенком-инвалидом') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (14, '14', 'Уход за ребенком с поствакцинальным осложнением') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (15, '15', 'Уход за ребенком, ВИЧ-инфицированным') MATCHING (ID);
+
+/* Changes of the incapacitated person's status; "36" keeps the identifier 8. */
+UPDATE OR INSERT INTO KL_STATUS_DISABILITY (ID, CODE, NAME) VALUES (1, '31', 'Продолжает болеть') MATCHING (ID);
+UPDATE OR INSERT INTO KL_STATUS_DISABILITY (ID, CODE, NAME) VALUES (2, '32', 'Установлена инвалидность') MATCHING (ID);
+UPDATE OR INSERT INTO KL_STATUS_DISABILITY (ID, CODE, NAME) VALUES (3, '33', 'Изменена группа инвалидности') MATCHING (ID);
+UPDATE OR INSERT INTO KL_STATUS_DISABILITY (ID, CODE, NAME) VALUES (4, '34', 'Умер') MATCHING (ID);
+UPDATE OR INSERT INTO KL_STATUS_DISABILITY (ID, CODE, NAME) VALUES (5, '35', 'Отказ от проведения медико-социальной экспертизы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_STATUS_DISABILITY (ID, CODE, NAME) VALUES (8, '36', 'Явился трудоспособным') MATCHING (ID);
+UPDATE OR INSERT INTO KL_STATUS_DISABILITY (ID, CODE, NAME) VALUES (9, '37', 'Долечивание') MATCHING (ID);
+
+/* Additional code and condition of calculation the case rules name. */
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (20, '020', 'Дополнительный отпуск по беременности и родам') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (46, '46', 'Стаж работы менее 6 месяцев') MATCHING (ID);
+
+/* Kinds of treatment of a person cared for. */
+UPDATE OR INSERT INTO KL_TREATMENT_TYPE (ID, CODE, NAME) VALUES (1, '1', 'Амбулаторно') MATCHING (ID);
+UPDATE OR INSERT INTO KL_TREATMENT_TYPE (ID, CODE, NAME) VALUES (2, '2', 'Стационарно') MATCHING (ID);
+
+/* Periods of downtime of a case. */
+CREATE GENERATOR GEN_BD_DOWNTIME_ID;
+CREATE TABLE BD_DOWNTIME (
+    ID           INTEGER NOT NULL,
+    ID_HL        INTEGER,
+    START_DATE   DATE,
+    END_DATE     DATE,
+    IDLE_AVERAGE DOUBLE PRECISION,
+    NOTE         VARCHAR(255),
+    CONSTRAINT PK_BD_DOWNTIME PRIMARY KEY (ID)
+);
+CREATE INDEX BD_DOWNTIME_IDX1 ON BD_DOWNTIME (ID_HL);
+
+/* Persons cared for under a document: TYPE_DOC 0 a benefit case, 1 a sick-leave certificate. */
+CREATE GENERATOR GEN_DB_SERV_ID;
+CREATE TABLE DB_SERV (
+    ID                  INTEGER NOT NULL,
+    ID_DOC              INTEGER NOT NULL,
+    TYPE_DOC            SMALLINT DEFAULT 0 NOT NULL,
+    NUM                 INTEGER,
+    VERS                VARCHAR(5),
+    START_DATE          DATE,
+    END_DATE            DATE,
+    ID_EMPLOYES_REL     INTEGER,
+    CODE_REL            VARCHAR(20),
+    TREATMENT_TYPE      INTEGER,
+    ID_CAUSE_DISABILITY INTEGER,
+    AGE_YY              INTEGER,
+    AGE_MM              INTEGER,
+    CONSTRAINT PK_DB_SERV PRIMARY KEY (ID)
+);
+CREATE INDEX DB_SERV_IDX1 ON DB_SERV (ID_DOC, TYPE_DOC);
+
+/* Case-history numbers of a case by the doctor who keeps it. */
+CREATE GENERATOR GEN_BD_HOSPITAL_STORE_ID;
+CREATE TABLE BD_HOSPITAL_STORE (
+    ID          INTEGER NOT NULL,
+    ID_HL       INTEGER,
+    ID_EMPLOYES INTEGER,
+    NUMBERSTORE VARCHAR(50),
+    CONSTRAINT PK_BD_HOSPITAL_STORE PRIMARY KEY (ID)
+);
+CREATE INDEX BD_HOSPITAL_STORE_IDX1 ON BD_HOSPITAL_STORE (ID_HL);
+
+/* Kinds of periods for which no benefit is granted; NUM is the number the register names. */
+CREATE TABLE KL_VID_EXCL (
+    ID   INTEGER NOT NULL,
+    NUM  VARCHAR(10),
+    NAME VARCHAR(255),
+    CONSTRAINT PK_KL_VID_EXCL PRIMARY KEY (ID)
+);
+
+/* Excluded periods of a case. */
+CREATE GENERATOR GEN_DB_PERIODS_EXCL_ID;
+CREATE TABLE DB_PERIODS_EXCL (
+    ID          INTEGER NOT NULL,
+    ID_HL       INTEGER,
+    ID_VID_EXCL INTEGER,
+    BDATE       DATE,
+    EDATE       DATE,
+    NOTE        VARCHAR(255),
+    CONSTRAINT PK_DB_PERIODS_EXCL PRIMARY KEY (ID)
+);
+CREATE INDEX DB_PERIODS_EXCL_IDX1 ON DB_PERIODS_EXCL (ID_HL);
+
+/* The journal of electronic sick-leave certificates, with the columns a copied case fills. */
+CREATE GENERATOR GEN_BD_ELN_ID;
+CREATE TABLE BD_ELN (
+    ID                    INTEGER NOT NULL,
+    NUMBER                VARCHAR(12),
+    ID_EMPLOYES_NEW       INTEGER,
+    ID_EMPLOYE_IN_INSURED INTEGER,
+    ID_INSURED_MED_NEW    INTEGER,
+    ID_HL_PARENT          INTEGER,
+    PARENT_NUMBER_HL      VARCHAR(50),
+    ID_STATUS             SMALLINT DEFAULT 1,
+    VERS                  VARCHAR(5),
+    ISFIRST               SMALLINT,
+    ISCOPY                INTEGER,
+    DATE_OUT              DATE,
+    ID_CAUSE_DISABILITY1  INTEGER,
+    ID_CAUSE_DISABILITY2  INTEGER,
+    BDATE_LIBERATION1     DATE,
+    EDATE_LIBERATION1     DATE,
+    BDATE_LIBERATION2     DATE,
+    EDATE_LIBERATION2     DATE,
+    BDATE_LIBERATION3     DATE,
+    EDATE_LIBERATION3     DATE,
+    DATE_WORK             DATE,
+    ID_STATUS_DISABILITY  INTEGER,
+    DATE_OTHER            DATE,
+    NOTES                 VARCHAR(1000),
+    IDATE                 TIMESTAMP,
+    CONSTRAINT PK_BD_ELN PRIMARY KEY (ID)
+);
+CREATE INDEX BD_ELN_IDX_NUMBER ON BD_ELN (NUMBER);
+
+SET TERM ^ ;
+
+CREATE TRIGGER BD_DOWNTIME_BI FOR BD_DOWNTIME ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_BD_DOWNTIME_ID, 1);
+end^
+
+CREATE TRIGGER DB_SERV_BI FOR DB_SERV ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_DB_SERV_ID, 1);
+end^
+
+CREATE TRIGGER BD_HOSPITAL_STORE_BI FOR BD_HOSPITAL_STORE ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_BD_HOSPITAL_STORE_ID, 1);
+end^
+
+CREATE TRIGGER DB_PERIODS_EXCL_BI FOR DB_PERIODS_EXCL ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_DB_PERIODS_EXCL_ID, 1);
+end^
+
+CREATE TRIGGER BD_ELN_BI FOR BD_ELN ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_BD_ELN_ID, 1);
+end^
+
+/* Creates a benefit case of the person ID_EMPLOYE employed through ID_INSURED (a row of
+   BD_EMPLOYE_IN_INSURED) at the medical organisation ID_MED_ORG; LN_TYPE 0 paper, 1 electronic.
+   The case starts as a draft. Returns its id. */
+ALTER PROCEDURE PR_INSERT_HL (ID_EMPLOYE INTEGER, ID_MED_ORG INTEGER, ID_INSURED INTEGER,
+    ID_VIEW_AID INTEGER, LN_TYPE SMALLINT)
+RETURNS (RESULT INTEGER) AS
+begin
+  result = gen_id(GEN_BD_HL_ID, 1);
+  insert into bd_hl (id, id_employes_new, id_insured_med_new, id_employe_in_insured, id_view_aid,
+                     is_short_reestr, id_status, create_date, idate)
+    values (:result, :id_employe, :id_med_org, :id_insured, :id_view_aid, coalesce(:ln_type, 0),
+            (select first 1 s.id from kl_status s where s.code = 'DFT'), current_timestamp,
+            current_timestamp);
+  suspend;
+end^
+
+/* Marks the case with the register batch it was written into; RESULT is the rows changed. */
+ALTER PROCEDURE SET_BATCHNO_TO_HL (ID_HL INTEGER, BATCHNO VARCHAR(50))
+RETURNS (RESULT INTEGER) AS
+begin
+  update bd_hl set batchno = :batchno where id = :id_hl;
+  result = row_count;
+  suspend;
+end^
+
+/* The status of a case by mode: 5 asks whether the case has the status of the code (RESULT 1 or
+   0); -1 gives the case that status (RESULT 1 when the case and the status exist, else 0). */
+CREATE PROCEDURE GET_FLTR_STATUS_HL (ID_HL INTEGER, CODE VARCHAR(20), MODE_FLTR INTEGER)
+RETURNS (RESULT INTEGER) AS
+declare variable id_status integer;
+begin
+  result = 0;
+  select first 1 s.id from kl_status s where s.code = :code into :id_status;
+  if (id_status is null) then
+  begin
+    suspend;
+    exit;
+  end
+  if (mode_fltr = 5) then
+  begin
+    if (exists(select 1 from bd_hl h where h.id = :id_hl and h.id_status = :id_status)) then result = 1;
+  end
+  else if (mode_fltr = -1) then
+  begin
+    update bd_hl set id_status = :id_status where id = :id_hl;
+    result = iif(row_count > 0, 1, 0);
+  end
+  suspend;
+end^
+
+/* The ids of a list in which each id is followed by SEP, in list order; pieces that are not
+   whole numbers are passed over. */
+CREATE PROCEDURE PR_SPLIT_IDS (IDS VARCHAR(32000), SEP VARCHAR(5))
+RETURNS (ID INTEGER) AS
+declare variable p integer;
+declare variable piece varchar(32000);
+begin
+  if (ids is null or sep is null or sep = '') then exit;
+  p = position(sep in ids);
+  while (p > 0) do
+  begin
+    piece = trim(substring(ids from 1 for p - 1));
+    ids = substring(ids from p + char_length(sep));
+    if (piece similar to '[0-9]+' and char_length(piece) < 10) then
+    begin
+      id = cast(piece as integer);
+      suspend;
+    end
+    p = position(sep in ids);
+  end
+end^
+
+/* Sets the listed cases (ids each followed by SEP) back to the draft status when they carry the
+   written status FRX: a case written into a register may be corrected and written again. Cases
+   in any other status keep it. RESULT is the number of cases changed. */
+CREATE PROCEDURE PR_SET_DRAFT_DOC (IDS VARCHAR(32000), SEP VARCHAR(5))
+RETURNS (RESULT INTEGER) AS
+declare variable id integer;
+declare variable dft integer;
+declare variable frx integer;
+begin
+  result = 0;
+  select first 1 s.id from kl_status s where s.code = 'DFT' into :dft;
+  select first 1 s.id from kl_status s where s.code = 'FRX' into :frx;
+  if (dft is not null and frx is not null) then
+    for select id from pr_split_ids(:ids, :sep) into :id do
+    begin
+      update bd_hl set id_status = :dft where id = :id and id_status = :frx;
+      result = result + row_count;
+    end
+  suspend;
+end^
+
+/* The listed cases (ids each followed by SEP) with their insurer (ID_INSURED, the insurer
+   organisation of the case's employment), person and certificate number, one row per case. */
+CREATE PROCEDURE REP_INVENTORY_WORD_ALL (IDS VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER)
+RETURNS (ID_HL INTEGER, ID_INSURED INTEGER, NAMEINS VARCHAR(255), REG_NUM VARCHAR(10),
+         FIO VARCHAR(250), SNILS VARCHAR(14), NUMBER VARCHAR(12), VIEW_AID VARCHAR(20)) AS
+declare variable id integer;
+begin
+  for select id from pr_split_ids(:ids, :sep) into :id do
+  begin
+    id_hl = null;
+    select h.id, ei.id_insureds_new, i.name, i.reg_num, e.name, e.snils, h.number, h.doc_type
+      from bd_hl h
+      left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
+      left join bd_insureds_org i on i.id = ei.id_insureds_new
+      left join bd_employes_insur e on e.id = h.id_employes_new
+     where h.id = :id
+      into :id_hl, :id_insured, :nameins, :reg_num, :fio, :snils, :number, :view_aid;
+    if (id_hl is not null) then suspend;
+  end
+end^
+
+/* Whole years and the months beyond them from BDATE to EDATE (a day of the month not yet
+   reached does not count); zeros when a date is missing or EDATE is before BDATE. */
+CREATE PROCEDURE GET_YMD_BETWEENDATE (BDATE DATE, EDATE DATE)
+RETURNS (YEARS INTEGER, MONTHS INTEGER, DAYS INTEGER) AS
+declare variable m integer;
+begin
+  years = 0;
+  months = 0;
+  days = 0;
+  if (bdate is null or edate is null or edate < bdate) then
+  begin
+    suspend;
+    exit;
+  end
+  m = (extract(year from edate) - extract(year from bdate)) * 12
+      + extract(month from edate) - extract(month from bdate);
+  if (extract(day from edate) < extract(day from bdate)) then m = m - 1;
+  years = m / 12;
+  months = mod(m, 12);
+  days = edate - dateadd(m month to bdate);
+  suspend;
+end^
+
+/* The position of a person at an organisation: the JOBTITLE of the employment ID_EMPL_IN_INS
+   when given, else of the person's first main employment at the organisation ID_ORG (kind is
+   reserved for the kinds of object and not used). */
+CREATE PROCEDURE GET_JOBTITTLE_EMPL (ID_EMPL INTEGER, ID_ORG INTEGER, KIND INTEGER, ID_EMPL_IN_INS INTEGER)
+RETURNS (JOBTITLE VARCHAR(250)) AS
+begin
+  jobtitle = null;
+  if (id_empl_in_ins is not null) then
+    select ei.jobtitle from bd_employe_in_insured ei where ei.id = :id_empl_in_ins into :jobtitle;
+  if (jobtitle is null) then
+    select first 1 ei.jobtitle from bd_employe_in_insured ei
+     where ei.id_employe_new = :id_empl and ei.id_insureds_new = :id_org
+     order by ei.ismain desc, ei.id
+      into :jobtitle;
+  suspend;
+end^
+
+/* The days of the case's excluded periods, each counted from its start to its end inclusive; a
+   period ending before it starts, or without one of its dates, counts no days. */
+CREATE PROCEDURE GET_HL_EXCL_DAYS (ID_HL INTEGER)
+RETURNS (DAYS INTEGER) AS
+begin
+  select coalesce(sum(iif(p.edate >= p.bdate, p.edate - p.bdate + 1, 0)), 0)
+    from db_periods_excl p
+   where p.id_hl = :id_hl and p.bdate is not null and p.edate is not null
+    into :days;
+  suspend;
+end^
+
+/* Makes the continuation of case ID_HL under the certificate number NUMBER_HL: a new case of the
+   same person, employment, medical organisation and kind, which is not the first of its chain,
+   with ID_HL_PARENT = ID_HL and the start of its release the day after the parent's last release
+   ended. ID_PARENT, when given, is the case the new one continues instead. RESULT is the new
+   case's id, or null when the case is missing. */
+CREATE PROCEDURE PR_UPDATE_HL_FROM_PARENT (ID_PARENT INTEGER, ID_HL INTEGER, NUMBER_HL VARCHAR(12))
+RETURNS (RESULT INTEGER) AS
+declare variable src integer;
+declare variable last_end date;
+begin
+  result = null;
+  src = coalesce(id_parent, id_hl);
+  if (not exists(select 1 from bd_hl where id = :src)) then
+  begin
+    suspend;
+    exit;
+  end
+  select coalesce(h.edate_liberation3, h.edate_liberation2, h.edate_liberation1) from bd_hl h where h.id = :src
+    into :last_end;
+  result = gen_id(GEN_BD_HL_ID, 1);
+  insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_insured_med_new, id_view_aid,
+                     is_short_reestr, id_status, isfirst, id_hl_parent, number, base_number,
+                     id_cause_disability1, payment_type, bdate_liberation1, create_date, idate)
+    select :result, h.id_employes_new, h.id_employe_in_insured, h.id_insured_med_new, h.id_view_aid,
+           h.is_short_reestr, (select first 1 s.id from kl_status s where s.code = 'DFT'), 0, h.id,
+           coalesce(:number_hl, '000000000000'), h.base_number, h.id_cause_disability1, h.payment_type,
+           iif(:last_end is null, null, :last_end + 1), current_timestamp, current_timestamp
+      from bd_hl h where h.id = :src;
+  suspend;
+end^
+
+/* Copies the latest case with the certificate number into the journal of electronic
+   certificates. RESULT 1 and an empty MSG when copied; RESULT 0 with the reason in MSG when no
+   case has the number or the journal already holds a certificate with it. */
+CREATE PROCEDURE PR_HL_TO_LN (NUMBER_HL VARCHAR(12))
+RETURNS (RESULT INTEGER, MSG VARCHAR(500)) AS
+declare variable id_hl integer;
+begin
+  result = 0;
+  msg = '';
+  select first 1 h.id from bd_hl h where h.number = :number_hl order by h.id desc into :id_hl;
+  if (id_hl is null) then
+  begin
+    msg = 'Не найден листок нетрудоспособности № ' || coalesce(:number_hl, '');
+    suspend;
+    exit;
+  end
+  if (exists(select 1 from bd_eln l where l.number = :number_hl)) then
+  begin
+    msg = 'Листок нетрудоспособности № ' || :number_hl || ' уже есть в журнале ЭЛН';
+    suspend;
+    exit;
+  end
+  insert into bd_eln (number, id_employes_new, id_employe_in_insured, id_insured_med_new, id_hl_parent,
+                      parent_number_hl, id_status, vers, isfirst, iscopy, date_out, id_cause_disability1,
+                      id_cause_disability2, bdate_liberation1, edate_liberation1, bdate_liberation2,
+                      edate_liberation2, bdate_liberation3, edate_liberation3, date_work,
+                      id_status_disability, date_other, notes, idate)
+    select h.number, h.id_employes_new, h.id_employe_in_insured, h.id_insured_med_new, h.id_hl_parent,
+           h.parent_number_hl, h.id_status, coalesce(h.vers, '2.0'), h.isfirst, h.iscopy, h.date_out,
+           h.id_cause_disability1, h.id_cause_disability2, h.bdate_liberation1, h.edate_liberation1,
+           h.bdate_liberation2, h.edate_liberation2, h.bdate_liberation3, h.edate_liberation3, h.date_work,
+           h.id_status_disability, h.date_other, h.notes, current_timestamp
+      from bd_hl h where h.id = :id_hl;
+  result = 1;
+  suspend;
+end^
+
+SET TERM ; ^
+
+/* The case record as the program and the register export read it: the values the database works
+   out for a case (names, codes with their labels, the first and next case of the chain, the ages
+   of relatives, excluded days) before every stored column of the case. */
+CREATE VIEW V_HL_RECORD AS
+select
+    (select name from kl_status where id = h.id_status) status,
+    (select p.number from bd_hl p where p.id = h.id_hl_parent) parentnumber,
+    (select first 1 c.number from bd_hl c where c.id_hl_parent = h.id order by c.double_number desc) continuenumber,
+    (select first 1 c.number from bd_hl c where c.id_hl_parent = h.id order by c.double_number desc) next_ln_code,
+    iif(h.is_short_reestr = 1, h.ismain_lpu, ei.ismain) ismain_lpu,
+    coalesce(h.age_year_rel_1, (select iif(r.birthday is null, r.age_yy, (select cast(y.years as double precision) from get_ymd_betweendate(r.birthday, coalesce(cast(h.bdate_period as timestamp), current_timestamp)) y)) from bd_employes_rel r where r.id = h.id_employes_relation1_new)) age_year_rel_1,
+    coalesce(h.age_month_rel_1, (select iif(r.birthday is null, r.age_mm, (select cast(y.months as double precision) from get_ymd_betweendate(r.birthday, coalesce(cast(h.bdate_period as timestamp), current_timestamp)) y)) from bd_employes_rel r where r.id = h.id_employes_relation1_new)) age_month_rel_1,
+    coalesce(h.age_year_rel_2, (select r.age_yy from bd_employes_rel r where r.id = h.id_employes_relation2_new)) age_year_rel_2,
+    coalesce(h.age_month_rel_2, (select r.age_mm from bd_employes_rel r where r.id = h.id_employes_relation2_new)) age_month_rel_2,
+    imed.name medname, imed.ogrn medogrn, imed.name lpu_name, imed.ogrn lpu_ogrn,
+    e.surname name1, e.fstname name22, e.patname name3, e.sex, e.birthday, e.surname, e.fstname name, e.patname patronimic, e.sex gender, e.snils,
+    i.name nameins, i.name employer, i.reg_num, i.dop_num, i.kps_num, ei.ismain empl_flag,
+    ea.name authorname, ea.phone authorphone, ea.email authoremail,
+    (select '['||k.code||'] '||k.name from kl_cause_disability k where k.id = h.id_cause_disability1) code1cd,
+    (select k.code from kl_cause_disability k where k.id = h.id_cause_disability1) code1cdprt,
+    (select '['||k.code||'] '||k.name from kl_cause_disability k where k.id = h.id_cause_disability2) code2cd,
+    (select k.code from kl_cause_disability k where k.id = h.id_cause_disability2) code2cdprt,
+    (select '['||k.code||'] '||k.name from kl_add_cause_disability k where k.id = h.id_add_cause_disability) codeadcd,
+    (select k.code from kl_add_cause_disability k where k.id = h.id_add_cause_disability) codeadcdprt,
+    (select '['||k.code||'] '||k.name from kl_status_disability k where k.id = h.id_status_disability) codestatus,
+    (select k.code from kl_status_disability k where k.id = h.id_status_disability) codestatusprt,
+    (select o.number from bd_order o where o.id = h.id_order_care) holid_ord_no,
+    (select o.bdate from bd_order o where o.id = h.id_order_care) holid_dt_st,
+    (select o.edate from bd_order o where o.id = h.id_order_care) holid_dt_fn,
+    h.summ_insured empl_payment, h.summ_krv krv_payment,
+    iif(exists(select 1 from db_serv s where s.id_doc = h.id and s.type_doc = 0), 1, 0) is_serv_data,
+    (select x.days from get_hl_excl_days(h.id) x) days_ep,
+    h.id, h.id_view_aid, h.isfirst, h.id_hl_parent, h.bdate_liberation1, h.id_employes_new,
+    h.id_emp_account, h.account, h.paycard_num, h.age_year_insured, h.age_month_insured,
+    h.id_insured_med_new, h.id_employe_in_insured, h.is_short_reestr, h.batchno, h.doc_type,
+    h.paycard_flag, h.account_bic, h.account_name, h.id_status, h.iscopy, h.number,
+    h.double_number, h.base_number, h.parent_number_hl, h.id_hl_continue, h.vers, h.type_info,
+    h.id_recalc_reason, h.info, h.create_user, h.create_date, h.modify_user, h.modify_date,
+    h.last_user, h.idate, h.date_expiry, h.holid_type, h.ismain, h.reason_empl,
+    h.id_status_employe, h.owner_flag, h.id_employes_proxy_new, h.id_insured_proxy,
+    h.id_employes_author_new, h.krv_dept_code, h.doc_dt1, h.is_voluntary_krv, h.id_employes,
+    h.id_employes_proxy, h.id_employes_author, h.id_mo_addr, h.date_out, h.id_cause_disability1,
+    h.id_cause_disability2, h.id_add_cause_disability, h.isbomg, h.isearlyperiod, h.bdate_permit,
+    h.edate_permit, h.number_permit, h.id_insured_sanatorium_new, h.id_employes_relation1_new,
+    h.id_employes_relation2_new, h.id_violation_treatment, h.vt_date, h.bdate_stacionary,
+    h.edate_stacionary, h.date_in_mse, h.date_reg_mse, h.date_view_mse, h.isinvalidchange,
+    h.bdate_liberation2, h.bdate_liberation3, h.edate_liberation1, h.edate_liberation2,
+    h.edate_liberation3, h.id_employes_doctor1_new, h.id_employes_doctor2_new,
+    h.id_employes_doctor3_new, h.id_doctor_insured_1, h.id_doctor_insured_2, h.id_doctor_insured_3,
+    h.id_employes_chairman1_new, h.id_employes_chairman2_new, h.id_employes_chairman3_new,
+    h.date_work, h.id_status_disability, h.date_other, h.id_employes_doctor_out_new, h.numberstore,
+    h.id_view_radiation, h.code_nuclear, h.id_employes_relation1, h.id_employes_relation2,
+    h.id_employes_doctor1, h.id_employes_doctor2, h.id_employes_doctor3, h.id_employes_doctor_out,
+    h.id_employes_chairman1, h.id_employes_chairman2, h.id_employes_chairman3, h.id_insured_med,
+    h.id_insured_sanatorium, h.id_condition_calculus1, h.id_condition_calculus2,
+    h.id_condition_calculus3, h.date_form_n1, h.bdate_work_insure, h.age_year_notinsured,
+    h.age_month_notinsured, h.bdate_period, h.edate_period, h.calc_method, h.base_calc_days,
+    h.days_2013_1, h.days_2013_2, h.days_2013_3, h.year_change_flag, h.year1_old, h.year2_old,
+    h.year1, h.year2, h.base_sum1, h.base_sum2, h.id_region_koeff, h.kf_short_day,
+    h.live_cond_flag, h.id_live_condition, h.calc_mh_period_start, h.calc_mh_period_finish,
+    h.downtime_start, h.downtime_finish, h.mse_invalid_days, h.serv1_days, h.serv2_days,
+    h.count_baby, h.birthday_baby, h.role_wage, h.avg_sal, h.multpatr, h.dt2_fact, h.calc_period,
+    h.not_appoint_vid1, h.not_appoint_vid2, h.not_appoint_bdate1, h.not_appoint_edate1,
+    h.not_appoint_bdate2, h.not_appoint_edate2, h.summ_insured, h.summ_krv, h.avg_day_summ,
+    h.avg_month_summ, h.base_avg_sal, h.calc_days, h.summ_all_with_ndfl, h.accpayment,
+    h.payment_type, h.other_name, h.other_bic, h.other_inn, h.id_reference_base,
+    h.id_reference_f24, h.id_type_doc_child_birthday, h.child_ser, h.mn_out, h.ward_flag,
+    h.id_reference_adoption, h.id_reference_family, h.other_child_flag_br, h.other_child_flag_dt,
+    h.id_reference_not_f, h.id_reference_not_m, h.id_reference_npay_other, h.id_reference_otw,
+    h.id_reference_12week, h.id_reference_contract, h.id_reference_res, h.id_order_care,
+    h.id_order_post, h.id_order_ber, h.id_order_pre, h.other_info_bit_intf, h.note, h.notes
+from bd_hl h
+left join bd_employes_insur e on e.id = h.id_employes_new
+left join bd_employes_other ep on ep.id = h.id_employes_proxy_new
+left join bd_employes_other ep1 on ep1.id = h.id_insured_proxy
+left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
+left join bd_insureds_org i on i.id = ei.id_insureds_new
+left join bd_med_org imed on imed.id = h.id_insured_med_new
+left join bd_employes_other ea on ea.id = h.id_employes_author_new;

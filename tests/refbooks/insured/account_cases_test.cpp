@@ -16,13 +16,13 @@ TEST(AccountCases, NewDetailsReachTheFilledCasesOfThatAccountOnly) {
     ASSERT_TRUE(db.isValid());
     db.run({QStringLiteral("insert into bd_account (id, bank_name, account, account_bik, type_object, id_employes_new) "
                            "values (3, 'Старый банк', '40817810938160925982', '044525225', 1, 5)"),
-            QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, id_employes_new, id_emp_account, "
-                           "account_bic, account_name, account) values (1, 5, 1, 1, 5, 3, '044525225', 'Старый банк', "
+            QStringLiteral("insert into bd_hl (id, id_employe_in_insured, id_view_aid, id_employes_new, id_emp_account, "
+                           "account_bic, account_name, account) values (1, 1, 2, 5, 3, '044525225', 'Старый банк', "
                            "'40817810938160925982')"),
-            QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, id_employes_new, id_emp_account, "
-                           "account_bic, account_name, account) values (2, 5, 1, 1, 5, 3, '044525225', 'Старый банк', null)"),
-            QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, id_employes_new, id_emp_account, "
-                           "account_bic, account_name, account) values (3, 6, 1, 1, 6, 3, '044525225', 'Старый банк', "
+            QStringLiteral("insert into bd_hl (id, id_employe_in_insured, id_view_aid, id_employes_new, id_emp_account, "
+                           "account_bic, account_name, account) values (2, 1, 2, 5, 3, '044525225', 'Старый банк', null)"),
+            QStringLiteral("insert into bd_hl (id, id_employe_in_insured, id_view_aid, id_employes_new, id_emp_account, "
+                           "account_bic, account_name, account) values (3, 1, 2, 6, 3, '044525225', 'Старый банк', "
                            "'40817810938160925982')")});
     Attachment att;
     att.connect(db.params());

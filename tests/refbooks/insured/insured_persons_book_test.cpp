@@ -33,8 +33,8 @@ protected:
                                "1, '112-233-445 95', 1, 2, '2020-01-01')"),
                 QStringLiteral("insert into bd_account (id, bank_name, account, account_bik, is_actual, type_object, "
                                "id_employes_new) values (3, 'Старый банк', '40817810938160925982', '044525225', 1, 1, 5)"),
-                QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, id_employes_new, id_emp_account, "
-                               "account_bic, account_name, account) values (1, 5, 1, 1, 5, 3, '044525225', 'Старый банк', "
+                QStringLiteral("insert into bd_hl (id, id_employe_in_insured, id_view_aid, id_employes_new, id_emp_account, "
+                               "account_bic, account_name, account) values (1, 1, 2, 5, 3, '044525225', 'Старый банк', "
                                "'40817810938160925982')")});
     }
     void setField(Platform::Db::DataSet &ds, const char *name, const QVariant &v) {

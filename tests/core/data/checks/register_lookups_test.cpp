@@ -56,16 +56,16 @@ TEST_F(RegisterLookups, NumbersOfTheDayPerInsurer) {
 }
 
 TEST_F(RegisterLookups, CasesAndTheirChains) {
-    db.run({QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, isfirst, id_hl_parent, "
-                           "bdate_liberation1, kps_num) values (1, 1, 1, 1, 1, null, '2024-01-05', '9100')"),
-            QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, isfirst, id_hl_parent, "
-                           "bdate_liberation1) values (2, 1, 1, 1, 0, 1, '2024-01-20')"),
-            QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, isfirst, id_hl_parent, "
-                           "bdate_liberation1) values (3, 1, 1, 1, 0, 2, '2024-02-04')"),
-            QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, isfirst, id_hl_parent, "
-                           "bdate_liberation1, kps_num) values (4, 1, 1, 1, 0, 5, '2024-03-01', '9300')"),
-            QStringLiteral("insert into bd_hl (id, id_employe, id_insured, id_view_aid, isfirst, id_hl_parent, "
-                           "bdate_liberation1) values (5, 1, 1, 1, 0, 4, '2024-03-10')")});
+    db.run({QStringLiteral("insert into bd_hl (id, id_view_aid, isfirst, id_hl_parent, "
+                           "bdate_liberation1) values (1, 2, 1, null, '2024-01-05')"),
+            QStringLiteral("insert into bd_hl (id, id_view_aid, isfirst, id_hl_parent, "
+                           "bdate_liberation1) values (2, 2, 0, 1, '2024-01-20')"),
+            QStringLiteral("insert into bd_hl (id, id_view_aid, isfirst, id_hl_parent, "
+                           "bdate_liberation1) values (3, 2, 0, 2, '2024-02-04')"),
+            QStringLiteral("insert into bd_hl (id, id_view_aid, isfirst, id_hl_parent, "
+                           "bdate_liberation1) values (4, 2, 0, 5, '2024-03-01')"),
+            QStringLiteral("insert into bd_hl (id, id_view_aid, isfirst, id_hl_parent, "
+                           "bdate_liberation1) values (5, 2, 0, 4, '2024-03-10')")});
     Transaction editTr(att);
     EXPECT_EQ(Core::GetFirstCaseStartDate(editTr, 1), QDate(2024, 1, 5));
     EXPECT_EQ(Core::GetFirstCaseStartDate(editTr, 3), QDate(2024, 1, 5));
@@ -76,14 +76,16 @@ TEST_F(RegisterLookups, CasesAndTheirChains) {
     EXPECT_TRUE(editTr.isActive());
 
     DataSet hl(tr);
-    hl.SelectSQL = QStringLiteral("select id, kps_num from bd_hl order by id");
+    // The subordination code comes with the insurer of the case.
+    hl.SelectSQL = QStringLiteral("select 1 id, '9100' kps_num from rdb$database union all "
+                                  "select 2, '9300' from rdb$database");
     hl.Open();
     EXPECT_TRUE(Core::IsKps91Or92(hl));
     hl.Last();
     EXPECT_FALSE(Core::IsKps91Or92(hl));
 
     Core::SetBatchNoToHL(tr, QStringLiteral("2024010501"), 2);
-    Statement st(tr, QStringLiteral("select batch_no from bd_hl where id = 2"));
+    Statement st(tr, QStringLiteral("select batchno from bd_hl where id = 2"));
     ASSERT_TRUE(st.execute());
     EXPECT_EQ(st.value(0).toString(), QStringLiteral("2024010501"));
 }
@@ -91,8 +93,8 @@ TEST_F(RegisterLookups, CasesAndTheirChains) {
 TEST_F(RegisterLookups, ClassifierIds) {
     db.run({QStringLiteral("insert into kl_status (id, code, name) values (5, 'ST', 'x')"),
             QStringLiteral("insert into kl_codetitle_doctor (id, code, name) values (7, 'D1', 'Врач')"),
-            QStringLiteral("insert into kl_cause_disability (id, code, name) values (8, '01', null)")});
-    EXPECT_EQ(Core::GetIdKl(tr, QStringLiteral("KL_VIEW_AID"), QStringLiteral("2")), 2);
+            QStringLiteral("insert into kl_cause_disability (id, code, name) values (80, '81', null)")});
+    EXPECT_EQ(Core::GetIdKl(tr, QStringLiteral("KL_VIEW_AID"), QStringLiteral("2")), 3); // id = code + 1
     EXPECT_EQ(Core::GetIdKl(tr, QStringLiteral("kl_status"), QStringLiteral("ST")), 5);
     EXPECT_EQ(Core::GetIdKl(tr, QStringLiteral("KL_VIEW_AID"), QStringLiteral("99")), 0);
     EXPECT_EQ(Core::GetIdKl(tr, QStringLiteral("BD_HL; drop table x"), QStringLiteral("1")), 0);
@@ -107,7 +109,7 @@ TEST_F(RegisterLookups, ClassifierIds) {
         {Core::GetIdStatus(tr, QStringLiteral("S'T")), "null"},
         {Core::GetCodeStatus(tr, QStringLiteral("5")), "ST"},
         {Core::GetCodeStatus(tr, QStringLiteral("five")), "null"},
-        {Core::GetIdCauseDisability(tr, QStringLiteral("01")), "8"},
+        {Core::GetIdCauseDisability(tr, QStringLiteral("81")), "80"},
         {Core::GetIdAddCauseDisability(tr, QStringLiteral("01")), "null"},
         {Core::GetIdStatusDisability(tr, QStringLiteral("01")), "null"},
         {Core::GetIdConditionCalculus(tr, QStringLiteral("01")), "null"},
@@ -130,13 +132,13 @@ TEST_F(RegisterLookups, ClassifierErrorIsShownAndGivesZero) {
 }
 
 TEST_F(RegisterLookups, ProceduresOfTheRegisterSubsystems) {
-    // Stand-ins with the contracts' columns; the register subsystems bring the real ones.
-    db.run({QStringLiteral("create procedure GET_FLTR_STATUS_HL (id integer, code varchar(10), mode integer) "
+    // Stand-ins with the contracts' columns in place of the register's own procedures.
+    db.run({QStringLiteral("create or alter procedure GET_FLTR_STATUS_HL (id integer, code varchar(10), mode integer) "
                            "returns (result integer) as begin result = iif(code = 'DFT' and mode = 5, 1, 0); "
                            "suspend; end"),
             QStringLiteral("create procedure get_number_eln_nomer (num varchar(30)) returns (number_str varchar(30)) "
                            "as begin number_str = iif(num = '', null, trim(num)); suspend; end"),
-            QStringLiteral("create procedure rep_inventory_word_all (ids varchar(1000), sep varchar(5), x integer) "
+            QStringLiteral("create or alter procedure rep_inventory_word_all (ids varchar(1000), sep varchar(5), x integer) "
                            "returns (id_insured integer) as begin id_insured = 1; suspend; "
                            "if (position(sep in ids) > 0) then begin id_insured = 2; suspend; end end"),
             QStringLiteral("create procedure pr_check_hl (id integer) returns (result integer, msg varchar(100)) "

@@ -133,11 +133,11 @@ TEST_F(LookupDataSets, EachListShowsItsRowsOfTheRegister) {
     // Kinds of benefit: the register's only, by code, with the code as a column of its own.
     dm.dsViewAid.Open();
     const QStringList kinds = column(dm.dsViewAid, "NAME");
-    ASSERT_EQ(kinds.size(), 7) << kinds.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(kinds.size(), 11) << kinds.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(kinds.first(), QStringLiteral("1 [Пособие по временной нетрудоспособности]"));
     EXPECT_EQ(kinds.last(), QStringLiteral("91 []"));
     EXPECT_EQ(column(dm.dsViewAid, "CODE"),
-              (QStringList{"1", "2", "3", "4", "5", "6", "91"}));
+              (QStringList{"1", "13", "2", "3", "4", "5", "6", "7", "8", "9", "91"}));
 
     // Every person type, of every kind of person, by name.
     dm.dsTypeEmpl.Open();
@@ -195,7 +195,7 @@ TEST_F(LookupDataSets, WizardShowsTheModuleLists) {
     EXPECT_EQ(benefit.cxEmploye->currentText(), QStringLiteral("Антонов (СНИЛС 222)"));
     EXPECT_EQ(items(benefit.cxInsuredMed), QStringList{QStringLiteral("Поликлиника[M1]")});
     EXPECT_EQ(benefit.cxViewAid->currentText(), QStringLiteral("1 [Пособие по временной нетрудоспособности]"));
-    EXPECT_EQ(benefit.cxViewAid->count(), 7);
+    EXPECT_EQ(benefit.cxViewAid->count(), 11);
     benefit.reject();
 
     TfrmNewRecord form4a(TfrmNewRecord::Page::F4a, data);

@@ -73,7 +73,7 @@ protected:
                                           "> current_date order by name");
         yearLup.SelectSQL = QStringLiteral("select distinct year_num from bd_period order by 1");
         viewAid.SelectSQL = QStringLiteral("select id, code || ' [' || name || ']' name, code from kl_view_aid "
-                                           "where is_krv = 0 order by code");
+                                           "where is_krv = 0 order by id");
         employe4a.SelectSQL = QStringLiteral("select id, name from bd_employes_insur order by name");
         f4Edit.SelectSQL = QStringLiteral("select * from bd_f4 where id = :id");
         f4Edit.TableName = QStringLiteral("BD_F4");
@@ -214,8 +214,8 @@ TEST_F(NewRecordWizard, BenefitCaseOfEachKind) {
     EXPECT_EQ(run(w, {Yes}), TfrmNewRecord::mrYes);
     EXPECT_TRUE(messages.texts().last().contains(QStringLiteral("Медицинское Учреждение  []\n\rТип листка [бумажный]")));
     ASSERT_FALSE(editHL.isEmpty());
-    EXPECT_EQ(committed(QStringLiteral("bd_hl where id_employe = 2 and id_insured = 11 and id_med_org is null and "
-                                       "id_view_aid = 4 and ln_type = 0")),
+    EXPECT_EQ(committed(QStringLiteral("bd_hl where id_employes_new = 2 and id_employe_in_insured = 11 and "
+                                       "id_insured_med_new is null and id_view_aid = 5 and is_short_reestr = 0")),
               1);
 
     TfrmNewRecord sick(TfrmNewRecord::Page::HL, data);
@@ -223,10 +223,10 @@ TEST_F(NewRecordWizard, BenefitCaseOfEachKind) {
     sick.cxLNType->setCurrentIndex(1);
     EXPECT_EQ(sick.GetLNType(), 1);
     EXPECT_EQ(run(sick, {Yes}), TfrmNewRecord::mrYes);
-    EXPECT_EQ(committed(QStringLiteral("bd_hl where id_employe = 1 and id_insured = 10 and id_med_org = 1 and "
-                                       "id_view_aid = 1 and ln_type = 1")),
+    EXPECT_EQ(committed(QStringLiteral("bd_hl where id_employes_new = 1 and id_employe_in_insured = 10 and "
+                                       "id_insured_med_new = 1 and id_view_aid = 2 and is_short_reestr = 1")),
               1);
-    EXPECT_EQ(editHL.FieldByName(QStringLiteral("LN_TYPE")).asInteger(), 1);
+    EXPECT_EQ(editHL.FieldByName(QStringLiteral("IS_SHORT_REESTR")).asInteger(), 1);
 }
 
 TEST_F(NewRecordWizard, PersonWithoutPlaceOfWorkIsRefused) {

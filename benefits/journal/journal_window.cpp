@@ -1,0 +1,584 @@
+#include "journal_window.h"
+
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_data_module_actions.h>
+#include <core/shell/main_window.h>
+#include <core/shell/new_record_wizard.h>
+#include <core/util/constants.h>
+#include <core/util/run_state.h>
+#include <platform/db/data_set.h>
+#include <platform/db/statement.h>
+#include <platform/settings/registry.h>
+#include <platform/ui/db_grid.h>
+#include <platform/ui/error_net.h>
+#include <platform/ui/layout_store.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
+#include <platform/ui/wait_cursor.h>
+#include <spreadsheet/sheets/workbook.h>
+#include <spreadsheet/sheets/xlsx_file.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace Benefits {
+
+namespace {
+
+using Core::WindowKind;
+using Platform::Db::DataSet;
+namespace Mb = Platform::Ui::Mb;
+namespace Id = Platform::Ui::Id;
+
+const QString kFormName = QStringLiteral("frmHL");
+const QString kAttention = QStringLiteral(" Внимание");
+const QString kExportFileValue = QStringLiteral("sdExport.FileName");
+const QString kNoCertificate = QStringLiteral("000000000000");
+
+// Hidden and never offered, whatever a stored layout says.
+const char *const kNeverShown[] = {"ID", "VIEWAIDSTR"};
+
+// The read-only check box of the short-register column: checked for 1, unchecked for 0.
+class CheckBoxColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        QStyleOptionButton box;
+        box.rect = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, opt.widget);
+        box.rect.moveCenter(option.rect.center());
+        const QVariant v = index.data(Qt::EditRole);
+        box.state = QStyle::State_ReadOnly | (v.isValid() && v.toInt() == 1 ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
+    }
+};
+
+int fieldIndex(const DataSet &ds, const char *name) {
+    const Platform::Db::Field *f = ds.findField(QLatin1String(name));
+    return f ? f->index() : -1;
+}
+
+} // namespace
+
+TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_windows(windows) {
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("Журнал пособий"));
+    resize(900, 500);
+    Core::OpenWindows::add(Core::OpenWindowKind::BenefitJournal, this);
+
+    CalcRecordsProgressBar = new QProgressBar(this);
+    CalcRecordsProgressBar->setObjectName(QStringLiteral("CalcRecordsProgressBar"));
+    CalcRecordsProgressBar->setRange(0, 100);
+    CalcRecordsProgressBar->hide();
+    grHLTWv = new Platform::Ui::DbGrid(&m_dm.dsHL, this);
+    grHLTWv->setObjectName(QStringLiteral("grHLTWv"));
+    grHLTWv->setAllowEditing(false);
+    grHLTWv->setAllowInserting(false);
+    grHLTWv->setAllowDeleting(false);
+    grHLTWv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grHLTWv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grHLTWv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grHLTWv->horizontalHeader()->setObjectName(QStringLiteral("grHLTWvHeader"));
+    grHLTWv->horizontalHeader()->setSectionsMovable(true);
+    grHLTWv->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(CalcRecordsProgressBar);
+    layout->addWidget(grHLTWv);
+
+    const auto action = [this](const char *name, const QString &text, const QKeySequence &keys,
+                               void (TfrmHL::*run)()) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        if (run)
+            Platform::Ui::onTriggered(a, this, [this, run] { (this->*run)(); });
+        return a;
+    };
+    actNewHL = action("actNewHL", QStringLiteral("Вставить"), QKeySequence(), &TfrmHL::actNewHLExecute);
+    actEditHL = action("actEditHL", QStringLiteral("Редактировать"), QKeySequence(), &TfrmHL::actEditHLExecute);
+    // Ctrl+Del is the shortcut of the shared delete command, which reaches ExecuteAction; a
+    // second one here would make the key ambiguous and neither would run.
+    actDel = action("actDel", QStringLiteral("Удалить"), QKeySequence(), &TfrmHL::actDelExecute);
+    actEnblStatus = action("actEnblStatus", QStringLiteral("Установить статус в Черновик"), QKeySequence(),
+                           &TfrmHL::actEnblStatusExecute);
+    // The calculation of several cases comes with the case calculation.
+    ActCalcRecords = action("ActCalcRecords", QStringLiteral("Рассчитать выделенные записи"), QKeySequence(), nullptr);
+    ActCalcRecords->setEnabled(false);
+    actExportExcel = action("actExportExcel", QStringLiteral("Выгрузка журнала"), QKeySequence(),
+                            &TfrmHL::actExportExcelExecute);
+    // The register XML import comes with the import.
+    actImpXML = action("actImpXML", QStringLiteral("Загрузить XML"), QKeySequence(), nullptr);
+    actImpXML->setEnabled(false);
+
+    pmEnblStatus = new QMenu(this);
+    pmEnblStatus->setObjectName(QStringLiteral("pmEnblStatus"));
+    pmEnblStatus->addAction(actEnblStatus);
+    pmEnblStatus->addAction(ActCalcRecords);
+    grHLTWv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grHLTWv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmEnblStatus->popup(grHLTWv->viewport()->mapToGlobal(at)); });
+    connect(grHLTWv, &QAbstractItemView::doubleClicked, this,
+            [this] { Platform::Ui::RunShowingErrors([this] { actEditHLExecute(); }); });
+    connect(grHLTWv->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
+
+    DataSet &ds = m_dm.dsHL;
+    if (const int c = fieldIndex(ds, "IS_SHORT_REESTR"); c >= 0)
+        grHLTWv->setItemDelegateForColumn(c, new CheckBoxColumn(grHLTWv));
+    grHLTWv->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter | int(Qt::TextWordWrap)));
+    grHLTWv->fitCaptions();
+    if (const int c = fieldIndex(ds, "DOP_NUM"); c >= 0)
+        grHLTWv->horizontalHeader()->setSectionHidden(c, true);
+    for (const char *name : kNeverShown)
+        if (const int c = fieldIndex(ds, name); c >= 0)
+            grHLTWv->horizontalHeader()->setSectionHidden(c, true);
+
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor; w && Core::DMm)
+        w->SetSharedButtonRules(this,
+                                {{w->dxBarLargeButtonPrint, Core::DMm->actCrutchPrint, true},
+                                 {w->dxBarLargeButtonExportXML, Core::DMm->actCrutchExportXML, true},
+                                 {w->dxBarLargeButtonImportXML, Core::DMm->actImportXMLHL, true},
+                                 {w->dxBarLargeButtonExportJournal, Core::DMm->actExportJournalHL, true}},
+                                {{w->dxBarLargeButtonPrint, Core::DMm->actCrutchPrint, true},
+                                 {w->dxBarLargeButtonExportXML, Core::DMm->actCrutchExportXML, true},
+                                 {w->dxBarLargeButtonImportXML, Core::DMm->actCrutchImportXML, true},
+                                 {w->dxBarLargeButtonExportJournal, nullptr, false},
+                                 {w->dxBarLargeButtonExpand, nullptr, false},
+                                 {w->dxBarLargeButtonCollapse, nullptr, false}});
+}
+
+TfrmHL::~TfrmHL() {
+    Core::OpenWindows::remove(Core::OpenWindowKind::BenefitJournal, this);
+    if (Core::DMActions)
+        Core::DMActions->actDropFormExecute(this);
+}
+
+void TfrmHL::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    Platform::Ui::RunShowingErrors([this] { reopenList(0); });
+    Platform::Ui::restoreLayout(kFormName, *this, {grHLTWv->horizontalHeader()});
+    for (const char *name : kNeverShown)
+        if (const int c = fieldIndex(m_dm.dsHL, name); c >= 0)
+            grHLTWv->horizontalHeader()->setSectionHidden(c, true);
+    Platform::Settings::Registry reg;
+    if (reg.openKey(Platform::Ui::layoutKey(kFormName), false) && reg.valueExists(kExportFileValue))
+        m_lastExportFile = reg.readString(kExportFileValue);
+    SelectionChanged();
+}
+
+void TfrmHL::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmHL::FormActivate() {
+    if (FClosing)
+        return;
+    DataSet &ds = m_dm.dsHL;
+    if (ds.isActive() && !ds.isEmpty() && Core::EditHLId > 0)
+        ds.Locate(QStringLiteral("ID"), Core::EditHLId);
+}
+
+void TfrmHL::closeEvent(QCloseEvent *event) {
+    if (Core::frmMainVelgor)
+        Core::frmMainVelgor->StatusPanels[2]->clear();
+    FClosing = true;
+    HLListErrors.clear();
+    if (QWidget *editor = m_windows.instance(WindowKind::frEditHL); editor && !editor->close()) {
+        FClosing = false;
+        event->ignore();
+        return;
+    }
+    Platform::Ui::storeLayout(kFormName, *this, {grHLTWv->horizontalHeader()});
+    if (!m_lastExportFile.isEmpty()) {
+        Platform::Settings::Registry reg;
+        if (reg.openKey(Platform::Ui::layoutKey(kFormName), true))
+            reg.writeString(kExportFileValue, m_lastExportFile);
+    }
+    // A file still waiting for signing goes to the signing window with the kind its export gave
+    // it: a short register stays "esr".
+    if (m_dm.SignedFileExt != u"esl" && m_dm.SignedFileExt != u"esr")
+        m_dm.SignedFileExt = QStringLiteral("esl");
+    if (!m_dm.ExportFileName.isEmpty())
+        Platform::Ui::RunShowingErrors([this] {
+            if (openSigning)
+                openSigning();
+            else if (Core::DMActions)
+                Core::DMActions->actCryptoExecute();
+        });
+    m_dm.ExportFileName.clear();
+    setAttribute(Qt::WA_DeleteOnClose);
+    QWidget::closeEvent(event);
+}
+
+bool TfrmHL::eventFilter(QObject *watched, QEvent *event) {
+    // Typing in the grid searches the surnames from their start; a pause is not needed, Escape
+    // and moving with the keys start over.
+    if (watched == grHLTWv && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        if (key->key() == Qt::Key_Backspace && !m_search.isEmpty()) {
+            m_search.chop(1);
+        } else if (!text.isEmpty() && text.at(0).isPrint() && !(text == u" " && m_search.isEmpty())) {
+            m_search += text;
+        } else {
+            m_search.clear();
+            return false;
+        }
+        DataSet &ds = m_dm.dsHL;
+        if (!m_search.isEmpty() && ds.isActive() &&
+            !ds.Locate({QStringLiteral("NAME1")}, {m_search}, true, true))
+            m_search.chop(1);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<int> TfrmHL::SelectedIds() const {
+    QList<int> ids;
+    const DataSet &ds = m_dm.dsHL;
+    const Platform::Db::Field *id = ds.findField(QStringLiteral("ID"));
+    if (!id || !ds.isActive())
+        return ids;
+    QModelIndexList rows = grHLTWv->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    for (const QModelIndex &r : rows) {
+        const QVariant v = id->valueAt(r.row());
+        if (v.isValid() && !v.isNull())
+            ids << v.toInt();
+    }
+    return ids;
+}
+
+QString TfrmHL::SelectedIdList() const {
+    QString list;
+    for (int id : SelectedIds())
+        list += QString::number(id) + Core::RecordSeparator;
+    return list;
+}
+
+void TfrmHL::SelectionChanged() {
+    const int n = int(grHLTWv->selectionModel()->selectedRows().size());
+    if (Core::frmMainVelgor)
+        Core::frmMainVelgor->StatusPanels[2]->setText(n == 0 ? QString() : QString::number(n));
+}
+
+bool TfrmHL::editorOpen() const { return m_windows.instance(WindowKind::frEditHL) != nullptr; }
+
+void TfrmHL::openEditor() {
+    if (QWidget *open = m_windows.instance(WindowKind::frEditHL)) {
+        if (Core::frmMainVelgor)
+            Core::frmMainVelgor->BringToFront(open);
+        else
+            open->raise();
+        return;
+    }
+    QWidget *editor = m_windows.create(WindowKind::frEditHL);
+    if (!editor)
+        return;
+    if (editor->objectName().isEmpty())
+        editor->setObjectName(Core::windowKindName(WindowKind::frEditHL));
+    m_windows.setInstance(WindowKind::frEditHL, editor);
+    if (Core::frmMainVelgor)
+        Core::frmMainVelgor->AddChild(editor);
+    else
+        editor->show();
+}
+
+bool TfrmHL::runWizard() {
+    Core::NewRecordData data = Core::NewRecordDataOf(m_dm);
+    data.dsEditHL = &m_dm.dsEditHL;
+    auto wizard = std::make_unique<Core::TfrmNewRecord>(Core::TfrmNewRecord::Page::HL, data, nullptr);
+    Core::frmNewRecord = wizard.get();
+    const struct Clear {
+        ~Clear() { Core::frmNewRecord = nullptr; }
+    } clear;
+    return wizard->exec() == Core::TfrmNewRecord::mrYes;
+}
+
+void TfrmHL::reopenList(int locateId) {
+    DataSet &ds = m_dm.dsHL;
+    ds.DisableControls();
+    struct Enable {
+        DataSet &ds;
+        ~Enable() { ds.EnableControls(); }
+    } enable{ds};
+    ds.Close();
+    ds.Open();
+    ds.FetchAll();
+    if (locateId > 0)
+        ds.Locate(QStringLiteral("ID"), locateId);
+}
+
+void TfrmHL::actNewHLExecute() {
+    if (editorOpen()) {
+        Platform::Ui::ShowMessageBox(
+            QStringLiteral("Перед созданием нового ЛН необходимо закрыть текущий редактируемый ЛН."), kAttention,
+            Mb::IconInformation);
+        return;
+    }
+    const bool created = runNewCaseWizard ? runNewCaseWizard() : runWizard();
+    if (!created)
+        return;
+    // The wizard left dsEditHL on the new case; the journal lists it at once.
+    const DataSet &edit = m_dm.dsEditHL;
+    const int id = edit.isActive() && !edit.isEmpty() ? edit.FieldByName(QStringLiteral("ID")).asInteger() : 0;
+    if (id > 0)
+        Core::EditHLId = id;
+    reopenList(id);
+    openEditor();
+}
+
+void TfrmHL::actEditHLExecute() {
+    DataSet &ds = m_dm.dsHL;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    if (editorOpen()) {
+        openEditor();
+        return;
+    }
+    Core::EditHLId = ds.FieldByName(QStringLiteral("ID")).asInteger();
+    DataSet &edit = m_dm.dsEditHL;
+    edit.Close();
+    edit.setParam(QStringLiteral("id"), Core::EditHLId);
+    edit.Open();
+    openEditor();
+}
+
+void TfrmHL::actDelExecute() {
+    DataSet &ds = m_dm.dsHL;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    QList<int> ids = SelectedIds();
+    // With nothing selected the command deletes the focused case.
+    if (ids.isEmpty())
+        ids << ds.FieldByName(QStringLiteral("ID")).asInteger();
+    const QString question =
+        ids.size() > 1 ? QStringLiteral("Удалить выделенные записи?") : QStringLiteral("Удалить запись?");
+    if (Platform::Ui::ShowMessageBox(question, QStringLiteral("Внимание"), Mb::IconQuestion | Mb::YesNo) != Id::Yes)
+        return;
+    const QVariant focused = ds.FieldByName(QStringLiteral("ID")).value();
+    Platform::Db::Transaction &tr = m_dm.Transact;
+    Platform::Db::Statement savepoint(tr, QStringLiteral("savepoint journal_delete"));
+    Platform::Db::Statement undo(tr, QStringLiteral("rollback to savepoint journal_delete"));
+    Platform::Db::Statement release(tr, QStringLiteral("release savepoint journal_delete only"));
+    Platform::Db::Statement serv(tr, QStringLiteral("delete from DB_SERV where TYPE_DOC = 0 and ID_DOC = :ID"));
+    Platform::Db::Statement cases(tr, QStringLiteral("delete from BD_HL where ID = :ID"));
+    CalcRecordsProgressBar->setValue(0);
+    CalcRecordsProgressBar->show();
+    struct Hide {
+        QProgressBar *bar;
+        ~Hide() { bar->hide(); }
+    } hide{CalcRecordsProgressBar};
+    if (!savepoint.execute())
+        return;
+    bool done = false;
+    try {
+        for (int i = 0; i < ids.size(); ++i) {
+            CalcRecordsProgressBar->setValue(int(100.0 * (i + 1) / ids.size()));
+            serv.setParam(QStringLiteral("ID"), ids[i]);
+            cases.setParam(QStringLiteral("ID"), ids[i]);
+            if (!serv.execute() || !cases.execute())
+                break;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        done = true;
+    } catch (...) {
+        undo.execute();
+        throw;
+    }
+    if (!done) {
+        undo.execute();
+        return;
+    }
+    release.execute();
+    Platform::Ui::TryCommit(tr, false);
+    reopenList(ids.contains(focused.toInt()) ? 0 : focused.toInt());
+}
+
+void TfrmHL::actEnblStatusExecute() {
+    DataSet &ds = m_dm.dsHL;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const QList<int> ids = SelectedIds();
+    const int first = ids.isEmpty() ? 0 : ids.first();
+    try {
+        Platform::Ui::TReadQuery q(QStringLiteral(" select result from pr_set_draft_doc(:IDS, :SEP)"), m_dm.Transact,
+                                   false, false);
+        q.query().setParam(QStringLiteral("IDS"), SelectedIdList());
+        q.query().setParam(QStringLiteral("SEP"), Core::RecordSeparator);
+        if (!q.query().execute())
+            throw Platform::Db::Error(QString());
+    } catch (const std::exception &) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка при изменении статуса!"), QStringLiteral("Внимание"),
+                                     Mb::IconInformation);
+        // Nothing of a failed change stays.
+        m_dm.Transact.rollbackRetaining();
+    }
+    Platform::Ui::TryCommit(m_dm.Transact, false);
+    reopenList(first);
+}
+
+void TfrmHL::CopyToELNJournal() {
+    Platform::Ui::RunShowingErrors([this] {
+        const DataSet &ds = m_dm.dsHL;
+        const Platform::Db::Field *number = ds.findField(QStringLiteral("NUMBER"));
+        if (!number)
+            return;
+        QModelIndexList rows = grHLTWv->selectionModel()->selectedRows();
+        std::sort(rows.begin(), rows.end(),
+                  [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+        // What was copied is committed, also when a later case stops the copy.
+        struct Commit {
+            Core::TDM &dm;
+            bool any = false;
+            ~Commit() {
+                if (any)
+                    Platform::Ui::TryCommit(dm.Transact, false);
+            }
+        } commit{m_dm};
+        for (const QModelIndex &r : rows) {
+            const QString n = number->valueAt(r.row()).toString();
+            if (n == kNoCertificate)
+                continue;
+            QString msg;
+            m_dm.CopyHLToLN(n, msg);
+            commit.any = true;
+            if (!msg.isEmpty()) {
+                Platform::Ui::ShowMessageBox(msg, kAttention, Mb::IconInformation);
+                return;
+            }
+        }
+    });
+}
+
+void TfrmHL::writeSpreadsheet(const QString &path) {
+    namespace S = Spreadsheet::Sheets;
+    S::SSWorkbook book;
+    book.sheets.emplace_back();
+    S::SSSheet &sheet = book.sheets.back();
+    sheet.name = QStringLiteral("Журнал пособий");
+    const QHeaderView *header = grHLTWv->horizontalHeader();
+    const QAbstractItemModel *model = grHLTWv->model();
+    const DataSet &ds = m_dm.dsHL;
+    S::SSCellStyle bold;
+    bold.fontStyle = S::SSBold;
+    bold.wrap = true;
+    const int headerStyle = book.internStyle(bold);
+    S::SSCellStyle date;
+    date.numberFormat = QStringLiteral("dd.mm.yyyy");
+    const int dateStyle = book.internStyle(date);
+    int col = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        S::SSCell &h = sheet.cellRef(col, 0);
+        h.value = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole);
+        h.style = headerStyle;
+        const Platform::Db::Field &f = ds.field(logical);
+        for (int row = 0; row < ds.RecordCount(); ++row) {
+            QVariant v = f.valueAt(row);
+            if (!v.isValid() || v.isNull())
+                continue;
+            S::SSCell &c = sheet.cellRef(col, row + 1);
+            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+                c.value = v;
+                c.style = dateStyle;
+            } else if (f.type() == Platform::Db::ColumnInfo::Type::Text) {
+                c.value = v.toString();
+            } else {
+                c.value = f.textAt(row);
+            }
+        }
+        if (sheet.columnWidths.size() <= size_t(col))
+            sheet.columnWidths.resize(size_t(col) + 1, -1);
+        sheet.columnWidths[size_t(col)] = std::max(8.43, header->sectionSize(logical) / 7.0);
+        ++col;
+    }
+    S::saveXlsx(book, path);
+}
+
+void TfrmHL::actExportExcelExecute() {
+    QDir(Core::AppPath).mkpath(QStringLiteral("IMPORT"));
+    const QString folder = Core::AppPath + QStringLiteral("/IMPORT");
+    const QString proposed =
+        m_lastExportFile.isEmpty() ? folder + QStringLiteral("/testhl.xlsx") : m_lastExportFile;
+    QString file;
+    if (chooseExportFile) {
+        file = chooseExportFile(proposed);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("Запись журнала пособий"), QFileInfo(proposed).path(),
+                           QStringLiteral("Файлы данных Excel (*.xlsx)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        dialog.selectFile(QFileInfo(proposed).fileName());
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            file = dialog.selectedFiles().first();
+    }
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".xlsx");
+    {
+        Platform::Ui::WaitCursor cursor;
+        writeSpreadsheet(file);
+    }
+    m_lastExportFile = file;
+    Platform::Ui::ShowMessageBox(QStringLiteral("Перенесено в файл ") + file, kAttention, Mb::IconInformation);
+}
+
+bool TfrmHL::IsActionEnabled(quint8 code) {
+    using namespace Platform::Ui::DataSetCommand;
+    switch (code) {
+    case Insert: return true;
+    case Post:
+    case Cancel: return false;
+    // The grid itself deletes and edits nothing; the journal's commands need a focused case.
+    case Delete:
+    case Edit: return grHLTWv->focusedRow() >= 0;
+    default: return Platform::Ui::IsGridActionEnabled(grHLTWv, code);
+    }
+}
+
+void TfrmHL::ExecuteAction(quint8 code) {
+    using namespace Platform::Ui::DataSetCommand;
+    switch (code) {
+    case Insert: actNewHLExecute(); break;
+    case Delete: actDelExecute(); break;
+    case Edit: actEditHLExecute(); break;
+    default: Platform::Ui::ExecuteGridAction(grHLTWv, code); break;
+    }
+}
+
+} // namespace Benefits

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <core/data/open_windows.h>
+#include <core/shell/window_registry.h>
+#include <platform/ui/data_set_action_target.h>
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QProgressBar;
+
+namespace Core {
+class TDM;
+}
+namespace Platform::Ui {
+class DbGrid;
+}
+
+namespace Benefits {
+
+// "Журнал пособий": the list window of the benefit register over the main data module's dsHL.
+// It creates cases through the new-record wizard, opens dsEditHL on a case for the case editor
+// (found through the window registry under frEditHL; none is opened while that kind is not
+// registered), deletes the selected cases, sets them back to draft, copies them to the
+// sick-leave journal and writes the visible grid into a spreadsheet file. One instance, an MDI
+// child of the main window (or a top-level window without one). Main thread only; every command
+// shows its own errors and ends quietly.
+class TfrmHL : public QWidget, public Platform::Ui::IDataSetActionTarget, public Core::IImportErrorTarget {
+    Q_OBJECT
+    Q_INTERFACES(Platform::Ui::IDataSetActionTarget)
+public:
+    TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent = nullptr);
+    ~TfrmHL() override;
+
+    Platform::Ui::DbGrid *grHLTWv = nullptr;
+    QProgressBar *CalcRecordsProgressBar = nullptr; // shown while several cases are worked on
+    QMenu *pmEnblStatus = nullptr;
+    QAction *actNewHL = nullptr, *actEditHL = nullptr, *actDel = nullptr, *actEnblStatus = nullptr,
+            *ActCalcRecords = nullptr, *actExportExcel = nullptr, *actImpXML = nullptr;
+    // Filled by the register writer with its errors; emptied when the journal closes.
+    QStringList HLListErrors;
+
+    void actNewHLExecute();
+    void actEditHLExecute();
+    // Deletes exactly the selected cases (with their care rows) after the question, all or none:
+    // a failing statement leaves every case as it was. The focused row that is not selected stays.
+    void actDelExecute();
+    void actEnblStatusExecute();
+    void actExportExcelExecute();
+    // Copies the selected cases, in selection order, to the sick-leave journal and commits.
+    Q_INVOKABLE void CopyToELNJournal();
+
+    // The ids of the selected rows, first selected (index 0) first.
+    QList<int> SelectedIds() const;
+    // The selected ids, each followed by the record separator.
+    QString SelectedIdList() const;
+    // The third panel of the main window's status bar: empty, "1" or the number selected.
+    void SelectionChanged();
+
+    bool IsActionEnabled(quint8 code) override;
+    void ExecuteAction(quint8 code) override;
+    void setImportError() override { m_importError = true; }
+    bool importError() const { return m_importError; }
+
+    // How a new case is made (the wizard's result: true when it created one); the wizard unless
+    // replaced (tests).
+    std::function<bool()> runNewCaseWizard;
+    // The file the journal export writes; the save dialog unless replaced (tests). Empty: cancel.
+    std::function<QString(const QString &proposed)> chooseExportFile;
+    // Opens the signing window on the main data module's waiting file; the main data module's
+    // signing action unless replaced (tests).
+    std::function<void()> openSigning;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormActivate();
+    bool runWizard();
+    void reopenList(int locateId);
+    bool editorOpen() const;
+    void openEditor();
+    void writeSpreadsheet(const QString &path);
+
+    Core::TDM &m_dm;
+    Core::WindowRegistry &m_windows;
+    bool FClosing = false;
+    bool m_importError = false;
+    QString m_search; // the surname typed so far for the incremental search
+    QString m_lastExportFile;
+};
+
+} // namespace Benefits
