@@ -27,6 +27,7 @@
 #include <refbooks/persons/person_windows.h>
 #include <platform/ui/query_services.h>
 #include <report4/common/report_data_sets.h>
+#include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
 
 #include <QApplication>
@@ -160,6 +161,7 @@ void registerWindows(Core::WindowRegistry &registry) {
     // The quarterly report list; the editors of the editions register their own kinds.
     registry.registerWindow(Core::WindowKind::frmF4,
                             [&registry](int) -> QWidget * { return new Report4::TfrmF4(*Core::DM, registry); });
+    Report4::Edition2017::registerEditor2017Window(registry);
     registry.registerCommand(Core::ShellCommand::AccessRights,
                              [] { Refbooks::Persons::ShowAccountBook(QApplication::activeWindow()); });
     registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {

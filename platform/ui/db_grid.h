@@ -4,6 +4,9 @@
 
 #include <QTableView>
 
+#include <functional>
+#include <vector>
+
 namespace Platform::Ui {
 
 // A table over one data set, its focus following the data set's current record both ways.
@@ -33,6 +36,21 @@ public:
     // Widens the columns whose caption is wider than the column.
     void fitCaptions();
 
+    // Footer summaries: the total of a field over every row, shown in a line below the rows with
+    // `decimals` places ("," as the point, as the grid shows amounts). Each time the footer text
+    // is made, the summary's handler receives it and may change it. Index is the order of adding.
+    int addFooterSummary(const QString &fieldName, int decimals = 2,
+                         std::function<void(int index, QString &text)> onGetText = {});
+    int footerSummaryCount() const { return int(m_footerSummaries.size()); }
+    // The total as an exact amount (recalculated), invalid for an unknown index.
+    QVariant footerSummaryValue(int index) const;
+    // The text shown for the summary, the handler run on it.
+    QString footerSummaryText(int index) const;
+    // The footer line below the rows; null until a summary is added.
+    QWidget *footer() const { return m_footer; }
+    // Makes the footer's texts again.
+    void updateFooter();
+
 private:
     void followDataSet(int row);
     void followView(const QModelIndex &current);
@@ -42,6 +60,17 @@ private:
     bool m_allowDeleting = true;
     bool m_allowEditing = true;
     bool m_syncing = false;
+
+    // Footer summaries (db_grid_footer.cpp).
+    struct FooterSummary {
+        QString fieldName;
+        int decimals = 2;
+        std::function<void(int, QString &)> onGetText;
+    };
+    void placeFooter();
+    void resizeEvent(QResizeEvent *event) override;
+    std::vector<FooterSummary> m_footerSummaries;
+    QWidget *m_footer = nullptr; // owned by the grid's widget tree
 };
 
 // The default answer of a window built around one grid for command codes 0-9 (first, next, prior,
