@@ -230,12 +230,17 @@ void connectMainWindow(Core::TfrmMainVelgor &window) {
     auto previous = std::make_shared<QPointer<QWidget>>();
     QObject::connect(window.MdiArea, &QMdiArea::subWindowActivated, &window, [previous](QMdiSubWindow *sub) {
         QWidget *now = sub ? sub->widget() : nullptr;
-        if (previous->data() != now)
+        if (previous->data() != now) {
             if (auto *book = qobject_cast<T_Reference *>(previous->data()))
                 book->FormDeactivate();
+            else if (auto *editor = qobject_cast<Report4::Edition2017::TfrEditF4_2017 *>(previous->data()))
+                editor->FormDeactivate();
+        }
         *previous = now;
         if (auto *book = qobject_cast<T_Reference *>(now))
             book->FormActivate();
+        else if (auto *editor = qobject_cast<Report4::Edition2017::TfrEditF4_2017 *>(now))
+            editor->FormActivate();
         else if (auto *tree = qobject_cast<TfrmRefOKVED *>(now))
             tree->FormActivate();
     });

@@ -294,12 +294,6 @@ void TfrEditF4_2017::FormShow() {
     f4.ReopenLocate(f4.FieldByName(QStringLiteral("ID")).value());
 }
 
-void TfrEditF4_2017::changeEvent(QEvent *event) {
-    TEditionEditor::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        isActiveWindow() ? FormActivate() : FormDeactivate();
-}
-
 void TfrEditF4_2017::FormActivate() {
     if (FClosing)
         return;
@@ -307,16 +301,11 @@ void TfrEditF4_2017::FormActivate() {
     DataSet &f4 = dm().dsF4Edit;
     if (!f4.isActive())
         return;
-    Platform::Ui::RunShowingErrors([this, &f4] {
-        if (f4.isEmpty())
-            return;
-        const bool editing = f4.isEditing();
-        f4.Edit();
-        Core::GetFldT1P16(dm().Transact, Core::CurrentReportId, f4);
-        Core::GetFldT7P12(dm().Transact, Core::CurrentReportId, f4);
-        // Figures read afresh are no edit of the user's.
-        if (!editing && !f4.isModified())
-            f4.Cancel();
+    // The payment-order figures are calculated fields of the report row (its calculation reads
+    // the orders afresh); reading the row again brings them up to date. A pending edit is left.
+    Platform::Ui::RunShowingErrors([&f4] {
+        if (!f4.isEmpty() && !f4.isEditing())
+            f4.RefreshRecord();
     });
     vgr4KRVTitul->setFocus();
     if (Core::TfrmMainVelgor *w = Core::frmMainVelgor; w && Core::DMm)

@@ -62,6 +62,8 @@ public:
     void cxDBIs_budgetClick();
     void pg4KRVChange();
     void FormShow();
+    // When it becomes the active child: the title page in front, the payment-order figures read
+    // again, the main window's expand and collapse buttons bound to the editor grids.
     void FormActivate();
     void FormDeactivate();
 
@@ -70,7 +72,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void FormClose() override;
 

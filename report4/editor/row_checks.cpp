@@ -28,25 +28,30 @@ QString trimControls(const QString &text) {
     return text.mid(begin, end - begin);
 }
 
+ResolvedRule resolveRule(int ruleId, const QStringList &rowNames, const Common::F4Map &map) {
+    ResolvedRule rule{ruleId, rowNames, {}, {}, {}};
+    QStringList related;
+    for (const QString &name : rowNames) {
+        rule.upperNames.insert(name.toUpper());
+        const QString components = map.GetRelatedFields(name);
+        if (!components.isEmpty())
+            related << components;
+    }
+    rule.components = related.join(u',').split(u',');
+    for (const QString &c : std::as_const(rule.components))
+        rule.upperComponents.insert(c.toUpper());
+    return rule;
+}
+
 std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const Common::F4Map &map) {
     std::vector<ResolvedRule> resolved;
     resolved.reserve(rules.size());
     for (const RuleRows &r : rules) {
-        ResolvedRule rule{r.ruleId, {}};
+        QStringList names;
         for (const RulePlace &p : r.places)
-            rule.rowNames << (p.rowName ? QString::fromUtf16(p.rowName)
-                                        : map.GetCellRowName(p.table, p.row, QStringView(p.column), false));
-        QStringList related;
-        for (const QString &name : std::as_const(rule.rowNames)) {
-            rule.upperNames.insert(name.toUpper());
-            const QString components = map.GetRelatedFields(name);
-            if (!components.isEmpty())
-                related << components;
-        }
-        rule.components = related.join(u',').split(u',');
-        for (const QString &c : std::as_const(rule.components))
-            rule.upperComponents.insert(c.toUpper());
-        resolved.push_back(std::move(rule));
+            names << (p.rowName ? QString::fromUtf16(p.rowName)
+                                : map.GetCellRowName(p.table, p.row, QStringView(p.column), false));
+        resolved.push_back(resolveRule(r.ruleId, names, map));
     }
     return resolved;
 }
@@ -186,18 +191,7 @@ void TRowChecks::checkRule(const QString &row, const QString &upperRow, const QS
 
 void TRowChecks::CheckRowRule(const QString &row, int ruleId, const QStringList &rowNames) {
     Pass pass(*this);
-    ResolvedRule rule{ruleId, rowNames, {}, {}};
-    QStringList related;
-    for (const QString &name : rowNames) {
-        rule.upperNames.insert(name.toUpper());
-        const QString components = m_map.GetRelatedFields(name);
-        if (!components.isEmpty())
-            related << components;
-    }
-    rule.components = related.join(u',').split(u',');
-    for (const QString &c : std::as_const(rule.components))
-        rule.upperComponents.insert(c.toUpper());
-    checkRule(row, row.toUpper(), bareUpper(row), rule);
+    checkRule(row, row.toUpper(), bareUpper(row), resolveRule(ruleId, rowNames, m_map));
 }
 
 QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) {

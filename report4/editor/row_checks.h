@@ -37,6 +37,8 @@ struct ResolvedRule {
     QSet<QString> upperComponents;
 };
 
+// A rule of those rows, with the cell map's components of each.
+ResolvedRule resolveRule(int ruleId, const QStringList &rowNames, const Common::F4Map &map);
 // Turns every place into its row name (GetCellRowName, current period). A place the map lacks
 // throws the map's ReportError.
 std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const Common::F4Map &map);
