@@ -149,6 +149,15 @@ TEST_F(Editor2017, ClearingTheDateOfSettingStoresADash) {
     ASSERT_TRUE(w.vgrT6->setRowValue(QStringLiteral("vgrINC_DATE"), QVariant()));
     EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("INC_DATE_STR")).asString(), QStringLiteral("-"));
     EXPECT_FALSE(dm.dsF4Edit.isEditing());
+
+    // A refused post shows why and keeps the typed date for the user to mend or cancel.
+    dm.dsF4Edit.BeforePost = [](Platform::Db::DataSet &) { throw Platform::Db::Error(QStringLiteral("Отказ даты")); };
+    w.vgrT6->setRowText(QStringLiteral("vgrINC_DATE"), QStringLiteral("01.04.2017"));
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("Отказ даты")));
+    EXPECT_TRUE(dm.dsF4Edit.isEditing());
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("INC_DATE")).value().toDate(), QDate(2017, 4, 1));
+    dm.dsF4Edit.BeforePost = nullptr;
+    dm.dsF4Edit.Cancel();
 }
 
 TEST_F(Editor2017, TheSumOfAPaymentOrderTakesOnlyDigitsAndTheSeparator) {
