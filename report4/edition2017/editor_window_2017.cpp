@@ -15,6 +15,7 @@
 #include <report4/common/equal_f4_2017.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -46,6 +47,7 @@ bool isSeparatorKey(QChar c) {
 DbVerticalGrid *makeGrid(DataSet &ds, const QString &name, QWidget *parent) {
     auto *g = new DbVerticalGrid(ds, parent);
     g->setObjectName(name);
+    g->header()->resizeSection(0, 520);
     return g;
 }
 

@@ -76,6 +76,7 @@ std::vector<EditionRow> makeRows() {
     rows.push_back(row(t, u"", QStringLiteral("VOKVED")));
     rows.push_back(row(t, u"", QStringLiteral("BO_IF")));
     rows.back().shown = Period::FromQ3_2017;
+    rows.back().fallbackCaption = QStringLiteral("Бюджетная организация");
     rows.push_back(category(t, u"", u"vgrTax", u"Код страхователя", true));
     for (const char *f : {"TAXTYPE", "TAXTYPE2", "TAXTYPE3"})
         rows.push_back(row(t, u"vgrTax", QString::fromLatin1(f)));
@@ -98,6 +99,15 @@ std::vector<EditionRow> makeRows() {
     rows.push_back(category(t, u"", u"vgrKatOfficials", u"Должностные лица", true));
     for (const char *f : {"CFO", "AUTHOR"})
         rows.push_back(row(t, u"vgrKatOfficials", QString::fromLatin1(f)));
+
+    // Captions of the title that the report's fields may lack, as the fund's file names them.
+    const std::pair<const char16_t *, const char16_t *> titleCaptions[] = {
+        {u"YEAR_NUM", u"Текущий расчетный период"}, {u"QUART_NUM", u"Отчетный период"},
+        {u"PHONE", u"Телефон"}, {u"CRE_DATE", u"Дата представления"}};
+    for (EditionRow &r : rows)
+        for (const auto &[field, caption] : titleCaptions)
+            if (r.field == QStringView(field))
+                r.fallbackCaption = QString::fromUtf16(caption);
 
     // Table 5 groups its cells under the categories of its two parts.
     rows.push_back(category(u"vgrT10", u"", u"cxCategoryRow105", u""));
@@ -124,8 +134,15 @@ std::vector<EditionRow> makeRows() {
         }
         if (calculatedFields().contains(field.toUpper()))
             r.focusable = false;
-        if (field == u"IS_INV")
+        // A cell without a label of its own is named by its place on the form.
+        r.fallbackCaption = QStringLiteral("Строка ") + QString::number(cell.Row) + QStringLiteral(" графа ") +
+            QString::fromUtf16(cell.Column);
+        if (field == u"IS_INV") {
             r.editor = Kind::Check;
+            r.fallbackCaption = QStringLiteral("Льгота 60%");
+        }
+        if (field == u"INC_DATE")
+            r.fallbackCaption = QStringLiteral("Дата установления");
         if (field == u"T7R41C1" || field == u"T7R42C1")
             r.shown = Period::FromQ3_2017;
         if (field == u"T7P8C3") {

@@ -18,6 +18,8 @@ void buildGrids(const std::vector<EditionRow> &rows, const QHash<QString, Platfo
             if (caption.isEmpty()) {
                 const Platform::Db::Field *f = r.field.isEmpty() ? nullptr : grid->dataSet().findField(r.field);
                 caption = f ? f->displayLabel() : r.field;
+                if (caption.compare(r.field, Qt::CaseInsensitive) == 0 && !r.fallbackCaption.isEmpty())
+                    caption = r.fallbackCaption;
             }
             grid->addRow(r.name, r.field, caption, parent);
             grid->setRowEditor(r.name, r.editor);

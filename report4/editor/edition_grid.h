@@ -27,6 +27,7 @@ struct EditionRow {
     Platform::Ui::RowEditorKind editor = Platform::Ui::RowEditorKind::Text;
     bool focusable = true;
     bool isCategory = false;
+    QString fallbackCaption; // shown when the field has no display label of its own
     QString periodCaption; // used instead of caption where captionPeriod holds
     Common::Period captionPeriod = Common::Period::Always;
 };
