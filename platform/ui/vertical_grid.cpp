@@ -220,12 +220,16 @@ QString DbVerticalGrid::rowText(const QString &name) const {
 }
 
 bool DbVerticalGrid::setRowText(const QString &name, const QString &text) {
+    return writeRow(name, [&text](Db::Field &f) { f.setText(text); });
+}
+
+bool DbVerticalGrid::writeRow(const QString &name, const std::function<void(Db::Field &)> &write) {
     Db::Field *f = m_dataSet->findField(fieldOfRow(name));
     if (!f || !m_dataSet->isActive() || isRowReadOnly(name))
         return false;
     const bool ok = RunShowingErrors([&] {
         m_dataSet->Edit();
-        f->setText(text);
+        write(*f);
     });
     reload();
     if (ok)
@@ -241,17 +245,7 @@ QVariant DbVerticalGrid::rowValue(const QString &name) const {
 }
 
 bool DbVerticalGrid::setRowValue(const QString &name, const QVariant &value) {
-    Db::Field *f = m_dataSet->findField(fieldOfRow(name));
-    if (!f || !m_dataSet->isActive() || isRowReadOnly(name))
-        return false;
-    const bool ok = RunShowingErrors([&] {
-        m_dataSet->Edit();
-        f->setValue(value);
-    });
-    reload();
-    if (ok)
-        Q_EMIT editValueChanged(rowNamed(name));
-    return ok;
+    return writeRow(name, [&value](Db::Field &f) { f.setValue(value); });
 }
 
 QString DbVerticalGrid::rowCaption(const QString &name) const {

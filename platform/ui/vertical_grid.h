@@ -135,6 +135,7 @@ Q_SIGNALS:
 
 private:
     QString nameOf(const QTreeWidgetItem *item) const;
+    bool writeRow(const QString &name, const std::function<void(Db::Field &)> &write);
     void applyStyle(QTreeWidgetItem *item);
     void applyFlags(QTreeWidgetItem *item);
     QString shownText(const QTreeWidgetItem *item) const;
