@@ -29,6 +29,7 @@
 #include <refbooks/persons/person_windows.h>
 #include <platform/ui/query_services.h>
 #include <report4/common/report_data_sets.h>
+#include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
 #include <benefits/case/case_data_sets.h>
 #include <benefits/journal/journal_window.h>
@@ -170,6 +171,7 @@ void registerWindows(Core::WindowRegistry &registry) {
     // The benefit journal; the case editor registers its own kind.
     registry.registerWindow(Core::WindowKind::frmHL,
                             [&registry](int) -> QWidget * { return new Benefits::TfrmHL(*Core::DM, registry); });
+    Report4::Edition2017::registerEditor2017Window(registry);
     registry.registerCommand(Core::ShellCommand::AccessRights,
                              [] { Refbooks::Persons::ShowAccountBook(QApplication::activeWindow()); });
     registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {
@@ -241,12 +243,17 @@ void connectMainWindow(Core::TfrmMainVelgor &window) {
     auto previous = std::make_shared<QPointer<QWidget>>();
     QObject::connect(window.MdiArea, &QMdiArea::subWindowActivated, &window, [previous](QMdiSubWindow *sub) {
         QWidget *now = sub ? sub->widget() : nullptr;
-        if (previous->data() != now)
+        if (previous->data() != now) {
             if (auto *book = qobject_cast<T_Reference *>(previous->data()))
                 book->FormDeactivate();
+            else if (auto *editor = qobject_cast<Report4::Edition2017::TfrEditF4_2017 *>(previous->data()))
+                editor->FormDeactivate();
+        }
         *previous = now;
         if (auto *book = qobject_cast<T_Reference *>(now))
             book->FormActivate();
+        else if (auto *editor = qobject_cast<Report4::Edition2017::TfrEditF4_2017 *>(now))
+            editor->FormActivate();
         else if (auto *tree = qobject_cast<TfrmRefOKVED *>(now))
             tree->FormActivate();
     });

@@ -5,6 +5,9 @@
 
 #include <QTableView>
 
+#include <functional>
+#include <vector>
+
 class QMenu;
 
 namespace Platform::Ui {
@@ -75,6 +78,21 @@ public:
     QMenu *filterMenu(int column, QWidget *parent);
     QMenu *headerMenu(int column, QWidget *parent);
 
+    // Footer summaries: the total of a field over every row, shown in a line below the rows with
+    // `decimals` places ("," as the point, as the grid shows amounts). Each time the footer text
+    // is made, the summary's handler receives it and may change it. Index is the order of adding.
+    int addFooterSummary(const QString &fieldName, int decimals = 2,
+                         std::function<void(int index, QString &text)> onGetText = {});
+    int footerSummaryCount() const { return int(m_footerSummaries.size()); }
+    // The total as an exact amount (recalculated), invalid for an unknown index.
+    QVariant footerSummaryValue(int index) const;
+    // The text shown for the summary, the handler run on it.
+    QString footerSummaryText(int index) const;
+    // The footer line below the rows; null until a summary is added.
+    QWidget *footer() const { return m_footer; }
+    // Makes the footer's texts again.
+    void updateFooter();
+
 Q_SIGNALS:
     // The focused record or the shown rows changed.
     void focusedRecordChanged();
@@ -104,6 +122,17 @@ private:
     bool m_allowDeleting = true;
     bool m_allowEditing = true;
     bool m_syncing = false;
+
+    // Footer summaries (db_grid_footer.cpp).
+    struct FooterSummary {
+        QString fieldName;
+        int decimals = 2;
+        std::function<void(int, QString &)> onGetText;
+    };
+    void placeFooter();
+    void resizeEvent(QResizeEvent *event) override;
+    std::vector<FooterSummary> m_footerSummaries;
+    QWidget *m_footer = nullptr; // owned by the grid's widget tree
 };
 
 // The default answer of a window built around one grid for command codes 0-9 (first, next, prior,

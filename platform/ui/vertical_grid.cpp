@@ -1,39 +1,179 @@
 #include "vertical_grid.h"
 
 #include "query_services.h"
+#include "record_editors.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+#include <utility>
 
 namespace Platform::Ui {
 
 namespace {
+
 constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kFieldRole = Qt::UserRole + 2;
+constexpr int kCategoryRole = Qt::UserRole + 3;
+
+// A line editor writing the row's text when it is left.
+QWidget *makeLineEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row, bool date) {
+    auto *edit = new QLineEdit(parent);
+    if (date)
+        edit->setInputMask(dateInputMask());
+    edit->setText(grid.rowText(row));
+    edit->setReadOnly(grid.isRowReadOnly(row));
+    const QString shown = edit->text();
+    QPointer<DbVerticalGrid> g(&grid);
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [g, edit, row, shown, date] {
+        if (!g || edit->isReadOnly() || edit->text() == shown)
+            return;
+        if (date && isBlankDate(edit->text()))
+            g->setRowValue(row, QVariant());
+        else
+            g->setRowText(row, edit->text());
+    });
+    return edit;
+}
+
+QWidget *makeCheckEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row) {
+    auto *box = new QCheckBox(parent);
+    box->setAutoFillBackground(true);
+    box->setChecked(grid.rowValue(row).toInt() == 1);
+    box->setEnabled(!grid.isRowReadOnly(row));
+    QPointer<DbVerticalGrid> g(&grid);
+    QObject::connect(box, &QCheckBox::toggled, box, [g, row](bool on) {
+        if (g)
+            g->setRowValue(row, on ? 1 : 0);
+    });
+    return box;
+}
+
+QWidget *makeLookupEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row) {
+    auto *combo = new QComboBox(parent);
+    const RowLookup lookup = grid.rowLookup(row);
+    const QVariant current = grid.rowValue(row);
+    if (Db::DataSet *list = lookup.dataSet; list && list->isActive()) {
+        const Db::Field *key = list->findField(lookup.keyField);
+        const Db::Field *text = list->findField(lookup.listField);
+        for (int r = 0; key && text && r < list->RecordCount(); ++r) {
+            combo->addItem(text->textAt(r), key->valueAt(r));
+            if (current.isValid() && key->valueAt(r).toString() == current.toString())
+                combo->setCurrentIndex(r);
+        }
+    }
+    if (!current.isValid())
+        combo->setCurrentIndex(-1);
+    combo->setEnabled(!grid.isRowReadOnly(row));
+    QPointer<DbVerticalGrid> g(&grid);
+    QObject::connect(combo, &QComboBox::activated, combo, [g, combo, row](int index) {
+        if (g && index >= 0)
+            g->setRowValue(row, combo->itemData(index));
+    });
+    return combo;
+}
+
+// Edits column 1 through the grid's editor factory, with the row's buttons beside the editor.
+// Each editor writes through the grid itself, so the model is never written here.
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    explicit RowDelegate(DbVerticalGrid &grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override {
+        if (index.column() != 1)
+            return nullptr;
+        const QString row = index.siblingAtColumn(0).data(kNameRole).toString();
+        QWidget *editor = m_grid.editorFactory().create(m_grid.rowEditor(row), parent, m_grid, row);
+        const QStringList buttons = m_grid.rowButtons(row);
+        if (buttons.isEmpty())
+            return editor;
+        auto *box = new QWidget(parent);
+        box->setAutoFillBackground(true);
+        auto *layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        editor->setParent(box);
+        layout->addWidget(editor, 1);
+        for (int i = 0; i < buttons.size(); ++i) {
+            auto *button = new QToolButton(box);
+            button->setText(buttons[i]);
+            DbVerticalGrid *grid = &m_grid;
+            QObject::connect(button, &QToolButton::clicked, grid, [grid, row, i] { grid->clickRowButton(row, i); });
+            layout->addWidget(button);
+        }
+        box->setFocusProxy(editor);
+        return box;
+    }
+    void setEditorData(QWidget *, const QModelIndex &) const override {}
+    void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+
+private:
+    DbVerticalGrid &m_grid;
+};
+
 } // namespace
 
-DbVerticalGrid::DbVerticalGrid(Db::DataSet &dataSet, QWidget *parent) : QTreeWidget(parent), m_dataSet(&dataSet) {
+RowEditorFactory::RowEditorFactory() {
+    m_makers[RowEditorKind::Text] = [](QWidget *p, DbVerticalGrid &g, const QString &r) {
+        return makeLineEditor(p, g, r, false);
+    };
+    m_makers[RowEditorKind::Number] = m_makers[RowEditorKind::Text];
+    m_makers[RowEditorKind::Date] = [](QWidget *p, DbVerticalGrid &g, const QString &r) {
+        return makeLineEditor(p, g, r, true);
+    };
+    m_makers[RowEditorKind::Check] = &makeCheckEditor;
+    m_makers[RowEditorKind::Lookup] = &makeLookupEditor;
+}
+
+QWidget *RowEditorFactory::create(RowEditorKind kind, QWidget *parent, DbVerticalGrid &grid, const QString &row) const {
+    const auto maker = m_makers.find(kind);
+    if (maker == m_makers.end() || !maker->second)
+        return m_makers.at(RowEditorKind::Text)(parent, grid, row);
+    return maker->second(parent, grid, row);
+}
+
+const RowEditorFactory &RowEditorFactory::standard() {
+    static const RowEditorFactory factory;
+    return factory;
+}
+
+DbVerticalGrid::DbVerticalGrid(Db::DataSet &dataSet, QWidget *parent)
+    : QTreeWidget(parent), m_dataSet(&dataSet), m_factory(RowEditorFactory::standard()) {
     setColumnCount(2);
     header()->hide();
     header()->resizeSection(0, 180);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setItemDelegate(new RowDelegate(*this));
     m_dataSet->addObserver(this);
+    // A value set into the tree directly is written as typed; the look of a row changes no value.
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
-        if (m_loading || column != 1 || item->data(0, kFieldRole).toString().isEmpty())
+        if (m_loading || column != 1 || item->data(0, kFieldRole).toString().isEmpty()
+            || item->text(1) == shownText(item))
             return;
-        setRowText(item->data(0, kNameRole).toString(), item->text(1));
+        setRowText(nameOf(item), item->text(1));
     });
 }
 
 DbVerticalGrid::~DbVerticalGrid() { m_dataSet->removeObserver(this); }
 
-QTreeWidgetItem *DbVerticalGrid::addCategory(const QString &name, const QString &caption) {
-    auto *item = new QTreeWidgetItem(this, QStringList{caption});
+QTreeWidgetItem *DbVerticalGrid::addCategory(const QString &name, const QString &caption, const QString &parentCategory) {
+    QTreeWidgetItem *parentItem = parentCategory.isEmpty() ? nullptr : row(parentCategory);
+    auto *item = parentItem ? new QTreeWidgetItem(parentItem, QStringList{caption})
+                            : new QTreeWidgetItem(this, QStringList{caption});
     item->setData(0, kNameRole, name);
+    item->setData(0, kCategoryRole, true);
     QFont f = item->font(0);
     f.setBold(true);
     item->setFont(0, f);
     item->setFirstColumnSpanned(true);
     item->setExpanded(true);
+    m_items.insert(name.toUpper(), item);
     return item;
 }
 
@@ -44,17 +184,30 @@ QTreeWidgetItem *DbVerticalGrid::addRow(const QString &name, const QString &fiel
                             : new QTreeWidgetItem(this, QStringList{caption});
     item->setData(0, kNameRole, name);
     item->setData(0, kFieldRole, fieldName);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    reload();
+    m_items.insert(name.toUpper(), item);
+    m_rowNames << name;
+    applyFlags(item);
+    m_loading = true;
+    item->setText(1, shownText(item));
+    m_loading = false;
     return item;
 }
 
-QTreeWidgetItem *DbVerticalGrid::row(const QString &name) const {
-    for (QTreeWidgetItemIterator it(const_cast<DbVerticalGrid *>(this)); *it; ++it)
-        if ((*it)->data(0, kNameRole).toString() == name)
-            return *it;
-    return nullptr;
+QTreeWidgetItem *DbVerticalGrid::row(const QString &name) const { return m_items.value(name.toUpper()); }
+
+QString DbVerticalGrid::rowNamed(const QString &name) const {
+    const QTreeWidgetItem *item = row(name);
+    return item ? nameOf(item) : QString();
 }
+
+bool DbVerticalGrid::isCategory(const QString &name) const {
+    const QTreeWidgetItem *item = row(name);
+    return item && item->data(0, kCategoryRole).toBool();
+}
+
+QStringList DbVerticalGrid::rowNames() const { return m_rowNames; }
+
+QString DbVerticalGrid::nameOf(const QTreeWidgetItem *item) const { return item->data(0, kNameRole).toString(); }
 
 QString DbVerticalGrid::fieldOfRow(const QString &name) const {
     const QTreeWidgetItem *item = row(name);
@@ -67,15 +220,195 @@ QString DbVerticalGrid::rowText(const QString &name) const {
 }
 
 bool DbVerticalGrid::setRowText(const QString &name, const QString &text) {
+    return writeRow(name, [&text](Db::Field &f) { f.setText(text); });
+}
+
+bool DbVerticalGrid::writeRow(const QString &name, const std::function<void(Db::Field &)> &write) {
     Db::Field *f = m_dataSet->findField(fieldOfRow(name));
-    if (!f || !m_dataSet->isActive())
+    if (!f || !m_dataSet->isActive() || isRowReadOnly(name))
         return false;
     const bool ok = RunShowingErrors([&] {
         m_dataSet->Edit();
-        f->setText(text);
+        write(*f);
     });
     reload();
+    if (ok)
+        Q_EMIT editValueChanged(rowNamed(name));
     return ok;
+}
+
+QVariant DbVerticalGrid::rowValue(const QString &name) const {
+    const Db::Field *f = m_dataSet->findField(fieldOfRow(name));
+    if (!f || !m_dataSet->isActive())
+        return {};
+    return f->value();
+}
+
+bool DbVerticalGrid::setRowValue(const QString &name, const QVariant &value) {
+    return writeRow(name, [&value](Db::Field &f) { f.setValue(value); });
+}
+
+QString DbVerticalGrid::rowCaption(const QString &name) const {
+    const QTreeWidgetItem *item = row(name);
+    return item ? item->text(0) : QString();
+}
+
+void DbVerticalGrid::setRowCaption(const QString &name, const QString &caption) {
+    if (QTreeWidgetItem *item = row(name))
+        item->setText(0, caption);
+}
+
+QString DbVerticalGrid::rowHint(const QString &name) const {
+    const QTreeWidgetItem *item = row(name);
+    return item ? item->toolTip(0) : QString();
+}
+
+void DbVerticalGrid::setRowHint(const QString &name, const QString &hint) {
+    if (QTreeWidgetItem *item = row(name)) {
+        m_loading = true;
+        item->setToolTip(0, hint);
+        item->setToolTip(1, hint);
+        m_loading = false;
+    }
+}
+
+DbVerticalGrid::RowOptions &DbVerticalGrid::options(const QString &name) { return m_options[rowNamed(name)]; }
+
+const DbVerticalGrid::RowOptions *DbVerticalGrid::findOptions(const QString &name) const {
+    const auto it = m_options.constFind(rowNamed(name));
+    return it == m_options.constEnd() ? nullptr : &*it;
+}
+
+RowStyle DbVerticalGrid::rowStyle(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return o ? o->style : RowStyle{};
+}
+
+void DbVerticalGrid::setRowStyle(const QString &name, const RowStyle &style) {
+    QTreeWidgetItem *item = row(name);
+    if (!item)
+        return;
+    options(name).style = style;
+    applyStyle(item);
+}
+
+void DbVerticalGrid::applyStyle(QTreeWidgetItem *item) {
+    const RowStyle style = rowStyle(nameOf(item));
+    const bool loading = std::exchange(m_loading, true);
+    for (int c = 0; c < 2; ++c) {
+        item->setData(c, Qt::ForegroundRole, style.text.isValid() ? QVariant(QBrush(style.text)) : QVariant());
+        item->setData(c, Qt::BackgroundRole, style.background.isValid() ? QVariant(QBrush(style.background)) : QVariant());
+    }
+    m_loading = loading;
+}
+
+bool DbVerticalGrid::isRowFocusable(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return row(name) && (!o || o->focusable);
+}
+
+void DbVerticalGrid::setRowFocusable(const QString &name, bool focusable) {
+    QTreeWidgetItem *item = row(name);
+    if (!item)
+        return;
+    options(name).focusable = focusable;
+    applyFlags(item);
+}
+
+bool DbVerticalGrid::isRowReadOnly(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return o && o->readOnly;
+}
+
+void DbVerticalGrid::setRowReadOnly(const QString &name, bool readOnly) {
+    if (row(name))
+        options(name).readOnly = readOnly;
+}
+
+void DbVerticalGrid::applyFlags(QTreeWidgetItem *item) {
+    const QString name = nameOf(item);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    if (isRowFocusable(name))
+        flags |= Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const bool loading = std::exchange(m_loading, true);
+    item->setFlags(flags);
+    m_loading = loading;
+}
+
+bool DbVerticalGrid::isRowVisible(const QString &name) const {
+    const QTreeWidgetItem *item = row(name);
+    return item && !item->isHidden();
+}
+
+void DbVerticalGrid::setRowVisible(const QString &name, bool visible) {
+    if (QTreeWidgetItem *item = row(name))
+        item->setHidden(!visible);
+}
+
+RowEditorKind DbVerticalGrid::rowEditor(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return o ? o->editor : RowEditorKind::Text;
+}
+
+void DbVerticalGrid::setRowEditor(const QString &name, RowEditorKind kind, const RowLookup &lookup) {
+    QTreeWidgetItem *item = row(name);
+    if (!item)
+        return;
+    RowOptions &o = options(name);
+    o.editor = kind;
+    o.lookup = lookup;
+    m_loading = true;
+    item->setText(1, shownText(item));
+    m_loading = false;
+}
+
+RowLookup DbVerticalGrid::rowLookup(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return o ? o->lookup : RowLookup{};
+}
+
+QStringList DbVerticalGrid::rowButtons(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return o ? o->buttons : QStringList();
+}
+
+void DbVerticalGrid::setRowButtons(const QString &name, const QStringList &captions) {
+    if (row(name))
+        options(name).buttons = captions;
+}
+
+void DbVerticalGrid::clickRowButton(const QString &name, int index) {
+    const QString own = rowNamed(name);
+    if (!own.isEmpty() && index >= 0 && index < rowButtons(own).size())
+        Q_EMIT buttonClicked(own, index);
+}
+
+void DbVerticalGrid::setRowDisplayText(const QString &name, std::function<QString(const QString &)> display) {
+    QTreeWidgetItem *item = row(name);
+    if (!item)
+        return;
+    options(name).display = std::move(display);
+    m_loading = true;
+    item->setText(1, shownText(item));
+    m_loading = false;
+}
+
+QString DbVerticalGrid::shownText(const QTreeWidgetItem *item) const {
+    const QString name = nameOf(item);
+    const QString field = item->data(0, kFieldRole).toString();
+    const Db::Field *f = field.isEmpty() ? nullptr : m_dataSet->findField(field);
+    QString text = f && m_dataSet->isActive() ? f->text() : QString();
+    if (!item->data(0, kCategoryRole).toBool() && field.isEmpty())
+        return text;
+    const RowOptions *o = findOptions(name);
+    if (o && o->editor == RowEditorKind::Lookup && f && m_dataSet->isActive() && o->lookup.dataSet
+        && o->lookup.dataSet->isActive())
+        text = o->lookup.dataSet->Lookup(o->lookup.keyField, f->value(), o->lookup.listField).toString();
+    if (o && o->editor == RowEditorKind::Check && f && m_dataSet->isActive())
+        text = f->value().toInt() == 1 ? QStringLiteral("Да") : QStringLiteral("Нет");
+    if (o && o->display && !field.isEmpty())
+        text = o->display(text);
+    return text;
 }
 
 void DbVerticalGrid::rowChanged(int row) {
@@ -85,13 +418,9 @@ void DbVerticalGrid::rowChanged(int row) {
 
 void DbVerticalGrid::reload() {
     m_loading = true;
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        const QString field = (*it)->data(0, kFieldRole).toString();
-        if (field.isEmpty())
-            continue;
-        const Db::Field *f = m_dataSet->findField(field);
-        (*it)->setText(1, f && m_dataSet->isActive() ? f->text() : QString());
-    }
+    for (QTreeWidgetItem *item : std::as_const(m_items))
+        if (!item->data(0, kCategoryRole).toBool())
+            item->setText(1, shownText(item));
     m_loading = false;
 }
 

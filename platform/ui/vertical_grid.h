@@ -2,30 +2,124 @@
 
 #include <platform/db/data_set.h>
 
+#include <QColor>
 #include <QTreeWidget>
+
+#include <functional>
+#include <map>
 
 namespace Platform::Ui {
 
-// The edit panel of a record: named rows, each a caption and the text of one field of the
+class DbVerticalGrid;
+
+// The colours of a row, applied to its caption and its value together; an invalid colour leaves
+// the default.
+struct RowStyle {
+    QColor text;
+    QColor background;
+    bool operator==(const RowStyle &) const = default;
+};
+
+// How a row's value is edited.
+enum class RowEditorKind {
+    Text,   // a line of text, written through the field's text conversion
+    Number, // digits with "," or "." as the decimal point
+    Date,   // "dd.mm.yyyy" through the date mask; an empty mask clears the date
+    Check,  // a check box storing 1 or 0
+    Lookup, // a key picked by the list field of another data set's rows
+};
+
+// The list of a Lookup row: the rows of another data set, shown by one field, stored by another.
+struct RowLookup {
+    Db::DataSet *dataSet = nullptr; // not owned
+    QString keyField;
+    QString listField;
+};
+
+// Makes the editor widget of each kind. A grid asks its factory when a row is edited; a window
+// may replace a kind's maker. The editor reads and writes its value through the grid
+// (rowValue, setRowValue), so every kind takes the same path to the data set.
+class RowEditorFactory {
+public:
+    using Maker = std::function<QWidget *(QWidget *parent, DbVerticalGrid &grid, const QString &row)>;
+    RowEditorFactory();
+    void setMaker(RowEditorKind kind, Maker maker) { m_makers[kind] = std::move(maker); }
+    QWidget *create(RowEditorKind kind, QWidget *parent, DbVerticalGrid &grid, const QString &row) const;
+    // The factory every grid starts with.
+    static const RowEditorFactory &standard();
+
+private:
+    std::map<RowEditorKind, Maker> m_makers;
+};
+
+// The edit panel of a record: named rows, each a caption and the value of one field of the
 // current record, grouped under categories that expand and collapse. Editing a row's value
-// writes the field's text through the data set (a browsing data set goes into edit).
+// writes the field through the data set (a browsing data set goes into edit) and then reports
+// editValueChanged. A row may carry a hint, a style, buttons beside its value, an editor kind,
+// and may be hidden or closed to the focus. A row without a field is unbound: it shows nothing
+// and is still a row (it can carry hints and marks).
 class DbVerticalGrid : public QTreeWidget, public Db::DataSetObserver {
     Q_OBJECT
 public:
     explicit DbVerticalGrid(Db::DataSet &dataSet, QWidget *parent = nullptr);
     ~DbVerticalGrid() override;
 
-    // A category row; its name finds it again.
-    QTreeWidgetItem *addCategory(const QString &name, const QString &caption);
+    Db::DataSet &dataSet() const { return *m_dataSet; }
+
+    // A category row; its name finds it again. A category under a category nests.
+    QTreeWidgetItem *addCategory(const QString &name, const QString &caption, const QString &parentCategory = {});
     // A row of one field under a category (or at the top with an empty category name).
     QTreeWidgetItem *addRow(const QString &name, const QString &fieldName, const QString &caption,
                             const QString &category = {});
     QTreeWidgetItem *row(const QString &name) const;
+    // Found without regard to case; empty when the grid has no such row.
+    QString rowNamed(const QString &name) const;
+    bool isCategory(const QString &name) const;
+    // The field rows (no categories), in the order they were added.
+    QStringList rowNames() const;
     QString fieldOfRow(const QString &name) const;
     // The shown value of a row.
     QString rowText(const QString &name) const;
     // Sets a row's value as a user would type it; false (after the message) when refused.
     bool setRowText(const QString &name, const QString &text);
+    // The field's value; invalid for an unbound row or a closed data set.
+    QVariant rowValue(const QString &name) const;
+    // Writes a value as an editor does, then reports editValueChanged; false (after the message)
+    // when the field refused it.
+    bool setRowValue(const QString &name, const QVariant &value);
+
+    QString rowCaption(const QString &name) const;
+    void setRowCaption(const QString &name, const QString &caption);
+    QString rowHint(const QString &name) const;
+    void setRowHint(const QString &name, const QString &hint);
+    RowStyle rowStyle(const QString &name) const;
+    void setRowStyle(const QString &name, const RowStyle &style);
+    // A row closed to the focus can be neither selected nor edited.
+    bool isRowFocusable(const QString &name) const;
+    void setRowFocusable(const QString &name, bool focusable);
+    // A read-only row can be focused and its buttons used, but its value is not typed.
+    bool isRowReadOnly(const QString &name) const;
+    void setRowReadOnly(const QString &name, bool readOnly);
+    bool isRowVisible(const QString &name) const;
+    void setRowVisible(const QString &name, bool visible);
+    RowEditorKind rowEditor(const QString &name) const;
+    void setRowEditor(const QString &name, RowEditorKind kind, const RowLookup &lookup = {});
+    RowLookup rowLookup(const QString &name) const;
+    // Buttons beside the row's value (captions such as "…" or "×"); a click reports buttonClicked.
+    QStringList rowButtons(const QString &name) const;
+    void setRowButtons(const QString &name, const QStringList &captions);
+    // What a click on button `index` of the row does.
+    void clickRowButton(const QString &name, int index);
+    // The shown text of a row made from its field's text (the display-text event).
+    void setRowDisplayText(const QString &name, std::function<QString(const QString &)> display);
+
+    RowEditorFactory &editorFactory() { return m_factory; }
+
+    Q_INVOKABLE void FullExpand() { expandAll(); }
+    Q_INVOKABLE void FullCollapse() { collapseAll(); }
+
+    // Shows the values again (after a display function's data changed).
+    void reload();
 
     void dataSetChanged() override { reload(); }
     void stateChanged() override {}
@@ -34,10 +128,36 @@ public:
     void rowRemoved(int) override {}
     void currentChanged() override { reload(); }
 
+Q_SIGNALS:
+    // A user's edit of the row was written into the field.
+    void editValueChanged(const QString &rowName);
+    void buttonClicked(const QString &rowName, int index);
+
 private:
-    void reload();
+    QString nameOf(const QTreeWidgetItem *item) const;
+    bool writeRow(const QString &name, const std::function<void(Db::Field &)> &write);
+    void applyStyle(QTreeWidgetItem *item);
+    void applyFlags(QTreeWidgetItem *item);
+    QString shownText(const QTreeWidgetItem *item) const;
+
+    struct RowOptions {
+        RowEditorKind editor = RowEditorKind::Text;
+        RowLookup lookup;
+        RowStyle style;
+        QStringList buttons;
+        bool focusable = true;
+        bool readOnly = false;
+        std::function<QString(const QString &)> display;
+    };
+    RowOptions &options(const QString &name);
+    const RowOptions *findOptions(const QString &name) const;
+
     Db::DataSet *m_dataSet; // not owned
     bool m_loading = false;
+    QStringList m_rowNames;
+    QHash<QString, QTreeWidgetItem *> m_items; // by name in upper case; owned by the tree
+    QHash<QString, RowOptions> m_options;      // by the row's own name
+    RowEditorFactory m_factory;
 };
 
 } // namespace Platform::Ui

@@ -5,6 +5,7 @@
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <platform/settings/registry.h>
+#include <platform/ui/db_grid.h>
 #include <platform/ui/layout_store.h>
 #include <platform/ui/record_editors.h>
 #include <platform/ui/tree_list.h>
@@ -298,6 +299,87 @@ TEST(LayoutStore, CascadeKeepsEveryWindowReachable) {
         EXPECT_TRUE(room.contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().y();
         EXPECT_GE(sub->width(), 200);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordWidgets, VerticalGridRowsCarryHintsStylesButtonsAndReportTheirChanges) {
+    Testing::MessageRecorder messages;
+    DbVerticalGrid grid(ds);
+    grid.addCategory(QStringLiteral("catMain"), QStringLiteral("Основные"));
+    grid.addCategory(QStringLiteral("catInner"), QStringLiteral("Вложенная"), QStringLiteral("catMain"));
+    grid.addRow(QStringLiteral("rowName"), QStringLiteral("NAME"), QStringLiteral("Наименование"), QStringLiteral("catInner"));
+    grid.addRow(QStringLiteral("rowSex"), QStringLiteral("SEX"), QStringLiteral("Пол"), QStringLiteral("catMain"));
+    grid.addRow(QStringLiteral("rowMark"), QString(), QStringLiteral("Данные"));
+    grid.setRowEditor(QStringLiteral("rowSex"), RowEditorKind::Lookup, {&sexes, QStringLiteral("CODE"), QStringLiteral("NAME")});
+    ds.Open();
+    EXPECT_EQ(grid.rowNames(), (QStringList{QStringLiteral("rowName"), QStringLiteral("rowSex"), QStringLiteral("rowMark")}));
+    EXPECT_EQ(grid.rowNamed(QStringLiteral("ROWNAME")), QStringLiteral("rowName"));
+    EXPECT_EQ(grid.row(QStringLiteral("catInner"))->parent(), grid.row(QStringLiteral("catMain")));
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowSex")), QStringLiteral("Женский"));
+    EXPECT_TRUE(grid.rowText(QStringLiteral("rowMark")).isEmpty());
+
+    QStringList changed;
+    QObject::connect(&grid, &DbVerticalGrid::editValueChanged, [&changed](const QString &row) { changed << row; });
+    grid.setRowHint(QStringLiteral("rowName"), QStringLiteral("[1]  подсказка"));
+    grid.setRowStyle(QStringLiteral("rowName"), {QColor(0, 0, 174), QColor(255, 164, 164)});
+    EXPECT_EQ(grid.rowHint(QStringLiteral("rowName")), QStringLiteral("[1]  подсказка"));
+    EXPECT_EQ(grid.row(QStringLiteral("rowName"))->background(1).color(), QColor(255, 164, 164));
+    EXPECT_EQ(grid.row(QStringLiteral("rowName"))->foreground(0).color(), QColor(0, 0, 174));
+    EXPECT_EQ(ds.state(), DataSetState::Browse); // looks change no value
+    EXPECT_TRUE(changed.isEmpty());
+
+    ASSERT_TRUE(grid.setRowValue(QStringLiteral("rowSex"), 0));
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowSex")), QStringLiteral("Мужской"));
+    EXPECT_EQ(changed, QStringList{QStringLiteral("rowSex")});
+    ds.Cancel();
+
+    grid.setRowFocusable(QStringLiteral("rowMark"), false);
+    EXPECT_FALSE(grid.isRowFocusable(QStringLiteral("rowMark")));
+    EXPECT_FALSE(grid.row(QStringLiteral("rowMark"))->flags() & Qt::ItemIsEditable);
+    grid.setRowReadOnly(QStringLiteral("rowName"), true);
+    EXPECT_FALSE(grid.setRowText(QStringLiteral("rowName"), QStringLiteral("Другое")));
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+
+    std::vector<std::pair<QString, int>> clicks;
+    QObject::connect(&grid, &DbVerticalGrid::buttonClicked,
+                     [&clicks](const QString &row, int index) { clicks.emplace_back(row, index); });
+    grid.setRowButtons(QStringLiteral("rowName"), {QStringLiteral("…"), QStringLiteral("×")});
+    grid.clickRowButton(QStringLiteral("rowname"), 1);
+    grid.clickRowButton(QStringLiteral("rowName"), 2); // no such button
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(QStringLiteral("rowName"), 1));
+
+    grid.setRowDisplayText(QStringLiteral("rowName"), [](const QString &text) -> QString { return text + QStringLiteral("  имя"); });
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowName")), QStringLiteral("Главный  имя"));
+    grid.setRowVisible(QStringLiteral("rowSex"), false);
+    EXPECT_FALSE(grid.isRowVisible(QStringLiteral("rowSex")));
+    grid.FullCollapse();
+    EXPECT_FALSE(grid.row(QStringLiteral("catInner"))->isExpanded());
+    grid.FullExpand();
+    EXPECT_TRUE(grid.row(QStringLiteral("catInner"))->isExpanded());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(RecordWidgets, GridFooterSumsAFieldAndHandsItsTextToTheHandler) {
+    DbGrid grid(&ds);
+    QString seen;
+    grid.addFooterSummary(QStringLiteral("SALARY"), 2, [&seen](int index, QString &text) {
+        EXPECT_EQ(index, 0);
+        seen = text;
+    });
+    EXPECT_EQ(grid.footerSummaryCount(), 1);
+    ds.Open();
+    EXPECT_EQ(grid.footerSummaryText(0), QStringLiteral("1000,50"));
+    EXPECT_EQ(seen, QStringLiteral("1000,50"));
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("SALARY")).setText(QStringLiteral("20"));
+    EXPECT_EQ(grid.footerSummaryText(0), QStringLiteral("1020,50"));
+    ds.Cancel();
+    EXPECT_FALSE(grid.footerSummaryValue(1).isValid());
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+// The footer summaries of DbGrid: totals of fields over every row of the grid's data set.
+#include "db_grid.h"
+
+#include <platform/text/value_convert.h>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace Platform::Ui {
+
+int DbGrid::addFooterSummary(const QString &fieldName, int decimals, std::function<void(int, QString &)> onGetText) {
+    m_footerSummaries.push_back({fieldName, decimals, std::move(onGetText)});
+    if (!m_footer) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("footer"));
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setContentsMargins(4, 0, 4, 0);
+        m_footer = label;
+        const auto update = [this] { updateFooter(); };
+        connect(&m_model, &QAbstractItemModel::modelReset, this, update);
+        connect(&m_model, &QAbstractItemModel::dataChanged, this, update);
+        connect(&m_model, &QAbstractItemModel::rowsInserted, this, update);
+        connect(&m_model, &QAbstractItemModel::rowsRemoved, this, update);
+        placeFooter();
+    }
+    updateFooter();
+    return int(m_footerSummaries.size()) - 1;
+}
+
+QVariant DbGrid::footerSummaryValue(int index) const {
+    if (index < 0 || index >= footerSummaryCount())
+        return {};
+    const Db::DataSet *ds = dataSet();
+    const Db::Field *f = ds && ds->isActive() ? ds->findField(m_footerSummaries[size_t(index)].fieldName) : nullptr;
+    Text::Decimal total;
+    if (f) {
+        for (int r = 0; r < ds->RecordCount(); ++r) {
+            const QVariant v = r == ds->currentRow() ? f->value() : f->valueAt(r);
+            if (v.isValid() && !v.isNull() && Text::IsNumberKind(Text::ValueKindOf(v)))
+                total += Text::VariantToDecimal(v);
+        }
+    }
+    return Text::ExactVariant(total);
+}
+
+QString DbGrid::footerSummaryText(int index) const {
+    const QVariant total = footerSummaryValue(index);
+    if (!total.isValid())
+        return {};
+    const FooterSummary &s = m_footerSummaries[size_t(index)];
+    QString text = Text::VariantToFixed(total, s.decimals, u',');
+    if (s.onGetText)
+        s.onGetText(index, text);
+    return text;
+}
+
+void DbGrid::updateFooter() {
+    auto *label = qobject_cast<QLabel *>(m_footer);
+    if (!label)
+        return;
+    QStringList parts;
+    for (int i = 0; i < footerSummaryCount(); ++i) {
+        const Db::DataSet *ds = dataSet();
+        const Db::Field *f = ds ? ds->findField(m_footerSummaries[size_t(i)].fieldName) : nullptr;
+        const QString caption = f ? f->displayLabel() : m_footerSummaries[size_t(i)].fieldName;
+        parts << caption + QStringLiteral(": ") + footerSummaryText(i);
+    }
+    label->setText(parts.join(QStringLiteral("   ")));
+}
+
+void DbGrid::placeFooter() {
+    if (!m_footer)
+        return;
+    const int h = m_footer->sizeHint().height();
+    setViewportMargins(0, 0, 0, h);
+    const QRect area = contentsRect();
+    m_footer->setGeometry(area.left(), area.bottom() - h + 1, area.width(), h);
+}
+
+void DbGrid::resizeEvent(QResizeEvent *event) {
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+} // namespace Platform::Ui

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "tables_2017.h"
+
+#include <report4/common/equal_f4_2017.h>
+#include <report4/editor/edition_editor.h>
+
+#include <platform/db/data_set.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QTabWidget;
+class QToolBar;
+
+namespace Platform::Ui {
+class DbCheckBox;
+class DbGrid;
+} // namespace Platform::Ui
+
+namespace Report4::Edition2017 {
+
+// The nine footer sums of the contracts grid as shown (WRK_P, FOT_P, FOTINV_P, C1, I1, C2, I2,
+// C3, I3): item 0 holds at most 6 characters, the others 18.
+extern std::array<QString, 9> DogovFooterTexts;
+
+// The editor of a quarterly report of 2017 and every later year: the title page, the tables of
+// section I with the contracts of table 1.1 and the payment orders of table 2, the insurer's
+// classification units and the check log. Every change of a value is checked at once against the
+// edition's control ratios. The report list opens the report's data sets and then this window.
+class TfrEditF4_2017 final : public Editor::TEditionEditor {
+    Q_OBJECT
+public:
+    TfrEditF4_2017(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent = nullptr);
+    ~TfrEditF4_2017() override;
+
+    // "2017 г., полугодие, рег. н. 1234567890, X" from the report row.
+    QString MakeEditorCaption() const;
+
+    QTabWidget *pg4KRV;
+    QTabWidget *pgSection2;
+    Platform::Ui::DbVerticalGrid *vgr4KRVTitul, *vgrT6, *vgrT7, *vgrT8, *vgrT9, *vgrT10, *vgrDogovData, *vgrDecodeData;
+    Platform::Ui::DbGrid *cxF4Dogov, *cxPayment72, *cxDecode;
+    Platform::Ui::DbCheckBox *cxDBIs_budget;
+    QToolBar *barTools;
+
+    Platform::Db::DataSet dsYesNo, dsPriznak, dsCountres;
+    QStringList FXMLErrors;
+    QString FOkvedName;
+
+    // The OKVED code row's buttons: 0 picks from the classifier, 1 clears the code.
+    void vgrVOKVEDButtonClick(int index);
+    // The classifier's pick for a detail row's OKVED column (classification units, contracts).
+    void pickDetailOkved(Platform::Db::DataSet &ds, const QString &field);
+    void clearDetailOkved(Platform::Db::DataSet &ds, const QString &field);
+    // The date of setting: its text (or "-") follows the date and the row is posted.
+    void vgrINC_DATEEditPropertiesValidate();
+    void vgrIS_INVEditPropertiesChange();
+    void cxDBIs_budgetClick();
+    void pg4KRVChange();
+    void FormShow();
+    // When it becomes the active child: the title page in front, the payment-order figures read
+    // again, the main window's expand and collapse buttons bound to the editor grids.
+    void FormActivate();
+    void FormDeactivate();
+
+    // What a picker in pick mode hands back; tests replace it. False: nothing was picked.
+    std::function<bool(QString &code, QString &name)> pickOkved;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void FormClose() override;
+
+    // One checker answers every rule of a check; it is freed when the check ends.
+    QString ruleMessage(int ruleId) override;
+    void checkStarted() override {}
+    void checkEnded() override { FEqual.reset(); }
+    Common::OwnerEditor ownerEditor() const override { return Common::OwnerEditor::Editor2017; }
+
+private:
+    void FormCreate();
+    void buildLayout();
+    bool runPicker(QString &code, QString &name);
+    bool m_shown = false;
+    std::unique_ptr<Common::TEqualF42017> FEqual;
+};
+
+// The 2017 editor as the report list opens it.
+void registerEditor2017Window(Core::WindowRegistry &registry);
+
+} // namespace Report4::Edition2017

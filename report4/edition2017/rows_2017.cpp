@@ -1,0 +1,171 @@
+#include "tables_2017.h"
+
+#include <report4/common/map_f4.h>
+#include <report4/common/report_columns.h>
+
+#include <QSet>
+
+namespace Report4::Edition2017 {
+
+namespace {
+
+using Common::Period;
+using Editor::EditionRow;
+using Kind = Platform::Ui::RowEditorKind;
+
+EditionRow category(const char16_t *grid, const char16_t *parent, const char16_t *name, const char16_t *caption,
+                    bool hidden = false) {
+    EditionRow r;
+    r.grid = grid;
+    r.parent = parent;
+    r.name = QString::fromUtf16(name);
+    r.caption = QString::fromUtf16(caption);
+    r.hidden = hidden;
+    r.isCategory = true;
+    return r;
+}
+
+EditionRow row(const char16_t *grid, const char16_t *parent, const QString &field, Kind editor = Kind::Text,
+               bool hidden = false) {
+    EditionRow r;
+    r.grid = grid;
+    r.parent = parent;
+    r.name = QStringLiteral("vgr") + field;
+    r.field = field;
+    r.editor = editor;
+    r.hidden = hidden;
+    return r;
+}
+
+// The report row's columns that are computed, never typed.
+const QSet<QString> &calculatedFields() {
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        for (const ReportColumn &c : reportCalculatedColumns())
+            s.insert(QString::fromLatin1(c.name).toUpper());
+        return s;
+    }();
+    return names;
+}
+
+Kind editorOf(const QString &field) {
+    for (const ReportColumn &c : reportWrittenColumns())
+        if (field.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return c.kind == 'D' ? Kind::Date : c.kind == 'S' ? Kind::Text : Kind::Number;
+    return Kind::Text;
+}
+
+const char16_t *gridOfTable(int table) {
+    switch (table) {
+    case 0: return kTitleGrid;
+    case 1: return u"vgrT6";
+    case 11: return kDogovDataGrid;
+    case 2: return u"vgrT7";
+    case 3: return u"vgrT8";
+    case 4: return u"vgrT9";
+    case 5: return u"vgrT10";
+    case 55: return kDecodeDataGrid;
+    default: return u"";
+    }
+}
+
+std::vector<EditionRow> makeRows() {
+    std::vector<EditionRow> rows;
+    const char16_t *t = kTitleGrid;
+    // The title page, in the order of the report's title in the fund's file.
+    rows.push_back(row(t, u"", QStringLiteral("VOKVED")));
+    rows.push_back(row(t, u"", QStringLiteral("BO_IF")));
+    rows.back().shown = Period::FromQ3_2017;
+    rows.back().fallbackCaption = QStringLiteral("Бюджетная организация");
+    rows.push_back(category(t, u"", u"vgrTax", u"Код страхователя", true));
+    for (const char *f : {"TAXTYPE", "TAXTYPE2", "TAXTYPE3"})
+        rows.push_back(row(t, u"vgrTax", QString::fromLatin1(f)));
+    for (const char *f : {"VREG_NUM", "VKPS_NUM", "YEAR_NUM", "QUART_NUM", "NUMCORR", "NUMDOT"})
+        rows.push_back(row(t, u"", QString::fromLatin1(f), editorOf(QString::fromLatin1(f))));
+    rows.push_back(row(t, u"", QStringLiteral("LIKV"), Kind::Lookup));
+    for (const char *f : {"VNAME", "VINN", "VKPP", "VOGRN", "PHONE", "VCADDR", "VEMAIL"})
+        rows.push_back(row(t, u"", QString::fromLatin1(f)));
+    rows.push_back(row(t, u"", QStringLiteral("WRO"), Kind::Text, true));
+    rows.push_back(row(t, u"", QStringLiteral("OKATO"), Kind::Text, true));
+    for (const char *f : {"T1R1C2", "T1R4C2", "T1R6C2"})
+        rows.push_back(row(t, u"", QString::fromLatin1(f), Kind::Number));
+    rows.push_back(row(t, u"", QStringLiteral("UPOLN"), Kind::Lookup));
+    rows.push_back(row(t, u"", QStringLiteral("VCEO")));
+    rows.push_back(row(t, u"", QStringLiteral("CRE_DATE"), Kind::Date));
+    rows.push_back(row(t, u"", QStringLiteral("UPOLNDOC")));
+    rows.push_back(category(t, u"", u"vgrKatCodes", u"Коды", true));
+    for (const char *f : {"OKOPF", "OKPO", "OKFS", "OKVED"})
+        rows.push_back(row(t, u"vgrKatCodes", QString::fromLatin1(f)));
+    rows.push_back(category(t, u"", u"vgrKatOfficials", u"Должностные лица", true));
+    for (const char *f : {"CFO", "AUTHOR"})
+        rows.push_back(row(t, u"vgrKatOfficials", QString::fromLatin1(f)));
+
+    // Captions of the title that the report's fields may lack, as the fund's file names them.
+    const std::pair<const char16_t *, const char16_t *> titleCaptions[] = {
+        {u"YEAR_NUM", u"Текущий расчетный период"}, {u"QUART_NUM", u"Отчетный период"},
+        {u"PHONE", u"Телефон"}, {u"CRE_DATE", u"Дата представления"}};
+    for (EditionRow &r : rows)
+        for (const auto &[field, caption] : titleCaptions)
+            if (r.field == QStringView(field))
+                r.fallbackCaption = QString::fromUtf16(caption);
+
+    // Table 5 groups its cells under the categories of its two parts.
+    rows.push_back(category(u"vgrT10", u"", u"cxCategoryRow105", u""));
+    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow2", u""));
+    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow1", u""));
+
+    QSet<QString> named;
+    for (const EditionRow &r : rows)
+        named.insert(r.name.toUpper());
+    for (const Common::TF4_Map &cell : Common::F4Map::forEdition(Common::MapEdition::F2017).records()) {
+        const QString field = QString::fromUtf16(cell.FieldName);
+        const char16_t *grid = gridOfTable(cell.Table);
+        if (field.isEmpty() || !*grid || named.contains((u"VGR" + field).toUpper()))
+            continue;
+        const bool unbound = cell.Table == 11 || cell.Table == 55;
+        const char16_t *parent = u"";
+        if (cell.Table == 5)
+            parent = cell.Row == 1 ? u"vgrT10CategoryRow2" : u"vgrT10CategoryRow1";
+        EditionRow r = row(grid, parent, field, unbound ? Kind::Text : editorOf(field));
+        if (unbound) {
+            r.field.clear();
+            r.caption = cell.Table == 11 ? QStringLiteral("Данные таблицы 1.1") : QStringLiteral("Данные СКЕ");
+            r.focusable = false;
+        }
+        if (calculatedFields().contains(field.toUpper()))
+            r.focusable = false;
+        // A cell without a label of its own is named by its place on the form.
+        r.fallbackCaption = QStringLiteral("Строка ") + QString::number(cell.Row) + QStringLiteral(" графа ") +
+            QString::fromUtf16(cell.Column);
+        if (field == u"IS_INV") {
+            r.editor = Kind::Check;
+            r.fallbackCaption = QStringLiteral("Льгота 60%");
+        }
+        if (field == u"INC_DATE")
+            r.fallbackCaption = QStringLiteral("Дата установления");
+        if (field == u"T7R41C1" || field == u"T7R42C1")
+            r.shown = Period::FromQ3_2017;
+        if (field == u"T7P8C3") {
+            r.caption = QStringLiteral("8. Всего (сумма строк 1+2+3+4+5+6+7)");
+            r.periodCaption = QStringLiteral("8. Всего (сумма строк 1+1.1+2+3+4+5+6+7)");
+            r.captionPeriod = Period::FromQ3_2017;
+        }
+        if (field == u"T7P14C3") {
+            r.caption = QStringLiteral("18. Всего (сумма строк 12+15+16+17)");
+            r.periodCaption = QStringLiteral("18. Всего (сумма строк 12+14.1+15+16+17)");
+            r.captionPeriod = Period::FromQ3_2017;
+        }
+        named.insert(r.name.toUpper());
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+} // namespace
+
+const std::vector<EditionRow> &editorRows2017() {
+    static const std::vector<EditionRow> rows = makeRows();
+    return rows;
+}
+
+} // namespace Report4::Edition2017

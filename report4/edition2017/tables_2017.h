@@ -1,0 +1,23 @@
+#pragma once
+
+#include <report4/editor/edition_grid.h>
+#include <report4/editor/row_checks.h>
+
+#include <vector>
+
+namespace Report4::Edition2017 {
+
+// The grids of the editor window by name.
+inline constexpr char16_t kTitleGrid[] = u"vgr4KRVTitul";
+inline constexpr char16_t kDogovDataGrid[] = u"vgrDogovData";   // the row of table 1.1 below the contracts
+inline constexpr char16_t kDecodeDataGrid[] = u"vgrDecodeData"; // the row of the classification units
+
+// The 79 control ratios of the edition with their rows.
+const std::vector<Editor::RuleRows> &ruleRows2017();
+
+// The rows of the editor's vertical grids: the title page, then every cell of the edition's cell
+// map as a row of its table's grid in map order (table 1 vgrT6, 2 vgrT7, 3 vgrT8, 4 vgrT9,
+// 5 vgrT10, the rows of tables 1.1 and of the classification units below their detail grids).
+const std::vector<Editor::EditionRow> &editorRows2017();
+
+} // namespace Report4::Edition2017

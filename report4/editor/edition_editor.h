@@ -1,0 +1,155 @@
+#pragma once
+
+#include "row_checks.h"
+
+#include <core/shell/window_registry.h>
+#include <platform/ui/data_set_action_target.h>
+#include <platform/ui/vertical_grid.h>
+#include <report4/common/report_editor.h>
+#include <report4/common/value_source.h>
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCloseEvent;
+class QPlainTextEdit;
+
+namespace Core {
+class TDM;
+}
+namespace Platform::Db {
+class DataSet;
+}
+namespace Platform::Ui {
+class DbGrid;
+}
+
+namespace Report4::Editor {
+
+// The frame every edition editor stands on: the report row's vertical grids and the detail grids
+// over the main data module's data sets, the shared data-set commands (post, cancel, refresh of
+// the report row) and Ctrl+S, the close steps, the check log, and the row checks with the
+// checker's view of the window (mode 2: values from the rows, footers from the detail grids).
+// An edition gives its rows, its rules and its checker; the window that derives builds its pages.
+//
+// The editor never opens the report: the report list opens the data sets before it makes the
+// window. Main thread only.
+class TEditionEditor : public QWidget,
+                       public Platform::Ui::IDataSetActionTarget,
+                       public IReportEditor,
+                       protected IRowMarks,
+                       protected IRuleEvaluator,
+                       protected Common::IReportValueSource {
+    Q_OBJECT
+    Q_INTERFACES(Platform::Ui::IDataSetActionTarget)
+public:
+    TEditionEditor(Core::TDM &dm, Core::WindowRegistry *windows, Core::WindowKind kind, QString formName,
+                   QWidget *parent = nullptr);
+    ~TEditionEditor() override;
+
+    Core::TDM &dm() const { return m_dm; }
+
+    bool IsActionEnabled(quint8 code) override;
+    void ExecuteAction(quint8 code) override;
+
+    void CheckRows(const QStringList &rowNames) override;
+    void CheckAllRows();
+    // The rows of one rule checked for one row (the OKVED pickers).
+    void CheckRowRule(const QString &row, int ruleId, const QStringList &rowNames);
+    QString HintShow(const QString &row, int ruleId, bool keepHint);
+    void AllLogicRelat(const QString &row);
+
+    // The row of that name on any grid (case-insensitive); null when none.
+    Platform::Ui::DbVerticalGrid *gridOfRow(const QString &name) const;
+    QPlainTextEdit *log() const { return logRC; }
+    QAction *checkCommand() const { return actCheckRC; }
+    TRowChecks *checks() const { return m_checks.get(); }
+    bool closing() const { return FClosing; }
+
+    // Whether the row cannot be focused.
+    bool IsReadOnlyRow(const QString &row) const;
+
+    // The styles of read-only rows and of rows in a broken control ratio.
+    static Platform::Ui::RowStyle blueTextStyle();
+    static Platform::Ui::RowStyle redStyle();
+
+protected:
+    // Makes the row checks of the edition from its rules, resolved once through the cell map.
+    void initChecks(const std::vector<RuleRows> &rules, Common::MapEdition edition);
+    // A grid of the report row: its value changes start the check of the row.
+    void addGrid(Platform::Ui::DbVerticalGrid *grid);
+    // The grid shown over a detail data set, whose footer summaries the checker may read.
+    void addDetailGrid(Common::ReportDataSet ds, Platform::Ui::DbGrid *grid);
+    // The change of a row's value: the row is checked against every rule that concerns it.
+    void vgrInsurePaymentsEdited(const QString &row);
+
+    // The close steps: a pending edit of the report row is posted first; when that fails the
+    // error is shown and the window stays open with the edit kept.
+    void closeEvent(QCloseEvent *event) override;
+    // What the edition does besides when the window closes (after the post).
+    virtual void FormClose() {}
+
+    // IRowMarks
+    QStringList editorRowNames() const override;
+    QString findEditorRow(const QString &name) const override;
+    QString rowHint(const QString &row) const override;
+    void setRowHint(const QString &row, const QString &hint) override;
+    bool isReadOnlyRow(const QString &row) const override { return IsReadOnlyRow(row); }
+    void setRowMark(const QString &row, RowMark mark) override;
+    QString logText() const override;
+    void setLogText(const QString &text) override;
+    void appendLogLine(const QString &line) override;
+    void clearLog() override;
+    void setDetailControlsEnabled(bool enabled) override;
+    void setCheckCommandEnabled(bool enabled) override;
+    void setBusy(bool busy) override;
+    void showCheckError(const QString &text) override;
+
+    // IReportValueSource
+    int reportYear() const override;
+    int reportQuarter() const override;
+    bool isEditing() const override;
+    void postEdit() override;
+    bool hasDataSet(Common::ReportDataSet ds) const override;
+    QVariant fieldValue(Common::ReportDataSet ds, QStringView field) const override;
+    QVariant fieldValueAt(Common::ReportDataSet ds, int index) const override;
+    bool isOpen(Common::ReportDataSet ds) const override;
+    void open(Common::ReportDataSet ds) override;
+    int rowCount(Common::ReportDataSet ds) const override;
+    int currentRow(Common::ReportDataSet ds) const override;
+    void setCurrentRow(Common::ReportDataSet ds, int row) override;
+    void setControlsEnabled(Common::ReportDataSet ds, bool enabled) override;
+    Common::EditorRow editorRow(QStringView name) const override;
+    QVariant footerSummary(Common::ReportDataSet ds, int index) override;
+    Common::OwnerEditor ownerEditor() const override = 0;
+    QStringList *relatedRows() override;
+    QVariant skeInfo(int reportId, QStringView okved, int kind) override;
+    int okvedFlagged(QStringView code) override;
+
+    Platform::Db::DataSet &dataSet(Common::ReportDataSet ds) const;
+
+    QPlainTextEdit *logRC;  // the check log; owned by the widget tree
+    QAction *actCheckRC;    // "Проверить КС"
+    QAction *actPostF4;     // Ctrl+S
+    bool FClosing = false;
+    bool FCheckingAll = false;
+
+private:
+    Core::TDM &m_dm;
+    Core::WindowRegistry *m_windows; // not owned; may be null in tests
+    Core::WindowKind m_kind;
+    QString m_formName;
+    std::vector<Platform::Ui::DbVerticalGrid *> m_grids; // owned by the widget tree
+    std::vector<std::pair<Common::ReportDataSet, Platform::Ui::DbGrid *>> m_detailGrids;
+    std::unique_ptr<TRowChecks> m_checks;
+    int m_busy = 0;
+};
+
+// A database NULL as the checkers read it: a std::nullptr_t QVariant; other values as they are.
+QVariant checkerValue(const QVariant &value);
+
+} // namespace Report4::Editor

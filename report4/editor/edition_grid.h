@@ -1,0 +1,41 @@
+#pragma once
+
+#include <report4/common/rule_table.h>
+
+#include <platform/ui/vertical_grid.h>
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace Report4::Editor {
+
+// One row of an edition editor's vertical grids, as data: the grid it belongs to, its category,
+// its name ("vgr"/"vgrn" + field), its field of the report row, its caption (empty: the field's
+// display label) and a second caption for another period, when it is shown, how it is edited and
+// whether it can be focused. A category is a row with `category` set to true; an unbound row has
+// no field.
+struct EditionRow {
+    const char16_t *grid = u"";
+    const char16_t *parent = u""; // the category it stands under; empty at the top
+    QString name;
+    QString field;
+    QString caption;
+    Common::Period shown = Common::Period::Always;
+    bool hidden = false; // never shown
+    Platform::Ui::RowEditorKind editor = Platform::Ui::RowEditorKind::Text;
+    bool focusable = true;
+    bool isCategory = false;
+    QString fallbackCaption; // shown when the field has no display label of its own
+    QString periodCaption; // used instead of caption where captionPeriod holds
+    Common::Period captionPeriod = Common::Period::Always;
+};
+
+// Puts every row of the table into its grid (grids found by name; rows of another grid are
+// skipped), in table order, with the caption, visibility and editor of the reporting period.
+// Rows that cannot be focused get the read-only style.
+void buildGrids(const std::vector<EditionRow> &rows, const QHash<QString, Platform::Ui::DbVerticalGrid *> &grids,
+                int year, int quarter, const Platform::Ui::RowStyle &readOnlyStyle);
+
+} // namespace Report4::Editor

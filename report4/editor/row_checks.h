@@ -1,0 +1,155 @@
+#pragma once
+
+#include <report4/common/map_f4.h>
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace Report4::Editor {
+
+// One row of a control ratio: a place on the printed form (table, row, column text) turned into
+// an editor row name through the edition's cell map, or a row named directly.
+struct RulePlace {
+    int table = 0;
+    int row = 0;
+    const char16_t *column = u"";
+    const char16_t *rowName = nullptr; // set: the row itself, the place is not looked up
+};
+
+// A control ratio of an edition with the rows that take part in it, in the order in which the
+// other rows are marked.
+struct RuleRows {
+    int ruleId = 0;
+    std::vector<RulePlace> places;
+};
+
+// A rule with its places resolved to row names.
+struct ResolvedRule {
+    int ruleId = 0;
+    QStringList rowNames;
+    QSet<QString> upperNames;  // the row names in upper case, to find a row among them fast
+    QStringList components;    // the cell map's components of the rows (GetRelatedFields), split
+    QSet<QString> upperComponents;
+};
+
+// A rule of those rows, with the cell map's components of each.
+ResolvedRule resolveRule(int ruleId, const QStringList &rowNames, const Common::F4Map &map);
+// Turns every place into its row name (GetCellRowName, current period). A place the map lacks
+// throws the map's ReportError.
+std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const Common::F4Map &map);
+
+// The lines of a hint or log text without those of one rule: the text is split at every carriage
+// return, each piece trimmed (blanks and control characters), and the pieces whose text begins
+// with the marker are dropped; the rest are joined by CR LF. Only the start of a line is the
+// marker: a message may name another rule's id as an amount in brackets further on.
+QString RemoveRuleLines(const QString &text, const QString &marker);
+// Keeps the first occurrence of every name, in order.
+void RemoveDuplicates(QStringList &list);
+// The row name without its "vgrn" (or else "vgr") prefix, wherever it stands (found as written,
+// removed in any case), compared without regard to case with each of the names; a name with
+// neither prefix compares as the empty text.
+bool RowNameInList(const QString &name, const QStringList &names);
+// Blanks and control characters cut at both ends.
+QString trimControls(const QString &text);
+
+// The look of an editor row as the checks leave it.
+enum class RowMark { Normal, ReadOnly, Broken };
+
+// What the row checks need of the editor window: its data-bound editor rows, their hints and
+// marks, the check log, the busy cursor and the command of the full check. Row names are the
+// window's own (found without regard to case).
+class IRowMarks {
+public:
+    virtual ~IRowMarks() = default;
+    // The window's data-bound editor rows in component order.
+    virtual QStringList editorRowNames() const = 0;
+    // The name the window gives the row of that name (any case); empty when it has none.
+    virtual QString findEditorRow(const QString &name) const = 0;
+    virtual QString rowHint(const QString &row) const = 0;
+    virtual void setRowHint(const QString &row, const QString &hint) = 0;
+    virtual bool isReadOnlyRow(const QString &row) const = 0;
+    virtual void setRowMark(const QString &row, RowMark mark) = 0;
+    // The log as one text, lines separated by CR LF; setting it replaces every line.
+    virtual QString logText() const = 0;
+    virtual void setLogText(const QString &text) = 0;
+    virtual void appendLogLine(const QString &line) = 0;
+    virtual void clearLog() = 0;
+    // Display updates of the detail grids (payment orders, contracts); calls nest.
+    virtual void setDetailControlsEnabled(bool enabled) = 0;
+    virtual void setCheckCommandEnabled(bool enabled) = 0;
+    virtual void setBusy(bool busy) = 0;
+    // Shown when the full check stops on an error.
+    virtual void showCheckError(const QString &text) = 0;
+};
+
+// Asks the edition's checker one rule. The message is empty when the ratio holds. Errors of the
+// checker and the map are ReportError. A check tells when it starts and ends: nothing changes the
+// report in between, so one checker may answer every question of the check and be freed at its end.
+class IRuleEvaluator {
+public:
+    virtual ~IRuleEvaluator() = default;
+    virtual QString ruleMessage(int ruleId) = 0;
+    virtual void checkStarted() {}
+    virtual void checkEnded() {}
+};
+
+// The row checks of an edition editor: which rules a row triggers, and the hints, marks and log
+// they leave. Nothing is stored: the marks live in the window.
+//
+// A rule's message does not depend on the row that asks, and nothing changes the report while a
+// check runs, so one check (of a row, of named rows, of the whole report) asks the checker each
+// rule once and shows that answer on every row of the rule and in the log.
+class TRowChecks {
+public:
+    TRowChecks(IRowMarks &marks, IRuleEvaluator &evaluator, const Common::F4Map &map,
+               std::vector<ResolvedRule> rules);
+
+    const std::vector<ResolvedRule> &rules() const { return m_rules; }
+    const ResolvedRule *rule(int ruleId) const;
+
+    // The field names of the other rows of the rule being shown; the checker is given it.
+    QStringList &relatedRows() { return FRelatedRows; }
+    bool checkingAll() const { return FCheckingAll; }
+
+    void AllLogicRelat(const QString &row);
+    void CheckRowRule(const QString &row, int ruleId, const QStringList &rowNames);
+    QString HintShowRule(const QString &row, int ruleId, bool keepHint);
+    // The simpler variant: a fresh hint of the rule alone, the rule's other rows marked too, the
+    // log untouched.
+    QString HintShow(const QString &row, int ruleId, bool keepHint);
+    void SetRowCheckMark(const QString &row, int ruleId, const QString &text);
+    void MarkRelatedRows(const QString &row, int ruleId);
+    // Every row; an error stops it with its message, the command enabled again.
+    void CheckAllRows();
+    // The named rows; names that are no editor row are skipped; errors reach the caller.
+    void CheckRows(const QStringList &rowNames);
+
+private:
+    QString message(int ruleId);
+    void checkRule(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
+    // The log of the running check, read once and written back when the check ends.
+    QStringList &logLines();
+    void logRemove(const QString &marker);
+    void flushLog();
+    class Pass;
+
+    IRowMarks &m_marks;
+    IRuleEvaluator &m_evaluator;
+    const Common::F4Map &m_map;
+    std::vector<ResolvedRule> m_rules;
+    QHash<QString, std::vector<int>> m_rulesNaming; // upper-case row name: the rules naming it, in order
+    QStringList FRelatedRows;
+    bool FCheckingAll = false;
+    int m_passDepth = 0;
+    QHash<int, QString> m_messages; // the answers of the running check
+    QStringList m_log;
+    bool m_logLoaded = false;
+    bool m_logChanged = false;
+};
+
+} // namespace Report4::Editor

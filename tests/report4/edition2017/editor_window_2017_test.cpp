@@ -1,0 +1,185 @@
+#include <report4/edition2017/editor_window_2017.h>
+
+#include <tests/report4/data/report_fixture.h>
+
+#include <platform/db/data_set.h>
+#include <platform/ui/data_set_action_target.h>
+#include <platform/ui/db_grid.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+using Report4::Edition2017::TfrEditF4_2017;
+namespace Cmd = Platform::Ui::DataSetCommand;
+
+// Reports of 2017: quarter 2 (id 21), quarter 3 (22), quarter 4 (23).
+class Editor2017 : public Testing::ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (921, 2017, 2)"),
+                QStringLiteral("insert into bd_period (id, year_num, quart_num) values (922, 2017, 3)"),
+                QStringLiteral("insert into bd_period (id, year_num, quart_num) values (923, 2017, 4)")});
+        for (int i = 0; i < 3; ++i)
+            db.run({QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, vcaddr) values "
+                                   "(%1, %2, 501, 'Ромашка', '1234567890', 'ул. Садовая')")
+                        .arg(21 + i)
+                        .arg(921 + i)});
+    }
+    void TearDown() override {
+        editor.reset();
+        ReportFixture::TearDown();
+    }
+    TfrEditF4_2017 &open(int id, int year, int quarter) {
+        Report4::openReportDataSets(dm, id, year, quarter);
+        editor = std::make_unique<TfrEditF4_2017>(dm, &windows);
+        editor->show();
+        return *editor;
+    }
+
+    Core::WindowRegistry windows;
+    std::unique_ptr<TfrEditF4_2017> editor;
+};
+
+TEST_F(Editor2017, TheQuarterDecidesTheLinesOfTableTwoAndTheirTotals) {
+    const struct {
+        int id, year, quarter;
+        bool shown;
+        const char *total8, *total18;
+    } cases[] = {
+        {21, 2017, 2, false, "8. Всего (сумма строк 1+2+3+4+5+6+7)", "18. Всего (сумма строк 12+15+16+17)"},
+        {22, 2017, 3, true, "8. Всего (сумма строк 1+1.1+2+3+4+5+6+7)", "18. Всего (сумма строк 12+14.1+15+16+17)"},
+        {15, 2018, 1, true, "8. Всего (сумма строк 1+1.1+2+3+4+5+6+7)", "18. Всего (сумма строк 12+14.1+15+16+17)"},
+    };
+    for (const auto &c : cases) {
+        TfrEditF4_2017 &w = open(c.id, c.year, c.quarter);
+        EXPECT_EQ(w.vgrT7->isRowVisible(QStringLiteral("vgrT7R41C1")), c.shown) << c.id;
+        EXPECT_EQ(w.vgrT7->isRowVisible(QStringLiteral("vgrT7R42C1")), c.shown) << c.id;
+        EXPECT_EQ(w.vgr4KRVTitul->isRowVisible(QStringLiteral("vgrBO_IF")), c.shown) << c.id;
+        EXPECT_EQ(w.vgrT7->rowCaption(QStringLiteral("vgrT7P8C3")), QString::fromUtf8(c.total8)) << c.id;
+        EXPECT_EQ(w.vgrT7->rowCaption(QStringLiteral("vgrT7P14C3")), QString::fromUtf8(c.total18)) << c.id;
+        EXPECT_FALSE(w.vgr4KRVTitul->isRowVisible(QStringLiteral("vgrKatCodes")));
+        // Opening checks the whole report: every row the checker reads is there.
+        for (const QString &text : messages.texts())
+            EXPECT_FALSE(text.contains(QStringLiteral("Ошибка"))) << text.toStdString();
+        editor->close();
+        editor.reset();
+    }
+}
+
+TEST_F(Editor2017, TheCaptionNamesYearQuarterAndInsurer) {
+    EXPECT_EQ(open(21, 2017, 2).windowTitle(), QStringLiteral("2017 г., полугодие, рег. н. 1234567890, Ромашка"));
+    editor->close();
+    EXPECT_EQ(open(23, 2017, 4).windowTitle(), QStringLiteral("2017 г., рег. н. 1234567890, Ромашка"));
+}
+
+TEST_F(Editor2017, AnEmptyAddressTakesTheInsurersActualAddressCutTo128) {
+    const QString longAddress = QString(200, u'А');
+    db.run({QStringLiteral("insert into bd_address (id, id_type_address, address, isactual) values (77, 1, '%1', 1)")
+                .arg(longAddress),
+            QStringLiteral("update bd_insureds_org set id_address_juridic = 77 where id = 501"),
+            QStringLiteral("update bd_f4 set vcaddr = null where id = 22")});
+    open(22, 2017, 3);
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VCADDR")).asString(), longAddress.left(128));
+}
+
+TEST_F(Editor2017, ARefusedPostOnClosingKeepsTheWindowAndTheEdit) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    // A check posts what it reads; a value typed but not yet checked is still an edit.
+    dm.dsF4Edit.Edit();
+    dm.dsF4Edit.FieldByName(QStringLiteral("T7R5C1")).setText(QStringLiteral("100"));
+    EXPECT_TRUE(w.IsActionEnabled(Cmd::Post));
+    dm.dsF4Edit.BeforePost = [](Platform::Db::DataSet &) { throw Platform::Db::Error(QStringLiteral("Отказ")); };
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(dm.dsF4Edit.isEditing());
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("T7R5C1")).asFloat(), 100.0);
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("Отказ")));
+    dm.dsF4Edit.BeforePost = nullptr;
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(dm.dsF4Edit.isActive());
+}
+
+TEST_F(Editor2017, AChangedValueIsCheckedAtOnce) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    // More workers examined (line 2 of table 4) than there are (line 1) breaks 170401.
+    ASSERT_TRUE(w.vgrT9->setRowText(QStringLiteral("vgrM2"), QStringLiteral("5")));
+    const QString hint = w.vgrT9->rowHint(QStringLiteral("vgrM2"));
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("[170401]"))) << hint.toStdString();
+    EXPECT_EQ(w.vgrT9->rowStyle(QStringLiteral("vgrM2")), TfrEditF4_2017::redStyle());
+    EXPECT_TRUE(w.vgrT9->rowHint(QStringLiteral("vgrM1")).startsWith(QStringLiteral("[170401]")));
+    EXPECT_EQ(w.log()->toPlainText().count(QStringLiteral("[170401]")), 1);
+    ASSERT_TRUE(w.vgrT9->setRowText(QStringLiteral("vgrM1"), QStringLiteral("7")));
+    EXPECT_TRUE(w.vgrT9->rowHint(QStringLiteral("vgrM2")).isEmpty());
+    EXPECT_EQ(w.vgrT9->rowStyle(QStringLiteral("vgrM2")), Platform::Ui::RowStyle{});
+    EXPECT_FALSE(w.log()->toPlainText().contains(QStringLiteral("[170401]")));
+    // A calculated row keeps its read-only look.
+    EXPECT_EQ(w.vgrT6->rowStyle(QStringLiteral("vgrT6P1C10")), TfrEditF4_2017::blueTextStyle());
+    EXPECT_FALSE(w.vgrT6->isRowFocusable(QStringLiteral("vgrT6P1C10")));
+}
+
+TEST_F(Editor2017, TheOkvedRowShowsTheClassifierNameOrTwoBlanks) {
+    db.run({QStringLiteral("update bd_f4 set vokved = '99.99' where id = 22")});
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    EXPECT_EQ(w.vgr4KRVTitul->rowText(QStringLiteral("vgrVOKVED")), QStringLiteral("99.99  "));
+    w.vgr4KRVTitul->clickRowButton(QStringLiteral("vgrVOKVED"), 1);
+    EXPECT_EQ(w.vgr4KRVTitul->rowText(QStringLiteral("vgrVOKVED")), QStringLiteral("   Не указан "));
+    EXPECT_TRUE(dm.dsF4Edit.FieldByName(QStringLiteral("VOKVED")).isNull());
+    w.pickOkved = [](QString &code, QString &name) {
+        code = QStringLiteral("01.11");
+        name = QStringLiteral("Выращивание зерновых");
+        return true;
+    };
+    w.vgr4KRVTitul->clickRowButton(QStringLiteral("vgrVOKVED"), 0);
+    EXPECT_EQ(w.vgr4KRVTitul->rowText(QStringLiteral("vgrVOKVED")), QStringLiteral("01.11  Выращивание зерновых"));
+    EXPECT_FALSE(dm.dsF4Edit.isEditing());
+}
+
+TEST_F(Editor2017, ClearingTheDateOfSettingStoresADash) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    ASSERT_TRUE(w.vgrT6->setRowText(QStringLiteral("vgrINC_DATE"), QStringLiteral("15.03.2017")));
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("INC_DATE_STR")).asString(), QStringLiteral("15.03.2017"));
+    ASSERT_TRUE(w.vgrT6->setRowValue(QStringLiteral("vgrINC_DATE"), QVariant()));
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("INC_DATE_STR")).asString(), QStringLiteral("-"));
+    EXPECT_FALSE(dm.dsF4Edit.isEditing());
+
+    // A refused post shows why and keeps the typed date for the user to mend or cancel.
+    dm.dsF4Edit.BeforePost = [](Platform::Db::DataSet &) { throw Platform::Db::Error(QStringLiteral("Отказ даты")); };
+    w.vgrT6->setRowText(QStringLiteral("vgrINC_DATE"), QStringLiteral("01.04.2017"));
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("Отказ даты")));
+    EXPECT_TRUE(dm.dsF4Edit.isEditing());
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("INC_DATE")).value().toDate(), QDate(2017, 4, 1));
+    dm.dsF4Edit.BeforePost = nullptr;
+    dm.dsF4Edit.Cancel();
+}
+
+TEST_F(Editor2017, TheSumOfAPaymentOrderTakesOnlyDigitsAndTheSeparator) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    w.pg4KRV->setCurrentIndex(1);
+    w.pgSection2->setCurrentIndex(2);
+    Platform::Db::DataSet &orders = dm.dsPayment72;
+    ASSERT_TRUE(orders.isActive());
+    orders.Append();
+    const Platform::Db::Field *sum = orders.findField(QStringLiteral("SUM_"));
+    ASSERT_NE(sum, nullptr);
+    w.cxPayment72->setFocus();
+    w.cxPayment72->setCurrentIndex(w.cxPayment72->model()->index(0, sum->index()));
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(w.cxPayment72, &letter);
+    EXPECT_EQ(w.cxPayment72->findChild<QLineEdit *>(), nullptr);
+    QKeyEvent comma(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("б"));
+    QApplication::sendEvent(w.cxPayment72, &comma);
+    auto *edit = w.cxPayment72->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral(","));
+    orders.Cancel();
+}
+
+} // namespace
