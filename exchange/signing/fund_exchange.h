@@ -47,4 +47,18 @@ QByteArray DecodeBase64Text(const QByteArray &Text);
 // decoded by DecodeBase64Text.
 QByteArray StripPemArmor(const QByteArray &Text);
 
+// The answer of the fund to an upload: UploadGetByExtID of the upload service of form 4 (Upload)
+// or of the gateway, without any request hook. An unassigned STATE_ID reads as 0. Raises
+// Platform::Net::NetError (SoapFault included).
+struct UploadAnswer {
+    qint64 stateId = 0;
+    QByteArray ticketEnc; // FILE_TICKET_ENC: the encrypted receipt
+    QByteArray ticket;    // FILE_TICKET: the error ticket's page
+};
+UploadAnswer GetUploadAnswer(bool Upload, const QString &Wsdl, const QString &Id, const Platform::Net::HttpProxy &Proxy);
+
+// GetDocStates of a benefit register from the gateway, without hooks: the page of the stages its
+// documents passed, empty when there is none. Raises Platform::Net::NetError.
+QByteArray GetRegisterDocStates(const QString &Wsdl, const QString &Id, const Platform::Net::HttpProxy &Proxy);
+
 } // namespace Exchange::Signing

@@ -1,5 +1,6 @@
 #include "signing_window.h"
 
+#include "sent_archive.h"
 #include "user_protection.h"
 
 #include <exchange/crypto/cert_dialog.h>
@@ -111,13 +112,6 @@ QString joinHost(QString host, const QString &path) {
     return host + path;
 }
 
-// The name with its last extension replaced by ext (which starts with "." or is empty).
-QString changeFileExt(const QString &name, const QString &ext) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const qsizetype sep = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    return (dot > sep ? name.left(dot) : name) + ext;
-}
-
 QLineEdit *lineEdit(const QString &name, bool readOnly) {
     auto *e = new QLineEdit;
     e->setObjectName(name);
@@ -185,6 +179,7 @@ TMainForm::TMainForm(QWidget *parent, const QStringList &arguments) : QDialog(pa
 
     buildPage1();
     buildPage2();
+    buildPage3();
 
     ProgressBarWSDL = new QProgressBar;
     ProgressBarWSDL->setObjectName(QStringLiteral("ProgressBarWSDL"));
@@ -235,6 +230,12 @@ TMainForm::TMainForm(QWidget *parent, const QStringList &arguments) : QDialog(pa
     UserAgent = QStringLiteral("Mozilla/3.0 (compatible; KRV DOZ ") + version + u')';
     StatusBar1DrawPanel();
     updateCommands();
+    // A receipt handed on the command line is checked at once.
+    if (arguments.size() > 1 && !TestDirection && arguments[1].contains(KvitExt)) {
+        eFileSigned->setText(arguments[1]);
+        ExPageControl1->setCurrentWidget(TabSheet2);
+        CheckReceipt();
+    }
 }
 
 TMainForm::~TMainForm() { SaveSettings(); }
@@ -351,18 +352,6 @@ void TMainForm::buildPage1() {
     grid->setRowStretch(row, 1);
 }
 
-void TMainForm::buildPage2() {
-    auto *pageLayout = new QVBoxLayout(TabSheet3);
-    gRep = new QTableWidget(1, 8);
-    gRep->setObjectName(QStringLiteral("gRep"));
-    gRep->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gRep->setHorizontalHeaderLabels({QStringLiteral("Идентификатор файла"), QStringLiteral("Исходный файл"),
-                                     QStringLiteral("Страхователь"), QStringLiteral("Организация"),
-                                     QStringLiteral("Дата отправки"), QStringLiteral("Состояние"),
-                                     QStringLiteral("Тип"), QStringLiteral("База данных")});
-    pageLayout->addWidget(gRep);
-}
-
 void TMainForm::setTestDirection(bool test) {
     TestDirection = test;
     (test ? rbTest : rbWork)->setChecked(true);
@@ -377,7 +366,7 @@ void TMainForm::DetectDocumentKind(const QString &FileName) {
     if (FileName.endsWith(QStringLiteral(".zip"))) {
         DocumentKind = QStringLiteral("pack");
         eKindDoc->setText(QStringLiteral("Запрос"));
-        eFileOut->setText(changeFileExt(eFileIn->text(), QStringLiteral(".pack")));
+        eFileOut->setText(ChangeFileExt(eFileIn->text(), QStringLiteral(".pack")));
         return;
     }
     try {
@@ -406,7 +395,7 @@ void TMainForm::DetectDocumentKind(const QString &FileName) {
         DocumentKind = QString::fromUtf16(found->kind);
         eKindDoc->setText(QString::fromUtf16(found->display));
         if (!eFileOut->text().contains(QStringLiteral(".esr")))
-            eFileOut->setText(changeFileExt(eFileIn->text(), u'.' + DocumentKind));
+            eFileOut->setText(ChangeFileExt(eFileIn->text(), u'.' + DocumentKind));
     } catch (const Platform::Xml::XmlReadError &e) {
         Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка открытия файла: ") + e.message(),
                                      QStringLiteral("Внимание"), Mb::IconInformation);
@@ -561,7 +550,15 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event) {
 
 void TMainForm::ExPageControl1Changing() { ShowStatus(QString()); }
 
-void TMainForm::ExPageControl1Change() { ShowStatus(QString()); }
+void TMainForm::ExPageControl1Change() {
+    ShowStatus(QString());
+    if (ExPageControl1->currentWidget() != TabSheet2) {
+        ShowHtmlInBrowser(QByteArray());
+        eFileSigned->clear();
+    }
+    if (ExPageControl1->currentWidget() == TabSheet3)
+        sortByMarkedItems();
+}
 
 void TMainForm::FormShow() {
     Exchange::Crypto::FillProviderCombo(cbProv, ProvName);

@@ -23,6 +23,7 @@ class QGridLayout;
 class QScrollArea;
 class QTableWidget;
 class QTabWidget;
+class QTextBrowser;
 class QToolButton;
 
 namespace Exchange::Signing {
@@ -140,6 +141,44 @@ public:
     void pickCertificate(Slot slot);
     void clearCertificate(Slot slot);
 
+    // The page "Отправленные отчеты": the archive of sent files.
+    void LoadArchiveList();
+    // Sorts the list by the column of a sort item (the date column by its dates).
+    void SortStringGrid(int Column);
+    // A click on a sort item: toggles its mark (a marked one unmarks the other five), reloads and
+    // sorts by its column.
+    void sortItemClick(int Item);
+    // Reload, then sort by every marked item in the order of the columns.
+    void sortByMarkedItems();
+    void acDelCurRecExecute();
+    void acShowSrcExecute();
+    void acShowFinalXmlExecute();
+    bool acShowFinalXmlUpdate();
+    bool ExtractSentXml(const QString &ZipFile);
+    void ArcRec_ArcClick();
+    void ArcRec_ResClick();
+    // The selected row's cells and folder; empty without a row.
+    QString rowCell(int Column) const;
+    QString rowFolder() const;
+
+    // Receipts and document states.
+    void acLoadKvitWsdlExecute();
+    void gRepDblClick() { acLoadKvitWsdlExecute(); }
+    void acCheckSignExecute();
+    bool acCheckSignUpdate();
+    // Decrypts and verifies the receipt named in eFileSigned, writes its zip and shows its page.
+    bool CheckReceipt();
+    bool ShowReceiptHtml(const QString &ZipFile);
+    void ShowHtmlInBrowser(const QByteArray &Page);
+    void ShowErrorTicket(const QString &ErrFile);
+    void SpeedButton2Click();
+    void acPrintExecute();
+    void StatusDocsFromReestrClick();
+    // Sixty steps of FetchStepMs each before a receipt is asked for.
+    int FetchStepMs = 1000;
+    // Chooses a receipt (OpenDialogKvit) and a backup (OD1); dialogs by default, replaced by tests.
+    std::function<QString(const QString &folder, const QString &filter)> chooseReceipt, chooseBackup;
+
     // Settings.
     QString ActiveMode = QStringLiteral("F4");
     QString SrcExt = QStringLiteral("xml");
@@ -176,6 +215,16 @@ public:
     QPushButton *bSendFile = nullptr, *btnProxy = nullptr, *bPubCert_def = nullptr, *bPubCertELN_def = nullptr;
     QMenu *pmCon = nullptr;
     QTableWidget *gRep;
+    QMenu *pmRep = nullptr;
+    QAction *ItAsc_IdFile = nullptr, *ItAsc_BeginFile = nullptr, *ItAsc_Empl = nullptr, *ItAsc_Org = nullptr,
+            *ItAsc_DateSend = nullptr, *ItAsc_Status = nullptr, *ItAsc_Type = nullptr;
+    QAction *acGreedRefresh = nullptr, *acDelCurRec = nullptr, *acShowSrc = nullptr, *acLoadKvitWsdl = nullptr,
+            *acShowFinalXml = nullptr, *ArcRec_Arc = nullptr, *ArcRec_Res = nullptr, *StatusDocsFromReestr = nullptr,
+            *acCheckSign = nullptr, *acPrint = nullptr;
+    QPushButton *Button5 = nullptr, *Button6 = nullptr, *Button8 = nullptr, *Button2 = nullptr, *Button3 = nullptr;
+    QTextBrowser *WebBrowser1 = nullptr;
+    QLineEdit *eFileSigned = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
     QWidget *StatusBar1;
     QLabel *StatusPanel0, *StatusPanel1;
     QProgressBar *ProgressBarWSDL;
@@ -188,6 +237,12 @@ protected:
 private:
     void buildPage1();
     void buildPage2();
+    void buildPage3();
+    void updateArchiveCommands();
+    // Checks a receipt file; a fetched one (Fetched) that fails is removed with its zip.
+    bool checkReceiptFile(const QString &File, bool Fetched);
+    void fetchAnswer(int Row, const QString &Id);
+    void setRowState(int Row, const QString &State);
     void buildSendCommands(QGridLayout *grid, int &row);
     void installFundCertificate(Slot slot, const QString &path, int store, QLineEdit *edit, const QString &errorText);
     // Files the sent report under ArchiveRoot/ARC/<id>; false (with the status set) on failure.

@@ -2,6 +2,7 @@
 // the installation of the fund's certificates.
 #include "signing_window.h"
 
+#include "busy_scope.h"
 #include "fund_exchange.h"
 #include "proxy_dialogs.h"
 
@@ -39,23 +40,6 @@ namespace {
 
 const QString NoInternet = QStringLiteral("Не удается подключиться к Internet.");
 const QString Checking = QStringLiteral("Проверка подключения к Internet ...");
-
-// Keeps the window's commands disabled while a send runs.
-class SendingScope {
-public:
-    SendingScope(bool &flag, QWidget *pages) : m_flag(flag), m_pages(pages) {
-        m_flag = true;
-        m_pages->setEnabled(false);
-    }
-    ~SendingScope() {
-        m_flag = false;
-        m_pages->setEnabled(true);
-    }
-
-private:
-    bool &m_flag;
-    QWidget *m_pages;
-};
 
 // The text with control characters shown as "?".
 QString printable(QString text) {
@@ -191,7 +175,7 @@ void TMainForm::acSendWsdlExecute() {
         return;
     }
     {
-        SendingScope sending(m_sending, ExPageControl1);
+        BusyScope sending(m_sending, ExPageControl1);
         updateCommands();
         sendToFund();
     }

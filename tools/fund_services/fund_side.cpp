@@ -11,6 +11,7 @@
 #include <openssl/cms.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace FundSide {
@@ -78,6 +79,9 @@ bool configure(const QString &fundCertFile, const QString &fundKeyFile, const QS
     return true;
 }
 
+const Platform::Crypto::Certificate &certificate() { return fundCertificate; }
+const Platform::Crypto::PrivateKey &key() { return fundKey; }
+
 QByteArray publishedCertificate(const QString &path) {
     if (path == u"/krv_certs_2022/krv_gate_prod.cer")
         return gateCertificate;
@@ -115,10 +119,17 @@ QJsonObject openUpload(const QByteArray &soapBody) {
     unsigned char *der = nullptr;
     const int length = i2d_X509(sk_X509_value(signers, 0), &der);
     sk_X509_free(signers);
-    const auto signer = Platform::Crypto::Certificate::fromDer(QByteArray(reinterpret_cast<char *>(der), length));
+    const QByteArray signerDer(reinterpret_cast<char *>(der), length);
+    const auto signer = Platform::Crypto::Certificate::fromDer(signerDer);
     OPENSSL_free(der);
+    unsigned char *signedDer = nullptr;
+    const int signedLength = i2d_CMS_ContentInfo(signedData.get(), &signedDer);
+    const QByteArray signedBytes(reinterpret_cast<char *>(signedDer), std::max(signedLength, 0));
+    OPENSSL_free(signedDer);
     return QJsonObject{{"signerSerial", signer.serialText()},
                        {"signerSubject", signer.subjectText()},
+                       {"signerCert", QString::fromLatin1(signerDer.toBase64())},
+                       {"signedData", QString::fromLatin1(signedBytes.toBase64())},
                        {"content", QString::fromLatin1(bioBytes(content.get()).toBase64())}};
 }
 

@@ -20,6 +20,8 @@
 //   "fault": {"code", "string", "detail": {"type": "ExtServiceException"|"GeneralFault", ...}}
 //   "raw": "text"            the reply body as it stands; "status": the HTTP status
 //   "delayMs": N             wait before answering
+//   "receipt": {...}         UploadGetByExtID: FILE_TICKET_ENC := a receipt built for the id asked
+//                            for, enveloped for the signer of the last upload (see receipt_side.h)
 // Every request is appended to the journal as one JSON line: method, target, path, soapAction,
 // proxied, proxyAuthorized, body; with --fund-key a SendFile request also gets "upload", the
 // upload opened with the fund's key (see fund_side.h).
@@ -42,6 +44,7 @@
 #include <QXmlStreamReader>
 
 #include "fund_side.h"
+#include "receipt_side.h"
 
 namespace {
 
@@ -215,6 +218,15 @@ private:
         return QString();
     }
 
+    // The text of the request's first element of that local name.
+    static QString requestText(const QByteArray &body, const QString &name) {
+        QXmlStreamReader x(body);
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == name)
+                return x.readElementText();
+        return QString();
+    }
+
     QJsonObject nextReply(const QString &key) {
         const QJsonValue v = m_script.value(key);
         if (v.isArray()) {
@@ -261,6 +273,8 @@ private:
         if (r.headers.value("soapaction") != '"' + s.actionOf(op).toUtf8() + '"')
             return soapFault(QStringLiteral("Wrong SOAPAction"));
 
+        if (op == u"SendFile")
+            ReceiptSide::noteUpload(FundSide::openUpload(r.body));
         const QJsonObject reply = nextReply(s.key + u'.' + op);
         if (reply.contains("delayMs"))
             QThread::msleep(reply.value("delayMs").toInt());
@@ -300,6 +314,11 @@ private:
             QJsonObject values = reply.value("fields").toObject();
             if (!reply.contains("fields"))
                 values = QJsonObject{{"STATE_ID", 1}, {"STATE", QStringLiteral("Обрабатывается")}};
+            if (reply.contains("receipt")) {
+                const QByteArray receipt = ReceiptSide::buildReceipt(requestText(r.body, QStringLiteral("id")),
+                                                                     reply.value("receipt").toObject(), s.key == u"upload");
+                values.insert("FILE_TICKET_ENC", QString::fromLatin1(receipt.toBase64()));
+            }
             result = QStringLiteral("<UploadGetByExtIDResult xmlns:a=\"%1\"%2>%3</UploadGetByExtIDResult>")
                          .arg(s.uploadsNs, i, fields(s.uploadsFields, values));
         } else if (op == u"UploadsGet") {

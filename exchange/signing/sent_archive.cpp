@@ -1,0 +1,439 @@
+#include "sent_archive.h"
+
+#include <platform/text/codepage.h>
+#include <platform/xml/reader.h>
+#include <platform/zip/zip_archive.h>
+
+#include <QCollator>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <openssl/bio.h>
+#include <openssl/cms.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace Exchange::Signing {
+
+const QStringList &ArchiveHeaders() {
+    static const QStringList headers{QStringLiteral("Идентификатор файла"), QStringLiteral("Исходный файл"),
+                                     QStringLiteral("Страхователь"),        QStringLiteral("Организация"),
+                                     QStringLiteral("Дата отправки"),       QStringLiteral("Состояние"),
+                                     QStringLiteral("Тип"),                 QStringLiteral("База данных")};
+    return headers;
+}
+
+QString ChangeFileExt(const QString &Name, const QString &Ext) {
+    const qsizetype dot = Name.lastIndexOf(u'.');
+    const qsizetype sep = std::max(Name.lastIndexOf(u'/'), Name.lastIndexOf(u'\\'));
+    return (dot > sep ? Name.left(dot) : Name) + Ext;
+}
+
+namespace {
+
+// The extension of a file name from its last dot, the dot included; empty without one.
+QString fileExt(const QString &name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Feeds a reader with the file's text in blocks, so that it stops reading where the element it
+// needs has been found. Bytes in a single-byte code page named by the declaration are decoded
+// here, and the declaration is dropped, so the reader sees UTF-8 only.
+class BlockXml {
+public:
+    explicit BlockXml(QFile &file) : m_file(file) {}
+
+    // The next token, with more of the file read when the reader runs out; false at the end or on an error.
+    bool next() {
+        for (;;) {
+            const QXmlStreamReader::TokenType t = m_xml.readNext();
+            if (t != QXmlStreamReader::Invalid)
+                return t != QXmlStreamReader::EndDocument;
+            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed())
+                return false;
+        }
+    }
+    QXmlStreamReader &xml() { return m_xml; }
+
+    // Past the end of the element just started; false when the file ends first.
+    bool skipElement() {
+        for (int depth = 1; next();) {
+            if (m_xml.isStartElement())
+                ++depth;
+            else if (m_xml.isEndElement() && --depth == 0)
+                return true;
+        }
+        return false;
+    }
+    // The text of the element just started, its children's included; null when the file ends first.
+    QString elementText() {
+        QString text(QLatin1String(""));
+        for (int depth = 1; next();) {
+            if (m_xml.isCharacters())
+                text += m_xml.text();
+            else if (m_xml.isStartElement())
+                ++depth;
+            else if (m_xml.isEndElement() && --depth == 0)
+                return text;
+        }
+        return QString();
+    }
+
+private:
+    bool feed() {
+        QByteArray block = m_file.read(64 * 1024);
+        if (block.isEmpty())
+            return false;
+        if (m_first) {
+            m_first = false;
+            static const QRegularExpression decl(QStringLiteral(R"(^\s*<\?xml[^?]*encoding\s*=\s*["']([^"']+)["'][^?]*\?>)"));
+            const QString head = QString::fromLatin1(block.left(256));
+            const auto m = decl.match(head);
+            Platform::Text::CodePage page;
+            if (m.hasMatch() && Platform::Text::codePageFromName(m.captured(1), &page)) {
+                m_page = page;
+                m_decoded = true;
+                block.remove(0, m.capturedLength(0));
+            } else if (m.hasMatch()) {
+                static const QRegularExpression utf(QStringLiteral("^utf-?8$"), QRegularExpression::CaseInsensitiveOption);
+                if (!utf.match(m.captured(1)).hasMatch())
+                    return false; // an encoding this reader does not know: nothing read
+            }
+        }
+        m_xml.addData(m_decoded ? Platform::Text::decode(block, m_page).toUtf8() : block);
+        return true;
+    }
+
+    QFile &m_file;
+    QXmlStreamReader m_xml;
+    bool m_first = true;
+    bool m_decoded = false;
+    Platform::Text::CodePage m_page = Platform::Text::CodePage::Windows1251;
+};
+
+} // namespace
+
+QString ReadReportHeader(const QString &FileName) {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    BlockXml reader(file);
+    QXmlStreamReader &x = reader.xml();
+    // The element names from below the root to the one that holds the value; only the first
+    // element of each step counts. Every open element below the root is a matched step.
+    QStringList path;
+    bool attribute = false;
+    bool inRoot = false;
+    int matched = 0;
+    while (reader.next()) {
+        if (x.isDTD())
+            return QString(); // the report files have none; nothing in a DTD is expanded
+        if (x.isStartElement()) {
+            const QString name = x.name().toString();
+            if (!inRoot) {
+                inRoot = true;
+                if (name.contains(u"F4REPORT") || name.contains(u"F4AREPORT")) {
+                    path = {QStringLiteral("TITLE")};
+                    attribute = true;
+                } else if (name.contains(u"ROWSET")) {
+                    path = {QStringLiteral("ROW"), QStringLiteral("EMPLOYER")};
+                } else if (name.contains(u"LPU")) {
+                    path = {QStringLiteral("ROWSET"), QStringLiteral("ROW"), QStringLiteral("LpuLn"),
+                            QStringLiteral("LPU_NAME")};
+                } else {
+                    return QString();
+                }
+                continue;
+            }
+            if (name != path[matched]) {
+                if (!reader.skipElement())
+                    return QString();
+                continue;
+            }
+            if (++matched == path.size())
+                return attribute ? x.attributes().value(QStringLiteral("NAME")).toString()
+                                 : reader.elementText();
+        } else if (x.isEndElement()) {
+            return QString(); // the first element of a step, or the root, ended without the value
+        }
+    }
+    return QString();
+}
+
+namespace {
+
+QString typeOfExt(const QString &ext) {
+    if (ext == u".ef4")
+        return QStringLiteral("Ф4");
+    if (ext == u".e4a")
+        return QStringLiteral("Ф4А");
+    if (ext == u".esl")
+        return QStringLiteral("РП");
+    if (ext == u".eln")
+        return QStringLiteral("РЛН");
+    return QString();
+}
+
+QDateTime sentTime(const QFileInfo &info) {
+    const QDateTime born = info.birthTime();
+    return (born.isValid() ? born : info.lastModified()).toLocalTime();
+}
+
+} // namespace
+
+std::vector<ArchiveRow> LoadArchiveRows(const QString &Arc, const QString &SrcExt, const QString &KvitExt) {
+    std::vector<ArchiveRow> rows;
+    const QDir arc(Arc);
+    const QFileInfoList entries = arc.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                    QDir::Unsorted);
+    rows.reserve(entries.size());
+    for (const QFileInfo &entry : entries) {
+        ArchiveRow row(ArchiveColumnCount);
+        row[ColId] = entry.fileName();
+        const QFileInfoList files =
+            entry.isDir() ? QDir(entry.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)
+                          : QFileInfoList();
+        if (!files.isEmpty()) {
+            row[ColState] = StateProcessing;
+            // The kind comes first, so that the source file of a sick-leave registry does not depend
+            // on whether its ".eln" comes before or after the XML files.
+            for (const QFileInfo &f : files)
+                if (const QString type = typeOfExt(fileExt(f.fileName())); !type.isEmpty())
+                    row[ColType] = type;
+            for (const QFileInfo &f : files) {
+                const QString name = f.fileName();
+                const QString ext = fileExt(name);
+                if (ext == u'.' + SrcExt && (row[ColType] != u"РЛН" || name.contains(u"L_")))
+                    row[ColSource] = name;
+                if (ext == u".xml")
+                    row[ColInsurer] = ReadReportHeader(f.filePath());
+                if (ext == u".inf") {
+                    QFile inf(f.filePath());
+                    if (inf.open(QIODevice::ReadOnly))
+                        row[ColOrg] = Platform::Text::fromCp1251(inf.read(64 * 1024));
+                    const QDateTime t = sentTime(f);
+                    row[ColDate] = QString::asprintf("%.2d-%.2d-%.4d %.2d:%.2d", t.date().day(), t.date().month(),
+                                                     t.date().year(), t.time().hour(), t.time().minute());
+                }
+                if (ext == u'.' + KvitExt)
+                    row[ColState] = StateAccepted;
+                else if (ext == u".err")
+                    row[ColState] = StateErrors;
+            }
+            row[ColDatabase] = QFileInfo::exists(QDir(entry.filePath()).filePath(DepositoryFile)) ? StateRestored : QString();
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+int CompareDateCells(const QString &A, const QString &B) {
+    const auto parse = [](QString text) {
+        text.replace(u'-', u'.');
+        QDateTime t = QDateTime::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy hh:mm"));
+        if (!t.isValid())
+            t = QDateTime::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        if (!t.isValid())
+            t = QDateTime(QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
+        return t;
+    };
+    const QDateTime a = parse(A), b = parse(B);
+    if (!a.isValid() || !b.isValid())
+        return int(a.isValid()) - int(b.isValid());
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int CompareTextCells(const QString &A, const QString &B) {
+    static const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(A, B);
+}
+
+void SortRows(std::vector<ArchiveRow> &Rows, int Column, const CellCompare &Compare) {
+    const CellCompare compare = Compare ? Compare : CellCompare(&CompareTextCells);
+    std::stable_sort(Rows.begin(), Rows.end(), [&](const ArchiveRow &a, const ArchiveRow &b) {
+        return compare(a.value(Column), b.value(Column)) < 0;
+    });
+}
+
+void ListFilesRecursive(const QString &Folder, const QString &Mask, QStringList &List,
+                        const std::function<void()> &Progress) {
+    const QDir dir(Folder);
+    const QStringList masks{Mask.isEmpty() ? QStringLiteral("*") : Mask};
+    for (const QFileInfo &f : dir.entryInfoList(masks, QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        List << f.absoluteFilePath();
+    for (const QFileInfo &d : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        if (d.isSymLink())
+            continue; // a link may lead anywhere, or round in a circle
+        if (Progress)
+            Progress();
+        List << d.absoluteFilePath() + u'/';
+        ListFilesRecursive(d.absoluteFilePath(), Mask, List, Progress);
+    }
+}
+
+bool WriteDepositoryStamp(const QString &Folder, const QDateTime &Now) {
+    QSaveFile f(QDir(Folder).filePath(DepositoryFile));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(Now.toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")).toLatin1() + "\r\n");
+    return f.commit();
+}
+
+QString BackupFolder(const QString &ArchiveRoot) {
+    return ArchiveRoot.contains(u"F4") ? ArchiveRoot + u'/' : ArchiveRoot;
+}
+
+QString BackupFileName(const QString &ArchiveRoot, const QDateTime &Now) {
+    return BackupFolder(ArchiveRoot) + Now.toString(QStringLiteral("dd_MM_yyyy_hh_mm_ss")) + QStringLiteral(".zip");
+}
+
+void WriteArchiveBackup(const QString &ZipFile, const QStringList &Files,
+                        const std::function<void(const QString &)> &Progress) {
+    Platform::Zip::ZipWriter zip(ZipFile);
+    for (const QString &file : Files) {
+        if (file.endsWith(u'/'))
+            continue;
+        if (Progress)
+            Progress(file);
+        zip.addFile(QDir::fromNativeSeparators(file), file);
+    }
+    zip.commit();
+}
+
+RestoreResult RestoreArchiveBackup(const QString &ZipFile, const QString &Arc,
+                                   const std::function<void(const QString &)> &Progress) {
+    std::optional<Platform::Zip::ZipReader> zip;
+    try {
+        zip.emplace(Platform::Zip::ZipReader::openFile(ZipFile));
+    } catch (const Platform::Zip::ZipError &) {
+        return RestoreResult::Foreign;
+    }
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
+    for (int i = 0; i < zip->count(); ++i) {
+        // Backups made on Windows name their entries with "\" and a drive.
+        const QString name = QString(zip->nameAt(i)).replace(u'\\', u'/');
+        if (name.endsWith(u'/'))
+            continue; // a folder entry: its files come on their own
+        QByteArray bytes;
+        try {
+            bytes = zip->readAt(i);
+        } catch (const Platform::Zip::ZipError &) {
+            return RestoreResult::Damaged;
+        }
+        const qsizetype arcStep = name.lastIndexOf(QStringLiteral("/ARC/"));
+        if (!(name.startsWith(u'/') || drive.match(name).hasMatch()) || arcStep < 0)
+            return RestoreResult::Foreign;
+        const QString relative = Platform::Zip::RelativeEntryPath(name.mid(arcStep + 5));
+        if (relative.isEmpty())
+            return RestoreResult::Foreign;
+        const QString target = QDir(Arc).filePath(relative);
+        if (QFileInfo::exists(target))
+            continue;
+        const QFileInfo info(target);
+        if (!QDir().mkpath(info.absolutePath()) || fileExt(info.fileName()).isEmpty())
+            return RestoreResult::Damaged;
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit()
+            || !WriteDepositoryStamp(info.absolutePath()))
+            return RestoreResult::Damaged;
+        if (Progress)
+            Progress(info.fileName());
+    }
+    return RestoreResult::Done;
+}
+
+bool SaveBytesToFile(const QByteArray &Bytes, const QString &FileName) {
+    QSaveFile f(FileName);
+    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size() && f.commit();
+}
+
+bool MatchesUploadIdPattern(const QString &Id) {
+    static const QRegularExpression pattern(QStringLiteral(R"(\d{4}-\d{4}-\d{4,5}-\d{2}-\d{10})"));
+    return pattern.match(Id).hasMatch();
+}
+
+AnswerKind ClassifyAnswer(bool UploadService, qint64 StateId) {
+    if (UploadService) {
+        if (StateId == 4 || StateId == 31)
+            return AnswerKind::Receipt;
+        if (StateId == -11 || StateId == 11 || StateId == 21 || StateId == 41)
+            return AnswerKind::ErrorTicket;
+        return AnswerKind::Pending;
+    }
+    if (StateId == 2)
+        return AnswerKind::Receipt;
+    if (StateId == 10 || StateId == 11 || StateId == 21)
+        return AnswerKind::ErrorTicket;
+    return AnswerKind::Pending;
+}
+
+QByteArray SentReportXml(const QByteArray &P7m) {
+    using Bio = std::unique_ptr<BIO, decltype(&BIO_free)>;
+    using Cms = std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)>;
+    Bio in(BIO_new_mem_buf(P7m.constData(), int(P7m.size())), &BIO_free);
+    Cms cms(d2i_CMS_bio(in.get(), nullptr), &CMS_ContentInfo_free);
+    if (!cms)
+        return {};
+    // The decoder joins a content stored in pieces into one string.
+    ASN1_OCTET_STRING **content = CMS_get0_content(cms.get());
+    if (!content || !*content)
+        return {};
+    const QByteArray bytes(reinterpret_cast<const char *>(ASN1_STRING_get0_data(*content)), ASN1_STRING_length(*content));
+    QString text;
+    try {
+        text = Platform::Xml::decodeXmlBytes(bytes);
+    } catch (const Platform::Xml::XmlReadError &) {
+        text = Platform::Text::fromCp1251(bytes);
+    }
+    static const QRegularExpression start(QStringLiteral(R"(<F4REPORT(?=[\s/>]))"));
+    const auto m = start.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QString endTag = QStringLiteral("</F4REPORT>");
+    const qsizetype end = text.indexOf(endTag, m.capturedStart());
+    if (end < 0)
+        return {};
+    const QString part = text.mid(m.capturedStart(), end + endTag.size() - m.capturedStart());
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><?F4FORM version=\"0.1\"?>")
+        + Platform::Text::toCp1251(part);
+}
+
+QString DecodeHtmlPage(const QByteArray &Bytes) {
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(Bytes.mid(3));
+    if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(Bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return d(Bytes.mid(2));
+    }
+    static const QRegularExpression meta(QStringLiteral(R"(<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_-]+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = meta.match(QString::fromLatin1(Bytes.left(4096)));
+    if (m.hasMatch()) {
+        const QString charset = m.captured(1).toLower();
+        Platform::Text::CodePage page;
+        if (Platform::Text::codePageFromName(charset, &page))
+            return Platform::Text::decode(Bytes, page);
+        if (charset == u"utf-8" || charset == u"utf8")
+            return QString::fromUtf8(Bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(Bytes);
+    if (!utf8.hasError())
+        return text;
+    return Platform::Text::fromCp1251(Bytes);
+}
+
+} // namespace Exchange::Signing
