@@ -90,7 +90,8 @@ public:
 
 private:
     bool feed() {
-        QByteArray block = m_file.read(64 * 1024);
+        // A small first block: the header the list wants is near the start of a report.
+        QByteArray block = m_file.read(m_first ? 2 * 1024 : 64 * 1024);
         if (block.isEmpty())
             return false;
         if (m_first) {
@@ -124,7 +125,7 @@ private:
 
 QString ReadReportHeader(const QString &FileName) {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QString();
     BlockXml reader(file);
     QXmlStreamReader &x = reader.xml();
@@ -218,7 +219,7 @@ std::vector<ArchiveRow> LoadArchiveRows(const QString &Arc, const QString &SrcEx
                     row[ColInsurer] = ReadReportHeader(f.filePath());
                 if (ext == u".inf") {
                     QFile inf(f.filePath());
-                    if (inf.open(QIODevice::ReadOnly))
+                    if (inf.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
                         row[ColOrg] = Platform::Text::fromCp1251(inf.read(64 * 1024));
                     const QDateTime t = sentTime(f);
                     row[ColDate] = QString::asprintf("%.2d-%.2d-%.4d %.2d:%.2d", t.date().day(), t.date().month(),
@@ -229,7 +230,9 @@ std::vector<ArchiveRow> LoadArchiveRows(const QString &Arc, const QString &SrcEx
                 else if (ext == u".err")
                     row[ColState] = StateErrors;
             }
-            row[ColDatabase] = QFileInfo::exists(QDir(entry.filePath()).filePath(DepositoryFile)) ? StateRestored : QString();
+            const bool restored = std::any_of(files.begin(), files.end(),
+                                              [](const QFileInfo &f) { return f.fileName() == DepositoryFile; });
+            row[ColDatabase] = restored ? StateRestored : QString();
         }
         rows.push_back(std::move(row));
     }

@@ -8,17 +8,18 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include <zip.h>
+#include <platform/zip/zip_archive.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace Spreadsheet::Sheets {
 
 namespace {
 
 // An entry larger than this is not a workbook part anyone writes; it is refused rather than read.
-constexpr zip_uint64_t MaxEntrySize = 256ull * 1024 * 1024;
+constexpr qint64 MaxEntrySize = 256ll * 1024 * 1024;
 
 // Sheets are held as rows of cells from column A to the last cell of each row, so a cell far to
 // the right costs the whole row. The cells held, blank ones to the left of a filled one and the
@@ -36,40 +37,22 @@ class Package {
 public:
     explicit Package(const QString &path) : m_path(path)
     {
-        int error = 0;
-        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-        if (!m_zip)
+        try {
+            m_zip.emplace(Platform::Zip::ZipReader::openFile(path));
+        } catch (const Platform::Zip::ZipError &) {
             fail();
+        }
     }
-    ~Package()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-    }
-    Package(const Package &) = delete;
-    Package &operator=(const Package &) = delete;
 
-    bool has(const QString &name) const
-    {
-        return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
-    }
+    bool has(const QString &name) const { return m_zip->has(name); }
 
     QByteArray read(const QString &name) const
     {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(m_zip, name.toUtf8().constData(), 0, &st) != 0 ||
-            !(st.valid & ZIP_STAT_SIZE) || st.size > MaxEntrySize)
+        try {
+            return m_zip->read(name, MaxEntrySize);
+        } catch (const Platform::Zip::ZipError &) {
             fail();
-        zip_file_t *f = zip_fopen(m_zip, name.toUtf8().constData(), 0);
-        if (!f)
-            fail();
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t n = zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        if (n < 0 || zip_uint64_t(n) != st.size)
-            fail();
-        return data;
+        }
     }
 
     [[noreturn]] void fail() const
@@ -84,7 +67,7 @@ public:
 
 private:
     QString m_path;
-    zip_t *m_zip = nullptr;
+    std::optional<Platform::Zip::ZipReader> m_zip;
 };
 
 // A reader that refuses DTDs, so that no entity of the file is ever expanded, and parts past the
