@@ -89,6 +89,7 @@ void TMainForm::buildPage2() {
     gRep->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gRep->setHorizontalHeaderLabels(ArchiveHeaders());
     gRep->verticalHeader()->hide();
+    gRep->setWordWrap(false);
     gRep->setContextMenuPolicy(Qt::CustomContextMenu);
     pageLayout->addWidget(gRep, 1);
 
@@ -203,6 +204,7 @@ void TMainForm::LoadArchiveList() {
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < ArchiveColumnCount; ++c)
             gRep->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    gRep->resizeColumnsToContents();
     updateArchiveCommands();
 }
 
