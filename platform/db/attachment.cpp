@@ -25,22 +25,13 @@ void Attachment::connect(const ConnectParams &params) {
     Status st;
     Firebird::IXpbBuilder *dpb = util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
     st.check();
-    const QByteArray user = toConnectionText(params.user);
-    const QByteArray password = params.password.toUtf8();
-    const QByteArray role = toConnectionText(params.role);
-    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1251");
-    dpb->insertString(&st, isc_dpb_user_name, user.constData());
-    if (!params.password.isEmpty())
-        dpb->insertString(&st, isc_dpb_password, password.constData());
-    if (!params.role.isEmpty())
-        dpb->insertString(&st, isc_dpb_sql_role_name, role.constData());
+    insertDpbLogin(dpb, st, params.user, params.password, params.role);
     dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
     if (st.failed()) {
         dpb->dispose();
         st.check();
     }
-    // File names go to the engine in the system's 8-bit encoding, as the engine opens them.
-    const QByteArray name = QFile::encodeName(params.database);
+    const QByteArray name = dpbFileName(params.database);
     Firebird::IProvider *provider = master()->getDispatcher();
     Firebird::IAttachment *handle =
         provider->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));

@@ -43,4 +43,15 @@ QString fromConnectionText(const char *data, unsigned length) {
 
 QByteArray toConnectionText(const QString &text) { return Platform::Text::toCp1251(text); }
 
+void insertDpbLogin(Firebird::IXpbBuilder *dpb, Status &st, const QString &user, const QString &password,
+                    const QString &role) {
+    dpb->insertTag(&st, isc_dpb_utf8_filename);
+    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1251");
+    dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, password.toUtf8().constData());
+    if (!role.isEmpty())
+        dpb->insertString(&st, isc_dpb_sql_role_name, role.toUtf8().constData());
+}
+
 } // namespace Platform::Db::Internal

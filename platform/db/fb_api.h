@@ -36,6 +36,15 @@ private:
     Firebird::CheckStatusWrapper m_wrapper;
 };
 
+// The login part of a DPB: the connection's character set, and the user, password (when not
+// empty) and role (when not empty) in UTF-8 under isc_dpb_utf8_filename. Without that tag the
+// client library converts every string of the DPB, and the file name, from the process's locale,
+// and under the C locale it refuses any character beyond ASCII (a Cyrillic password or folder).
+void insertDpbLogin(Firebird::IXpbBuilder *dpb, Status &st, const QString &user, const QString &password,
+                    const QString &role = QString());
+// The database's file name as a DPB with insertDpbLogin expects it.
+inline QByteArray dpbFileName(const QString &path) { return path.toUtf8(); }
+
 // Engine texts and CHAR/VARCHAR values come in the connection's character set, windows-1251.
 QString fromConnectionText(const char *data, unsigned length);
 QByteArray toConnectionText(const QString &text);

@@ -570,13 +570,8 @@ void createDatabase(const QString &database, const QString &user, const QString 
     Status st;
     Firebird::IXpbBuilder *dpb = util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
     st.check();
-    const QByteArray u = toConnectionText(user);
-    const QByteArray p = password.toUtf8();
     const QByteArray cs = defaultCharset.toLatin1();
-    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1251");
-    dpb->insertString(&st, isc_dpb_user_name, u.constData());
-    if (!password.isEmpty())
-        dpb->insertString(&st, isc_dpb_password, p.constData());
+    insertDpbLogin(dpb, st, user, password);
     dpb->insertInt(&st, isc_dpb_page_size, pageSize);
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     dpb->insertString(&st, isc_dpb_set_db_charset, cs.constData());
@@ -584,7 +579,7 @@ void createDatabase(const QString &database, const QString &user, const QString 
         dpb->dispose();
         st.check();
     }
-    const QByteArray name = QFile::encodeName(database);
+    const QByteArray name = dpbFileName(database);
     Firebird::IProvider *provider = master()->getDispatcher();
     Firebird::IAttachment *att =
         provider->createDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));

@@ -42,6 +42,28 @@ TEST(Attachment, RefusedConnectionsRaiseTheEngineError) {
     }
 }
 
+// The login reaches the engine whatever the process's locale: under the C locale (CTest runs this
+// program so) the client library once refused a password beyond ASCII before the engine saw it.
+// The client reads the locale once, at its start, so the program's environment must set it.
+TEST(Attachment, ACyrillicLoginConnectsUnderTheCLocale) {
+    Testing::TestDatabase db;
+    ASSERT_TRUE(db.isValid());
+    ConnectParams p = db.params();
+    p.user = QStringLiteral("ALICE");
+    p.password = QStringLiteral("её пароль");
+    Attachment att;
+    QString error;
+    try {
+        att.connect(p);
+    } catch (const DbError &e) {
+        error = e.engineText();
+    }
+    ASSERT_TRUE(att.isConnected()) << error.toStdString();
+    Transaction tr(att);
+    EXPECT_EQ(readOne(tr, QStringLiteral("select current_user from rdb$database")).toString().trimmed(),
+              QStringLiteral("ALICE"));
+}
+
 TEST(Attachment, ReportsDialectAndItsOwnConnection) {
     Testing::TestDatabase db;
     Attachment a, b;
