@@ -39,6 +39,12 @@ void TDM::setUpLookupDataSets() {
                                       &dsEmployeInsur, &dsTypeEmpl, &dsEmployes, &dsInsureds})
         ds->KeyField = QStringLiteral("ID");
     dsYearLup.KeyField = QStringLiteral("YEAR_NUM");
+
+    // Rows of equal time keep the order in which they were written.
+    dsELNLog.SelectSQL = QStringLiteral("select l.id, l.idate, l.iuser, l.id_event_type, l.id_eln, l.value1, l.value2,\n"
+                                        "  l.value3, l.description\nfrom bd_eln_log l\nwhere l.id_eln = :id_eln\n"
+                                        "order by l.idate desc, l.id desc");
+    dsELNLog.KeyField = QStringLiteral("ID");
 }
 
 void TDM::OpenPersonBookLists() {

@@ -141,6 +141,12 @@ public:
     // result is null or the copy went through). Database errors reach the caller.
     int CopyHLToLN(const QString &number, QString &msg);
 
+    // The exchange log of sick-leave certificates (BD_ELN_LOG): the rows of the certificate given
+    // by the parameter id_eln, newest first, on Transact. The log's writer inserts its rows in a
+    // transaction of its own; readers reopen the list to see them.
+    Platform::Db::DataSet dsELNLog{Transact, QStringLiteral("dsELNLog")};
+    Platform::Db::DataSource srELNLog{&dsELNLog};
+
     // The start-up chain: settings, connection (with the database list when it fails), login,
     // current-connection check, schema version check and update. Every failed link shows its
     // message; those that end the program leave BASE disconnected or terminated() set.

@@ -824,6 +824,10 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_UPDATE_HL_FROM_PARENT", 133},
     {K::Procedure, "PR_HL_TO_LN", 133},
     {K::Table, "V_HL_RECORD", 133},
+    {K::Generator, "GEN_BD_ELN_LOG_ID", 133},
+    {K::Table, "BD_ELN_LOG", 133},
+    {K::Index, "BD_ELN_LOG_IDX_ELN", 133},
+    {K::Trigger, "BD_ELN_LOG_BI", 133},
 };
 
 } // namespace

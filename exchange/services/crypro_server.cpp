@@ -150,29 +150,45 @@ QString DigestMethodOfKey(Pc::KeyKind kind) {
     return {};
 }
 
+QString WsSignedInfo(const QString &signatureMethod, const QString &digestMethod, const QString &referenceId,
+                     const QString &digestText) {
+    return u"<ds:SignedInfo xmlns:ds=\"" + XmlDsigNamespace + u"\"><ds:CanonicalizationMethod Algorithm=\"" + ExcC14n
+           + u"\"></ds:CanonicalizationMethod><ds:SignatureMethod Algorithm=\"" + signatureMethod
+           + u"\"></ds:SignatureMethod><ds:Reference URI=\"#" + referenceId
+           + u"\"><ds:Transforms><ds:Transform Algorithm=\"" + ExcC14n
+           + u"\"></ds:Transform></ds:Transforms><ds:DigestMethod Algorithm=\"" + digestMethod
+           + u"\"></ds:DigestMethod><ds:DigestValue>" + digestText + u"</ds:DigestValue></ds:Reference></ds:SignedInfo>";
+}
+
+QString WsSecurityDeclarations() {
+    return u" xmlns:wsse=\"" + WsseNamespace + u"\" xmlns:wsu=\"" + WsuNamespace + u'"';
+}
+
+QString WsSecurityBlockText(const QString &envelopePrefix, const QString &actor, const QByteArray &certificateDer,
+                            const QByteArray &canonicalSignedInfo, const QByteArray &signature,
+                            const WsSecurityForm &form) {
+    return u"<wsse:Security " + envelopePrefix + u":actor=\"" + actor + u'"' + form.declarations
+           + u"><wsse:BinarySecurityToken" + form.tokenGap + u" EncodingType=\"" + Base64Binary + u"\" ValueType=\""
+           + X509v3 + u"\" wsu:Id=\"" + actor + u"\">" + ElnBase64(certificateDer)
+           + u"</wsse:BinarySecurityToken><ds:Signature xmlns:ds=\"" + XmlDsigNamespace + u"\">"
+           + QString::fromUtf8(canonicalSignedInfo) + u"<ds:SignatureValue>" + ElnBase64(signature)
+           + u"</ds:SignatureValue><ds:KeyInfo><wsse:SecurityTokenReference><wsse:Reference URI=\"#" + actor
+           + u"\" ValueType=\"" + X509v3 + u"\"></wsse:Reference></wsse:SecurityTokenReference></ds:KeyInfo>"
+           + form.object + u"</ds:Signature></wsse:Security>";
+}
+
 QString WsSecurityBlock(const QString &envelopePrefix, const QString &actor, const Pc::Certificate &signer,
                         const Pc::PrivateKey &key, const QString &referenceId, const QByteArray &canonicalElement) {
     const Pc::KeyKind kind = signer.keyKind();
     if (kind == Pc::KeyKind::Other)
         throw Pc::CryptoError(QStringLiteral("Сертификат не относится к алгоритмам ГОСТ"));
     const Pc::HashKind hash = Pc::hashKindFor(kind);
-    const QString signedInfo =
-        u"<ds:SignedInfo xmlns:ds=\"" + XmlDsigNamespace + u"\"><ds:CanonicalizationMethod Algorithm=\"" + ExcC14n
-        + u"\"></ds:CanonicalizationMethod><ds:SignatureMethod Algorithm=\"" + SignatureMethodOfKey(kind)
-        + u"\"></ds:SignatureMethod><ds:Reference URI=\"#" + referenceId + u"\"><ds:Transforms><ds:Transform Algorithm=\""
-        + ExcC14n + u"\"></ds:Transform></ds:Transforms><ds:DigestMethod Algorithm=\"" + DigestMethodOfKey(kind)
-        + u"\"></ds:DigestMethod><ds:DigestValue>" + ElnBase64(Pc::digest(hash, canonicalElement))
-        + u"</ds:DigestValue></ds:Reference></ds:SignedInfo>";
-    const QByteArray canonicalSignedInfo = CanonicalizeXml(signedInfo);
+    const QByteArray canonicalSignedInfo = CanonicalizeXml(WsSignedInfo(
+        SignatureMethodOfKey(kind), DigestMethodOfKey(kind), referenceId, ElnBase64(Pc::digest(hash, canonicalElement))));
     const QByteArray signature = Pc::signDigest(key, Pc::digest(hash, canonicalSignedInfo));
-    return u"<wsse:Security " + envelopePrefix + u":actor=\"" + actor + u"\" xmlns:wsse=\"" + WsseNamespace
-           + u"\" xmlns:wsu=\"" + WsuNamespace + u"\"><wsse:BinarySecurityToken EncodingType=\"" + Base64Binary
-           + u"\" ValueType=\"" + X509v3 + u"\" wsu:Id=\"" + actor + u"\">" + ElnBase64(signer.der())
-           + u"</wsse:BinarySecurityToken><ds:Signature xmlns:ds=\"" + XmlDsigNamespace + u"\">"
-           + QString::fromUtf8(canonicalSignedInfo) + u"<ds:SignatureValue>" + ElnBase64(signature)
-           + u"</ds:SignatureValue><ds:KeyInfo><wsse:SecurityTokenReference><wsse:Reference URI=\"#" + actor
-           + u"\" ValueType=\"" + X509v3
-           + u"\"></wsse:Reference></wsse:SecurityTokenReference></ds:KeyInfo></ds:Signature></wsse:Security>";
+    WsSecurityForm form;
+    form.declarations = WsSecurityDeclarations();
+    return WsSecurityBlockText(envelopePrefix, actor, signer.der(), canonicalSignedInfo, signature, form);
 }
 
 bool InsertIntoSoapHeader(QString &message, const QString &envelopePrefix, const QString &block) {

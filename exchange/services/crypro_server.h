@@ -54,9 +54,35 @@ QString DigestMethodOfKey(Platform::Crypto::KeyKind kind);
 //       <ds:KeyInfo><wsse:SecurityTokenReference><wsse:Reference URI="#actor" .../>
 //     </ds:Signature></wsse:Security>
 // P is the envelope's prefix, declared by the envelope. Raises CryptoError.
+// Put together by WsSignedInfo and WsSecurityBlockText below.
 QString WsSecurityBlock(const QString &envelopePrefix, const QString &actor, const Platform::Crypto::Certificate &signer,
                         const Platform::Crypto::PrivateKey &key, const QString &referenceId,
                         const QByteArray &canonicalElement);
+
+// The SignedInfo of one reference (not canonical): exc-c14n, the signature and digest method
+// identifiers as given, one Reference to "#referenceId" with the exc-c14n transform and the digest
+// text as given.
+QString WsSignedInfo(const QString &signatureMethod, const QString &digestMethod, const QString &referenceId,
+                     const QString &digestText);
+
+// How a block differs between messages.
+struct WsSecurityForm {
+    // Declarations after the actor on wsse:Security: the element signing declares wsse and wsu,
+    // an envelope that declares them itself needs none.
+    QString declarations;
+    // Between "<wsse:BinarySecurityToken" and " EncodingType".
+    QString tokenGap;
+    // The signer's power-of-attorney object, before "</ds:Signature>".
+    QString object;
+};
+// The declarations of wsse and wsu as an attribute text (with its leading blank).
+QString WsSecurityDeclarations();
+
+// The block's text around a signature made already: the token holds certificateDer, the
+// signature the canonical SignedInfo and the signature value; both in ElnBase64.
+QString WsSecurityBlockText(const QString &envelopePrefix, const QString &actor, const QByteArray &certificateDer,
+                            const QByteArray &canonicalSignedInfo, const QByteArray &signature,
+                            const WsSecurityForm &form);
 
 // Puts the block at the end of the envelope's header (prefix P): before "</P:Header>", into a
 // self-closing "<P:Header/>", or in a new header right before "<P:Body". False when none of them

@@ -5,6 +5,7 @@
 
 #include <core/shell/window_registry.h>
 #include <core/util/text_services.h>
+#include <platform/crypto/crypto_error.h>
 #include <platform/crypto/raw_signature.h>
 #include <platform/db/data_set.h>
 #include <platform/ui/message_box.h>
@@ -299,6 +300,113 @@ bool TdmKrvSOAP::validateSign(const QString &pMsg, const QString &pMsgHash, cons
     data.open(QIODevice::ReadOnly);
     return Ec::VerifyStreamSignature(window().ElnProviderName(), window().ElnProviderType(), &data, certificate,
                                      fromBase64(pSignVal));
+}
+
+int TdmKrvSOAP::GostKeySize(const QString &ProviderShortName) {
+    if (ProviderShortName.contains(u"512"))
+        return 2;
+    return ProviderShortName.contains(u"256") ? 1 : 0;
+}
+
+QString TdmKrvSOAP::SignatureMethodUri(int KeySize) {
+    switch (KeySize) {
+    case 1: return QStringLiteral("\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-256\"");
+    case 2: return QStringLiteral("\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-512\"");
+    default: return QStringLiteral("\"http://www.w3.org/2001/04/xmldsig-more#gostr34102001-gostr3411\"");
+    }
+}
+
+QString TdmKrvSOAP::DigestMethodUri(int KeySize) {
+    switch (KeySize) {
+    case 1: return QStringLiteral("\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34112012-256\"");
+    case 2: return QStringLiteral("\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34112012-512\"");
+    default: return QStringLiteral("\"http://www.w3.org/2001/04/xmldsig-more#gostr3411\"");
+    }
+}
+
+void TdmKrvSOAP::SignReestrRequest(QString &Row, const QString &RegNum, const QString &VersionSoftware,
+                                   const QString &Author, const QString &Phone, const QString &Email,
+                                   const QString &LnCode) {
+    std::array<ReestrSigner, 3> signers;
+    const ElnSigner order[] = {ElnSigner::Insurer, ElnSigner::Chief, ElnSigner::Accountant};
+    for (size_t i = 0; i < signers.size(); ++i) {
+        Ec::Certificate fund;
+        if (!certificates().OpenCertificates(order[i], signers[i].provider, signers[i].certificate, fund))
+            Platform::Db::Abort();
+    }
+    for (size_t i = 0; i < signers.size(); ++i)
+        signers[i].object = certificates().GetMrpaObject(order[i], false);
+    Row = BuildReestrEnvelope(Row, RegNum, VersionSoftware, Author, Phone, Email, LnCode, signers);
+}
+
+QString TdmKrvSOAP::BuildReestrEnvelope(const QString &Row, const QString &RegNum, const QString &VersionSoftware,
+                                        const QString &Author, const QString &Phone, const QString &Email,
+                                        const QString &LnCode, const std::array<ReestrSigner, 3> &Signers) {
+    const QString shortName = providerShortName();
+    if (shortName.isEmpty())
+        return {};
+    const QByteArray canonicalRow = CanonicalizeXml(Row);
+    static const char *const actorPaths[] = {"/actor/insurer/", "/actor/chief/", "/actor/accountant/"};
+    const QString base = actorBase();
+    QString blocks;
+    for (size_t i = 0; i < Signers.size(); ++i) {
+        const ReestrSigner &signer = Signers[i];
+        // The identifiers name the algorithms of the signer's own key, which its digest and
+        // signature use: the fund verifies each signer by them, whatever the provider's key size.
+        int keySize = 0;
+        switch (signer.certificate.keyKind()) {
+        case Pc::KeyKind::Gost2001: keySize = 0; break;
+        case Pc::KeyKind::Gost2012_256: keySize = 1; break;
+        case Pc::KeyKind::Gost2012_512: keySize = 2; break;
+        case Pc::KeyKind::Other:
+            throw Pc::CryptoError(QStringLiteral("Сертификат не относится к алгоритмам ГОСТ"));
+        }
+        QString signedInfo = WsSignedInfo(SignatureMethodUri(keySize).mid(1).chopped(1),
+                                          DigestMethodUri(keySize).mid(1).chopped(1), u"ELN_" + LnCode,
+                                          QStringLiteral("HashStringBase64"));
+        Ec::ProviderContext provider = signer.provider;
+        QByteArray rowBytes = canonicalRow;
+        QBuffer rowData(&rowBytes);
+        rowData.open(QIODevice::ReadOnly);
+        QByteArray digest;
+        Ec::HashAndSignStream(provider, signer.certificate, &rowData, nullptr, nullptr, &digest, nullptr);
+        const QString digestText = ElnBase64(digest);
+        signedInfo.replace(QStringLiteral("HashStringBase64"), digestText, Qt::CaseInsensitive);
+        QByteArray canonicalSignedInfo = CanonicalizeXml(signedInfo);
+        // The canonical form has the digest's line breaks as LF; the message keeps them as CR LF,
+        // which any reader of the message takes for the same LF.
+        QString lineBreaks = digestText;
+        lineBreaks.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QByteArray writtenSignedInfo =
+            QString::fromUtf8(canonicalSignedInfo)
+                .replace(u"<ds:DigestValue>" + lineBreaks + u"</ds:DigestValue>",
+                         u"<ds:DigestValue>" + digestText + u"</ds:DigestValue>")
+                .toUtf8();
+
+        provider = signer.provider;
+        QBuffer signedInfoData(&canonicalSignedInfo);
+        signedInfoData.open(QIODevice::ReadOnly);
+        QByteArray certificate, signature;
+        Ec::HashAndSignStream(provider, signer.certificate, &signedInfoData, &certificate, nullptr, nullptr, &signature);
+
+        WsSecurityForm form;
+        // The accountant's token has a second blank before its first attribute.
+        form.tokenGap = i == 2 ? QStringLiteral(" ") : QString();
+        form.object = signer.object;
+        const QString actor = base + QString::fromLatin1(actorPaths[i]) + RegNum + u'/' + LnCode;
+        blocks += WsSecurityBlockText(QStringLiteral("soapenv"), actor, certificate, writtenSignedInfo, signature, form);
+    }
+    const QString ns = ServiceSettings::load().elnNamespaceBase;
+    return u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           u"<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ds=\""
+           + XmlDsigNamespace + u"\" xmlns:wsse=\"" + WsseNamespace + u"\" xmlns:wsu=\"" + WsuNamespace
+           + u"\"><soapenv:Header>" + blocks
+           + u"</soapenv:Header><soapenv:Body><prParseReestrFileRequest xmlns=\"" + ns
+           + u"/integration/types/eln/ins/v01\"><request><regNum>" + RegNum + u"</regNum><pXmlFile><rowset xmlns:ns2=\""
+           + ns + u"/integration/types/eln/v01\" ns2:author=\"" + Author + u"\" ns2:email=\"" + Email
+           + u"\" ns2:phone=\"" + Phone + u"\" ns2:software=\"VEL GOR\" ns2:version=\"2.0\" ns2:version_software=\""
+           + VersionSoftware + u"\">" + Row
+           + u"</rowset></pXmlFile></request></prParseReestrFileRequest></soapenv:Body></soapenv:Envelope>";
 }
 
 QString TdmKrvSOAP::StreamToBase64(QIODevice &Stream) {

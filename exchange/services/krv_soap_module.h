@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +79,38 @@ public:
     // text (the reader's date fix-ups among them): the fund signed the body as it sent it.
     bool validateSign(const QString &pMsg, const QString &pMsgHash, const QString &pSignInfo, const QString &pSignVal,
                       const QString &pCert);
+
+    // The key size of a provider short name: 2 when it contains "512", else 1 when it contains
+    // "256", else 0.
+    static int GostKeySize(const QString &ProviderShortName);
+    // The XML Signature identifiers of a key size with their double quotes; sizes other than 1
+    // and 2 give those of GOST R 34.10-2001.
+    static QString SignatureMethodUri(int KeySize);
+    static QString DigestMethodUri(int KeySize);
+
+    // Replaces Row, one certificate's row element, by the whole prParseReestrFileRequest signed by
+    // the insurer, the chief and the chief accountant, each under its own actor. Their
+    // certificates are opened in this order; one that can't be opened, or an abort at a validity
+    // question, ends the call with a silent abort (Platform::Db::AbortError) and Row unchanged.
+    // RegNum, LnCode and the rowset's attributes are inserted as passed (in XML form already).
+    // Raises MrpaIdError, XmlCanonicalError for a row that can't be canonicalised and the
+    // signing errors; Row is unchanged then.
+    void SignReestrRequest(QString &Row, const QString &RegNum, const QString &VersionSoftware, const QString &Author,
+                           const QString &Phone, const QString &Email, const QString &LnCode);
+
+    // One signer of the registry request: its opened certificate and power-of-attorney object.
+    struct ReestrSigner {
+        Exchange::Crypto::ProviderContext provider;
+        Exchange::Crypto::Certificate certificate;
+        QString object;
+    };
+    // The signed request over the opened signers (insurer, chief, accountant); empty for an
+    // unknown provider. Row declares the namespaces it uses and carries wsu:Id "ELN_" + LnCode.
+    // The body holds Row unchanged; the digests are made over its canonical form. Each signer's
+    // digest, signature and algorithm identifiers follow its own key.
+    QString BuildReestrEnvelope(const QString &Row, const QString &RegNum, const QString &VersionSoftware,
+                                const QString &Author, const QString &Phone, const QString &Email,
+                                const QString &LnCode, const std::array<ReestrSigner, 3> &Signers);
 
     static QString StreamToBase64(QIODevice &Stream);
     static void Base64ToStream(const QString &Text, QIODevice &Stream);

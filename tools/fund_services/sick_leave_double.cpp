@@ -3,7 +3,7 @@
 // the fund's key, the data cipher 8 bytes of IV and GOST 28147-89 CFB under the CryptoPro-A
 // parameters, the plain text UTF-8), checks every WS-Security signature of the plain request with
 // the independent verifier and the signer's power-of-attorney object, and answers
-// GetPrivateLNData signed with the fund's test key and encrypted for the insurer whose
+// GetPrivateLNData, or prParseReestrFile with the registry accepted, signed with the fund's test key and encrypted for the insurer whose
 // certificate signed the request.
 //
 //   velgor-sick-leave-service --fund-cert F.der --fund-key F.pem [--other-cert O.der --other-key O.pem]
@@ -15,7 +15,8 @@
 // other key and carries its certificate. A request whose signatures do not verify, or whose
 // power-of-attorney object differs from --expect-mrpa, gets a fault. Every request is appended to
 // the journal as one JSON line: soapAction, decrypted, plain, signatures (actor, digest,
-// signature, mrpa, certificate in base64), error.
+// signature, mrpa, algorithms (whether the identifiers name the key's algorithms), certificate in
+// base64), error.
 
 #include "xml_signature_check.h"
 
@@ -282,7 +283,7 @@ private:
         const Check::SignatureCheck *insurer = nullptr;
         for (const auto &c : checks) {
             signatures.append(QJsonObject{{"actor", c.actor}, {"digest", c.digestMatches}, {"signature", c.signatureValid},
-                                          {"mrpa", c.mrpaUuid}, {"certificate", QString::fromLatin1(c.certificate.toBase64())},
+                                          {"mrpa", c.mrpaUuid}, {"algorithms", c.algorithmsMatchKey}, {"certificate", QString::fromLatin1(c.certificate.toBase64())},
                                           {"error", c.error}});
             allOk = allOk && c.ok() && (expectMrpa.isEmpty() || c.mrpaUuid == expectMrpa);
             if (!insurer && c.actor.contains(u"/actor/insurer/"))
@@ -301,8 +302,12 @@ private:
         X509 *insurerCert = d2i_X509(nullptr, &d, long(der.size()));
         if (!insurerCert)
             return finish(entry, fault(QStringLiteral("Сертификат страхователя не читается")), status);
-        const QString signedReply = reply(firstText(plain, QStringLiteral("regNum")), firstText(plain, QStringLiteral("lnCode")),
-                                          firstText(plain, QStringLiteral("snils")));
+        const QString signedReply =
+            plain.contains(u"prParseReestrFileRequest")
+                ? reply(firstText(plain, QStringLiteral("regNum")), reestrBody(firstText(plain, QStringLiteral("regNum"))))
+                : reply(firstText(plain, QStringLiteral("regNum")),
+                        lnDataBody(firstText(plain, QStringLiteral("regNum")), firstText(plain, QStringLiteral("lnCode")),
+                                   firstText(plain, QStringLiteral("snils"))));
         QString sealed;
         try {
             sealed = sealFor(insurerCert, fund.der, signedReply.toUtf8());
@@ -327,14 +332,13 @@ private:
         return text.toUtf8();
     }
 
-    // The signed reply of GetPrivateLNData. One date is the fund's "0001-01-01", which the
+    // The body of GetPrivateLNData's reply. One date is the fund's "0001-01-01", which the
     // program's reply hook rewrites only after it cut the signed pieces.
-    QString reply(const QString &regNum, const QString &lnCode, const QString &snils) {
-        const Party &signer = mode == u"wrong-signer" ? other : fund;
+    QString lnDataBody(const QString &regNum, const QString &lnCode, const QString &snils) {
         const QString ins = elnNs + u"/integration/types/eln/ins/v01";
         const QString eln = elnNs + u"/integration/types/eln/v01";
         const QString bodyId = u"OGRN_" + regNum;
-        QString body =
+        return
             u"<soap:Body wsu:Id=\"" + bodyId + u"\"><ns4:getPrivateLNDataResponse xmlns:ns4=\"" + ins
             + u"\" xmlns:ns2=\"" + eln + u"\"><ns4:fileOperationsLnUserGetPrivateLNDataOut><ns2:requestId>r-" + regNum
             + u"</ns2:requestId><ns2:status>1</ns2:status><ns2:mess>Найдено</ns2:mess><ns4:data><ns4:outRowset>"
@@ -348,6 +352,23 @@ private:
               u"<ns2:treatDoctor>Сидоров</ns2:treatDoctor></ns2:treatPeriod></ns4:treatFullPeriod></ns4:treatPeriods>"
               u"<ns4:lnState>030</ns4:lnState></ns4:responseRow></ns4:outRowset></ns4:data>"
               u"</ns4:fileOperationsLnUserGetPrivateLNDataOut></ns4:getPrivateLNDataResponse></soap:Body>";
+    }
+
+    // The body of prParseReestrFile's reply: the registry accepted.
+    QString reestrBody(const QString &regNum) {
+        const QString ins = elnNs + u"/integration/types/eln/ins/v01";
+        const QString eln = elnNs + u"/integration/types/eln/v01";
+        return u"<soap:Body wsu:Id=\"OGRN_" + regNum + u"\"><ns4:prParseReestrFileResponse xmlns:ns4=\"" + ins
+               + u"\" xmlns:ns2=\"" + eln + u"\"><ns4:wsResult><ns2:requestId>r-" + regNum
+               + u"</ns2:requestId><ns2:status>1</ns2:status><ns2:mess>Принят</ns2:mess></ns4:wsResult>"
+                 u"</ns4:prParseReestrFileResponse></soap:Body>";
+    }
+
+    // The reply signed by the fund (or by the other key in the wrong-signer mode) around the body,
+    // whose wsu:Id is "OGRN_" + regNum.
+    QString reply(const QString &regNum, QString body) {
+        const Party &signer = mode == u"wrong-signer" ? other : fund;
+        const QString bodyId = u"OGRN_" + regNum;
         const QString actor = actorBase + u"/actor/krv";
         const Algorithms alg = algorithmsOf(signer.key);
         const QString head = u"<soap:Envelope xmlns:soap=\"" + SoapNs + u"\" xmlns:wsu=\"" + WsuNs + u"\"><soap:Header>"

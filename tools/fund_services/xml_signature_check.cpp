@@ -8,6 +8,7 @@
 
 #include <openssl/engine.h>
 #include <openssl/evp.h>
+#include <openssl/obj_mac.h>
 #include <openssl/x509.h>
 
 #include <memory>
@@ -127,6 +128,23 @@ QByteArray digestOf(const char *md, const QByteArray &data) {
     return QByteArray(reinterpret_cast<const char *>(value), int(length));
 }
 
+// The digest of the certificate's GOST key kind; null for another key.
+const char *digestNameOfKey(const QByteArray &certificateDer) {
+    const auto *p = reinterpret_cast<const unsigned char *>(certificateDer.constData());
+    X509 *cert = d2i_X509(nullptr, &p, long(certificateDer.size()));
+    if (!cert)
+        return nullptr;
+    const char *name = nullptr;
+    switch (EVP_PKEY_get_base_id(X509_get0_pubkey(cert))) {
+    case NID_id_GostR3410_2001: name = "md_gost94"; break;
+    case NID_id_GostR3410_2012_256: name = "md_gost12_256"; break;
+    case NID_id_GostR3410_2012_512: name = "md_gost12_512"; break;
+    default: break;
+    }
+    X509_free(cert);
+    return name;
+}
+
 bool verify(const char *md, const QByteArray &certificateDer, const QByteArray &data, const QByteArray &signature) {
     const auto *p = reinterpret_cast<const unsigned char *>(certificateDer.constData());
     X509 *cert = d2i_X509(nullptr, &p, long(certificateDer.size()));
@@ -166,6 +184,8 @@ SignatureCheck checkOne(xmlDoc *doc, xmlNode *security, xmlNode *signature) {
         check.error = QStringLiteral("unknown algorithm");
         return check;
     }
+    const char *keyMd = digestNameOfKey(check.certificate);
+    check.algorithmsMatchKey = keyMd && qstrcmp(keyMd, digestMd) == 0 && qstrcmp(keyMd, signatureMd) == 0;
     xmlNode *target = findById(xmlDocGetRootElement(doc), check.referenceId);
     if (!target) {
         check.error = QStringLiteral("no element with Id ") + check.referenceId;

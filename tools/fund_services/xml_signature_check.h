@@ -18,9 +18,11 @@ struct SignatureCheck {
     QString referenceId;     // the Reference's URI without "#"
     bool digestMatches = false;
     bool signatureValid = false;
+    // The SignatureMethod and DigestMethod identifiers name the algorithms of the token's key.
+    bool algorithmsMatchKey = false;
     QString mrpaUuid;        // the uuid of the power-of-attorney object inside ds:Signature, if any
     QString error;           // what could not be checked
-    bool ok() const { return digestMatches && signatureValid && error.isEmpty(); }
+    bool ok() const { return digestMatches && signatureValid && algorithmsMatchKey && error.isEmpty(); }
 };
 
 // Loads OpenSSL's GOST engine for the process; false when it is not installed.

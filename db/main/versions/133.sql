@@ -2857,3 +2857,30 @@ left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
 left join bd_insureds_org i on i.id = ei.id_insureds_new
 left join bd_med_org imed on imed.id = h.id_insured_med_new
 left join bd_employes_other ea on ea.id = h.id_employes_author_new;
+
+/* The exchange log of sick-leave certificates: one row per exchange with the fund's service. */
+CREATE GENERATOR GEN_BD_ELN_LOG_ID;
+CREATE TABLE BD_ELN_LOG (
+    ID            BIGINT NOT NULL,
+    IDATE         TIMESTAMP,
+    IUSER         VARCHAR(100),
+    ID_EVENT_TYPE INTEGER,
+    ID_ELN        INTEGER,
+    VALUE1        BLOB SUB_TYPE TEXT,
+    VALUE2        BLOB SUB_TYPE TEXT,
+    VALUE3        BLOB SUB_TYPE TEXT,
+    DESCRIPTION   VARCHAR(4000),
+    CONSTRAINT PK_BD_ELN_LOG PRIMARY KEY (ID)
+);
+CREATE INDEX BD_ELN_LOG_IDX_ELN ON BD_ELN_LOG (ID_ELN);
+
+SET TERM ^ ;
+
+CREATE TRIGGER BD_ELN_LOG_BI FOR BD_ELN_LOG ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_BD_ELN_LOG_ID, 1);
+  new.idate = current_timestamp;
+  select result from pr_audit_user into new.iuser;
+end^
+
+SET TERM ; ^

@@ -319,4 +319,62 @@ TEST_F(SickLeaveExchange, ABrokenReplyFailsClearly) {
                                      QStringLiteral("AAAA"), QString()));
 }
 
+TEST_F(SickLeaveExchange, TheRegistryOfThreeSignersVerifiesAtTheFund) {
+    // Three key kinds; the provider is the insurer's.
+    window.useProviderFor(KeyKind::Gost2012_256);
+    const Testing::Party *parties[] = {&TestPki::insurer(KeyKind::Gost2012_256), &TestPki::insurer(KeyKind::Gost2001),
+                                       &TestPki::insurer(KeyKind::Gost2012_512)};
+    for (size_t i = 0; i < 3; ++i) {
+        window.signers[i] = Testing::installPersonal(*parties[i], 0);
+        window.mrpa[i] = MrpaId;
+    }
+    window.fund = Testing::installCertificate(fund(), 7);
+    SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QStringLiteral("ok"));
+    const ServiceSettings settings = ServiceSettings::load();
+    const QString row = u"<ns2:row xmlns:ns2=\"" + settings.elnNamespaceBase + u"/integration/types/eln/v01\" wsu:Id="
+                        u"\"ELN_900000000001\" xmlns:wsu=\"" + WsuNamespace
+                        + u"\"><ns2:snils>12345678901</ns2:snils><ns2:lnCode>900000000001</ns2:lnCode>"
+                          u"<ns2:note>А &amp; Б</ns2:note><ns2:empty/></ns2:row>";
+
+    TdmKrvSOAP module(window);
+    auto transport = std::make_shared<Platform::Net::SoapTransport>();
+    transport->setEndpoint(service.endpoint());
+    QString sentPlain;
+    transport->beforeExecute = [&](const QString &, QString &request) {
+        request = row;
+        module.SignReestrRequest(request, QStringLiteral("7701000001"), QStringLiteral("1.0"), QStringLiteral("Иванова"),
+                                 QStringLiteral("123"), QStringLiteral("a@b.ru"), QStringLiteral("900000000001"));
+        module.InsertOwnCertificate(request);
+        sentPlain = request;
+        module.EncryptSoapMsg(request);
+    };
+    transport->afterExecute = [&](const QString &, QByteArray &reply) {
+        QString text = QString::fromUtf8(reply);
+        module.DecryptSoapMsg(text);
+        reply = Platform::Text::toCp1251(text);
+    };
+    const auto reply = transport->call(QStringLiteral("prParseReestrFile"), QStringLiteral("urn:prParseReestrFile"),
+                                       QStringLiteral("<x/>"));
+    ASSERT_NE(reply.payload, nullptr);
+
+    const auto journal = service.journal();
+    ASSERT_EQ(journal.size(), 1);
+    const QJsonArray signatures = journal[0]["signatures"].toArray();
+    ASSERT_EQ(signatures.size(), 3) << sentPlain.toStdString();
+    const char *roles[] = {"insurer", "chief", "accountant"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(roles[i]);
+        const QJsonObject s = signatures[i].toObject();
+        EXPECT_TRUE(s["digest"].toBool()) << s["error"].toString().toStdString();
+        EXPECT_TRUE(s["signature"].toBool());
+        EXPECT_TRUE(s["algorithms"].toBool());
+        EXPECT_EQ(s["mrpa"].toString(), MrpaId);
+        EXPECT_EQ(s["actor"].toString(), settings.elnActorBase + u"/actor/" + QString::fromLatin1(roles[i])
+                                             + u"/7701000001/900000000001");
+        EXPECT_EQ(QByteArray::fromBase64(s["certificate"].toString().toLatin1()), parties[i]->certificate.der());
+    }
+    // The body carries the row as it was handed in.
+    EXPECT_TRUE(journal[0]["plain"].toString().contains(row));
+}
+
 } // namespace

@@ -6,7 +6,10 @@
 #include <platform/settings/registry.h>
 #include <tests/support/test_support.h>
 
+#include <exchange/services/xml_canonical.h>
+
 #include <QBuffer>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +310,130 @@ TEST_F(KrvSoapModule, MrpaObjectsOfTheThreeSigners) {
     EXPECT_TRUE(access.GetMrpaObjectAccountant(false).contains(u"<uuid>1f8fad5b-d9cb-469f-a165-70867728950e</uuid>"));
     EXPECT_EQ(access.GetPrivSernumEln(), TestPki::insurer(KeyKind::Gost2012_256).certificate.serialText());
     EXPECT_EQ(access.GetPubSernumEln(), TestPki::fund(KeyKind::Gost2012_256).certificate.serialText());
+}
+
+// The registry request's signers: three key kinds, none of them the provider's in two cases.
+class ReestrRequest : public KrvSoapModule {
+protected:
+    void SetUp() override {
+        KrvSoapModule::SetUp();
+        window.signers = {Testing::installPersonal(TestPki::insurer(KeyKind::Gost2001), 0),
+                          Testing::installPersonal(TestPki::insurer(KeyKind::Gost2012_512), 0),
+                          Testing::installPersonal(TestPki::insurer(KeyKind::Gost2012_256), 0)};
+        window.mrpa = {QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"), QString(), QString()};
+    }
+    QString sign(QString row = Row) {
+        module->SignReestrRequest(row, QStringLiteral("7701000001"), QStringLiteral("1.0"), QStringLiteral("Иванова"),
+                                  QStringLiteral("123"), QStringLiteral("a@b.ru"), QStringLiteral("900000000001"));
+        return row;
+    }
+    // Not canonical: the declarations stand after the attribute and the empty element is closed
+    // by itself, so that the body's row and the signed form differ.
+    static inline const QString Row = QStringLiteral(
+        "<ns2:row wsu:Id=\"ELN_900000000001\" xmlns:ns2=\"http://eln.krv.example/integration/types/eln/v01\" "
+        "xmlns:wsu=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd\">"
+        "<ns2:lnCode>900000000001</ns2:lnCode><ns2:empty/></ns2:row>");
+};
+
+TEST(KrvSoapReestr, KeySizeAndIdentifiersOfTheProvider) {
+    struct Case {
+        const char *shortName;
+        int size;
+    } cases[] = {{"ViPNet CSP 512", 2}, {"ViPNet CSP 256", 1}, {"Crypto-Pro CSP", 0}, {"ViPNet CSP", 0}, {"", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(TdmKrvSOAP::GostKeySize(QString::fromUtf8(c.shortName)), c.size) << c.shortName;
+    EXPECT_EQ(TdmKrvSOAP::SignatureMethodUri(0), u"\"http://www.w3.org/2001/04/xmldsig-more#gostr34102001-gostr3411\"");
+    EXPECT_EQ(TdmKrvSOAP::DigestMethodUri(7), u"\"http://www.w3.org/2001/04/xmldsig-more#gostr3411\"");
+    EXPECT_EQ(TdmKrvSOAP::SignatureMethodUri(2),
+              u"\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-512\"");
+    EXPECT_EQ(TdmKrvSOAP::DigestMethodUri(1), u"\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34112012-256\"");
+}
+
+TEST_F(ReestrRequest, TheEnvelopeOfThreeSignersAsTheFundReadsIt) {
+    const QString sent = sign();
+    // The values that change from run to run are masked.
+    QString masked = sent;
+    for (const char *element : {"ds:DigestValue", "ds:SignatureValue", "wsse:BinarySecurityToken"}) {
+        const QString name = QString::fromLatin1(element);
+        masked.replace(QRegularExpression(u"(<" + name + u"\\b[^>]*>)[^<]*(</" + name + u">)"), QStringLiteral("\\1#\\2"));
+    }
+    const QString base = QStringLiteral("http://eln.krv.example");
+    const QString x509 = QStringLiteral("http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-x509-token-profile-1.0#X509v3");
+    const auto block = [&](const QString &role, const QString &gap, const QString &signature, const QString &digest,
+                           const QString &object) -> QString {
+        const QString actor = base + u"/actor/" + role + u"/7701000001/900000000001";
+        return u"<wsse:Security soapenv:actor=\"" + actor + u"\"><wsse:BinarySecurityToken" + gap
+               + u" EncodingType=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-soap-message-security-1.0#Base64Binary\""
+                 u" ValueType=\"" + x509 + u"\" wsu:Id=\"" + actor + u"\">#</wsse:BinarySecurityToken>"
+               + u"<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">"
+                 u"<ds:SignedInfo xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><ds:CanonicalizationMethod "
+                 u"Algorithm=\"http://www.w3.org/2001/10/xml-exc-c14n#\"></ds:CanonicalizationMethod>"
+                 u"<ds:SignatureMethod Algorithm=\"" + signature + u"\"></ds:SignatureMethod>"
+                 u"<ds:Reference URI=\"#ELN_900000000001\"><ds:Transforms><ds:Transform "
+                 u"Algorithm=\"http://www.w3.org/2001/10/xml-exc-c14n#\"></ds:Transform></ds:Transforms>"
+                 u"<ds:DigestMethod Algorithm=\"" + digest + u"\"></ds:DigestMethod><ds:DigestValue>#</ds:DigestValue>"
+                 u"</ds:Reference></ds:SignedInfo><ds:SignatureValue>#</ds:SignatureValue><ds:KeyInfo>"
+                 u"<wsse:SecurityTokenReference><wsse:Reference URI=\"#" + actor + u"\" ValueType=\"" + x509
+               + u"\"></wsse:Reference></wsse:SecurityTokenReference></ds:KeyInfo>" + object
+               + u"</ds:Signature></wsse:Security>";
+    };
+    const QString expected =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope "
+        u"xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" "
+        u"xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd\" "
+        u"xmlns:wsu=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd\"><soapenv:Header>"
+        + block(QStringLiteral("insurer"), QString(), QStringLiteral("http://www.w3.org/2001/04/xmldsig-more#gostr34102001-gostr3411"),
+                QStringLiteral("http://www.w3.org/2001/04/xmldsig-more#gostr3411"), MrpaObject(window.mrpa[0]))
+        + block(QStringLiteral("chief"), QString(),
+                QStringLiteral("urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-512"),
+                QStringLiteral("urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34112012-512"), QString())
+        + block(QStringLiteral("accountant"), QStringLiteral(" "),
+                QStringLiteral("urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34102012-gostr34112012-256"),
+                QStringLiteral("urn:ietf:params:xml:ns:cpxmlsec:algorithms:gostr34112012-256"), QString())
+        + u"</soapenv:Header><soapenv:Body><prParseReestrFileRequest xmlns=\"" + base
+        + u"/integration/types/eln/ins/v01\"><request><regNum>7701000001</regNum><pXmlFile><rowset xmlns:ns2=\"" + base
+        + u"/integration/types/eln/v01\" ns2:author=\"Иванова\" ns2:email=\"a@b.ru\" ns2:phone=\"123\" "
+          u"ns2:software=\"VEL GOR\" ns2:version=\"2.0\" ns2:version_software=\"1.0\">"
+        + Row + u"</rowset></pXmlFile></request></prParseReestrFileRequest></soapenv:Body></soapenv:Envelope>";
+    EXPECT_EQ(masked.toStdString(), expected.toStdString());
+
+    // The chief's 64-byte digest: 88 characters with a line break after the 76th.
+    const QRegularExpression digestValue(QStringLiteral("<ds:DigestValue>([^<]*)</ds:DigestValue>"));
+    QStringList digests;
+    for (auto it = digestValue.globalMatch(sent); it.hasNext();)
+        digests.append(it.next().captured(1));
+    ASSERT_EQ(digests.size(), 3);
+    EXPECT_EQ(digests[0].size(), 44);
+    EXPECT_EQ(digests[2].size(), 44);
+    EXPECT_EQ(digests[1].size(), 90) << digests[1].toStdString();
+    EXPECT_EQ(digests[1].mid(76, 2), u"\r\n");
+    EXPECT_EQ(calls, 0); // the component is not involved
+}
+
+TEST_F(ReestrRequest, AFailingOpenerOrRowSendsNothing) {
+    // Each opener in turn fails on a certificate that is not in the stores.
+    for (size_t failing = 0; failing < 3; ++failing) {
+        SCOPED_TRACE(failing);
+        const auto kept = window.signers[failing];
+        window.signers[failing].Sernum = QStringLiteral("00");
+        window.errors.clear();
+        QString row = Row;
+        EXPECT_THROW(module->SignReestrRequest(row, QStringLiteral("1"), {}, {}, {}, {}, QStringLiteral("900000000001")),
+                     Platform::Db::AbortError);
+        EXPECT_EQ(row, Row);
+        const char *roles[] = {"страхователя", "руководителя", "гл.бухгалтера"};
+        EXPECT_EQ(window.errors, QStringList{u"Не удалось открыть сертификат " + QString::fromUtf8(roles[failing]) + u'.'});
+        window.signers[failing] = kept;
+    }
+    QString broken = QStringLiteral("<ns2:row xmlns:ns2=\"urn:x\" wsu:Id=\"ELN_1\">&bad;</ns2:row>");
+    const QString before = broken;
+    try {
+        module->SignReestrRequest(broken, QStringLiteral("1"), {}, {}, {}, {}, QStringLiteral("1"));
+        FAIL() << "signed";
+    } catch (const XmlCanonicalError &e) {
+        EXPECT_TRUE(e.message().startsWith(u"Failed XML: ")) << e.message().toStdString();
+    }
+    EXPECT_EQ(broken, before);
 }
 
 } // namespace
