@@ -38,6 +38,8 @@ namespace Benefits {
 class TfrEditHL : public QWidget, public Platform::Ui::IDataSetActionTarget, public ICaseEditor {
     Q_OBJECT
     Q_INTERFACES(Platform::Ui::IDataSetActionTarget)
+    // Set by the journal's new-case command for an electronic certificate.
+    Q_PROPERTY(bool NewElectronicCase READ newElectronicCase WRITE setNewElectronicCase)
 public:
     explicit TfrEditHL(Core::TDM &dm, QWidget *parent = nullptr);
     ~TfrEditHL() override;
@@ -51,7 +53,7 @@ public:
     Platform::Ui::DbGrid *cxAllow = nullptr, *cxDownTime = nullptr, *cxPERIODS_EXCL = nullptr;
     QTextEdit *reLog = nullptr;
     QAction *actCalc = nullptr, *actExpand = nullptr, *actCollapse = nullptr, *actPostHL = nullptr,
-            *actCancelHL = nullptr, *actEditDT = nullptr, *actPostDT = nullptr, *actCancDT = nullptr;
+            *actCancelHL = nullptr;
 
     // The editor's own lists.
     Platform::Db::DataSet dsCauseDisability, dsAddCauseDisability, dsVT, dsStatDis, dsCondCalc, dsViewAid, dsSex,
