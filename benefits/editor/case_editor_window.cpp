@@ -30,6 +30,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -609,8 +611,21 @@ void TfrEditHL::FormCreate() {
         Platform::Ui::RunShowingErrors([this, index] { pcEditHLChange(index); });
     });
     SetCaseEditor(this);
-    // 12
-    Platform::Ui::restoreLayout(kFormName, *this);
+    // C: activation of the window among the main window's children binds the three large
+    // buttons to the editor's actions; they are released when the window goes.
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor; w && Core::DMm) {
+        w->SetSharedButtonRules(this,
+                                {{w->dxBarLargeButtonExpand, Core::DMm->actExpandEditHl, true},
+                                 {w->dxBarLargeButtonCollapse, Core::DMm->actCollapseEditHl, true},
+                                 {w->dxBarLargeButtonCalcHL, Core::DMm->actCalcHL, true}},
+                                {{w->dxBarLargeButtonExpand, nullptr, false},
+                                 {w->dxBarLargeButtonCollapse, nullptr, false},
+                                 {w->dxBarLargeButtonCalcHL, nullptr, false}});
+        connect(w->MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+            if (sub && sub->widget() == this)
+                Platform::Ui::RunShowingErrors([this] { FormActivate(); });
+        });
+    }
 }
 
 void TfrEditHL::actions() {
@@ -998,6 +1013,8 @@ void TfrEditHL::showEvent(QShowEvent *event) {
     if (m_shown || event->spontaneous())
         return;
     m_shown = true;
+    // A.12: the size and place are restored once the window sits in the main window's area.
+    Platform::Ui::restoreLayout(kFormName, *this);
     Platform::Ui::RunShowingErrors([this] { RefreshEditorState(); });
 }
 
