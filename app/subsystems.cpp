@@ -32,6 +32,7 @@
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
 #include <benefits/case/case_data_sets.h>
+#include <benefits/editor/case_editor_window.h>
 #include <benefits/journal/journal_window.h>
 
 #include <QApplication>
@@ -171,6 +172,7 @@ void registerWindows(Core::WindowRegistry &registry) {
     // The benefit journal; the case editor registers its own kind.
     registry.registerWindow(Core::WindowKind::frmHL,
                             [&registry](int) -> QWidget * { return new Benefits::TfrmHL(*Core::DM, registry); });
+    Benefits::registerCaseEditorWindow(registry);
     Report4::Edition2017::registerEditor2017Window(registry);
     registry.registerCommand(Core::ShellCommand::AccessRights,
                              [] { Refbooks::Persons::ShowAccountBook(QApplication::activeWindow()); });

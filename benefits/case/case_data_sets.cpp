@@ -84,7 +84,7 @@ QString constantList(std::initializer_list<std::pair<const char *, const char *>
                                 "from rdb$database");
     int ord = 1;
     for (const auto &[id, name] : rows)
-        parts << QStringLiteral("select %1, cast('%2' as varchar(100)), %3 from rdb$database")
+        parts << QStringLiteral("select %1 id, cast('%2' as varchar(100)) name, %3 ord from rdb$database")
                      .arg(QLatin1String(id), QString::fromUtf8(name))
                      .arg(ord++);
     return QStringLiteral("select id, name from (") + parts.join(QStringLiteral(" union all ")) +

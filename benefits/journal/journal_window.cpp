@@ -323,7 +323,9 @@ bool TfrmHL::runWizard() {
     const struct Clear {
         ~Clear() { Core::frmNewRecord = nullptr; }
     } clear;
-    return wizard->exec() == Core::TfrmNewRecord::mrYes;
+    const bool created = wizard->exec() == Core::TfrmNewRecord::mrYes;
+    m_newElectronicCase = created && wizard->GetLNType() == 1;
+    return created;
 }
 
 void TfrmHL::reopenList(int locateId) {
@@ -347,6 +349,7 @@ void TfrmHL::actNewHLExecute() {
             Mb::IconInformation);
         return;
     }
+    m_newElectronicCase = false;
     const bool created = runNewCaseWizard ? runNewCaseWizard() : runWizard();
     if (!created)
         return;
@@ -357,6 +360,9 @@ void TfrmHL::actNewHLExecute() {
         Core::EditHLId = id;
     reopenList(id);
     openEditor();
+    // A new electronic certificate opens with its certificate controls unlocked.
+    if (QWidget *editor = m_windows.instance(WindowKind::frEditHL))
+        editor->setProperty("NewElectronicCase", m_newElectronicCase);
 }
 
 void TfrmHL::actEditHLExecute() {

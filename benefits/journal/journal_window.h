@@ -94,6 +94,7 @@ private:
     Core::WindowRegistry &m_windows;
     bool FClosing = false;
     bool m_importError = false;
+    bool m_newElectronicCase = false; // the wizard's last case is an electronic certificate
     QString m_search; // the surname typed so far for the incremental search
     QString m_lastExportFile;
 };

@@ -828,6 +828,23 @@ constexpr SchemaObject kMain[] = {
     {K::Table, "BD_ELN_LOG", 133},
     {K::Index, "BD_ELN_LOG_IDX_ELN", 133},
     {K::Trigger, "BD_ELN_LOG_BI", 133},
+    {K::Table, "KL_REGION_KOEFF", 133},
+    {K::Index, "PK_KL_REGION_KOEFF", 133},
+    {K::Table, "KL_TYPE_DOC_CHILD_BIRTHDAY", 133},
+    {K::Index, "PK_KL_TYPE_DOC_CHILD_BIRTHDAY", 133},
+    {K::Table, "KL_RECALC_REASON", 133},
+    {K::Index, "PK_KL_RECALC_REASON", 133},
+    {K::Table, "KL_RECALC_REASON174", 133},
+    {K::Index, "PK_KL_RECALC_REASON174", 133},
+    {K::Table, "KL_STATUS_EMPLOYE", 133},
+    {K::Index, "PK_KL_STATUS_EMPLOYE", 133},
+    {K::Table, "KL_OTHER_INFO_FOR_GRANT", 133},
+    {K::Index, "PK_KL_OTHER_INFO_FOR_GRANT", 133},
+    {K::Generator, "GEN_BD_ALLOWANCE_STRINGS_ID", 133},
+    {K::Table, "BD_ALLOWANCE_STRINGS", 133},
+    {K::Index, "PK_BD_ALLOWANCE_STRINGS", 133},
+    {K::Index, "BD_ALLOWANCE_STRINGS_IDX1", 133},
+    {K::Procedure, "GET_VAL_NORMATIV", 133},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -29,6 +30,12 @@ QWidget *makeLineEditor(QWidget *parent, DbVerticalGrid &grid, const QString &ro
         edit->setInputMask(dateInputMask());
     edit->setText(grid.rowText(row));
     edit->setReadOnly(grid.isRowReadOnly(row));
+    int minimum = 0, maximum = 0, maxLength = 0;
+    if (!date && grid.rowNumberRange(row, minimum, maximum, maxLength)) {
+        edit->setValidator(new QIntValidator(minimum, maximum, edit));
+        if (maxLength > 0)
+            edit->setMaxLength(maxLength);
+    }
     const QString shown = edit->text();
     QPointer<DbVerticalGrid> g(&grid);
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [g, edit, row, shown, date] {
@@ -158,6 +165,9 @@ DbVerticalGrid::DbVerticalGrid(Db::DataSet &dataSet, QWidget *parent)
             return;
         setRowText(nameOf(item), item->text(1));
     });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+        Q_EMIT focusedRowChanged(current ? nameOf(current) : QString(), previous ? nameOf(previous) : QString());
+    });
 }
 
 DbVerticalGrid::~DbVerticalGrid() { m_dataSet->removeObserver(this); }
@@ -220,7 +230,47 @@ QString DbVerticalGrid::rowText(const QString &name) const {
 }
 
 bool DbVerticalGrid::setRowText(const QString &name, const QString &text) {
-    return writeRow(name, [&text](Db::Field &f) { f.setText(text); });
+    QString typed = text;
+    if (const RowOptions *o = findOptions(name)) {
+        if (o->ranged && !typed.trimmed().isEmpty()) {
+            bool ok = false;
+            const int n = typed.trimmed().toInt(&ok);
+            if (!ok || n < o->minimum || n > o->maximum) {
+                reload();
+                return false;
+            }
+        }
+        if (o->validate && !o->validate(typed)) {
+            reload();
+            return false;
+        }
+    }
+    return writeRow(name, [&typed](Db::Field &f) { f.setText(typed); });
+}
+
+void DbVerticalGrid::setRowValidator(const QString &name, std::function<bool(QString &text)> validate) {
+    if (row(name))
+        options(name).validate = std::move(validate);
+}
+
+void DbVerticalGrid::setRowNumberRange(const QString &name, int minimum, int maximum, int maxLength) {
+    if (!row(name))
+        return;
+    RowOptions &o = options(name);
+    o.ranged = true;
+    o.minimum = minimum;
+    o.maximum = maximum;
+    o.maxLength = maxLength;
+}
+
+bool DbVerticalGrid::rowNumberRange(const QString &name, int &minimum, int &maximum, int &maxLength) const {
+    const RowOptions *o = findOptions(name);
+    if (!o || !o->ranged)
+        return false;
+    minimum = o->minimum;
+    maximum = o->maximum;
+    maxLength = o->maxLength;
+    return true;
 }
 
 bool DbVerticalGrid::writeRow(const QString &name, const std::function<void(Db::Field &)> &write) {
@@ -398,9 +448,9 @@ QString DbVerticalGrid::shownText(const QTreeWidgetItem *item) const {
     const QString field = item->data(0, kFieldRole).toString();
     const Db::Field *f = field.isEmpty() ? nullptr : m_dataSet->findField(field);
     QString text = f && m_dataSet->isActive() ? f->text() : QString();
-    if (!item->data(0, kCategoryRole).toBool() && field.isEmpty())
-        return text;
     const RowOptions *o = findOptions(name);
+    if (!item->data(0, kCategoryRole).toBool() && field.isEmpty())
+        return o && o->display ? o->display(text) : text;
     if (o && o->editor == RowEditorKind::Lookup && f && m_dataSet->isActive() && o->lookup.dataSet
         && o->lookup.dataSet->isActive())
         text = o->lookup.dataSet->Lookup(o->lookup.keyField, f->value(), o->lookup.listField).toString();

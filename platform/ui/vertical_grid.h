@@ -113,6 +113,15 @@ public:
     // The shown text of a row made from its field's text (the display-text event).
     void setRowDisplayText(const QString &name, std::function<QString(const QString &)> display);
 
+    // Checks a typed text before it is written; it may change the text. False refuses it (the
+    // validator shows its own message).
+    void setRowValidator(const QString &name, std::function<bool(QString &text)> validate);
+    // A whole-number row between minimum and maximum, at most maxLength characters (0: any): its
+    // editor takes nothing else, and a text outside is refused.
+    void setRowNumberRange(const QString &name, int minimum, int maximum, int maxLength = 0);
+    // The limits of a row set by setRowNumberRange; false when it has none.
+    bool rowNumberRange(const QString &name, int &minimum, int &maximum, int &maxLength) const;
+
     RowEditorFactory &editorFactory() { return m_factory; }
 
     Q_INVOKABLE void FullExpand() { expandAll(); }
@@ -132,6 +141,8 @@ Q_SIGNALS:
     // A user's edit of the row was written into the field.
     void editValueChanged(const QString &rowName);
     void buttonClicked(const QString &rowName, int index);
+    // The focused row moved: the row now focused and the one that lost the focus (empty for none).
+    void focusedRowChanged(const QString &current, const QString &previous);
 
 private:
     QString nameOf(const QTreeWidgetItem *item) const;
@@ -148,6 +159,9 @@ private:
         bool focusable = true;
         bool readOnly = false;
         std::function<QString(const QString &)> display;
+        std::function<bool(QString &)> validate;
+        bool ranged = false;
+        int minimum = 0, maximum = 0, maxLength = 0;
     };
     RowOptions &options(const QString &name);
     const RowOptions *findOptions(const QString &name) const;

@@ -2884,3 +2884,82 @@ begin
 end^
 
 SET TERM ; ^
+
+/* The benefit case editor: the norm valid on a date, the lists of its calculation rows, the
+   child-care payment lines of a case, and the form-25 birth reference under the identifier the
+   editor reads. */
+UPDATE KL_REFERENCE_VIEW SET ID = 13 WHERE CODE = '25' AND ID = 5
+    AND NOT EXISTS (SELECT 1 FROM BD_REFERENCE R WHERE R.ID_REFERENCE_VIEW = 5);
+
+CREATE TABLE KL_REGION_KOEFF (
+    ID   INTEGER NOT NULL,
+    CODE VARCHAR(10),
+    NAME VARCHAR(255),
+    VAL  DOUBLE PRECISION,
+    CONSTRAINT PK_KL_REGION_KOEFF PRIMARY KEY (ID)
+);
+CREATE TABLE KL_TYPE_DOC_CHILD_BIRTHDAY (
+    ID   INTEGER NOT NULL,
+    CODE VARCHAR(10),
+    NAME VARCHAR(255),
+    CONSTRAINT PK_KL_TYPE_DOC_CHILD_BIRTHDAY PRIMARY KEY (ID)
+);
+CREATE TABLE KL_RECALC_REASON (
+    ID   INTEGER NOT NULL,
+    CODE VARCHAR(10),
+    NAME VARCHAR(255),
+    CONSTRAINT PK_KL_RECALC_REASON PRIMARY KEY (ID)
+);
+CREATE TABLE KL_RECALC_REASON174 (
+    ID   INTEGER NOT NULL,
+    CODE VARCHAR(10),
+    NAME VARCHAR(255),
+    CONSTRAINT PK_KL_RECALC_REASON174 PRIMARY KEY (ID)
+);
+CREATE TABLE KL_STATUS_EMPLOYE (
+    ID   INTEGER NOT NULL,
+    CODE VARCHAR(10),
+    NAME VARCHAR(255),
+    CONSTRAINT PK_KL_STATUS_EMPLOYE PRIMARY KEY (ID)
+);
+CREATE TABLE KL_OTHER_INFO_FOR_GRANT (
+    ID   INTEGER NOT NULL,
+    CODE VARCHAR(10),
+    NAME VARCHAR(255),
+    CONSTRAINT PK_KL_OTHER_INFO_FOR_GRANT PRIMARY KEY (ID)
+);
+
+/* Child-care payment lines of a case by month: RYEAR and RMONTH the month paid, VAL the amount. */
+CREATE GENERATOR GEN_BD_ALLOWANCE_STRINGS_ID;
+CREATE TABLE BD_ALLOWANCE_STRINGS (
+    ID     INTEGER NOT NULL,
+    ID_HL  INTEGER,
+    BDATE  DATE,
+    EDATE  DATE,
+    RYEAR  INTEGER,
+    RMONTH INTEGER,
+    VAL    NUMERIC(18,2),
+    NOTE   VARCHAR(255),
+    CONSTRAINT PK_BD_ALLOWANCE_STRINGS PRIMARY KEY (ID)
+);
+CREATE INDEX BD_ALLOWANCE_STRINGS_IDX1 ON BD_ALLOWANCE_STRINGS (ID_HL);
+
+SET TERM ^ ;
+/* The value of the norm CODE valid on DT (the latest period that holds the date): its number as
+   text (whole numbers without decimals), or its text value when it has no number; null when no
+   period holds the date. PARAM is not used. */
+CREATE PROCEDURE GET_VAL_NORMATIV (DT DATE, CODE VARCHAR(50), PARAM INTEGER)
+RETURNS (VAL VARCHAR(255)) AS
+begin
+  val = null;
+  select first 1
+         coalesce(iif(v.val = cast(v.val as bigint), cast(cast(v.val as bigint) as varchar(30)),
+                      cast(cast(v.val as numeric(18,2)) as varchar(30))), v.valstr)
+    from kl_normativ_val v
+    join kl_normativ n on n.id = v.id_kl_normativ
+   where n.code = :code and (v.bdate is null or v.bdate <= :dt) and (v.edate is null or v.edate >= :dt)
+   order by v.bdate desc nulls last
+    into :val;
+  suspend;
+end^
+SET TERM ; ^
