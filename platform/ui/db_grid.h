@@ -49,8 +49,9 @@ public:
     // next turn of the event loop), so that a window setting several widths keeps their shares.
     void setColumnAutoWidth(bool on);
     bool columnAutoWidth() const { return m_columnAutoWidth; }
-    // Captions wrap at their column's width and the header is as high as the tallest one; a
-    // column then starts at least as wide as its caption's longest word.
+    // Captions wrap at their column's width and the header is as high as the tallest one. Turning
+    // it on (part of setting the grid up, before any width is given) sets every column to the
+    // default width or its caption's longest word, whichever is wider.
     void setHeaderAutoHeight(bool on);
     bool headerAutoHeight() const { return m_headerAutoHeight; }
 

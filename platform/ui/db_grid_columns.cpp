@@ -84,7 +84,14 @@ void DbGrid::setHeaderAutoHeight(bool on) {
     horizontalHeader()->updateGeometry();
     updateGeometries();
     horizontalHeader()->viewport()->update();
-    fitCaptions();
+    if (!on) {
+        fitCaptions();
+        return;
+    }
+    // Widths made for one-line captions give way to the default width or the longest word.
+    QHeaderView *h = horizontalHeader();
+    for (int c = 0; c < h->count(); ++c)
+        h->resizeSection(c, std::max(h->defaultSectionSize(), h->sectionSizeHint(c)));
 }
 
 void DbGrid::fitColumnsLater() {

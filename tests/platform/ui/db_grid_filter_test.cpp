@@ -314,11 +314,14 @@ TEST_F(ArrangedGrid, WrappingCaptionsRaiseTheHeader) {
     QCoreApplication::processEvents();
     const int oneLine = h->height();
     grid.setHeaderAutoHeight(true);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(h->height(), oneLine); // wide enough for one line
+    // The width made for one line gives way to the default width.
     QFont bold = h->font();
     bold.setBold(true);
     EXPECT_LT(h->sectionSizeHint(2), QFontMetrics(bold).horizontalAdvance(caption));
+    EXPECT_EQ(h->sectionSize(2), std::max(h->defaultSectionSize(), h->sectionSizeHint(2)));
+    h->resizeSection(2, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->height(), oneLine); // wide enough for one line
     h->resizeSection(2, h->sectionSizeHint(2));
     QCoreApplication::processEvents();
     EXPECT_GE(h->height(), oneLine + 2 * QFontMetrics(bold).lineSpacing() - 2); // three lines
