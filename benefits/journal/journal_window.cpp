@@ -56,6 +56,12 @@ const QString kNoCertificate = QStringLiteral("000000000000");
 // Hidden and never offered, whatever a stored layout says.
 const char *const kNeverShown[] = {"ID", "VIEWAIDSTR"};
 
+// The columns whose grouping and sort the layout keeps.
+const QStringList kArrangedColumns{QStringLiteral("AUTHORNAME"), QStringLiteral("CAUSE1_STR"),
+                                   QStringLiteral("MEDNAME"),    QStringLiteral("NAME1"),
+                                   QStringLiteral("NAMEINS"),    QStringLiteral("STATUS"),
+                                   QStringLiteral("VIEW_AID_STR"), QStringLiteral("VIEWAIDSTR")};
+
 // The read-only check box of the short-register column: checked for 1, unchecked for 0.
 class CheckBoxColumn : public QStyledItemDelegate {
 public:
@@ -78,6 +84,19 @@ public:
 int fieldIndex(const DataSet &ds, const char *name) {
     const Platform::Db::Field *f = ds.findField(QLatin1String(name));
     return f ? f->index() : -1;
+}
+
+// Puts the journal on the first case shown whose surname starts with the text, case aside.
+bool findSurname(DataSet &ds, const Platform::Ui::DbGrid &grid, const QString &text) {
+    const Platform::Db::Field *surname = ds.findField(QStringLiteral("NAME1"));
+    if (!surname || !ds.isActive())
+        return false;
+    for (int row : grid.rows()->records())
+        if (surname->textAt(row).startsWith(text, Qt::CaseInsensitive)) {
+            ds.setRecNo(row + 1);
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -150,8 +169,14 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     DataSet &ds = m_dm.dsHL;
     if (const int c = fieldIndex(ds, "IS_SHORT_REESTR"); c >= 0)
         grHLTWv->setItemDelegateForColumn(c, new CheckBoxColumn(grHLTWv));
-    grHLTWv->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter | int(Qt::TextWordWrap)));
-    grHLTWv->fitCaptions();
+    // A filter button on every column, sorting and grouping by the user, the columns to show or
+    // hide from the header's menu, and captions that wrap.
+    grHLTWv->setFilterButtonsShown(true);
+    grHLTWv->setUserArrangement(true);
+    grHLTWv->setQuickCustomization(true);
+    for (const char *name : kNeverShown)
+        grHLTWv->setOfferedForCustomization(QLatin1String(name), false);
+    grHLTWv->setHeaderAutoHeight(true);
     if (const int c = fieldIndex(ds, "DOP_NUM"); c >= 0)
         grHLTWv->horizontalHeader()->setSectionHidden(c, true);
     for (const char *name : kNeverShown)
@@ -184,6 +209,7 @@ void TfrmHL::showEvent(QShowEvent *event) {
         return;
     Platform::Ui::RunShowingErrors([this] { reopenList(0); });
     Platform::Ui::restoreLayout(kFormName, *this, {grHLTWv->horizontalHeader()});
+    Platform::Ui::restoreGridArrangement(kFormName, *grHLTWv, kArrangedColumns);
     for (const char *name : kNeverShown)
         if (const int c = fieldIndex(m_dm.dsHL, name); c >= 0)
             grHLTWv->horizontalHeader()->setSectionHidden(c, true);
@@ -218,6 +244,7 @@ void TfrmHL::closeEvent(QCloseEvent *event) {
         return;
     }
     Platform::Ui::storeLayout(kFormName, *this, {grHLTWv->horizontalHeader()});
+    Platform::Ui::storeGridArrangement(kFormName, *grHLTWv, kArrangedColumns);
     if (!m_lastExportFile.isEmpty()) {
         Platform::Settings::Registry reg;
         if (reg.openKey(Platform::Ui::layoutKey(kFormName), true))
@@ -255,9 +282,7 @@ bool TfrmHL::eventFilter(QObject *watched, QEvent *event) {
             m_search.clear();
             return false;
         }
-        DataSet &ds = m_dm.dsHL;
-        if (!m_search.isEmpty() && ds.isActive() &&
-            !ds.Locate({QStringLiteral("NAME1")}, {m_search}, true, true))
+        if (!m_search.isEmpty() && !findSurname(m_dm.dsHL, *grHLTWv, m_search))
             m_search.chop(1);
         return true;
     }
@@ -270,10 +295,8 @@ QList<int> TfrmHL::SelectedIds() const {
     const Platform::Db::Field *id = ds.findField(QStringLiteral("ID"));
     if (!id || !ds.isActive())
         return ids;
-    QModelIndexList rows = grHLTWv->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    for (const QModelIndex &r : rows) {
-        const QVariant v = id->valueAt(r.row());
+    for (int row : grHLTWv->selectedRecords()) {
+        const QVariant v = id->valueAt(row);
         if (v.isValid() && !v.isNull())
             ids << v.toInt();
     }
@@ -288,7 +311,7 @@ QString TfrmHL::SelectedIdList() const {
 }
 
 void TfrmHL::SelectionChanged() {
-    const int n = int(grHLTWv->selectionModel()->selectedRows().size());
+    const int n = int(grHLTWv->selectedRecords().size());
     if (Core::frmMainVelgor)
         Core::frmMainVelgor->StatusPanels[2]->setText(n == 0 ? QString() : QString::number(n));
 }
@@ -367,7 +390,8 @@ void TfrmHL::actNewHLExecute() {
 
 void TfrmHL::actEditHLExecute() {
     DataSet &ds = m_dm.dsHL;
-    if (!ds.isActive() || ds.isEmpty())
+    // Also when the grid's filters show no case: nothing the user does not see is opened.
+    if (!ds.isActive() || ds.isEmpty() || grHLTWv->focusedRow() < 0)
         return;
     if (editorOpen()) {
         openEditor();
@@ -386,7 +410,9 @@ void TfrmHL::actDelExecute() {
     if (!ds.isActive() || ds.isEmpty())
         return;
     QList<int> ids = SelectedIds();
-    // With nothing selected the command deletes the focused case.
+    // With nothing selected the command deletes the focused case, never one the filters hide.
+    if (ids.isEmpty() && grHLTWv->focusedRow() < 0)
+        return;
     if (ids.isEmpty())
         ids << ds.FieldByName(QStringLiteral("ID")).asInteger();
     const QString question =
@@ -461,9 +487,6 @@ void TfrmHL::CopyToELNJournal() {
         const Platform::Db::Field *number = ds.findField(QStringLiteral("NUMBER"));
         if (!number)
             return;
-        QModelIndexList rows = grHLTWv->selectionModel()->selectedRows();
-        std::sort(rows.begin(), rows.end(),
-                  [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
         // What was copied is committed, also when a later case stops the copy.
         struct Commit {
             Core::TDM &dm;
@@ -473,8 +496,8 @@ void TfrmHL::CopyToELNJournal() {
                     Platform::Ui::TryCommit(dm.Transact, false);
             }
         } commit{m_dm};
-        for (const QModelIndex &r : rows) {
-            const QString n = number->valueAt(r.row()).toString();
+        for (int row : grHLTWv->selectedRecords()) {
+            const QString n = number->valueAt(row).toString();
             if (n == kNoCertificate)
                 continue;
             QString msg;
@@ -513,11 +536,14 @@ void TfrmHL::writeSpreadsheet(const QString &path) {
         h.value = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole);
         h.style = headerStyle;
         const Platform::Db::Field &f = ds.field(logical);
-        for (int row = 0; row < ds.RecordCount(); ++row) {
+        // The cases the grid shows, in its order, also those of collapsed groups.
+        const std::vector<int> &records = grHLTWv->rows()->records();
+        for (size_t line = 0; line < records.size(); ++line) {
+            const int row = records[line];
             QVariant v = f.valueAt(row);
             if (!v.isValid() || v.isNull())
                 continue;
-            S::SSCell &c = sheet.cellRef(col, row + 1);
+            S::SSCell &c = sheet.cellRef(col, int(line) + 1);
             if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
                 c.value = v;
                 c.style = dateStyle;

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace Platform::Ui {
@@ -28,6 +29,7 @@ DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_mo
     // A column is at least as wide as its caption, so that no caption is clipped.
     connect(&m_model, &QAbstractItemModel::modelReset, this, &DbGrid::fitCaptions);
     connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::fitCaptions);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DbGrid::columnResized);
     fitCaptions();
     followDataSet(dataSet->currentRow());
 }
@@ -39,6 +41,21 @@ void DbGrid::fitCaptions() {
         if (h->sectionSize(c) < wanted)
             h->resizeSection(c, wanted);
     }
+    // A changed caption may wrap onto another line.
+    if (m_headerAutoHeight)
+        updateGeometries();
+}
+
+std::vector<int> DbGrid::selectedRecords() const {
+    std::vector<int> shown;
+    for (const QModelIndex &r : selectionModel()->selectedRows())
+        shown.push_back(r.row());
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> out;
+    for (int row : shown)
+        if (const int source = m_rows.sourceRowOf(row); source >= 0)
+            out.push_back(source);
+    return out;
 }
 
 void DbGrid::setAllowEditing(bool on) {

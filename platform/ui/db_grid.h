@@ -41,6 +41,24 @@ public:
     // Widens the columns whose caption is wider than the column.
     void fitCaptions();
 
+    // --- Column widths and header height (db_grid_columns.cpp) ---
+    // The shown columns together fill the grid's width, each keeping its share of it and at least
+    // its caption's width while the width allows; there is no horizontal scroll bar. A column the
+    // user resizes takes its room from the columns after it (from those before it when it is the
+    // last one). Changes other than the user's are fitted once the window's work is done (on the
+    // next turn of the event loop), so that a window setting several widths keeps their shares.
+    void setColumnAutoWidth(bool on);
+    bool columnAutoWidth() const { return m_columnAutoWidth; }
+    // Captions wrap at their column's width and the header is as high as the tallest one. Turning
+    // it on (part of setting the grid up, before any width is given) sets every column to the
+    // default width or its caption's longest word, whichever is wider.
+    void setHeaderAutoHeight(bool on);
+    bool headerAutoHeight() const { return m_headerAutoHeight; }
+
+    // The selected records as the data set's rows, in the order shown; group rows are no records
+    // and are left out.
+    std::vector<int> selectedRecords() const;
+
     // --- Rows as the user arranges them (db_grid_filter.cpp) ---
     DbGridRows *rows() { return &m_rows; }
     const DbGridRows *rows() const { return &m_rows; }
@@ -98,6 +116,7 @@ Q_SIGNALS:
     void focusedRecordChanged();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -110,6 +129,9 @@ private:
     void sortByHeader(int column);
     QString fieldNameOf(int column) const;
     void toggleGroup(int row);
+    void fitColumnsToWidth();
+    void fitColumnsLater();
+    void columnResized(int logical, int oldSize, int newSize);
 
     DataSetModel m_model;
     DbGridRows m_rows{&m_model};
@@ -117,6 +139,10 @@ private:
     bool m_userArrangement = false;
     bool m_quickCustomization = false;
     bool m_enterMovesToNextCell = false;
+    bool m_columnAutoWidth = false;
+    bool m_headerAutoHeight = false;
+    bool m_fitting = false;    // the grid itself is setting the widths
+    bool m_fitPending = false; // a fit waits for the event loop
     QStringList m_notOffered; // fields the quick customization does not list
     bool m_allowInserting = true;
     bool m_allowDeleting = true;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
@@ -28,7 +29,7 @@ constexpr int kSortMarkWidth = 12;
 constexpr int kGroupIndent = 18;
 
 // The header of a grid: the filter button at the right of every section and a mark on every
-// sorted column.
+// sorted column; with the header's auto height, captions that wrap at their section's width.
 class GridHeader : public QHeaderView {
 public:
     explicit GridHeader(DbGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {
@@ -42,19 +43,56 @@ public:
         return QRect(x + sectionSize(logical) - kFilterButtonWidth, 0, kFilterButtonWidth, height());
     }
 
+    // The user is resizing a section with the mouse (dragging its edge or double-clicking it).
+    bool userResizing() const { return m_userResizing; }
+
+    // With wrapping captions, as high as the tallest caption at its section's width.
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        if (!m_grid->headerAutoHeight())
+            return s;
+        const QFontMetrics fm(captionFont());
+        int text = fm.height();
+        for (int logical = 0; logical < count(); ++logical)
+            if (!isSectionHidden(logical))
+                text = std::max(text, captionHeight(fm, logical));
+        s.setHeight(s.height() + text - fm.height());
+        return s;
+    }
+
 protected:
     QSize sectionSizeFromContents(int logical) const override {
         QSize s = QHeaderView::sectionSizeFromContents(logical);
-        if (m_grid->filterButtonsShown())
-            s.rwidth() += kFilterButtonWidth;
-        if (m_grid->userArrangement())
-            s.rwidth() += kSortMarkWidth;
+        if (m_grid->headerAutoHeight()) {
+            // A wrapping caption needs the room of its longest word only.
+            const QFontMetrics fm(captionFont());
+            const QString text = caption(logical);
+            int widest = 0;
+            for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                widest = std::max(widest, fm.horizontalAdvance(word));
+            s.rwidth() -= fm.horizontalAdvance(text) - widest;
+        }
+        s.rwidth() += decorationWidth();
         return s;
     }
 
     void paintSection(QPainter *painter, const QRect &rect, int logical) const override {
         painter->save();
-        QHeaderView::paintSection(painter, rect, logical);
+        if (m_grid->headerAutoHeight() && rect.isValid()) {
+            // The section as the header draws it, its caption wrapped beside the decorations.
+            QStyleOptionHeaderV2 opt;
+            initStyleOption(&opt);
+            initStyleOptionForIndex(&opt, logical);
+            opt.rect = rect;
+            style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+            QStyleOptionHeaderV2 label = opt;
+            label.rect = labelRect(rect);
+            label.textAlignment = Qt::Alignment(int(opt.textAlignment) | Qt::TextWordWrap);
+            label.textElideMode = Qt::ElideNone;
+            style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+        } else {
+            QHeaderView::paintSection(painter, rect, logical);
+        }
         painter->restore();
         const QString field = m_grid->dataSetModel()->fieldOfColumn(logical)
             ? m_grid->dataSetModel()->fieldOfColumn(logical)->name()
@@ -89,10 +127,25 @@ protected:
             e->accept();
             return;
         }
+        m_userResizing = e->button() == Qt::LeftButton;
         QHeaderView::mousePressEvent(e);
     }
 
+    void mouseMoveEvent(QMouseEvent *e) override {
+        // A release that went elsewhere ends the user's resizing as well.
+        if (!(e->buttons() & Qt::LeftButton))
+            m_userResizing = false;
+        QHeaderView::mouseMoveEvent(e);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent *e) override {
+        m_userResizing = true;
+        QHeaderView::mouseDoubleClickEvent(e);
+        m_userResizing = false;
+    }
+
     void mouseReleaseEvent(QMouseEvent *e) override {
+        m_userResizing = false;
         const int pressed = std::exchange(m_pressedButton, -1);
         if (pressed < 0) {
             QHeaderView::mouseReleaseEvent(e);
@@ -112,12 +165,43 @@ protected:
             return -1;
         const QPoint at = e->position().toPoint();
         const int logical = logicalIndexAt(at);
-        return logical >= 0 && filterButtonRect(logical).contains(at) ? logical : -1;
+        if (logical < 0 || !filterButtonRect(logical).contains(at))
+            return -1;
+        // The section's very edge is where the user grips it to resize.
+        const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+        return at.x() > sectionViewportPosition(logical) + sectionSize(logical) - 1 - grip ? -1 : logical;
     }
 
 private:
+    // The room the filter button and the sort mark take at the right of a section.
+    int decorationWidth() const {
+        return (m_grid->filterButtonsShown() ? kFilterButtonWidth : 0) + (m_grid->userArrangement() ? kSortMarkWidth : 0);
+    }
+    QString caption(int logical) const {
+        return model() ? model()->headerData(logical, orientation(), Qt::DisplayRole).toString() : QString();
+    }
+    // Bold, as the header measures its captions (a highlighted caption is drawn bold).
+    QFont captionFont() const {
+        QFont f = font();
+        f.setBold(true);
+        return f;
+    }
+    // Where a section's caption goes: inside the header's margins, left of the decorations.
+    QRect labelRect(const QRect &section) const {
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        opt.rect = section.adjusted(0, 0, -decorationWidth(), 0);
+        return style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+    }
+    int captionHeight(const QFontMetrics &fm, int logical) const {
+        const int width = std::max(1, labelRect(QRect(0, 0, sectionSize(logical), 1 << 16)).width());
+        return fm.boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::AlignLeft | Qt::TextWordWrap), caption(logical))
+            .height();
+    }
+
     DbGrid *m_grid;
     int m_pressedButton = -1; // the section whose filter button is held down
+    bool m_userResizing = false;
 };
 
 // Edits a field with an edit mask through the mask; every other field as the default editor does.
@@ -170,6 +254,10 @@ private:
 
 namespace detail {
 QHeaderView *createGridHeader(DbGrid *grid) { return new GridHeader(grid); }
+bool userResizesColumns(const QHeaderView *header) {
+    const auto *h = dynamic_cast<const GridHeader *>(header);
+    return h && h->userResizing();
+}
 QAbstractItemDelegate *createGridDelegate(DbGrid *grid) { return new GridDelegate(grid); }
 } // namespace detail
 

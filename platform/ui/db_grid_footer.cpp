@@ -81,6 +81,8 @@ void DbGrid::placeFooter() {
 void DbGrid::resizeEvent(QResizeEvent *event) {
     QTableView::resizeEvent(event);
     placeFooter();
+    // The viewport's width is what the columns fill.
+    fitColumnsToWidth();
 }
 
 } // namespace Platform::Ui

@@ -94,10 +94,13 @@ TfrmF4::TfrmF4(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     gdFrm4->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gdFrm4->horizontalHeader()->setObjectName(QStringLiteral("cxGridDBTableView2"));
     // Filter buttons on every column, sorting and grouping by the user, the columns to show or
-    // hide; Tab and Enter go from cell to cell.
+    // hide; the columns fill the list's width and the captions wrap; Tab and Enter go from cell
+    // to cell.
     gdFrm4->setFilterButtonsShown(true);
     gdFrm4->setUserArrangement(true);
     gdFrm4->setQuickCustomization(true);
+    gdFrm4->setColumnAutoWidth(true);
+    gdFrm4->setHeaderAutoHeight(true);
     gdFrm4->setTabKeyNavigation(true);
     gdFrm4->setEnterMovesToNextCell(true);
     navigator = new Platform::Ui::DbGridNavigator(gdFrm4, this);

@@ -14,6 +14,7 @@
 #include <platform/ui/message_box.h>
 #include <spreadsheet/sheets/xlsx_file.h>
 #include <tests/support/test_support.h>
+#include <tests/support/typing.h>
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
@@ -95,6 +96,22 @@ protected:
             sel->setCurrentIndex(journal->grHLTWv->model()->index(rowOf(focus), 1), QItemSelectionModel::NoUpdate);
     }
 
+    // Selects the rows as the grid shows them (group rows among them).
+    void selectShown(std::initializer_list<int> rows) {
+        QItemSelectionModel *sel = journal->grHLTWv->selectionModel();
+        sel->clearSelection();
+        for (int r : rows)
+            sel->select(journal->grHLTWv->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QStringList shownSurnames() {
+        QStringList out;
+        const int column = dm.dsHL.FieldByName(QStringLiteral("NAME1")).index();
+        QAbstractItemModel *m = journal->grHLTWv->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << (journal->grHLTWv->rows()->isGroupRow(r) ? QStringLiteral("[]") : m->index(r, column).data().toString());
+        return out;
+    }
+
     QTemporaryDir programDir;
     Testing::TestDatabase db;
     Core::TDM dm;
@@ -121,6 +138,87 @@ TEST_F(Journal, SelectionListsIdsInRowOrderEachFollowedByTheSeparator) {
     EXPECT_EQ(journal->SelectedIdList(), QStringLiteral("1~3~"));
     select({});
     EXPECT_TRUE(journal->SelectedIdList().isEmpty());
+}
+
+// Grouped by status and sorted by surname downwards, the commands take the cases of the selected
+// rows in the order shown; a selected group row is no case.
+TEST_F(Journal, TheSelectionOfAGroupedSortedGridNamesTheCasesShown) {
+    Platform::Ui::DbGrid *grid = journal->grHLTWv;
+    grid->setGroupIndex(QStringLiteral("STATUS"), 0);
+    grid->setSortOrder(QStringLiteral("NAME1"), 2);
+    ASSERT_EQ(shownSurnames(), (QStringList{QStringLiteral("[]"), QStringLiteral("Антонова"), QStringLiteral("[]"),
+                                            QStringLiteral("Григорьев"), QStringLiteral("Васильев"),
+                                            QStringLiteral("Борисов")}));
+    selectShown({0, 1, 2, 4, 5});
+    EXPECT_EQ(journal->SelectedIds(), (QList<int>{1, 3, 2}));
+    EXPECT_EQ(journal->SelectedIdList(), QStringLiteral("1~3~2~"));
+    messages.answer(Id::Yes);
+    journal->ExecuteAction(Platform::Ui::DataSetCommand::Delete);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Удалить выделенные записи?")});
+    EXPECT_EQ(scalar(QStringLiteral("select list(id, ',') from (select id from bd_hl order by id)")).toString(),
+              QStringLiteral("4,5"));
+    grid->setGroupIndex(QStringLiteral("STATUS"), -1);
+    grid->setSortOrder(QStringLiteral("NAME1"), 0);
+}
+
+// The layout keeps the grouping and sort of the journal's own columns only, and no filter; every
+// column has its filter, and the search, the commands and the export keep to the cases it leaves.
+TEST_F(Journal, TheLayoutKeepsTheArrangementAndTheFiltersBindSearchCommandsAndExport) {
+    Platform::Ui::DbGrid *grid = journal->grHLTWv;
+    EXPECT_TRUE(grid->filterButtonsShown());
+    EXPECT_FALSE(grid->isOfferedForCustomization(QStringLiteral("ID")));
+    EXPECT_FALSE(grid->isOfferedForCustomization(QStringLiteral("VIEWAIDSTR")));
+    EXPECT_TRUE(grid->isOfferedForCustomization(QStringLiteral("DOP_NUM")));
+    grid->setGroupIndex(QStringLiteral("STATUS"), 0);
+    grid->setSortOrder(QStringLiteral("NAME1"), 2);
+    grid->setSortOrder(QStringLiteral("NUMBER"), 1);
+    journal->close();
+    journal.release(); // closing deleted it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    journal = std::make_unique<TfrmHL>(dm, windows);
+    journal->show();
+    grid = journal->grHLTWv;
+    EXPECT_EQ(grid->groupIndexOf(QStringLiteral("STATUS")), 0);
+    EXPECT_EQ(grid->sortOrderOf(QStringLiteral("NAME1")), 2);
+    EXPECT_EQ(grid->sortOrderOf(QStringLiteral("NUMBER")), 0);
+    EXPECT_TRUE(grid->rows()->filters().isEmpty());
+
+    // The next journal starts as built again.
+    grid->setGroupIndex(QStringLiteral("STATUS"), -1);
+    grid->setSortOrder(QStringLiteral("NAME1"), 0);
+    journal->close();
+    journal.release();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    journal = std::make_unique<TfrmHL>(dm, windows);
+    journal->show();
+    grid = journal->grHLTWv;
+
+    grid->setColumnFilter(QStringLiteral("STATUS"), {Platform::Ui::ColumnFilter::Kind::Value, QStringLiteral("Черновик")});
+    ASSERT_EQ(grid->recordCount(), 3);
+    Testing::sendKey(grid, Qt::Key_unknown, QStringLiteral("в"));
+    EXPECT_EQ(dm.dsHL.FieldByName(QStringLiteral("ID")).asInteger(), 3);
+    Testing::sendKey(grid, Qt::Key_Escape);
+    Testing::sendKey(grid, Qt::Key_unknown, QStringLiteral("а")); // Антонова is filtered out
+    EXPECT_EQ(dm.dsHL.FieldByName(QStringLiteral("ID")).asInteger(), 3);
+
+    const QString file = Core::AppPath + QStringLiteral("/shown.xlsx");
+    journal->chooseExportFile = [&](const QString &) { return file; };
+    grid->setSortOrder(QStringLiteral("NAME1"), 2);
+    journal->actExportExcel->trigger();
+    const Spreadsheet::Sheets::SSWorkbook book = Spreadsheet::Sheets::loadXlsx(file);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].usedRows(), 4);
+    EXPECT_EQ(book.sheets[0].cell(0, 1)->value.toString(), QStringLiteral("333333333333")); // Григорьев
+
+    // A case the filters hide is neither opened nor deleted.
+    grid->setColumnFilter(QStringLiteral("STATUS"), {Platform::Ui::ColumnFilter::Kind::Value, QStringLiteral("нет")});
+    selectShown({});
+    journal->actDel->trigger();
+    journal->actEditHL->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Перенесено в файл ") + file});
+    EXPECT_FALSE(dm.dsEditHL.isActive());
+    grid->clearColumnFilter(QStringLiteral("STATUS"));
+
 }
 
 TEST_F(Journal, DeletingTwoSelectedKeepsTheFocusedUnselectedCase) {

@@ -244,6 +244,92 @@ TEST_F(ArrangedGrid, AMaskedFieldIsTypedThroughItsMask) {
     ds.Cancel();
 }
 
+// With the column auto width the shown columns fill the grid's width in the shares they were
+// given, also after a resize of the grid or a hidden column; a column the user drags wider takes
+// its room from the columns after it, the last one from those before it.
+TEST_F(ArrangedGrid, AutoWidthColumnsFillTheGridAndTheUserTakesRoomFromTheNextOnes) {
+    DbGrid grid(&ds);
+    QHeaderView *h = grid.horizontalHeader();
+    grid.setColumnAutoWidth(true);
+    for (const auto &[column, width] : {std::pair{0, 100}, {1, 100}, {2, 200}, {3, 100}})
+        h->resizeSection(column, width);
+    grid.resize(700, 300);
+    grid.show();
+    QCoreApplication::processEvents();
+    const auto total = [&] {
+        int sum = 0;
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c))
+                sum += h->sectionSize(c);
+        return sum;
+    };
+    EXPECT_EQ(total(), grid.viewport()->width());
+    EXPECT_NEAR(h->sectionSize(2), 2 * h->sectionSize(1), 2);
+    EXPECT_EQ(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    grid.resize(420, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total(), grid.viewport()->width());
+    EXPECT_NEAR(h->sectionSize(2), 2 * h->sectionSize(1), 2);
+    h->setSectionHidden(3, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(total(), grid.viewport()->width());
+
+    // Drags the right edge of a column by dx, as the mouse does.
+    const auto drag = [&](int column, int dx) {
+        const int edge = h->sectionViewportPosition(column) + h->sectionSize(column) - 1;
+        const auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+            const QPointF local(x, h->height() / 2);
+            QMouseEvent e(type, local, h->viewport()->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(h->viewport(), &e);
+        };
+        send(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+        send(QEvent::MouseMove, edge + dx, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, edge + dx, Qt::NoButton);
+    };
+    const int first = h->sectionSize(0), second = h->sectionSize(1), third = h->sectionSize(2);
+    drag(0, 30);
+    EXPECT_EQ(h->sectionSize(0), first + 30);
+    EXPECT_LT(h->sectionSize(1), second);
+    EXPECT_LT(h->sectionSize(2), third);
+    EXPECT_EQ(total(), grid.viewport()->width());
+    const int before01 = h->sectionSize(0) + h->sectionSize(1), before2 = h->sectionSize(2);
+    drag(2, -20);
+    EXPECT_EQ(h->sectionSize(2), before2 - 20);
+    EXPECT_EQ(h->sectionSize(0) + h->sectionSize(1), before01 + 20);
+    EXPECT_EQ(total(), grid.viewport()->width());
+}
+
+// Wrapping captions raise the header to the tallest of them at its column's width; a column
+// then needs only its caption's longest word.
+TEST_F(ArrangedGrid, WrappingCaptionsRaiseTheHeader) {
+    DbGrid grid(&ds);
+    QHeaderView *h = grid.horizontalHeader();
+    const QString caption = QStringLiteral("Наименование организации работника");
+    grid.model()->setHeaderData(2, Qt::Horizontal, caption);
+    grid.setFilterButtonsShown(true);
+    grid.resize(700, 300);
+    grid.show();
+    h->resizeSection(2, 400);
+    QCoreApplication::processEvents();
+    const int oneLine = h->height();
+    grid.setHeaderAutoHeight(true);
+    // The width made for one line gives way to the default width.
+    QFont bold = h->font();
+    bold.setBold(true);
+    EXPECT_LT(h->sectionSizeHint(2), QFontMetrics(bold).horizontalAdvance(caption));
+    EXPECT_EQ(h->sectionSize(2), std::max(h->defaultSectionSize(), h->sectionSizeHint(2)));
+    h->resizeSection(2, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->height(), oneLine); // wide enough for one line
+    h->resizeSection(2, h->sectionSizeHint(2));
+    QCoreApplication::processEvents();
+    EXPECT_GE(h->height(), oneLine + 2 * QFontMetrics(bold).lineSpacing() - 2); // three lines
+    h->resizeSection(2, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h->height(), oneLine);
+}
+
 // The layout keeps the grouping and sort of the fields it is given, and only theirs.
 TEST_F(ArrangedGrid, TheLayoutKeepsTheGroupingAndSortOfTheListedFields) {
     const QStringList kept{QStringLiteral("YEAR_NUM"), QStringLiteral("NAME")};

@@ -317,3 +317,26 @@ TEST_F(ReportList, TheColumnsShowTheirHeadersInOrder) {
                                   QStringLiteral("Страхователь"), QStringLiteral("Страхователь (справочник)"),
                                   QStringLiteral("Дата представления"), QStringLiteral("Автор")}));
 }
+
+// The columns fill the list's width, and in a narrow list the captions wrap and raise the header.
+TEST_F(ReportList, TheColumnsFillTheWidthAndNarrowCaptionsWrap) {
+    Platform::Ui::DbGrid *grid = list->gdFrm4;
+    QHeaderView *header = grid->horizontalHeader();
+    const auto shownWidth = [&] {
+        int sum = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                sum += header->sectionSize(c);
+        return sum;
+    };
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWidth(), grid->viewport()->width());
+    list->resize(1600, list->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWidth(), grid->viewport()->width());
+    const int wide = header->height();
+    list->resize(320, list->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWidth(), grid->viewport()->width());
+    EXPECT_GT(header->height(), wide);
+}
