@@ -824,6 +824,13 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_UPDATE_HL_FROM_PARENT", 133},
     {K::Procedure, "PR_HL_TO_LN", 133},
     {K::Table, "V_HL_RECORD", 133},
+    {K::Generator, "GEN_KL_WRO_ID", 133},
+    {K::Table, "KL_WRO", 133},
+    {K::Index, "KL_WRO_IDX_CODE", 133},
+    {K::Trigger, "KL_WRO_BI", 133},
+    {K::Procedure, "PR_INSERT_INSURED", 133},
+    {K::Procedure, "PR_INSERT_WRO", 133},
+    {K::Procedure, "PR_INSERT_OKVED", 133},
 };
 
 } // namespace
