@@ -824,6 +824,7 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_UPDATE_HL_FROM_PARENT", 133},
     {K::Procedure, "PR_HL_TO_LN", 133},
     {K::Table, "V_HL_RECORD", 133},
+    {K::Procedure, "PR_GET_BDAT_EDAT_PERIOD", 133},
 };
 
 } // namespace
