@@ -831,6 +831,7 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_INSERT_INSURED", 133},
     {K::Procedure, "PR_INSERT_WRO", 133},
     {K::Procedure, "PR_INSERT_OKVED", 133},
+    {K::Procedure, "PR_GET_BDAT_EDAT_PERIOD", 133},
 };
 
 } // namespace

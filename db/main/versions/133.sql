@@ -2941,3 +2941,29 @@ begin
 end^
 
 SET TERM ; ^
+
+-- The check of a payment order's date against the quarter of a reporting period.
+SET TERM ^ ;
+/* RESULT 1 when DT lies in the range, else 0 (also for a null DT or an unknown period). The range
+   is BDATE to EDATE inclusive when both are given; otherwise, as the editors call it with two
+   nulls, the quarter of the period ID_PERIOD (BD_PERIOD.YEAR_NUM, QUART_NUM). */
+CREATE PROCEDURE PR_GET_BDAT_EDAT_PERIOD (BDATE DATE, EDATE DATE, ID_PERIOD INTEGER, DT DATE)
+RETURNS (RESULT INTEGER) AS
+declare variable y integer;
+declare variable q integer;
+begin
+  result = 0;
+  if (bdate is null or edate is null) then
+  begin
+    select year_num, quart_num from bd_period where id = :id_period into :y, :q;
+    if (y is not null and q between 1 and 4) then
+    begin
+      bdate = dateadd((q - 1) * 3 month to cast(y || '-01-01' as date));
+      edate = dateadd(-1 day to dateadd(3 month to bdate));
+    end
+  end
+  if (dt is not null and bdate is not null and edate is not null and dt between bdate and edate) then
+    result = 1;
+  suspend;
+end^
+SET TERM ; ^
