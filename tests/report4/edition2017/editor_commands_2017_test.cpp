@@ -98,6 +98,16 @@ protected:
         });
         timer->start(10);
     }
+    // Four payment orders of table 2 of report 22: 100 on 10 July, 200 and 300 on the given dates,
+    // 50 without a date.
+    void insertOrders(const char *second, const char *third) {
+        const QString insert = QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) "
+                                              "values (%1, 22, 2, '%1', %2, %3)");
+        db.run({insert.arg(1).arg(QStringLiteral("'2017-07-10'")).arg(100),
+                insert.arg(2).arg(QLatin1Char('\'') + QLatin1String(second) + QLatin1Char('\'')).arg(200),
+                insert.arg(3).arg(QLatin1Char('\'') + QLatin1String(third) + QLatin1Char('\'')).arg(300),
+                insert.arg(4).arg(QStringLiteral("null")).arg(50)});
+    }
     QString target() const { return QDir(programDir.path()).filePath(QStringLiteral("report.xml")); }
 
     std::unique_ptr<Core::TDMActions> actions;
@@ -192,14 +202,7 @@ TEST_F(Commands, TheDesignerOpensThePeriodsTemplateOnlyForItsPassword) {
 }
 
 TEST_F(Commands, OrdersOutsideThePeriodAreListedAndNothingIsCarriedOver) {
-    db.run({QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(1, 22, 2, '1', '2017-07-10', 100)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(2, 22, 2, '2', '2017-10-02', 200)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(3, 22, 2, '3', '2017-11-05', 300)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(4, 22, 2, '4', null, 50)")});
+    insertOrders("2017-10-02", "2017-11-05");
     TfrEditF4_2017 &w = open(22, 2017, 3);
     messages.answer(Id::Ok);
     w.FCommands->actTrans72->trigger();
@@ -215,14 +218,7 @@ TEST_F(Commands, OrdersOutsideThePeriodAreListedAndNothingIsCarriedOver) {
 }
 
 TEST_F(Commands, OrdersInThePeriodFillTheReportAndAreCommitted) {
-    db.run({QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(1, 22, 2, '1', '2017-07-10', 100)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(2, 22, 2, '2', '2017-08-02', 200)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(3, 22, 2, '3', '2017-09-30', 300)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(4, 22, 2, '4', null, 50)")});
+    insertOrders("2017-08-02", "2017-09-30");
     TfrEditF4_2017 &w = open(22, 2017, 3);
     messages.answer(Id::Yes);
     w.FCommands->actTrans72->trigger();
