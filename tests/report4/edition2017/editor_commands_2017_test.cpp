@@ -3,14 +3,18 @@
 #include <core/shell/main_data_module_actions.h>
 #include <core/shell/shell_open.h>
 #include <core/shell/window_interfaces.h>
+#include <platform/print/output.h>
+#include <platform/print/prepared_report.h>
 #include <platform/ui/message_box.h>
 #include <report4/edition2017/tables_2017.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 #include <QToolBar>
 
@@ -94,6 +98,16 @@ protected:
         });
         timer->start(10);
     }
+    // Four payment orders of table 2 of report 22: 100 on 10 July, 200 and 300 on the given dates,
+    // 50 without a date.
+    void insertOrders(const char *second, const char *third) {
+        const QString insert = QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) "
+                                              "values (%1, 22, 2, '%1', %2, %3)");
+        db.run({insert.arg(1).arg(QStringLiteral("'2017-07-10'")).arg(100),
+                insert.arg(2).arg(QLatin1Char('\'') + QLatin1String(second) + QLatin1Char('\'')).arg(200),
+                insert.arg(3).arg(QLatin1Char('\'') + QLatin1String(third) + QLatin1Char('\'')).arg(300),
+                insert.arg(4).arg(QStringLiteral("null")).arg(50)});
+    }
     QString target() const { return QDir(programDir.path()).filePath(QStringLiteral("report.xml")); }
 
     std::unique_ptr<Core::TDMActions> actions;
@@ -124,7 +138,10 @@ TEST_F(Commands, NoKeepsFileAndEditorAndSignsNothing) {
     answerSave(target());
     messages.answer(Id::No);
     w.FCommands->actCreateXML->trigger();
-    EXPECT_TRUE(QFileInfo::exists(target())) << messages.texts().join(u'\n').toStdString();
+    QString written;
+    for (QDirIterator it(programDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        written += it.next() + QLatin1Char(' ');
+    EXPECT_TRUE(QFileInfo::exists(target())) << written.toStdString();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(dm.ExportFileName.isEmpty());
     EXPECT_TRUE(FakeSigning::in.isEmpty());
@@ -185,14 +202,7 @@ TEST_F(Commands, TheDesignerOpensThePeriodsTemplateOnlyForItsPassword) {
 }
 
 TEST_F(Commands, OrdersOutsideThePeriodAreListedAndNothingIsCarriedOver) {
-    db.run({QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(1, 22, 2, '1', '2017-07-10', 100)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(2, 22, 2, '2', '2017-10-02', 200)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(3, 22, 2, '3', '2017-11-05', 300)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(4, 22, 2, '4', null, 50)")});
+    insertOrders("2017-10-02", "2017-11-05");
     TfrEditF4_2017 &w = open(22, 2017, 3);
     messages.answer(Id::Ok);
     w.FCommands->actTrans72->trigger();
@@ -208,14 +218,7 @@ TEST_F(Commands, OrdersOutsideThePeriodAreListedAndNothingIsCarriedOver) {
 }
 
 TEST_F(Commands, OrdersInThePeriodFillTheReportAndAreCommitted) {
-    db.run({QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(1, 22, 2, '1', '2017-07-10', 100)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(2, 22, 2, '2', '2017-08-02', 200)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(3, 22, 2, '3', '2017-09-30', 300)"),
-            QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
-                           "(4, 22, 2, '4', null, 50)")});
+    insertOrders("2017-08-02", "2017-09-30");
     TfrEditF4_2017 &w = open(22, 2017, 3);
     messages.answer(Id::Yes);
     w.FCommands->actTrans72->trigger();
@@ -228,6 +231,48 @@ TEST_F(Commands, OrdersInThePeriodFillTheReportAndAreCommitted) {
                               "from bd_f4 where id = 22"))
             .toDouble();
     EXPECT_DOUBLE_EQ(committed, 600.0);
+}
+
+TEST_F(Commands, ThePrintPutsBothTemplatesOfThePeriodIntoOneDocument) {
+    db.run({QStringLiteral("update bd_f4 set t7r1c1 = 4321.5 where id = 22"),
+            QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, inn, gr) values (1, 22, 'Петров', "
+                           "'Пётр', '770000000001', '643')"),
+            QStringLiteral("insert into bd_patent (id, id_f4, num, patdate, patdatef, s) values (1, 22, "
+                           "'P-777', '2017-07-01', '2017-12-31', 1500)"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
+                           "(1, 22, '9988776655', '7712345678', '01.11', 3, 98765.43)")});
+    const QString folder = QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE"));
+    QDir().mkpath(folder);
+    for (const char *name : {"4krv_2017_3kv.vpt", "4krv_2017_3_3kv.vpt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)));
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("print.pdf"));
+    int pages = 0;
+    w.FCommands->showPrint = [&](const Platform::Print::PreparedReport &document) {
+        pages = document.pageCount();
+        Platform::Print::writePdf(document, pdf);
+    };
+    w.FCommands->actFRPrint->trigger();
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(pages, 2);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *value : {"1234567890", "4 321.50", "Петров", "P-777", "9988776655", "98 765.43"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << value << "\n" << printed.toStdString();
+    EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
+
+    // A template that is not there: the print layer's message names it; the contracts' display
+    // is on again.
+    QFile::remove(folder + QStringLiteral("/4krv_2017_3_3kv.vpt"));
+    pages = 0;
+    w.FCommands->actFRPrint->trigger();
+    EXPECT_EQ(pages, 0);
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("4krv_2017_3_3kv.vpt")))
+        << messages.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
 }
 
 TEST_F(Commands, TheToolbarsOfferTheCommandsInTheirOrder) {
