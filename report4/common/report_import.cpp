@@ -499,7 +499,8 @@ int importContainer(Core::TDM &dm, const ReportImportHost &host, const XmlNode &
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     } cursor;
     host.showLog(true);
-    Core::QuietReportPost = true;
+    // The title checks of a post stay silent for the whole container.
+    const FlagScope quiet(Core::QuietReportPost, true);
     const int n = int(root.children.size());
     if (n == 0)
         return -1;
