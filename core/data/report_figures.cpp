@@ -105,6 +105,14 @@ const Targets kT7P12Trans{{"T7R29C1", "T7R30C1", "T7R31C1"}, kT7P12.number, kT7P
 
 void set(DataSet &ds, const char *name, const QVariant &value) { ds.FieldByName(QLatin1String(name)).setValue(value); }
 
+// The details and totals of a carried sum: where the report row shows them as calculated fields
+// (worked out from the orders and the row itself) they follow on their own and are not written.
+void setStored(DataSet &ds, const char *name, const QVariant &value) {
+    Platform::Db::Field &f = ds.FieldByName(QLatin1String(name));
+    if (f.kind() != Platform::Db::Field::Kind::Calculated)
+        f.setValue(value);
+}
+
 void writePositive(DataSet &ds, const Figures &f, const Targets &t) {
     for (int k = 0; k < 3; ++k) {
         if (!positive(f.sum[k]))
@@ -123,12 +131,12 @@ void carry(DataSet &ds, const Figures &f, const Targets &t, bool found) {
             Numeric n{0, kCurrencyScale};
             Numeric::fromDouble(toCurrency(f.sum[k]).toDouble(), kCurrencyScale, &n);
             set(ds, t.amount[k], currencyValue(n));
-            set(ds, t.number[k], f.num[k].toString());
-            set(ds, t.date[k], asDate(f.date[k]));
+            setStored(ds, t.number[k], f.num[k].toString());
+            setStored(ds, t.date[k], asDate(f.date[k]));
         } else {
             set(ds, t.amount[k], currencyValue(Numeric{0, kCurrencyScale}));
-            set(ds, t.number[k], QVariant());
-            set(ds, t.date[k], QVariant());
+            setStored(ds, t.number[k], QVariant());
+            setStored(ds, t.date[k], QVariant());
         }
     }
 }
@@ -139,8 +147,8 @@ void totalsT1P16(DataSet &ds) {
 }
 
 void totalsT7P12(DataSet &ds) {
-    set(ds, "T7P12C3", currencyValue(sumOf(ds, {"T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1"})));
-    set(ds, "T7P12C1", currencyValue(sumOf(ds, {"T7R29C1", "T7R30C1", "T7R31C1"})));
+    setStored(ds, "T7P12C3", currencyValue(sumOf(ds, {"T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1"})));
+    setStored(ds, "T7P12C1", currencyValue(sumOf(ds, {"T7R29C1", "T7R30C1", "T7R31C1"})));
 }
 
 } // namespace

@@ -845,6 +845,14 @@ constexpr SchemaObject kMain[] = {
     {K::Index, "PK_BD_ALLOWANCE_STRINGS", 133},
     {K::Index, "BD_ALLOWANCE_STRINGS_IDX1", 133},
     {K::Procedure, "GET_VAL_NORMATIV", 133},
+    {K::Generator, "GEN_KL_WRO_ID", 133},
+    {K::Table, "KL_WRO", 133},
+    {K::Index, "KL_WRO_IDX_CODE", 133},
+    {K::Trigger, "KL_WRO_BI", 133},
+    {K::Procedure, "PR_INSERT_INSURED", 133},
+    {K::Procedure, "PR_INSERT_WRO", 133},
+    {K::Procedure, "PR_INSERT_OKVED", 133},
+    {K::Procedure, "PR_GET_BDAT_EDAT_PERIOD", 133},
 };
 
 } // namespace

@@ -113,7 +113,7 @@ Line Parser::split(const QString &raw) const {
                 }
                 if (c == u'\\' && i < n) {
                     const QChar e = raw.at(i++);
-                    value += e == u'n' ? QChar(u'\n') : e == u't' ? QChar(u'\t') : e;
+                    value += e == u'n' ? QChar(u'\n') : e == u'r' ? QChar(u'\r') : e == u't' ? QChar(u'\t') : e;
                 } else {
                     value += c;
                 }
@@ -226,13 +226,23 @@ std::vector<TextSegment> parseSegments(const QString &text) {
             qsizetype close = i + 1;
             while (close < text.size() && (isNameChar(text.at(close)) || text.at(close) == u'.'))
                 ++close;
+            // A source name may end in a carriage return and a line feed (the contracts' source
+            // "Dogov" CR LF): "[Dogov\r\n.FIELD]".
+            if (close + 1 < text.size() && text.at(close) == u'\r' && text.at(close + 1) == u'\n' &&
+                text.indexOf(u'.', i) > close) {
+                close += 2;
+                while (close < text.size() && (isNameChar(text.at(close)) || text.at(close) == u'.'))
+                    ++close;
+            }
             if (close >= text.size() || text.at(close) != u']')
                 close = -1;
             const QString inner = close > 0 ? text.mid(i + 1, close - i - 1) : QString();
             const qsizetype dot = inner.indexOf(u'.');
             bool ok = !inner.isEmpty() && (inner.at(0).isLetter() || inner.at(0) == u'_');
+            const qsizetype crlf = inner.indexOf(QStringLiteral("\r\n"));
             for (qsizetype k = 0; ok && k < inner.size(); ++k)
-                ok = isNameChar(inner.at(k)) || (k == dot && k + 1 < inner.size());
+                ok = isNameChar(inner.at(k)) || (k == dot && k + 1 < inner.size()) ||
+                    (crlf > 0 && crlf + 2 == dot && (k == crlf || k == crlf + 1));
             if (ok) {
                 flush();
                 TextSegment s;

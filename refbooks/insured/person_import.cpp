@@ -1,6 +1,7 @@
 #include "person_import.h"
 
 #include <platform/db/error.h>
+#include <platform/db/savepoint.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <platform/xml/reader.h>
@@ -83,38 +84,6 @@ QString joinFields(const QStringList &fields) {
 
 const QString kCaption = QStringLiteral("Внимание");
 
-// A savepoint of the import; rolled back when the scope ends without release().
-class SavepointScope {
-public:
-    explicit SavepointScope(Platform::Db::Transaction &transaction)
-        : m_transaction(transaction) {
-        Platform::Db::Statement s(m_transaction, QStringLiteral("SAVEPOINT IMPORT_EMPL_XML"));
-        m_active = s.execute();
-    }
-    ~SavepointScope() {
-        if (!m_active)
-            return;
-        try {
-            Platform::Db::Statement s(m_transaction, QStringLiteral("ROLLBACK TO SAVEPOINT IMPORT_EMPL_XML"));
-            s.execute();
-        } catch (const std::exception &) {
-            // The transaction is gone with its work; nothing is left to undo.
-        }
-    }
-    SavepointScope(const SavepointScope &) = delete;
-    SavepointScope &operator=(const SavepointScope &) = delete;
-    bool isActive() const { return m_active; }
-    void release() {
-        Platform::Db::Statement s(m_transaction, QStringLiteral("RELEASE SAVEPOINT IMPORT_EMPL_XML"));
-        s.execute();
-        m_active = false;
-    }
-
-private:
-    Platform::Db::Transaction &m_transaction;
-    bool m_active = false;
-};
-
 } // namespace
 
 QString escapeImportField(const QString &value) {
@@ -181,7 +150,7 @@ ImportOutcome importPersonsFromXml(Platform::Db::Transaction &transaction, const
     }
 
     try {
-        SavepointScope savepoint(transaction);
+        Platform::Db::SavepointScope savepoint(transaction, QStringLiteral("IMPORT_EMPL_XML"));
         if (!savepoint.isActive()) {
             outcome.messages.push_back({QStringLiteral("Ошибка при загрузке данных!"), kCaption});
             return outcome;

@@ -105,9 +105,8 @@ void TfrEditF4_2017::buildLayout() {
     DataSet &f4 = dm().dsF4Edit;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    barTools = new QToolBar(this);
-    barTools->setObjectName(QStringLiteral("barTools"));
-    barTools->addAction(actCheckRC);
+    FCommands = new Editor::TEditionCommands(*this, periodCommands2017);
+    barTools = FCommands->makeToolBar(this);
     layout->addWidget(barTools);
 
     pg4KRV = new QTabWidget(this);
@@ -132,11 +131,12 @@ void TfrEditF4_2017::buildLayout() {
     cxF4Dogov->setObjectName(QStringLiteral("cxF4Dogov"));
     cxPayment72 = new Platform::Ui::DbGrid(&dm().dsPayment72, this);
     cxPayment72->setObjectName(QStringLiteral("cxPayment72"));
+    barPayment72 = FCommands->makePaymentToolBar(this);
     cxDecode = new Platform::Ui::DbGrid(&dm().dsF4DECODE, this);
     cxDecode->setObjectName(QStringLiteral("cxDecode"));
     pgSection2->addTab(page(vgrT6), QStringLiteral("Таблица 1 "));
     pgSection2->addTab(page(cxF4Dogov, vgrDogovData), QStringLiteral("Таблица 1.1"));
-    pgSection2->addTab(page(vgrT7, cxPayment72), QStringLiteral("Таблица 2 "));
+    pgSection2->addTab(page(vgrT7, barPayment72, cxPayment72), QStringLiteral("Таблица 2 "));
     pgSection2->addTab(page(vgrT8), QStringLiteral("Таблица 3 "));
     pgSection2->addTab(page(vgrT9), QStringLiteral("Таблица 4"));
     pgSection2->addTab(page(vgrT10), QStringLiteral("Таблица 5"));
@@ -313,6 +313,9 @@ void TfrEditF4_2017::FormActivate() {
     if (Core::TfrmMainVelgor *w = Core::frmMainVelgor; w && Core::DMm)
         Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, Core::DMm->actExpandEditF4, true},
                                                   {w->dxBarLargeButtonCollapse, Core::DMm->actCollapseEditF4, true}});
+    // The main window's "Выгрузить в XML Ф-4" runs this editor's report file command.
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        w->dxBarLargeButtonExportXMLF4->bind(FCommands->actCreateXML);
 }
 
 void TfrEditF4_2017::FormDeactivate() {}

@@ -45,7 +45,9 @@ public:
     Platform::Ui::DbVerticalGrid *vgr4KRVTitul, *vgrT6, *vgrT7, *vgrT8, *vgrT9, *vgrT10, *vgrDogovData, *vgrDecodeData;
     Platform::Ui::DbGrid *cxF4Dogov, *cxPayment72, *cxDecode;
     Platform::Ui::DbCheckBox *cxDBIs_budget;
-    QToolBar *barTools;
+    QToolBar *barTools, *barPayment72;
+    // The window's commands (check, print, designer, report file and signing, payment orders).
+    Editor::TEditionCommands *FCommands;
 
     Platform::Db::DataSet dsYesNo, dsPriznak, dsCountres;
     QStringList FXMLErrors;

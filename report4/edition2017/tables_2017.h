@@ -1,5 +1,6 @@
 #pragma once
 
+#include <report4/editor/edition_commands.h>
 #include <report4/editor/edition_grid.h>
 #include <report4/editor/row_checks.h>
 
@@ -19,5 +20,9 @@ const std::vector<Editor::RuleRows> &ruleRows2017();
 // map as a row of its table's grid in map order (table 1 vgrT6, 2 vgrT7, 3 vgrT8, 4 vgrT9,
 // 5 vgrT10, the rows of tables 1.1 and of the classification units below their detail grids).
 const std::vector<Editor::EditionRow> &editorRows2017();
+
+// The print templates, the spreadsheet template and the designer password of the period: the
+// first half of 2017 against its second half and every later year.
+Editor::PeriodCommands periodCommands2017(int year, int quarter);
 
 } // namespace Report4::Edition2017

@@ -1,5 +1,7 @@
 #include "report_list_window.h"
 
+#include <report4/common/report_import.h>
+
 #include <core/data/main_data_module.h>
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
@@ -135,7 +137,6 @@ TfrmF4::TfrmF4(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
                        QKeySequence(Qt::CTRL | Qt::Key_Delete), &TfrmF4::actDeleteExecute);
     actXMLImport = action("actXMLImport", QStringLiteral("Загрузить из XML"),
                           QStringLiteral("Загрузить 4-КРВ из XML файла"), QKeySequence(), &TfrmF4::actXMLImportExecute);
-    actXMLImport->setEnabled(false);
 
     pmGridF4List = new QMenu(this);
     pmGridF4List->setObjectName(QStringLiteral("pmGridF4List"));
@@ -274,7 +275,20 @@ void TfrmF4::actEditUpdate() {
 }
 
 void TfrmF4::actXMLImportExecute() {
-    // Loading reports from the fund's XML files comes with the report import.
+    Report4::ReportImportWindow window;
+    window.parent = this;
+    window.memo = Memo1;
+    window.loadLog = &m_loadLog;
+    window.anyEditorOpen = [this] { return anyEditorOpen(); };
+    window.periodId = [this](int year, int quarter) { return PeriodId(year, quarter); };
+    window.showEditor = [this] { ShowEditor(); };
+    window.rereadList = [this] {
+        Platform::Ui::RunShowingErrors([this] {
+            m_dm.dsF4.Close();
+            m_dm.dsF4.Open();
+        });
+    };
+    Report4::actXMLImportExecute(m_dm, window);
 }
 
 int TfrmF4::PeriodId(int year, int quarter) { return Report4::PeriodId(m_dm.Transact, year, quarter); }

@@ -59,7 +59,7 @@ public:
     void actEditExecute();
     void actDeleteExecute();
     void actEditUpdate();
-    // The report XML import is not in the program yet: the command stays disabled.
+    // The report XML import of a file or container.
     void actXMLImportExecute();
 
     int PeriodId(int year, int quarter);

@@ -2963,3 +2963,113 @@ begin
   suspend;
 end^
 SET TERM ; ^
+
+/* Report XML import: the insurer found or created, the executive bodies of the fund, unknown OKVED codes. */
+CREATE GENERATOR GEN_KL_WRO_ID;
+CREATE TABLE KL_WRO (
+    ID   INTEGER NOT NULL,
+    CODE INTEGER NOT NULL,
+    NAME VARCHAR(255),
+    CONSTRAINT PK_KL_WRO PRIMARY KEY (ID)
+);
+CREATE UNIQUE INDEX KL_WRO_IDX_CODE ON KL_WRO (CODE);
+
+SET TERM ^ ;
+
+CREATE TRIGGER KL_WRO_BI FOR KL_WRO ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_KL_WRO_ID, 1);
+end^
+
+/* The insurer of a loaded report: the current (not expired) insurer with the registration number,
+   and the additional code when one is given; otherwise a new insurer with these details. No
+   registration number: null. */
+CREATE OR ALTER PROCEDURE PR_INSERT_INSURED (
+    REG_NUM VARCHAR(10), KPS_NUM VARCHAR(5), DOP_NUM VARCHAR(10), INN VARCHAR(12), KPP VARCHAR(50),
+    OGRN VARCHAR(15), OKOPF VARCHAR(50), OKATO VARCHAR(11), OKPO VARCHAR(10), OKVED VARCHAR(8),
+    NAME VARCHAR(255), CEO VARCHAR(64), CFO VARCHAR(64), CADDR VARCHAR(128), EMAIL VARCHAR(50))
+RETURNS (ID_INSURED INTEGER) AS
+begin
+  id_insured = null;
+  if (coalesce(reg_num, '') = '') then
+  begin
+    suspend;
+    exit;
+  end
+  select first 1 i.id from bd_insureds_org i
+    where i.reg_num = :reg_num and i.date_expiry is null
+      and (:dop_num is null or coalesce(i.dop_num, '') = :dop_num)
+    order by i.id
+    into :id_insured;
+  if (id_insured is null) then
+  begin
+    id_insured = gen_id(GEN_BD_INSUREDS_ORG_ID, 1);
+    insert into bd_insureds_org (id, reg_num, kps_num, dop_num, inn, kpp, ogrn, okopf, okato, okpo,
+                                 okved, name, ceo, cfo, caddr, email)
+      values (:id_insured, :reg_num, :kps_num, :dop_num, :inn, :kpp, :ogrn, :okopf, :okato, :okpo,
+              :okved, coalesce(:name, 'Нет названия'), :ceo, :cfo, :caddr, :email);
+  end
+  suspend;
+end^
+
+/* The executive body of the fund with the code, recorded when it is not known yet. */
+CREATE OR ALTER PROCEDURE PR_INSERT_WRO (CODE INTEGER)
+RETURNS (ID_WRO INTEGER) AS
+begin
+  id_wro = null;
+  select w.id from kl_wro w where w.code = coalesce(:code, 0) into :id_wro;
+  if (id_wro is null) then
+  begin
+    id_wro = gen_id(GEN_KL_WRO_ID, 1);
+    insert into kl_wro (id, code) values (:id_wro, coalesce(:code, 0));
+  end
+  suspend;
+end^
+
+/* An OKVED code met in a loaded report (ID_F4; KIND 1 the code of the report's article 58
+   details, 0 the main code): recorded in KL_OKVED when it is not there. RESULT is the code's row. */
+CREATE OR ALTER PROCEDURE PR_INSERT_OKVED (ID_F4 INTEGER, CODE VARCHAR(20), KIND INTEGER)
+RETURNS (RESULT INTEGER) AS
+begin
+  result = null;
+  if (coalesce(code, '') = '') then
+  begin
+    suspend;
+    exit;
+  end
+  select first 1 k.id from kl_okved k where k.code = :code order by k.id into :result;
+  if (result is null) then
+  begin
+    result = gen_id(GEN_KL_OKVED_ID, 1);
+    insert into kl_okved (id, id_parent, code) values (:result, 0, :code);
+  end
+  suspend;
+end^
+
+SET TERM ; ^
+
+-- The check of a payment order's date against the quarter of a reporting period.
+SET TERM ^ ;
+/* RESULT 1 when DT lies in the range, else 0 (also for a null DT or an unknown period). The range
+   is BDATE to EDATE inclusive when both are given; otherwise, as the editors call it with two
+   nulls, the quarter of the period ID_PERIOD (BD_PERIOD.YEAR_NUM, QUART_NUM). */
+CREATE PROCEDURE PR_GET_BDAT_EDAT_PERIOD (BDATE DATE, EDATE DATE, ID_PERIOD INTEGER, DT DATE)
+RETURNS (RESULT INTEGER) AS
+declare variable y integer;
+declare variable q integer;
+begin
+  result = 0;
+  if (bdate is null or edate is null) then
+  begin
+    select year_num, quart_num from bd_period where id = :id_period into :y, :q;
+    if (y is not null and q between 1 and 4) then
+    begin
+      bdate = dateadd((q - 1) * 3 month to cast(y || '-01-01' as date));
+      edate = dateadd(-1 day to dateadd(3 month to bdate));
+    end
+  end
+  if (dt is not null and bdate is not null and edate is not null and dt between bdate and edate) then
+    result = 1;
+  suspend;
+end^
+SET TERM ; ^

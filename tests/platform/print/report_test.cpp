@@ -135,6 +135,19 @@ TEST(BandReport, RowsAreReadOutsideBandsWithoutMoving) {
     EXPECT_FALSE(row.atEnd());
 }
 
+TEST(BandReport, ASourceNameEndingInCrLfIsWrittenWithEscapes) {
+    MemoryDataSource rows({QStringLiteral("INN_P")}, {{QStringLiteral("7712345678")}, {QStringLiteral("7787654321")}});
+    Report report;
+    report.setTemplate(parse(QStringLiteral(
+        "page\nband data source=\"Dogov\\r\\n\" height=6\n"
+        "  text name=Inn x=0 y=0 w=50 h=5 text=\"[Dogov\\r\\n.inn_p]\"\n")));
+    report.setDataSource(QStringLiteral("Dogov\r\n"), &rows);
+    PreparedReport doc;
+    report.prepare(doc);
+    EXPECT_EQ(textsNamed(doc, 0, QStringLiteral("Inn")),
+              (QStringList{QStringLiteral("7712345678"), QStringLiteral("7787654321")}));
+}
+
 struct BoxCase {
     const char *label;
     QString text; // spread by the template's own expression

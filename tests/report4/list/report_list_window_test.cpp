@@ -298,7 +298,7 @@ TEST_F(ReportList, TheSharedCommandsFollowTheTable) {
     EXPECT_FALSE(list->IsActionEnabled(Cmd::Post));
     EXPECT_FALSE(list->IsActionEnabled(Cmd::Cancel));
     EXPECT_TRUE(list->IsActionEnabled(Cmd::Edit));
-    EXPECT_FALSE(list->actXMLImport->isEnabled());
+    EXPECT_TRUE(list->actXMLImport->isEnabled());
 }
 
 } // namespace

@@ -1,0 +1,289 @@
+#include "edition_commands.h"
+
+#include "edition_editor.h"
+
+#include <core/data/main_data_module.h>
+#include <core/data/report_data.h>
+#include <core/data/report_figures.h>
+#include <core/data/run_state.h>
+#include <core/shell/main_data_module_actions.h>
+#include <core/shell/shell_open.h>
+#include <core/util/ini_values.h>
+#include <platform/db/data_set.h>
+#include <platform/print/data_set_print_source.h>
+#include <platform/print/prepared_report.h>
+#include <platform/print/preview_window.h>
+#include <platform/print/report.h>
+#include <platform/ui/error_net.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
+#include <platform/ui/wait_cursor.h>
+#include <report4xml/dialog/report_export_dialog.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+#include <vector>
+
+namespace Report4::Editor {
+
+namespace {
+
+namespace Mb = Platform::Ui::Mb;
+const QString kCaption = QStringLiteral("Внимание");
+// The line break of the command's messages: a line feed followed by a carriage return.
+const QString kBreak = QStringLiteral("\n\r");
+
+QAction *command(QObject *owner, const char *name, const QString &caption) {
+    auto *a = new QAction(caption, owner);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+bool askPasswordBox(QWidget *parent, QString &password) {
+    QInputDialog box(parent);
+    box.setWindowTitle(kCaption);
+    box.setLabelText(QStringLiteral("Введите пароль:"));
+    box.setInputMode(QInputDialog::TextInput);
+    // Typed characters are never shown.
+    box.setTextEchoMode(QLineEdit::Password);
+    box.setTextValue(QString());
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    password = box.textValue();
+    return true;
+}
+
+} // namespace
+
+TEditionCommands::TEditionCommands(TEditionEditor &editor, CommandTable table)
+    : QObject(&editor), m_editor(editor), m_table(std::move(table)), m_source(editor.dm()),
+      m_handoff(editor.dm()) {
+    setObjectName(QStringLiteral("EditionCommands"));
+    actFRPrint = command(this, "actFRPrint", QStringLiteral("Печать (FastReport)"));
+    actPrtExcel = command(this, "actPrtExcel", QStringLiteral("Печать (MS Excel)"));
+    // The spreadsheet print is not offered yet.
+    actPrtExcel->setEnabled(false);
+    actFRDesign = command(this, "actFRDesign", QStringLiteral("Дизайнер (FR)"));
+    actCreateXML = command(this, "actCreateXML", QStringLiteral("Выгрузить в XML Ф-4"));
+    actTrans72 = command(this, "actTrans72", QStringLiteral("Перенести данные в отчет"));
+    actPayDelete = command(this, "actPayDelete", QStringLiteral("Удалить"));
+    actPayCancel = command(this, "actPayCancel", QStringLiteral("Отменить"));
+    actPayRefresh = command(this, "actPayRefresh", QStringLiteral("Обновить"));
+    actPayPost = command(this, "actPayPost", QStringLiteral("Сохранить"));
+
+    Platform::Ui::onTriggered(actFRPrint, this, [this] { actFRPrintExecute(); });
+    Platform::Ui::onTriggered(actFRDesign, this, [this] { actFRDesignExecute(); });
+    Platform::Ui::onTriggered(actCreateXML, this, [this] { actCreateXMLExecute(); });
+    Platform::Ui::onTriggered(actTrans72, this, [this] { actTrans72Execute(); });
+    Platform::Db::DataSet &payments = m_editor.dm().dsPayment72;
+    Platform::Ui::onTriggered(actPayDelete, this, [&payments] {
+        if (payments.isActive() && !payments.isEmpty())
+            payments.Delete();
+    });
+    Platform::Ui::onTriggered(actPayCancel, this, [&payments] {
+        if (payments.isEditing())
+            payments.Cancel();
+    });
+    Platform::Ui::onTriggered(actPayRefresh, this, [&payments] {
+        if (payments.isActive())
+            payments.Refresh();
+    });
+    Platform::Ui::onTriggered(actPayPost, this, [&payments] {
+        if (payments.isEditing())
+            payments.Post();
+    });
+
+    askPassword = [this](QString &password) { return askPasswordBox(&m_editor, password); };
+    showPrint = [this](const Platform::Print::PreparedReport &document) {
+        Platform::Print::showPreview(document, m_editor.windowTitle(), &m_editor);
+    };
+}
+
+TEditionCommands::~TEditionCommands() = default;
+
+QToolBar *TEditionCommands::makeToolBar(QWidget *parent) {
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(QStringLiteral("barTools"));
+    bar->setMovable(false);
+    bar->addAction(m_editor.checkCommand());
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("pmPrint"));
+    menu->addAction(actFRPrint);
+    menu->addAction(actPrtExcel);
+    menu->addSeparator();
+    menu->addAction(actFRDesign);
+    auto *print = new QToolButton(bar);
+    print->setObjectName(QStringLiteral("btnPrint"));
+    print->setText(QStringLiteral("Печать..."));
+    print->setMenu(menu);
+    print->setPopupMode(QToolButton::InstantPopup);
+    print->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(print);
+    bar->addAction(actCreateXML);
+    return bar;
+}
+
+QToolBar *TEditionCommands::makePaymentToolBar(QWidget *parent) {
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(QStringLiteral("barPayment72"));
+    bar->setMovable(false);
+    bar->addActions({actPayDelete, actPayCancel, actPayRefresh, actTrans72, actPayPost});
+    return bar;
+}
+
+PeriodCommands TEditionCommands::periodCommands() const { return m_table(Core::ReportYear, Core::ReportQuarter); }
+
+QString TEditionCommands::templatePath(const QString &name) {
+    return QDir(Core::AppPath).filePath(QStringLiteral("TEMPLATE/") + name);
+}
+
+// The report file; on Yes the editor and the report list close and the file goes to signing.
+void TEditionCommands::actCreateXMLExecute() {
+    Core::TDM &dm = m_editor.dm();
+    if (!m_xml)
+        m_xml = new Report4Xml::Dialog::TDMXML2KRV(&m_editor, m_source, m_handoff);
+    const int result = m_xml->ExportReport();
+    if (result != 1) {
+        // Cancelled: the exporter wrote nothing; a file of the held name is left alone, it may be
+        // an earlier one the user keeps.
+        dm.ExportFileName.clear();
+        return;
+    }
+    const int answer = Platform::Ui::ShowMessageBox(QStringLiteral("Подписать XML-файл?"), kCaption,
+                                                    Mb::YesNo | Mb::IconQuestion);
+    if (answer != Platform::Ui::Id::Yes) {
+        dm.ExportFileName.clear();
+        return;
+    }
+    {
+        Platform::Ui::WaitCursor wait;
+        // Closed at once, without handing control to the event loop; an editor that keeps its
+        // pending post open stays, and nothing is signed.
+        if (!m_editor.close())
+            return;
+        if (Core::DMActions)
+            if (QWidget *list = Core::DMActions->Windows.instance(Core::WindowKind::frmF4))
+                list->close();
+    }
+    dm.SignedFileExt = QString::fromUtf16(Report4Xml::Core::SignedReportExt);
+    if (!dm.ExportFileName.isEmpty() && Core::DMActions)
+        Core::DMActions->actCryptoExecute();
+}
+
+// The period's two templates prepared into one document and shown in the preview.
+void TEditionCommands::actFRPrintExecute() {
+    Core::TDM &dm = m_editor.dm();
+    Platform::Db::DataSet &dogov = dm.dsF4Dogov;
+    struct DisplayOn {
+        Platform::Db::DataSet *ds = nullptr;
+        ~DisplayOn() {
+            if (ds)
+                ds->EnableControls();
+        }
+    } displayOn;
+    Platform::Print::PreparedReport document;
+    {
+        Platform::Ui::WaitCursor wait;
+        Platform::Ui::TryCommit(dm.Transact, false);
+        dogov.Close();
+        dogov.Open();
+        dogov.DisableControls();
+        displayOn.ds = &dogov;
+
+        const PeriodCommands period = periodCommands();
+        std::vector<std::unique_ptr<Platform::Print::DataSetPrintSource>> sources;
+        Platform::Print::Report report;
+        for (const Core::ReportPrintSource &s : dm.ReportPrintSources()) {
+            sources.push_back(std::make_unique<Platform::Print::DataSetPrintSource>(*s.dataSet, s.currentRecordOnly));
+            report.setDataSource(s.name, sources.back().get());
+        }
+        for (const QString &name : {period.firstTemplate, period.secondTemplate}) {
+            report.load(templatePath(name));
+            report.prepare(document);
+        }
+    }
+    showPrint(document);
+}
+
+// The period's template in the desktop's editor, after the period's password.
+void TEditionCommands::actFRDesignExecute() {
+    QString password;
+    if (!askPassword || !askPassword(password))
+        return;
+    const PeriodCommands period = periodCommands();
+    const QString expected = Core::AppSettings
+        ? Core::AppSettings->ReadString(period.passwordSetting, period.defaultPassword)
+        : period.defaultPassword;
+    if (password != expected)
+        return;
+    const QString path = templatePath(period.designTemplate);
+    if (QFile::exists(path))
+        Core::ShellOpen(path);
+}
+
+// The payment orders of table 2 into the report row, when every dated order lies in the period.
+void TEditionCommands::actTrans72Execute() {
+    Core::TDM &dm = m_editor.dm();
+    Platform::Db::DataSet &payments = dm.dsPayment72;
+    if (!payments.isActive() || payments.isEmpty())
+        return;
+    QString errors;
+    {
+        payments.DisableControls();
+        struct DisplayOn {
+            Platform::Db::DataSet &ds;
+            int recNo;
+            ~DisplayOn() {
+                ds.setRecNo(recNo);
+                ds.EnableControls();
+            }
+        } restore{payments, payments.RecNo()};
+        const int count = payments.RecordCount();
+        const QVariant period = dm.dsF4Edit.FieldByName(QStringLiteral("ID_PERIOD")).value();
+        payments.First();
+        for (int i = 0; i < count; ++i) {
+            const Platform::Db::Field &dt = payments.FieldByName(QStringLiteral("DT"));
+            if (!dt.isNull()) {
+                Platform::Ui::TReadQuery q(
+                    QStringLiteral("select result from pr_get_bdat_edat_period(null, null, :id_period, :dt)"),
+                    dm.TransactQr, true, false);
+                q.query().setParam(QStringLiteral("id_period"), period);
+                q.query().setParam(QStringLiteral("dt"), dt.value().toDate());
+                q.query().execute();
+                const QVariant result = q.FieldValue(QStringLiteral("RESULT"));
+                if (!result.isValid() || result.toInt() == 0) {
+                    restore.recNo = payments.RecNo();
+                    errors += QStringLiteral(".Дата платежки [") + dt.text() +
+                        QStringLiteral("]  не  входит в диапазон отчетного периода!") + kBreak;
+                }
+            }
+            payments.Next();
+        }
+    }
+    if (!errors.isEmpty()) {
+        Platform::Ui::ShowMessageBox(errors + kBreak +
+                                         QStringLiteral("Для корректного переноса платежек необходимо исправить ошибочные данные."),
+                                     kCaption, Mb::Ok | Mb::IconInformation);
+        return;
+    }
+    if (Platform::Ui::ShowMessageBox(
+            QStringLiteral("Данные в отчете будут заменены данными из платежек! \n\r Продолжить операцию?"), kCaption,
+            Mb::YesNo) == Platform::Ui::Id::No)
+        return;
+    Platform::Db::DataSet &f4 = dm.dsF4Edit;
+    if (!f4.isEditing())
+        f4.Edit();
+    Core::GetFldT7P12_trans(dm.Transact, f4.FieldByName(QStringLiteral("ID")).asInteger(), f4);
+    f4.Post();
+    Platform::Ui::TryCommit(dm.Transact, false);
+}
+
+} // namespace Report4::Editor

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <report4/common/report_source_data_sets.h>
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QToolBar;
+class QWidget;
+
+namespace Platform::Print {
+class PreparedReport;
+}
+namespace Report4Xml::Dialog {
+class TDMXML2KRV;
+}
+
+namespace Report4::Editor {
+
+class TEditionEditor;
+
+// What the print and designer commands use for one reporting period. Template names are files of
+// the program's TEMPLATE folder.
+struct PeriodCommands {
+    QString firstTemplate;       // the first part of the print
+    QString secondTemplate;      // the second part, appended to the first
+    QString designTemplate;      // the template the designer command opens
+    QString spreadsheetTemplate; // the template of the spreadsheet print
+    QString passwordSetting;     // the setting that holds the designer password
+    QString defaultPassword;     // its value when the setting is not there
+};
+
+// An edition's commands by period.
+using CommandTable = std::function<PeriodCommands(int year, int quarter)>;
+
+// The editor's commands: the full check, the print of the period's two templates into one
+// preview, the designer (the template opened in the desktop's editor after the password), the
+// report file with the hand-over to signing, and the carry-over of the payment orders of table 2
+// into the report row. One object per editor window, owned by it; its actions are children of
+// it, so that the main window finds them by name (actFRPrint, actFRDesign, actCreateXML ...).
+class TEditionCommands : public QObject {
+    Q_OBJECT
+public:
+    TEditionCommands(TEditionEditor &editor, CommandTable table);
+    ~TEditionCommands() override;
+
+    // The window's toolbar: "Проверить КС"; "Печать..." with its items; "Выгрузить в XML Ф-4".
+    QToolBar *makeToolBar(QWidget *parent);
+    // The payment orders' toolbar: delete, cancel, refresh, "Перенести данные в отчет", post.
+    QToolBar *makePaymentToolBar(QWidget *parent);
+
+    PeriodCommands periodCommands() const;
+
+    // The path of a template of the program's TEMPLATE folder.
+    static QString templatePath(const QString &name);
+
+    void actCreateXMLExecute();
+    void actFRPrintExecute();
+    void actFRDesignExecute();
+    void actTrans72Execute();
+
+    QAction *actFRPrint, *actPrtExcel, *actFRDesign, *actCreateXML, *actTrans72;
+    QAction *actPayDelete, *actPayCancel, *actPayRefresh, *actPayPost;
+
+    // Asks for the designer password; false when cancelled. Tests replace it.
+    std::function<bool(QString &password)> askPassword;
+    // Shows the prepared print; tests replace it (to save it as PDF).
+    std::function<void(const Platform::Print::PreparedReport &)> showPrint;
+
+private:
+    TEditionEditor &m_editor;
+    CommandTable m_table;
+    DataSetReportSource m_source;
+    DataModuleSigningHandoff m_handoff;
+    Report4Xml::Dialog::TDMXML2KRV *m_xml = nullptr; // owned by the editor window
+};
+
+} // namespace Report4::Editor

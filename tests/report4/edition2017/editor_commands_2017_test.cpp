@@ -1,0 +1,294 @@
+#include <tests/report4/edition2017/editor_2017_fixture.h>
+
+#include <core/shell/main_data_module_actions.h>
+#include <core/shell/shell_open.h>
+#include <core/shell/window_interfaces.h>
+#include <platform/print/output.h>
+#include <platform/print/prepared_report.h>
+#include <platform/ui/message_box.h>
+#include <report4/edition2017/tables_2017.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+using Report4::Edition2017::periodCommands2017;
+using Testing::Editor2017;
+using Testing::TfrEditF4_2017;
+namespace Id = Platform::Ui::Id;
+
+TEST(Commands2017, TemplatesAndPasswordFollowThePeriod) {
+    const struct {
+        int year, quarter;
+        const char *first, *second, *design, *sheet, *password;
+    } cases[] = {
+        {2017, 2, "4krv_2017.vpt", "4krv_2017_3.vpt", "4krv_2017.vpt", "4KRV_2017.xls", "7qzt_8363"},
+        {2017, 3, "4krv_2017_3kv.vpt", "4krv_2017_3_3kv.vpt", "4krv_2017_3kv.vpt", "4KRV_2017_3kv.xls", "7qzt_8363_9ry"},
+        {2018, 1, "4krv_2017_3kv.vpt", "4krv_2017_3_3kv.vpt", "4krv_2017_3kv.vpt", "4KRV_2017_3kv.xls", "7qzt_8363_9ry"},
+    };
+    for (const auto &c : cases) {
+        const auto p = periodCommands2017(c.year, c.quarter);
+        EXPECT_EQ(p.firstTemplate, QLatin1String(c.first)) << c.year << c.quarter;
+        EXPECT_EQ(p.secondTemplate, QLatin1String(c.second)) << c.year << c.quarter;
+        EXPECT_EQ(p.designTemplate, QLatin1String(c.design)) << c.year << c.quarter;
+        EXPECT_EQ(p.spreadsheetTemplate, QLatin1String(c.sheet)) << c.year << c.quarter;
+        EXPECT_EQ(p.defaultPassword, QLatin1String(c.password)) << c.year << c.quarter;
+    }
+    EXPECT_NE(periodCommands2017(2017, 1).passwordSetting, periodCommands2017(2017, 4).passwordSetting);
+}
+
+// A signing window that records what it was handed.
+class FakeSigning : public QDialog, public Core::ISigningWindow {
+    Q_OBJECT
+    Q_INTERFACES(Core::ISigningWindow)
+public:
+    static inline QString in, out;
+    void SetFiles(const QString &fileIn, const QString &fileOut) override {
+        in = fileIn;
+        out = fileOut;
+    }
+    void DetectDocumentKind(const QString &) override {}
+    int exec() override { return 0; }
+};
+
+class Commands : public Editor2017 {
+protected:
+    void SetUp() override {
+        Editor2017::SetUp();
+        Core::DM = &dm;
+        actions = std::make_unique<Core::TDMActions>();
+        actions->Windows.registerWindow(Core::WindowKind::MainForm, [](int) { return new FakeSigning; });
+        FakeSigning::in.clear();
+        FakeSigning::out.clear();
+        m_oldCurrent = QDir::currentPath();
+        QDir::setCurrent(programDir.path());
+        QDir().mkpath(QStringLiteral("IMPORT"));
+        db.run({QStringLiteral("update bd_f4 set vinn = '7701234567', vkpp = '770101001', vkps_num = '1234', "
+                               "vceo = 'Иванов И. И.', taxtype = '1', t1r1c2 = 5, likv = 0, rate_mis = 0.2 "
+                               "where id = 22")});
+    }
+    void TearDown() override {
+        QDir::setCurrent(m_oldCurrent);
+        Editor2017::TearDown();
+        actions.reset();
+        Core::DM = nullptr;
+    }
+    // Chooses the file (or cancels with an empty path) in the save dialog once it is shown.
+    void answerSave(const QString &path) {
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, path] {
+            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                if (path.isEmpty()) {
+                    d->reject();
+                    return;
+                }
+                d->selectFile(path);
+                QMetaObject::invokeMethod(d, "accept");
+            }
+        });
+        timer->start(10);
+    }
+    // Four payment orders of table 2 of report 22: 100 on 10 July, 200 and 300 on the given dates,
+    // 50 without a date.
+    void insertOrders(const char *second, const char *third) {
+        const QString insert = QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) "
+                                              "values (%1, 22, 2, '%1', %2, %3)");
+        db.run({insert.arg(1).arg(QStringLiteral("'2017-07-10'")).arg(100),
+                insert.arg(2).arg(QLatin1Char('\'') + QLatin1String(second) + QLatin1Char('\'')).arg(200),
+                insert.arg(3).arg(QLatin1Char('\'') + QLatin1String(third) + QLatin1Char('\'')).arg(300),
+                insert.arg(4).arg(QStringLiteral("null")).arg(50)});
+    }
+    QString target() const { return QDir(programDir.path()).filePath(QStringLiteral("report.xml")); }
+
+    std::unique_ptr<Core::TDMActions> actions;
+    QString m_oldCurrent;
+};
+
+TEST_F(Commands, YesClosesEditorAndListAndHandsTheFileToSigning) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    QWidget list;
+    list.show();
+    actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
+    answerSave(target());
+    messages.answer(Id::Yes);
+    w.FCommands->actCreateXML->trigger();
+    EXPECT_TRUE(QFileInfo::exists(target()));
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_FALSE(dm.dsF4Edit.isActive());
+    EXPECT_EQ(FakeSigning::in, target());
+    EXPECT_TRUE(FakeSigning::out.endsWith(QStringLiteral(".ef4")));
+    editor.release(); // closed with delete-on-close
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(Commands, NoKeepsFileAndEditorAndSignsNothing) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    answerSave(target());
+    messages.answer(Id::No);
+    w.FCommands->actCreateXML->trigger();
+    QString written;
+    for (QDirIterator it(programDir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        written += it.next() + QLatin1Char(' ');
+    EXPECT_TRUE(QFileInfo::exists(target())) << written.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    EXPECT_TRUE(FakeSigning::in.isEmpty());
+}
+
+TEST_F(Commands, ACancelledDialogOrAMissingValueLeavesNoFileAndAsksNothing) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    answerSave(QString());
+    w.FCommands->actCreateXML->trigger();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QDir(programDir.path() + QStringLiteral("/IMPORT")).entryList(QDir::Files).isEmpty());
+
+    dm.dsF4Edit.Edit();
+    dm.dsF4Edit.FieldByName(QStringLiteral("VINN")).clear();
+    dm.dsF4Edit.Post();
+    answerSave(target());
+    w.FCommands->actCreateXML->trigger();
+    EXPECT_FALSE(QFileInfo::exists(target()));
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("ИНН")));
+    EXPECT_FALSE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
+    EXPECT_TRUE(FakeSigning::in.isEmpty());
+}
+
+TEST_F(Commands, TheDesignerOpensThePeriodsTemplateOnlyForItsPassword) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    QDir(programDir.path()).mkpath(QStringLiteral("TEMPLATE"));
+    QFile f(QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE/4krv_2017_3kv.vpt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QStringList opened;
+    const Core::ShellOpener previous = Core::setShellOpener([&opened](const QString &p) {
+        opened << QFileInfo(p).fileName();
+        return true;
+    });
+    QString typed;
+    bool accepted = true;
+    w.FCommands->askPassword = [&](QString &password) {
+        password = typed;
+        return accepted;
+    };
+    for (const char *text : {"7qzt_8363", "7QZT_8363_9RY", ""}) {
+        typed = QString::fromLatin1(text);
+        w.FCommands->actFRDesign->trigger();
+    }
+    accepted = false;
+    typed = QStringLiteral("7qzt_8363_9ry");
+    w.FCommands->actFRDesign->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    accepted = true;
+    w.FCommands->actFRDesign->trigger();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("4krv_2017_3kv.vpt")});
+    f.remove();
+    w.FCommands->actFRDesign->trigger();
+    EXPECT_EQ(opened.size(), 1) << "a missing template opens nothing";
+    EXPECT_TRUE(messages.texts().isEmpty());
+    Core::setShellOpener(previous);
+}
+
+TEST_F(Commands, OrdersOutsideThePeriodAreListedAndNothingIsCarriedOver) {
+    insertOrders("2017-10-02", "2017-11-05");
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    messages.answer(Id::Ok);
+    w.FCommands->actTrans72->trigger();
+    ASSERT_EQ(messages.shown().size(), 1u) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral(".Дата платежки [02.10.2017]  не  входит в диапазон отчетного периода!\n\r"
+                             ".Дата платежки [05.11.2017]  не  входит в диапазон отчетного периода!\n\r\n\r"
+                             "Для корректного переноса платежек необходимо исправить ошибочные данные."));
+    EXPECT_EQ(dm.dsPayment72.FieldByName(QStringLiteral("ID")).asInteger(), 3);
+    EXPECT_FALSE(dm.dsPayment72.controlsDisabled());
+    EXPECT_FALSE(dm.dsF4Edit.isEditing());
+    EXPECT_FALSE(dm.dsF4Edit.FieldByName(QStringLiteral("T7R29C1")).value().isValid());
+}
+
+TEST_F(Commands, OrdersInThePeriodFillTheReportAndAreCommitted) {
+    insertOrders("2017-08-02", "2017-09-30");
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    messages.answer(Id::Yes);
+    w.FCommands->actTrans72->trigger();
+    ASSERT_EQ(messages.shown().size(), 1u) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Данные в отчете будут заменены данными из платежек! \n\r Продолжить операцию?"));
+    EXPECT_FALSE(dm.dsF4Edit.isEditing());
+    const double committed =
+        scalar(QStringLiteral("select coalesce(t7r29c1, 0) + coalesce(t7r30c1, 0) + coalesce(t7r31c1, 0) "
+                              "from bd_f4 where id = 22"))
+            .toDouble();
+    EXPECT_DOUBLE_EQ(committed, 600.0);
+}
+
+TEST_F(Commands, ThePrintPutsBothTemplatesOfThePeriodIntoOneDocument) {
+    db.run({QStringLiteral("update bd_f4 set t7r1c1 = 4321.5 where id = 22"),
+            QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, inn, gr) values (1, 22, 'Петров', "
+                           "'Пётр', '770000000001', '643')"),
+            QStringLiteral("insert into bd_patent (id, id_f4, num, patdate, patdatef, s) values (1, 22, "
+                           "'P-777', '2017-07-01', '2017-12-31', 1500)"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
+                           "(1, 22, '9988776655', '7712345678', '01.11', 3, 98765.43)")});
+    const QString folder = QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE"));
+    QDir().mkpath(folder);
+    for (const char *name : {"4krv_2017_3kv.vpt", "4krv_2017_3_3kv.vpt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)));
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("print.pdf"));
+    int pages = 0;
+    w.FCommands->showPrint = [&](const Platform::Print::PreparedReport &document) {
+        pages = document.pageCount();
+        Platform::Print::writePdf(document, pdf);
+    };
+    w.FCommands->actFRPrint->trigger();
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(pages, 2);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *value : {"1234567890", "4 321.50", "Петров", "P-777", "9988776655", "98 765.43"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << value << "\n" << printed.toStdString();
+    EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
+
+    // A template that is not there: the print layer's message names it; the contracts' display
+    // is on again.
+    QFile::remove(folder + QStringLiteral("/4krv_2017_3_3kv.vpt"));
+    pages = 0;
+    w.FCommands->actFRPrint->trigger();
+    EXPECT_EQ(pages, 0);
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("4krv_2017_3_3kv.vpt")))
+        << messages.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
+}
+
+TEST_F(Commands, TheToolbarsOfferTheCommandsInTheirOrder) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    QStringList names;
+    for (QAction *a : w.barTools->actions())
+        names << (a->objectName().isEmpty() ? a->text() : a->objectName());
+    EXPECT_EQ(names.first(), QStringLiteral("actCheckRC"));
+    EXPECT_EQ(names.last(), QStringLiteral("actCreateXML"));
+    QStringList payment;
+    for (QAction *a : w.barPayment72->actions())
+        payment << a->text();
+    EXPECT_EQ(payment, (QStringList{QStringLiteral("Удалить"), QStringLiteral("Отменить"), QStringLiteral("Обновить"),
+                                    QStringLiteral("Перенести данные в отчет"), QStringLiteral("Сохранить")}));
+}
+
+} // namespace
+
+#include "editor_commands_2017_test.moc"
