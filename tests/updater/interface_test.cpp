@@ -92,6 +92,10 @@ protected:
         auto *label = w ? w->findChild<QLabel *>(QStringLiteral("lbMessage")) : nullptr;
         return label ? label->text() : QString();
     }
+    QString logText() const {
+        QFile f(work.filePath(QStringLiteral("updblog.txt")));
+        return f.open(QIODevice::ReadOnly) ? Platform::Text::fromCp1251(f.readAll()) : QString();
+    }
     static void before(void *data, void *, std::int32_t b, std::int32_t e, bool *cancel) {
         auto *self = static_cast<LibraryInterface *>(data);
         self->seen << QStringLiteral("%1-%2").arg(b).arg(e);
@@ -181,7 +185,7 @@ TEST_F(LibraryInterface, CheckUpdateCountsAppliedUpdatesAndRunUpdateRunsThePrepa
 
 TEST_F(LibraryInterface, APendingCheckErrorRunsNothingAndOnlyTheLastUpdateErrorHandlerHears) {
     descriptor(QStringLiteral("v.upd"), {QStringLiteral("BEGINVERSION=100"), QStringLiteral("ENDVERSION=101")},
-               {QStringLiteral("[VALIDATE PROCNAME=CHECK_FIVE]"), QStringLiteral("[EXECUTE]"),
+               {QStringLiteral("[VALIDATE PROCNAME=CHECK_FIVE]"), QStringLiteral("COMMIT;"), QStringLiteral("[EXECUTE]"),
                 QStringLiteral("insert into RUN_LOG values ('ran');")});
     EXPECT_EQ(u->GetUpdateCount(2), 1);
     ASSERT_TRUE(u->CheckUpdate(0));
@@ -200,7 +204,7 @@ TEST_F(LibraryInterface, APendingCheckErrorRunsNothingAndOnlyTheLastUpdateErrorH
                {QStringLiteral("[EXECUTE]"), QStringLiteral("insert into NO_SUCH_TABLE values (1);")});
     EXPECT_EQ(u->GetUpdateCount(2), 1);
     ASSERT_TRUE(u->CheckUpdate(0));
-    EXPECT_EQ(u->RunUpdate(), 1);
+    EXPECT_EQ(u->RunUpdate(), 1) << logText().toStdString();
     EXPECT_TRUE(first.isEmpty());
     EXPECT_EQ(second, QStringList{QStringLiteral("Ошибка исполнения секции Execute.")});
     EXPECT_TRUE(connect.isEmpty());
