@@ -349,6 +349,9 @@ bool TDM::RunModuleUpdate() {
         return false;
     updater->SetCreateBackup(true);
     updater->SetBackupDir(cp(backupDir).constData());
+    // A failed batch is undone from the backup made before it, so that no half-updated database
+    // stays behind.
+    updater->SetAutoRestore(true);
 
     // The library opens the path on "localhost", else locally; the server part is not used.
     const QString path = splitDatabaseName(m_baseParams.database).path;
@@ -370,14 +373,24 @@ bool TDM::RunModuleUpdate() {
     }
 
     const QString program = QCoreApplication::applicationFilePath();
-    updater->SetShowWindow(true);
-    updater->SetUpdateDir(cp(updateDir).constData());
-    updater->SetApplicationName(cp(program).constData());
-    updater->SetApplicationName(cp(QStringLiteral("RUZ Велгор сетевая версия ") + GetFileVersionStr(program)).constData());
-    updater->SetLog(true, false, cp(logFile).constData());
-    updater->GetUpdateCount(kUpdateTask);
-    updater->SetCurrentTask(kUpdateTask);
-    if (updater->GetUpdateCount(kUpdateTask) <= 0) {
+    int pending = 0;
+    try {
+        updater->SetShowWindow(true);
+        updater->SetUpdateDir(cp(updateDir).constData());
+        updater->SetApplicationName(cp(program).constData());
+        updater->SetApplicationName(cp(QStringLiteral("RUZ Велгор сетевая версия ") + GetFileVersionStr(program)).constData());
+        updater->SetLog(true, false, cp(logFile).constData());
+        updater->GetUpdateCount(kUpdateTask);
+        updater->SetCurrentTask(kUpdateTask);
+        pending = updater->GetUpdateCount(kUpdateTask);
+    } catch (const Platform::Db::Error &) {
+        throw;
+    } catch (const std::exception &e) {
+        // The library's errors carry windows-1251 text; they go on to the start-up's error trap
+        // readable.
+        throw Platform::Db::Error(errorText(e));
+    }
+    if (pending <= 0) {
         NoRelevantUpdates = true;
         UpdateMessage = QStringLiteral("4.Не актуальные обновления");
     } else {

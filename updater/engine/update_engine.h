@@ -99,6 +99,8 @@ public:
     std::function<void(const QString &msg, int code)> OnCheckError;
     std::function<void(const QString &msg)> OnUpdateError;
     std::function<void(int beginVersion, int endVersion)> OnUpdateSuccess;
+    // Raised in a batch before each update about to run; *cancel true stops the batch.
+    std::function<void(int beginVersion, int endVersion, bool *cancel)> OnBeforeUpdate;
     // Raised after the operations of every run; an exception from it fails the run.
     std::function<void(int beginVersion, int endVersion)> OnPostProcess;
 
@@ -174,6 +176,9 @@ public:
     bool HasCheckErrors();
     // 0 success, 1 failure.
     int RunUpdate();
+    // Every pending update of CurrentTask in run order: 0 all ran, 1 failure, 2 cancelled by
+    // OnBeforeUpdate. A backup that was asked for and failed runs no update (1).
+    int RunBatch();
     void MailLog();
 
     // True when a database name reaches a server ("host:path", "host/port:path").

@@ -149,4 +149,13 @@ QString FindUserPassword(const QStringList &users, const QString &user) {
     return {};
 }
 
+void SetUserPassword(QStringList &users, const QString &user, const QString &password) {
+    users.removeIf([&](const QString &entry) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        return (eq < 0 ? entry : entry.left(eq)).compare(user, Qt::CaseInsensitive) == 0;
+    });
+    if (!password.isEmpty())
+        users << user + QLatin1Char('=') + password;
+}
+
 } // namespace Updater

@@ -70,5 +70,8 @@ QString SqlStringLiteral(const QString &value);
 // The password of user in entries "user=password" (names compared without regard to case);
 // empty when the user is not there.
 QString FindUserPassword(const QStringList &users, const QString &user);
+// Sets the entry of a user in a list of user "=" password lines: an entry of that name (compared
+// without regard to case) is replaced, an empty password removes it.
+void SetUserPassword(QStringList &users, const QString &user, const QString &password);
 
 } // namespace Updater

@@ -103,7 +103,7 @@ TEST_F(SchemaVersion, UpdateDrivesTheLibraryInOrder) {
         "QVUpdate_GetVersion\nQVUpdate_GetInterface\nSetHosted(1)\n"
         "SetOnBackupError(handler)\nSetOnCheckError(handler)\nSetOnUpdateSuccess(handler)\nSetOnBeforeUpdate(handler)\n"
         "SetOnConnectError(handler)\nSetOnUpdateError(handler)\nSetOnScriptExecuteError(handler)\n"
-        "SetOnScriptParseError(handler)\nSetPassword(s3cret)\nSetCreateBackup(1)\nSetBackupDir(%1/BACKUP)\n"
+        "SetOnScriptParseError(handler)\nSetPassword(s3cret)\nSetCreateBackup(1)\nSetBackupDir(%1/BACKUP)\nSetAutoRestore(1)\n"
         "OpenDatabase(localhost,%2,SYSDBA,s3cret,0)\nSetShowWindow(1)\nSetUpdateDir(%1/Update)\n")
                                  .arg(p, db.path());
     EXPECT_TRUE(journal().startsWith(expected)) << journal().toStdString();
