@@ -1,10 +1,20 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
 
 namespace Testing {
 
 QString makeTempDir(QTemporaryDir &dir) { return dir.path(); }
+
+QString writeFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
+    return path;
+}
 
 MessageRecorder::MessageRecorder() {
     m_previous = Platform::Ui::setMessageBoxAnswerer([this](const Platform::Ui::MessageBoxRequest &r) {

@@ -13,6 +13,10 @@ namespace Testing {
 // A fresh temporary folder under the test run's own temporary root, removed with the object.
 QString makeTempDir(QTemporaryDir &dir);
 
+// Writes bytes to a new file at path (replacing one) and gives the path back; a file that cannot
+// be written fails the current test.
+QString writeFile(const QString &path, const QByteArray &bytes);
+
 // Records every message box shown while it lives and answers them from a queue of buttons
 // (the box's default button when the queue is empty). Restores the previous answerer on exit.
 class MessageRecorder {

@@ -208,4 +208,15 @@ QVariant committedScalar(Platform::Db::Transaction &transaction, const QString &
     return v;
 }
 
+QStringList firstColumn(const Platform::Db::ConnectParams &params, const QString &sql) {
+    Platform::Db::Attachment att;
+    att.connect(params);
+    Platform::Db::Transaction tr(att);
+    Platform::Db::Statement st(tr, sql);
+    QStringList result;
+    for (st.execute(); !st.eof(); st.next())
+        result << st.value(0).toString();
+    return result;
+}
+
 } // namespace Testing

@@ -43,6 +43,9 @@ private:
 // so that the next call sees what others have committed since; null when there is no row.
 QVariant committedScalar(Platform::Db::Transaction &transaction, const QString &sql);
 
+// The first column of every row of a query, read in an attachment and transaction of its own.
+QStringList firstColumn(const Platform::Db::ConnectParams &params, const QString &sql);
+
 // The loopback server of the server tests: reachable at all on some address of its host
 // (VELGOR_FB_SERVER_HOST, default localhost), and its administrator password from
 // VELGOR_FB_SERVER_PASSWORD or the file named by VELGOR_FB_SERVER_PASSWORD_FILE (default

@@ -52,16 +52,7 @@ protected:
                       QStringLiteral("[OPERATION]"), QStringLiteral("[EXECUTE]"),
                       QStringLiteral("insert into RUN_LOG values ('%1');").arg(QString::fromLatin1(kind))});
     }
-    QStringList query(const QString &sql) const {
-        Platform::Db::Attachment att;
-        att.connect(db.params());
-        Platform::Db::Transaction tr(att);
-        Platform::Db::Statement st(tr, sql);
-        QStringList result;
-        for (st.execute(); !st.eof(); st.next())
-            result << st.value(0).toString();
-        return result;
-    }
+    QStringList query(const QString &sql) const { return Testing::firstColumn(db.params(), sql); }
     QStringList rows() const { return query(QStringLiteral("select WHAT from RUN_LOG order by 1")); }
     QStringList version() const { return query(QStringLiteral("select VER from GET_SALARY_VER")); }
     QStringList metadata() const {

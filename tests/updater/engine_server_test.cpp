@@ -77,16 +77,7 @@ TEST_F(ServerRunTest, TheSwitchedUserRunsExecuteAndTheAdministratorRunsError) {
         EXPECT_TRUE(engine->CheckUpdate(0, true));
         return engine->RunUpdate();
     };
-    auto rows = [&] {
-        Platform::Db::Attachment att;
-        att.connect(db.params());
-        Platform::Db::Transaction tr(att);
-        Platform::Db::Statement st(tr, QStringLiteral("select WHAT || '/' || WHO from RUN_LOG order by 1"));
-        QStringList r;
-        for (st.execute(); !st.eof(); st.next())
-            r << st.value(0).toString();
-        return r;
-    };
+    auto rows = [&] { return Testing::firstColumn(db.params(), QStringLiteral("select WHAT || '/' || WHO from RUN_LOG order by 1")); };
 
     engine->HostedUsers = {QStringLiteral("UPD_SECOND=second-pw")};
     EXPECT_EQ(run(), 1);

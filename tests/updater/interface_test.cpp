@@ -77,16 +77,7 @@ protected:
                        QStringList{QStringLiteral("SET TERM ^ ;"), versionProcedure(to) + QStringLiteral("^"),
                                    QStringLiteral("SET TERM ; ^")});
     }
-    QStringList rows() const {
-        Platform::Db::Attachment att;
-        att.connect(db.params());
-        Platform::Db::Transaction tr(att);
-        Platform::Db::Statement st(tr, QStringLiteral("select WHAT from RUN_LOG order by 1"));
-        QStringList r;
-        for (st.execute(); !st.eof(); st.next())
-            r << st.value(0).toString();
-        return r;
-    }
+    QStringList rows() const { return Testing::firstColumn(db.params(), QStringLiteral("select WHAT from RUN_LOG order by 1")); }
     QString status() const {
         QWidget *w = Testing::updateWindow();
         auto *label = w ? w->findChild<QLabel *>(QStringLiteral("lbMessage")) : nullptr;

@@ -53,16 +53,7 @@ protected:
                                     "union all select trim(rdb$procedure_name) from rdb$procedures "
                                     "where rdb$system_flag = 0 order by 1"));
     }
-    QStringList query(const QString &sql) const {
-        Platform::Db::Attachment att;
-        att.connect(db.params());
-        Platform::Db::Transaction tr(att);
-        Platform::Db::Statement st(tr, sql);
-        QStringList result;
-        for (st.execute(); !st.eof(); st.next())
-            result << st.value(0).toString();
-        return result;
-    }
+    QStringList query(const QString &sql) const { return Testing::firstColumn(db.params(), sql); }
     static QString log(const char *what) {
         return QStringLiteral("insert into RUN_LOG values ('%1', CURRENT_USER);").arg(QString::fromUtf8(what));
     }

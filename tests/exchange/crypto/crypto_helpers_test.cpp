@@ -30,13 +30,7 @@ protected:
     }
     void TearDown() override { Platform::Settings::setSettingsRoot(m_previousRoot); }
 
-    QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return Testing::writeFile(m_dir.filePath(name), bytes); }
 
     QTemporaryDir m_dir;
     QString m_previousRoot;

@@ -54,13 +54,7 @@ protected:
     }
     void TearDown() override { Platform::Settings::setSettingsRoot(m_previousRoot); }
 
-    QString file(const QString &name, const QByteArray &bytes) {
-        const QString path = m_work.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return Testing::writeFile(m_work.filePath(name), bytes); }
 
     struct Run {
         int exitCode = -1;

@@ -95,13 +95,7 @@ protected:
         Platform::Settings::setSettingsRoot(m_previousRoot);
     }
 
-    QString file(const QString &name, const QByteArray &bytes) {
-        const QString path = m_rootDir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return Testing::writeFile(m_rootDir.filePath(name), bytes); }
     // A double that opens the uploads with the fund's key.
     std::unique_ptr<FundDouble> fundDouble(const QJsonObject &script = {}, QStringList extra = {}) {
         extra << "--fund-cert" << m_rootDir.filePath("fund.pem") << "--fund-key" << m_rootDir.filePath("fund.key");

@@ -58,13 +58,7 @@ protected:
     }
     static QString modeKey() { return TMainForm::ProgramKey() + QStringLiteral("\\F4"); }
 
-    QString file(const QString &name, const QByteArray &bytes) {
-        const QString path = m_rootDir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return Testing::writeFile(m_rootDir.filePath(name), bytes); }
     QString hive() const {
         QString all;
         for (const QString &name : QDir(m_root).entryList(QDir::Files)) {

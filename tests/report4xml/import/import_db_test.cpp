@@ -34,13 +34,7 @@ protected:
         host.periodId = [this](int year, int quarter) { return Report4::PeriodId(dm.Transact, year, quarter); };
     }
 
-    QString write(const QString &name, const QByteArray &content) {
-        const QString path = files.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(content);
-        return path;
-    }
+    QString write(const QString &name, const QByteArray &content) { return Testing::writeFile(files.filePath(name), content); }
     static QString fixture(const char *name) { return QStringLiteral(VELGOR_FIXTURES_DIR "/report4xml/") + QLatin1String(name); }
 
     int load(const QString &path) { return Report4::ImportFileXML(dm, host, path); }
