@@ -63,6 +63,27 @@ void DbGrid::setAllowEditing(bool on) {
     m_model.setReadOnly(!on);
 }
 
+QStringList DbGrid::columnButtons(const QString &field) const {
+    for (const auto &[name, captions] : m_columnButtons)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return captions;
+    return {};
+}
+
+void DbGrid::setColumnButtons(const QString &field, const QStringList &captions) {
+    std::erase_if(m_columnButtons, [&](const auto &b) { return b.first.compare(field, Qt::CaseInsensitive) == 0; });
+    if (!captions.isEmpty())
+        m_columnButtons.emplace_back(field, captions);
+}
+
+void DbGrid::clickColumnButton(const QString &field, int index) {
+    for (const auto &[name, captions] : m_columnButtons)
+        if (name.compare(field, Qt::CaseInsensitive) == 0 && index >= 0 && index < captions.size()) {
+            Q_EMIT buttonClicked(name, index);
+            return;
+        }
+}
+
 void DbGrid::followDataSet(int row) {
     if (m_syncing)
         return;

@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QMenu;
@@ -111,9 +112,18 @@ public:
     // Makes the footer's texts again.
     void updateFooter();
 
+    // Buttons beside a field's value in its cell editor (captions such as "…" or "×"); a click
+    // ends the cell's edit (the typed text kept) and reports buttonClicked.
+    QStringList columnButtons(const QString &field) const;
+    void setColumnButtons(const QString &field, const QStringList &captions);
+    // What a click on button `index` of the field's column does.
+    void clickColumnButton(const QString &field, int index);
+
 Q_SIGNALS:
     // The focused record or the shown rows changed.
     void focusedRecordChanged();
+    // Button `index` of the field's column was clicked; field as the buttons were set.
+    void buttonClicked(const QString &field, int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -148,6 +158,7 @@ private:
     bool m_allowDeleting = true;
     bool m_allowEditing = true;
     bool m_syncing = false;
+    std::vector<std::pair<QString, QStringList>> m_columnButtons; // by field, in the order set
 
     // Footer summaries (db_grid_footer.cpp).
     struct FooterSummary {

@@ -1,6 +1,7 @@
 // The grid's rows as the user arranges them: the filter buttons of the column headers, sorting by
 // header clicks, grouping with group rows that expand and collapse, the columns offered to show
-// or hide, the moves of the focus through the shown rows, and the cell editor of masked fields.
+// or hide, the moves of the focus through the shown rows, and the cell editor of masked fields
+// with the buttons a column carries.
 
 #include "db_grid.h"
 
@@ -8,6 +9,7 @@
 #include "query_services.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 
 #include <algorithm>
 #include <utility>
@@ -204,24 +207,50 @@ private:
     bool m_userResizing = false;
 };
 
+// Hands the focus-out of a value editor inside a box to the box, which the view knows as the
+// cell's editor: leaving the editor then ends the edit as it does for a plain editor.
+class FocusOutRelay final : public QObject {
+public:
+    explicit FocusOutRelay(QWidget *box) : QObject(box), m_box(box) {}
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::FocusOut) {
+            QFocusEvent out(QEvent::FocusOut, static_cast<QFocusEvent *>(event)->reason());
+            QCoreApplication::sendEvent(m_box, &out);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_box;
+};
+
 // Edits a field with an edit mask through the mask; every other field as the default editor does.
+// A column's buttons stand after the editor.
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DbGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
-        if (!f || f->editMask().isEmpty())
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto *edit = new QLineEdit(parent);
-        edit->setFrame(false);
-        const EditMask mask(f->editMask());
-        if (!mask.qtInputMask().isEmpty())
-            edit->setInputMask(mask.qtInputMask());
-        return edit;
+        QWidget *editor = nullptr;
+        if (!f || f->editMask().isEmpty()) {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
+        } else {
+            auto *edit = new QLineEdit(parent);
+            edit->setFrame(false);
+            const EditMask mask(f->editMask());
+            if (!mask.qtInputMask().isEmpty())
+                edit->setInputMask(mask.qtInputMask());
+            editor = edit;
+        }
+        const QStringList buttons = f ? m_grid->columnButtons(f->name()) : QStringList();
+        if (!editor || buttons.isEmpty())
+            return editor;
+        return withButtons(editor, parent, f->name(), buttons);
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        editor = valueEditor(editor);
         const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
         auto *edit = qobject_cast<QLineEdit *>(editor);
         if (!f || f->editMask().isEmpty() || !edit) {
@@ -233,6 +262,7 @@ public:
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+        editor = valueEditor(editor);
         const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
         auto *edit = qobject_cast<QLineEdit *>(editor);
         if (!f || f->editMask().isEmpty() || !edit) {
@@ -247,6 +277,43 @@ public:
     }
 
 private:
+    // The value's editor with the column's buttons after it. A click writes what was typed, ends
+    // the edit (so that the editor's text does not overwrite what the button's handler stores)
+    // and then reports the click.
+    QWidget *withButtons(QWidget *editor, QWidget *parent, const QString &field, const QStringList &buttons) const {
+        auto *box = new QWidget(parent);
+        box->setProperty(kValueEditor, QVariant::fromValue<QObject *>(editor));
+        box->setAutoFillBackground(true);
+        auto *layout = new QHBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        editor->setParent(box);
+        layout->addWidget(editor, 1);
+        for (int i = 0; i < buttons.size(); ++i) {
+            auto *button = new QToolButton(box);
+            button->setText(buttons[i]);
+            button->setFocusPolicy(Qt::NoFocus);
+            auto *self = const_cast<GridDelegate *>(this);
+            DbGrid *grid = m_grid;
+            QObject::connect(button, &QToolButton::clicked, grid, [self, grid, box, field, i] {
+                Q_EMIT self->commitData(box);
+                Q_EMIT self->closeEditor(box, QAbstractItemDelegate::NoHint);
+                grid->clickColumnButton(field, i);
+            });
+            layout->addWidget(button);
+        }
+        box->setFocusProxy(editor);
+        editor->installEventFilter(new FocusOutRelay(box));
+        return box;
+    }
+    // The editor of the value itself inside a box with buttons.
+    static QWidget *valueEditor(QWidget *editor) {
+        if (auto *inner = qobject_cast<QWidget *>(editor->property(kValueEditor).value<QObject *>()))
+            return inner;
+        return editor;
+    }
+    static constexpr const char *kValueEditor = "gridValueEditor";
+
     DbGrid *m_grid;
 };
 

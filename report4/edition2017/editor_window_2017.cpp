@@ -154,7 +154,21 @@ void TfrEditF4_2017::buildLayout() {
             vgr4KRVTitul->FullExpand();
     });
     // The OKVED columns of the classification units and of the contracts are picked from the
-    // classifier: a double click on the cell opens it.
+    // classifier, through the cell's button or a double click on the cell; the units' code is
+    // cleared by the second button.
+    cxDecode->setColumnButtons(QStringLiteral("OKVED"), {QStringLiteral("…"), QStringLiteral("×")});
+    cxF4Dogov->setColumnButtons(QStringLiteral("OKVED_P"), {QStringLiteral("…")});
+    for (Platform::Ui::DbGrid *grid : {cxDecode, cxF4Dogov}) {
+        connect(grid, &Platform::Ui::DbGrid::buttonClicked, this, [this, grid](const QString &field, int index) {
+            DataSet *ds = grid->dataSet();
+            Platform::Ui::RunShowingErrors([this, ds, field, index] {
+                if (index == 0)
+                    pickDetailOkved(*ds, field);
+                else
+                    clearDetailOkved(*ds, field);
+            });
+        });
+    }
     for (auto [grid, field] : {std::pair{cxDecode, "OKVED"}, std::pair{cxF4Dogov, "OKVED_P"}}) {
         connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid, field](const QModelIndex &index) {
             DataSet *ds = grid->dataSet();

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,58 @@ TEST_F(GridTest, CommandsGoToTheActiveWindow) {
     EXPECT_EQ(ds.RecNo(), 3);
     EXPECT_TRUE(dispatchIsActionEnabled(&area, &action, DataSetCommand::Prior));
     EXPECT_TRUE(action.isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A column's buttons stand in its cell editor. A click keeps what was typed, ends the edit and
+// reports the field and the button, so that what the handler stores is not overwritten by the
+// editor; a column without buttons keeps its plain editor, and an unknown button reports nothing.
+TEST_F(GridTest, ColumnButtonsInTheCellEditorReportTheirClicks) {
+    DbGrid grid(&ds);
+    grid.setColumnButtons(QStringLiteral("name"), {QStringLiteral("…"), QStringLiteral("×")});
+    grid.show();
+    ds.Open();
+    std::vector<std::pair<QString, int>> clicks;
+    QString typedAtClick;
+    QObject::connect(&grid, &DbGrid::buttonClicked, [&](const QString &field, int index) {
+        clicks.emplace_back(field, index);
+        typedAtClick = ds.FieldByName(QStringLiteral("NAME")).asString();
+        ds.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("из справочника"));
+    });
+
+    const QModelIndex year = grid.model()->index(0, 1);
+    grid.setCurrentIndex(year);
+    grid.edit(year);
+    ASSERT_NE(grid.indexWidget(year), nullptr);
+    EXPECT_TRUE(grid.indexWidget(year)->findChildren<QToolButton *>().isEmpty());
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    QCoreApplication::processEvents();
+
+    const QModelIndex name = grid.model()->index(0, 2);
+    grid.edit(name);
+    QWidget *editor = grid.indexWidget(name);
+    ASSERT_NE(editor, nullptr);
+    const auto buttons = editor->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[1]->text(), QStringLiteral("×"));
+    auto *edit = editor->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("первый"));
+    edit->setText(QStringLiteral("набрано"));
+    buttons[1]->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], (std::pair{QStringLiteral("name"), 1}));
+    EXPECT_EQ(typedAtClick, QStringLiteral("набрано"));
+    EXPECT_EQ(grid.indexWidget(name), nullptr);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("из справочника"));
+
+    grid.clickColumnButton(QStringLiteral("NAME"), 2);
+    grid.clickColumnButton(QStringLiteral("YEAR_NUM"), 0);
+    EXPECT_EQ(clicks.size(), 1u);
 }
 
 } // namespace

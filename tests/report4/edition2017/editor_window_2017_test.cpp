@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -113,6 +114,41 @@ TEST_F(Editor2017, TheOkvedRowShowsTheClassifierNameOrTwoBlanks) {
     w.vgr4KRVTitul->clickRowButton(QStringLiteral("vgrVOKVED"), 0);
     EXPECT_EQ(w.vgr4KRVTitul->rowText(QStringLiteral("vgrVOKVED")), QStringLiteral("01.11  Выращивание зерновых"));
     EXPECT_FALSE(dm.dsF4Edit.isEditing());
+}
+
+// The cell buttons of the units' and the contracts' OKVED columns: the pick stores the code,
+// the units' clear button empties it, a picker closed without a choice changes nothing.
+TEST_F(Editor2017, TheOkvedCellButtonsPickAndClearTheDetailCode) {
+    db.run({QStringLiteral("insert into bd_f4decode (id, id_f4, okved) values (1, 22, '99.99')"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, okved_p) values (1, 22, '9988776655', '02.22')")});
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    EXPECT_EQ(w.cxDecode->columnButtons(QStringLiteral("OKVED")).size(), 2);
+    EXPECT_EQ(w.cxF4Dogov->columnButtons(QStringLiteral("OKVED_P")).size(), 1);
+    bool picked = false;
+    w.pickOkved = [&](QString &code, QString &) {
+        if (!picked)
+            return false;
+        code = QStringLiteral("01.11");
+        return true;
+    };
+    for (auto [ds, grid, field] : {std::tuple{&dm.dsF4DECODE, w.cxDecode, "OKVED"}, std::tuple{&dm.dsF4Dogov, w.cxF4Dogov, "OKVED_P"}}) {
+        const QString name = QString::fromLatin1(field);
+        const QString before = ds->FieldByName(name).asString();
+        picked = false;
+        grid->clickColumnButton(name, 0);
+        EXPECT_EQ(ds->FieldByName(name).asString(), before) << field;
+        EXPECT_FALSE(ds->isEditing()) << field;
+        picked = true;
+        grid->clickColumnButton(name, 0);
+        EXPECT_EQ(ds->FieldByName(name).asString(), QStringLiteral("01.11")) << field;
+        EXPECT_TRUE(ds->isEditing()) << field;
+        ds->Cancel();
+    }
+    w.cxDecode->clickColumnButton(QStringLiteral("OKVED"), 1);
+    EXPECT_TRUE(dm.dsF4DECODE.FieldByName(QStringLiteral("OKVED")).isNull());
+    // The contracts' column has no clear button.
+    w.cxF4Dogov->clickColumnButton(QStringLiteral("OKVED_P"), 1);
+    EXPECT_EQ(dm.dsF4Dogov.FieldByName(QStringLiteral("OKVED_P")).asString(), QStringLiteral("02.22"));
 }
 
 TEST_F(Editor2017, ClearingTheDateOfSettingStoresADash) {
