@@ -4,10 +4,39 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <platform/text/codepage.h>
 
 #include <zip.h>
 
 namespace Platform::Zip {
+
+namespace {
+
+ZipError::Code codeOf(int zipError) {
+    switch (zipError) {
+    case ZIP_ER_NOPASSWD:
+        return ZipError::Code::NoPassword;
+    case ZIP_ER_WRONGPASSWD:
+        return ZipError::Code::WrongPassword;
+    case ZIP_ER_COMPNOTSUPP:
+        return ZipError::Code::CompressionNotSupported;
+    case ZIP_ER_ENCRNOTSUPP:
+        return ZipError::Code::EncryptionNotSupported;
+    case ZIP_ER_NOZIP:
+        return ZipError::Code::NotZip;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_NOENT:
+        return ZipError::Code::OpenFailed;
+    case ZIP_ER_MEMORY:
+        return ZipError::Code::NoMemory;
+    default:
+        return ZipError::Code::Other;
+    }
+}
+
+} // namespace
 
 struct ZipReader::State {
     QByteArray bytes; // the archive's bytes when read from memory: libzip reads them in place
@@ -28,7 +57,7 @@ ZipReader ZipReader::openFile(const QString &path) {
     int error = 0;
     state->zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!state->zip)
-        throw ZipError(QStringLiteral("Не удалось открыть архив \"%1\" (код %2).").arg(path).arg(error));
+        throw ZipError(QStringLiteral("Не удалось открыть архив \"%1\" (код %2).").arg(path).arg(error), codeOf(error));
     return ZipReader(std::move(state));
 }
 
@@ -44,8 +73,9 @@ ZipReader ZipReader::fromBytes(const QByteArray &bytes) {
         if (source)
             zip_source_free(source);
         const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        const ZipError::Code code = codeOf(zip_error_code_zip(&error));
         zip_error_fini(&error);
-        throw ZipError(QStringLiteral("Данные не являются архивом zip: ") + text);
+        throw ZipError(QStringLiteral("Данные не являются архивом zip: ") + text, code);
     }
     zip_error_fini(&error);
     return ZipReader(std::move(state));
@@ -97,6 +127,55 @@ QByteArray ZipReader::readAt(int index, qint64 maxSize) const {
     return data;
 }
 
+void ZipReader::setPassword(const QByteArray &password) {
+    zip_set_default_password(m_state->zip, password.isEmpty() ? nullptr : password.constData());
+}
+
+QString ZipReader::nameAtUtf8OrCp866(int index) const {
+    const char *raw = zip_get_name(m_state->zip, zip_uint64_t(index), ZIP_FL_ENC_RAW);
+    if (!raw)
+        throw ZipError(QStringLiteral("Имя файла архива №%1 не читается.").arg(index),
+                       codeOf(zip_error_code_zip(zip_get_error(m_state->zip))));
+    const QByteArray bytes(raw);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString name = utf8(bytes);
+    return utf8.hasError() ? Platform::Text::fromCp866(bytes) : name;
+}
+
+std::optional<quint32> ZipReader::unixModeAt(int index) const {
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(m_state->zip, zip_uint64_t(index), 0, &opsys, &attributes) != 0
+        || opsys != ZIP_OPSYS_UNIX)
+        return std::nullopt;
+    return quint32(attributes >> 16);
+}
+
+qint64 ZipReader::readTo(int index, QIODevice &out, qint64 maxBytes) const {
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen_index(m_state->zip, zip_uint64_t(index), 0),
+                                                          &zip_fclose);
+    if (!in)
+        throw ZipError(QStringLiteral("Файл архива №%1 не открывается.").arg(index),
+                       codeOf(zip_error_code_zip(zip_get_error(m_state->zip))));
+    char buffer[65536];
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+        if (n < 0)
+            throw ZipError(QStringLiteral("Файл архива №%1 поврежден.").arg(index),
+                           codeOf(zip_error_code_zip(zip_file_get_error(in.get()))));
+        if (n == 0)
+            return total;
+        total += n;
+        if (total > maxBytes)
+            throw ZipError(QStringLiteral("Файл архива №%1 больше допустимого размера.").arg(index),
+                           ZipError::Code::TooLarge);
+        if (out.write(buffer, n) != n)
+            throw ZipError(QStringLiteral("Файл архива №%1 не записывается.").arg(index),
+                           ZipError::Code::OutputFailed);
+    }
+}
+
 struct ZipWriter::State {
     QString path;
     zip_t *zip = nullptr;
@@ -124,16 +203,21 @@ void ZipWriter::addFile(const QString &entryName, const QString &sourceFile) {
     addBytes(entryName, f.readAll());
 }
 
-void ZipWriter::addBytes(const QString &entryName, const QByteArray &bytes) {
+void ZipWriter::addBytes(const QString &entryName, const QByteArray &bytes, const QByteArray &password) {
     m_state->held.append(bytes);
     const QByteArray &kept = m_state->held.last();
     zip_source_t *source = zip_source_buffer(m_state->zip, kept.constData(), zip_uint64_t(kept.size()), 0);
     if (!source)
         throw ZipError(QStringLiteral("Не удалось добавить \"%1\" в архив.").arg(entryName));
-    if (zip_file_add(m_state->zip, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index =
+        zip_file_add(m_state->zip, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
         throw ZipError(QStringLiteral("Не удалось добавить \"%1\" в архив.").arg(entryName));
     }
+    if (!password.isEmpty()
+        && zip_file_set_encryption(m_state->zip, zip_uint64_t(index), ZIP_EM_AES_256, password.constData()) != 0)
+        throw ZipError(QStringLiteral("Не удалось зашифровать \"%1\" в архиве.").arg(entryName));
 }
 
 void ZipWriter::commit() {

@@ -5,19 +5,38 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
+
+class QIODevice;
 
 // Zip archives over libzip. Entry names are taken as UTF-8 and compared exactly.
 namespace Platform::Zip {
 
-// A failure to open, read or write an archive; message() is for the log, callers show their own text.
+// A failure to open, read or write an archive; message() is for the log, callers show their own text
+// and may choose it by code().
 class ZipError : public std::runtime_error {
 public:
-    explicit ZipError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    enum class Code {
+        Other,          // a damaged archive or a failure with no code of its own
+        NotZip,         // not a zip archive, or cut short
+        OpenFailed,     // the file is missing or cannot be opened
+        NoPassword,     // an encrypted entry and no password set
+        WrongPassword,  // an encrypted entry and a wrong password
+        CompressionNotSupported,
+        EncryptionNotSupported,
+        NoMemory,
+        TooLarge,       // the entry is larger than the reader was allowed to read
+        OutputFailed,   // the device being read into refused the bytes
+    };
+    explicit ZipError(const QString &message, Code code = Code::Other)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
     QString message() const { return m_message; }
+    Code code() const { return m_code; }
 
 private:
     QString m_message;
+    Code m_code;
 };
 
 // An entry larger than this is refused rather than read into memory.
@@ -40,6 +59,17 @@ public:
     QByteArray read(const QString &name, qint64 maxSize = DefaultMaxEntrySize) const;
     QByteArray readAt(int index, qint64 maxSize = DefaultMaxEntrySize) const;
 
+    // Encrypted entries are read with this password, given as the bytes the archiver stored.
+    void setPassword(const QByteArray &password);
+    // The entry's name from its stored bytes: UTF-8 when they are valid as such (the UTF-8 flag or
+    // plain ASCII), otherwise the DOS code page of Russian archivers (cp866).
+    QString nameAtUtf8OrCp866(int index) const;
+    // The entry's Unix mode (type and permission bits) when a Unix archiver wrote it.
+    std::optional<quint32> unixModeAt(int index) const;
+    // Streams the entry into out and returns the bytes written; raises ZipError with TooLarge once
+    // more than maxBytes would be written, OutputFailed when out refuses bytes.
+    qint64 readTo(int index, QIODevice &out, qint64 maxBytes) const;
+
 private:
     struct State;
     explicit ZipReader(std::unique_ptr<State> state);
@@ -55,7 +85,8 @@ public:
     ZipWriter &operator=(const ZipWriter &) = delete;
 
     void addFile(const QString &entryName, const QString &sourceFile);
-    void addBytes(const QString &entryName, const QByteArray &bytes);
+    // With a password the entry is encrypted with AES-256 under those bytes.
+    void addBytes(const QString &entryName, const QByteArray &bytes, const QByteArray &password = {});
     void commit();
 
 private:

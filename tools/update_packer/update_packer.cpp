@@ -9,14 +9,13 @@
 // or with a line that would open a section of the descriptor, makes no package and fails.
 
 #include <platform/text/codepage.h>
+#include <platform/zip/zip_archive.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,24 +67,13 @@ QByteArray descriptor(const QString &script, int task, int version, QString &err
 QString writeArchive(const QString &zipPath, const QString &entry, const QByteArray &data, const QByteArray &password) {
     const QString building = zipPath + QStringLiteral(".building");
     QFile::remove(building);
-    int code = 0;
-    zip_t *zip = zip_open(QFile::encodeName(building).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!zip)
-        return QStringLiteral("cannot create %1").arg(building);
-    zip_source_t *source = zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0);
-    const zip_int64_t index = source ? zip_file_add(zip, entry.toLatin1().constData(), source, ZIP_FL_OVERWRITE) : -1;
-    bool ok = index >= 0;
-    if (!ok && source)
-        zip_source_free(source);
-    if (ok && !password.isEmpty())
-        ok = zip_file_set_encryption(zip, zip_uint64_t(index), ZIP_EM_AES_256, password.constData()) == 0;
-    if (!ok) {
-        zip_discard(zip);
-        return QStringLiteral("cannot add %1 to %2").arg(entry, zipPath);
-    }
-    if (zip_close(zip) != 0) {
-        zip_discard(zip);
-        return QStringLiteral("cannot write %1").arg(zipPath);
+    try {
+        Platform::Zip::ZipWriter zip(building);
+        zip.addBytes(entry, data, password);
+        zip.commit();
+    } catch (const Platform::Zip::ZipError &e) {
+        QFile::remove(building);
+        return QStringLiteral("cannot write %1: %2").arg(zipPath, e.message());
     }
     QFile::remove(zipPath);
     if (!QFile::rename(building, zipPath))

@@ -2,18 +2,16 @@
 
 #include <platform/db/error.h>
 #include <platform/text/codepage.h>
+#include <platform/zip/zip_archive.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTemporaryDir>
-
-#include <zip.h>
 
 #include <sys/stat.h>
 
-#include <memory>
+#include <vector>
 
 namespace Updater {
 
@@ -26,50 +24,40 @@ public:
     QString reason;
 };
 
-QString reasonOf(int zipError) {
-    switch (zipError) {
-    case ZIP_ER_NOPASSWD:
+QString reasonOf(const Platform::Zip::ZipError &error) {
+    using Code = Platform::Zip::ZipError::Code;
+    switch (error.code()) {
+    case Code::NoPassword:
         return QStringLiteral("архив защищён паролем, а пароль архивов не задан");
-    case ZIP_ER_WRONGPASSWD:
+    case Code::WrongPassword:
         return QStringLiteral("неверный пароль архива");
-    case ZIP_ER_COMPNOTSUPP:
+    case Code::CompressionNotSupported:
         return QStringLiteral("метод сжатия не поддерживается");
-    case ZIP_ER_ENCRNOTSUPP:
+    case Code::EncryptionNotSupported:
         return QStringLiteral("метод шифрования не поддерживается");
-    case ZIP_ER_NOZIP:
+    case Code::NotZip:
         return QStringLiteral("файл не является zip-архивом или обрезан");
-    case ZIP_ER_OPEN:
-    case ZIP_ER_NOENT:
+    case Code::OpenFailed:
         return QStringLiteral("не удалось открыть файл архива");
-    case ZIP_ER_MEMORY:
+    case Code::NoMemory:
         return QStringLiteral("недостаточно памяти");
+    case Code::TooLarge:
+        return QStringLiteral("распакованные файлы больше допустимого размера");
     default:
         return QStringLiteral("архив повреждён");
     }
 }
 
-// Entry names are UTF-8 when they are valid as such (the archiver's UTF-8 flag or plain
-// ASCII); otherwise they are in the DOS code page of Russian Windows archivers.
-QString entryName(zip_t *zip, zip_uint64_t index) {
-    const char *raw = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
-    if (!raw)
-        throw Refusal(reasonOf(zip_error_code_zip(zip_get_error(zip))));
-    const QByteArray bytes(raw);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString name = utf8(bytes);
-    return utf8.hasError() ? Platform::Text::fromCp866(bytes) : name;
-}
-
 struct Entry {
     QString relative; // cleaned, "/" between folders
     bool folder = false;
-    zip_uint64_t index = 0;
+    int index = 0;
 };
 
-Entry checkedEntry(zip_t *zip, zip_uint64_t index) {
+Entry checkedEntry(const Platform::Zip::ZipReader &zip, int index) {
     Entry e;
     e.index = index;
-    QString name = entryName(zip, index);
+    QString name = zip.nameAtUtf8OrCp866(index);
     const QString shown = name;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (name.isEmpty() || name.contains(QChar(0)))
@@ -88,35 +76,21 @@ Entry checkedEntry(zip_t *zip, zip_uint64_t index) {
     if (parts.isEmpty())
         throw Refusal(QStringLiteral("пустое имя файла в архиве"));
     e.relative = parts.join(QLatin1Char('/'));
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(zip, index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
-        const zip_uint32_t mode = attributes >> 16;
-        if ((mode & S_IFMT) == S_IFLNK)
-            throw Refusal(QStringLiteral("файл архива \"") + shown + QStringLiteral("\" является ссылкой"));
-    }
+    if (const auto mode = zip.unixModeAt(index); mode && (*mode & S_IFMT) == S_IFLNK)
+        throw Refusal(QStringLiteral("файл архива \"") + shown + QStringLiteral("\" является ссылкой"));
     return e;
 }
 
-void extract(zip_t *zip, const Entry &e, const QString &target, qint64 &total) {
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen_index(zip, e.index, 0), &zip_fclose);
-    if (!in)
-        throw Refusal(reasonOf(zip_error_code_zip(zip_get_error(zip))));
+void extract(const Platform::Zip::ZipReader &zip, const Entry &e, const QString &target, qint64 &total) {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         throw Refusal(QStringLiteral("не удалось записать файл ") + target);
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
-        if (n < 0)
-            throw Refusal(reasonOf(zip_error_code_zip(zip_file_get_error(in.get()))));
-        if (n == 0)
-            break;
-        total += n;
-        if (total > BackupUtils::kMaxUnzipBytes)
-            throw Refusal(QStringLiteral("распакованные файлы больше допустимого размера"));
-        if (out.write(buffer, n) != n)
+    try {
+        total += zip.readTo(e.index, out, BackupUtils::kMaxUnzipBytes - total);
+    } catch (const Platform::Zip::ZipError &error) {
+        if (error.code() == Platform::Zip::ZipError::Code::OutputFailed)
             throw Refusal(QStringLiteral("не удалось записать файл ") + target);
+        throw;
     }
     if (!out.flush())
         throw Refusal(QStringLiteral("не удалось записать файл ") + target);
@@ -140,21 +114,15 @@ void checkTarget(const QString &dest, const Entry &e) {
 }
 
 void unpack(const QString &zipName, const QString &destDir, const QString &password) {
-    int error = 0;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> zip(
-        zip_open(QFile::encodeName(zipName).constData(), ZIP_RDONLY, &error), &zip_discard);
-    if (!zip)
-        throw Refusal(reasonOf(error));
+    Platform::Zip::ZipReader zip = Platform::Zip::ZipReader::openFile(zipName);
     if (!password.isEmpty())
-        zip_set_default_password(zip.get(), Platform::Text::toCp1251(password).constData());
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count < 0)
-        throw Refusal(reasonOf(ZIP_ER_INCONS));
+        zip.setPassword(Platform::Text::toCp1251(password));
+    const int count = zip.count();
     if (count > BackupUtils::kMaxUnzipEntries)
         throw Refusal(QStringLiteral("в архиве больше файлов, чем допустимо"));
     std::vector<Entry> entries;
-    for (zip_int64_t i = 0; i < count; ++i)
-        entries.push_back(checkedEntry(zip.get(), zip_uint64_t(i)));
+    for (int i = 0; i < count; ++i)
+        entries.push_back(checkedEntry(zip, i));
 
     if (!QDir().mkpath(destDir))
         throw Refusal(QStringLiteral("не удалось создать папку ") + destDir);
@@ -172,7 +140,7 @@ void unpack(const QString &zipName, const QString &destDir, const QString &passw
         if (!QDir().mkpath(e.folder ? target : QFileInfo(target).absolutePath()))
             throw Refusal(QStringLiteral("не удалось создать папку ") + target);
         if (!e.folder)
-            extract(zip.get(), e, target, total);
+            extract(zip, e, target, total);
     }
     for (const Entry &e : entries) {
         const QString target = dest + QLatin1Char('/') + e.relative;
@@ -192,11 +160,16 @@ void unpack(const QString &zipName, const QString &destDir, const QString &passw
 void BackupUtils::Unzip(const QString &zipName, const QString &destDir, const QString &password) {
     if (zipName.isEmpty() || destDir.isEmpty())
         return;
+    const auto failed = [&](const QString &reason) {
+        return Platform::Db::Error(QStringLiteral("Ошибка распаковки zip-архива \"") + QFileInfo(zipName).fileName() +
+                                   QStringLiteral("\":") + reason);
+    };
     try {
         unpack(zipName, destDir, password);
     } catch (const Refusal &r) {
-        throw Platform::Db::Error(QStringLiteral("Ошибка распаковки zip-архива \"") + QFileInfo(zipName).fileName() +
-                                  QStringLiteral("\":") + r.reason);
+        throw failed(r.reason);
+    } catch (const Platform::Zip::ZipError &e) {
+        throw failed(reasonOf(e));
     }
 }
 
