@@ -7,9 +7,9 @@
 
 #include "edit_mask.h"
 #include "query_services.h"
+#include "record_editors.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 
 #include <algorithm>
 #include <utility>
@@ -281,28 +280,17 @@ private:
     // the edit (so that the editor's text does not overwrite what the button's handler stores)
     // and then reports the click.
     QWidget *withButtons(QWidget *editor, QWidget *parent, const QString &field, const QStringList &buttons) const {
-        auto *box = new QWidget(parent);
-        box->setProperty(kValueEditor, QVariant::fromValue<QObject *>(editor));
-        box->setAutoFillBackground(true);
-        auto *layout = new QHBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        editor->setParent(box);
-        layout->addWidget(editor, 1);
-        for (int i = 0; i < buttons.size(); ++i) {
-            auto *button = new QToolButton(box);
-            button->setText(buttons[i]);
-            button->setFocusPolicy(Qt::NoFocus);
-            auto *self = const_cast<GridDelegate *>(this);
-            DbGrid *grid = m_grid;
-            QObject::connect(button, &QToolButton::clicked, grid, [self, grid, box, field, i] {
+        auto *self = const_cast<GridDelegate *>(this);
+        DbGrid *grid = m_grid;
+        QWidget *box = EditorWithButtons(
+            editor, parent, buttons,
+            [self, grid, field](QWidget *box, int i) {
                 Q_EMIT self->commitData(box);
                 Q_EMIT self->closeEditor(box, QAbstractItemDelegate::NoHint);
                 grid->clickColumnButton(field, i);
-            });
-            layout->addWidget(button);
-        }
-        box->setFocusProxy(editor);
+            },
+            false);
+        box->setProperty(kValueEditor, QVariant::fromValue<QObject *>(editor));
         editor->installEventFilter(new FocusOutRelay(box));
         return box;
     }

@@ -1,5 +1,9 @@
 #include "record_editors.h"
 
+#include <QToolButton>
+
+#include <QHBoxLayout>
+
 #include "query_services.h"
 
 #include <QAction>
@@ -205,6 +209,27 @@ DbCheckBox::DbCheckBox(Db::DataSet &dataSet, const QString &fieldName, const QSt
         m_link.write([&](Db::Field &f) { f.setValue(on ? checkedValue : uncheckedValue); });
     });
     m_link.currentChanged();
+}
+
+QWidget *EditorWithButtons(QWidget *editor, QWidget *parent, const QStringList &captions,
+                           const std::function<void(QWidget *box, int index)> &onClick, bool buttonsTakeFocus) {
+    auto *box = new QWidget(parent);
+    box->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    editor->setParent(box);
+    layout->addWidget(editor, 1);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *button = new QToolButton(box);
+        button->setText(captions[i]);
+        if (!buttonsTakeFocus)
+            button->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button, &QToolButton::clicked, box, [onClick, box, i] { onClick(box, i); });
+        layout->addWidget(button);
+    }
+    box->setFocusProxy(editor);
+    return box;
 }
 
 } // namespace Platform::Ui

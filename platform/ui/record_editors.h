@@ -13,6 +13,12 @@
 
 namespace Platform::Ui {
 
+// A grid cell's editor with buttons after it, in one box that takes the editor's place: the box
+// passes its focus to the editor, and each button's click calls onClick with the box and the
+// button's index. Buttons that take no focus leave the editor focused when clicked.
+QWidget *EditorWithButtons(QWidget *editor, QWidget *parent, const QStringList &captions,
+                           const std::function<void(QWidget *box, int index)> &onClick, bool buttonsTakeFocus);
+
 // The input mask of the date editors ("__.__.____" while empty).
 QString dateInputMask();
 // Whether a date editor's text holds no digit at all (a cleared date).

@@ -5,13 +5,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 
 #include <utility>
 
@@ -100,22 +98,9 @@ public:
         const QStringList buttons = m_grid.rowButtons(row);
         if (buttons.isEmpty())
             return editor;
-        auto *box = new QWidget(parent);
-        box->setAutoFillBackground(true);
-        auto *layout = new QHBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        editor->setParent(box);
-        layout->addWidget(editor, 1);
-        for (int i = 0; i < buttons.size(); ++i) {
-            auto *button = new QToolButton(box);
-            button->setText(buttons[i]);
-            DbVerticalGrid *grid = &m_grid;
-            QObject::connect(button, &QToolButton::clicked, grid, [grid, row, i] { grid->clickRowButton(row, i); });
-            layout->addWidget(button);
-        }
-        box->setFocusProxy(editor);
-        return box;
+        DbVerticalGrid *grid = &m_grid;
+        return EditorWithButtons(
+            editor, parent, buttons, [grid, row](QWidget *, int i) { grid->clickRowButton(row, i); }, true);
     }
     void setEditorData(QWidget *, const QModelIndex &) const override {}
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
