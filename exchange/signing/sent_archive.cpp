@@ -18,6 +18,14 @@
 #include <openssl/cms.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 
@@ -50,7 +58,9 @@ QString fileExt(const QString &name) {
 // here, and the declaration is dropped, so the reader sees UTF-8 only.
 class BlockXml {
 public:
-    explicit BlockXml(QFile &file) : m_file(file) {}
+    // Read gives up to the asked number of bytes, empty at the end or on an error.
+    using Read = std::function<QByteArray(qint64)>;
+    explicit BlockXml(Read read) : m_read(std::move(read)) {}
 
     // The next token, with more of the file read when the reader runs out; false at the end or on an error.
     bool next() {
@@ -91,22 +101,21 @@ public:
 private:
     bool feed() {
         // A small first block: the header the list wants is near the start of a report.
-        QByteArray block = m_file.read(m_first ? 2 * 1024 : 64 * 1024);
+        QByteArray block = m_read(m_first ? 2 * 1024 : 64 * 1024);
         if (block.isEmpty())
             return false;
         if (m_first) {
             m_first = false;
-            static const QRegularExpression decl(QStringLiteral(R"(^\s*<\?xml[^?]*encoding\s*=\s*["']([^"']+)["'][^?]*\?>)"));
-            const QString head = QString::fromLatin1(block.left(256));
-            const auto m = decl.match(head);
+            qsizetype declEnd = 0;
+            const QByteArray encoding = declaredEncoding(block, &declEnd);
             Platform::Text::CodePage page;
-            if (m.hasMatch() && Platform::Text::codePageFromName(m.captured(1), &page)) {
+            if (declEnd > 0 && Platform::Text::codePageFromName(QString::fromLatin1(encoding), &page)) {
                 m_page = page;
                 m_decoded = true;
-                block.remove(0, m.capturedLength(0));
-            } else if (m.hasMatch()) {
-                static const QRegularExpression utf(QStringLiteral("^utf-?8$"), QRegularExpression::CaseInsensitiveOption);
-                if (!utf.match(m.captured(1)).hasMatch())
+                block.remove(0, declEnd);
+            } else if (declEnd > 0) {
+                const QByteArray e = encoding.toLower();
+                if (e != "utf-8" && e != "utf8")
                     return false; // an encoding this reader does not know: nothing read
             }
         }
@@ -114,7 +123,41 @@ private:
         return true;
     }
 
-    QFile &m_file;
+    // The encoding named by an XML declaration at the start of the block (after blanks), and in
+    // End the length of the declaration; End stays 0 without a declaration that names one.
+    static QByteArray declaredEncoding(const QByteArray &block, qsizetype *End) {
+        const QByteArrayView head = QByteArrayView(block).first(std::min<qsizetype>(block.size(), 256));
+        qsizetype i = 0;
+        while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i])))
+            ++i;
+        if (!head.sliced(i).startsWith("<?xml"))
+            return QByteArray();
+        const qsizetype close = head.indexOf("?>", i);
+        if (close < 0)
+            return QByteArray();
+        const QByteArrayView decl = head.sliced(i, close - i);
+        const qsizetype key = decl.indexOf("encoding");
+        if (key < 0)
+            return QByteArray();
+        qsizetype j = key + 8;
+        while (j < decl.size() && std::isspace(static_cast<unsigned char>(decl[j])))
+            ++j;
+        if (j >= decl.size() || decl[j] != '=')
+            return QByteArray();
+        ++j;
+        while (j < decl.size() && std::isspace(static_cast<unsigned char>(decl[j])))
+            ++j;
+        if (j >= decl.size() || (decl[j] != '"' && decl[j] != '\''))
+            return QByteArray();
+        const char quote = decl[j];
+        const qsizetype endQuote = decl.indexOf(quote, j + 1);
+        if (endQuote <= j + 1)
+            return QByteArray();
+        *End = close + 2;
+        return decl.sliced(j + 1, endQuote - j - 1).toByteArray();
+    }
+
+    Read m_read;
     QXmlStreamReader m_xml;
     bool m_first = true;
     bool m_decoded = false;
@@ -123,11 +166,10 @@ private:
 
 } // namespace
 
-QString ReadReportHeader(const QString &FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QString();
-    BlockXml reader(file);
+namespace {
+
+QString readReportHeader(BlockXml::Read read) {
+    BlockXml reader(std::move(read));
     QXmlStreamReader &x = reader.xml();
     // The element names from below the root to the one that holds the value; only the first
     // element of each step counts. Every open element below the root is a matched step.
@@ -170,6 +212,15 @@ QString ReadReportHeader(const QString &FileName) {
     return QString();
 }
 
+} // namespace
+
+QString ReadReportHeader(const QString &FileName) {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QString();
+    return readReportHeader([&file](qint64 n) { return file.read(n); });
+}
+
 namespace {
 
 QString typeOfExt(const QString &ext) {
@@ -184,54 +235,156 @@ QString typeOfExt(const QString &ext) {
     return QString();
 }
 
-QDateTime sentTime(const QFileInfo &info) {
-    const QDateTime born = info.birthTime();
-    return (born.isValid() ? born : info.lastModified()).toLocalTime();
+// The list reads a folder per upload id with few system calls: the folders and files are opened
+// relative to their parent's descriptor, the kinds come from the directory entries, and only the
+// note of the signer is asked for its times.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+struct DirEntry {
+    QByteArray name; // as the file system spells it
+    bool isDir = false;
+    bool isFile = false;
+};
+
+// The entries of the directory open as Fd, without "." and "..", in the file system's order; a
+// link or an entry of unknown kind is resolved by following it. Takes over Fd.
+std::vector<DirEntry> readDirectory(int Fd) {
+    std::vector<DirEntry> entries;
+    DIR *dir = ::fdopendir(Fd);
+    if (!dir) {
+        ::close(Fd);
+        return entries;
+    }
+    while (const dirent *e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        DirEntry entry{QByteArray(e->d_name), e->d_type == DT_DIR, e->d_type == DT_REG};
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0) {
+                entry.isDir = S_ISDIR(st.st_mode);
+                entry.isFile = S_ISREG(st.st_mode);
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+// Up to Max bytes from the start of the open file, fewer at its end; empty on an error.
+QByteArray readUpTo(int Fd, qint64 Max) {
+    QByteArray bytes(Max, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < Max) {
+        const ssize_t n = ::read(Fd, bytes.data() + got, size_t(Max - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+// The time a file was made, else the time it was last written; local time; invalid when unknown.
+QDateTime sentTime(int Fd) {
+    struct statx st {};
+    if (::statx(Fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &st) != 0)
+        return QDateTime();
+    const statx_timestamp &t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000).toLocalTime();
+}
+
+int openAt(int DirFd, const QByteArray &Name, int Flags) {
+    int fd;
+    do
+        fd = ::openat(DirFd, Name.constData(), Flags | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 } // namespace
 
 std::vector<ArchiveRow> LoadArchiveRows(const QString &Arc, const QString &SrcExt, const QString &KvitExt) {
     std::vector<ArchiveRow> rows;
-    const QDir arc(Arc);
-    const QFileInfoList entries = arc.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                                    QDir::Unsorted);
+    const int arcFd = ::open(QFile::encodeName(Arc).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (arcFd < 0)
+        return rows;
+    FileDescriptor arc(::dup(arcFd));
+    const std::vector<DirEntry> entries = readDirectory(arcFd);
+    if (!arc)
+        return rows;
+    const QString srcExt = u'.' + SrcExt;
+    const QString kvitExt = u'.' + KvitExt;
     rows.reserve(entries.size());
-    for (const QFileInfo &entry : entries) {
+    for (const DirEntry &entry : entries) {
         ArchiveRow row(ArchiveColumnCount);
-        row[ColId] = entry.fileName();
-        const QFileInfoList files =
-            entry.isDir() ? QDir(entry.filePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)
-                          : QFileInfoList();
-        if (!files.isEmpty()) {
+        row[ColId] = QFile::decodeName(entry.name);
+        FileDescriptor folder(entry.isDir ? openAt(arc.get(), entry.name, O_RDONLY | O_DIRECTORY) : -1);
+        std::vector<DirEntry> files;
+        if (folder) {
+            FileDescriptor listing(::dup(folder.get()));
+            if (listing)
+                files = readDirectory(listing.release());
+            std::erase_if(files, [](const DirEntry &f) { return !f.isFile; });
+        }
+        if (!files.empty()) {
             row[ColState] = StateProcessing;
+            std::vector<QString> names;
+            names.reserve(files.size());
+            for (const DirEntry &f : files)
+                names.push_back(QFile::decodeName(f.name));
             // The kind comes first, so that the source file of a sick-leave registry does not depend
             // on whether its ".eln" comes before or after the XML files.
-            for (const QFileInfo &f : files)
-                if (const QString type = typeOfExt(fileExt(f.fileName())); !type.isEmpty())
+            for (const QString &name : names)
+                if (const QString type = typeOfExt(fileExt(name)); !type.isEmpty())
                     row[ColType] = type;
-            for (const QFileInfo &f : files) {
-                const QString name = f.fileName();
+            bool restored = false;
+            for (size_t i = 0; i < files.size(); ++i) {
+                const QString &name = names[i];
                 const QString ext = fileExt(name);
-                if (ext == u'.' + SrcExt && (row[ColType] != u"РЛН" || name.contains(u"L_")))
+                if (ext == srcExt && (row[ColType] != u"РЛН" || name.contains(u"L_")))
                     row[ColSource] = name;
-                if (ext == u".xml")
-                    row[ColInsurer] = ReadReportHeader(f.filePath());
-                if (ext == u".inf") {
-                    QFile inf(f.filePath());
-                    if (inf.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-                        row[ColOrg] = Platform::Text::fromCp1251(inf.read(64 * 1024));
-                    const QDateTime t = sentTime(f);
-                    row[ColDate] = QString::asprintf("%.2d-%.2d-%.4d %.2d:%.2d", t.date().day(), t.date().month(),
-                                                     t.date().year(), t.time().hour(), t.time().minute());
+                if (ext == u".xml") {
+                    FileDescriptor xml(openAt(folder.get(), files[i].name, O_RDONLY));
+                    row[ColInsurer] =
+                        xml ? readReportHeader([fd = xml.get()](qint64 n) { return readUpTo(fd, n); }) : QString();
                 }
-                if (ext == u'.' + KvitExt)
+                if (ext == u".inf") {
+                    FileDescriptor inf(openAt(folder.get(), files[i].name, O_RDONLY));
+                    QDateTime t;
+                    if (inf) {
+                        row[ColOrg] = Platform::Text::fromCp1251(readUpTo(inf.get(), 64 * 1024));
+                        t = sentTime(inf.get());
+                    }
+                    row[ColDate] = t.isValid() ? QString::asprintf("%.2d-%.2d-%.4d %.2d:%.2d", t.date().day(),
+                                                                   t.date().month(), t.date().year(), t.time().hour(),
+                                                                   t.time().minute())
+                                               : QString();
+                }
+                if (ext == kvitExt)
                     row[ColState] = StateAccepted;
                 else if (ext == u".err")
                     row[ColState] = StateErrors;
+                restored = restored || name == DepositoryFile;
             }
-            const bool restored = std::any_of(files.begin(), files.end(),
-                                              [](const QFileInfo &f) { return f.fileName() == DepositoryFile; });
             row[ColDatabase] = restored ? StateRestored : QString();
         }
         rows.push_back(std::move(row));
