@@ -499,6 +499,7 @@ TEST_F(Wizard, APackageRunThroughThePagesBringsTheDatabaseToTheCurrentSchema) {
     EXPECT_EQ(w->currentPage(), TfrmUpdate::tshSelectUpdate);
     EXPECT_EQ(w->lstUpdate()->count(), 0);
     EXPECT_FALSE(w->lstUpdate()->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->cbPackageUpdating()->isVisibleTo(w.get()));
     w->close();
     w.reset();
     EXPECT_FALSE(QFile::exists(usersFile()));

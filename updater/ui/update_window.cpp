@@ -248,7 +248,7 @@ QWidget *TfrmUpdate::makePage(Page index) {
     auto *page = new QWidget(m_pages);
     page->setObjectName(QLatin1String(names[index]));
     auto *l = new QVBoxLayout(page);
-    l->setContentsMargins(12, 8, 12, 4);
+    l->setContentsMargins(8, 8, 8, 4);
     l->addWidget(boldLabel(QString::fromUtf8(kPageHeaders[index]), page));
     switch (index) {
     case tshStart: {
@@ -332,8 +332,12 @@ QWidget *TfrmUpdate::makePage(Page index) {
         break;
     case tshPrepare: {
         l->addWidget(boldLabel(QStringLiteral("ВНИМАНИЕ:"), page));
-        l->addWidget(new QLabel(QStringLiteral("Перед обновлением настоятельно рекомендуется создать резервную копию базы данных."), page));
-        l->addWidget(new QLabel(QStringLiteral("Так же настоятельно рекомендуется создать файловую копию базы данных."), page));
+        for (const QString &text : {QStringLiteral("Перед обновлением настоятельно рекомендуется создать резервную копию базы данных."),
+                                    QStringLiteral("Так же настоятельно рекомендуется создать файловую копию базы данных.")}) {
+            auto *label = new QLabel(text, page);
+            label->setWordWrap(true);
+            l->addWidget(label);
+        }
         m_chbCreateBackup = new QCheckBox(QStringLiteral("Создать резервную копию базы данных перед обновлением. "), page);
         m_chbCreateBackup->setObjectName(QStringLiteral("chbCreateBackup"));
         m_chbCreateBackup->setChecked(true);
@@ -346,7 +350,7 @@ QWidget *TfrmUpdate::makePage(Page index) {
         m_chbCreateFileCopy->setObjectName(QStringLiteral("chbCreateFileCopy"));
         l->addWidget(m_chbCreateBackup);
         auto *indent = new QHBoxLayout;
-        indent->addSpacing(20);
+        indent->addSpacing(16);
         indent->addWidget(m_cbAutoRestoreDB);
         l->addLayout(indent);
         l->addWidget(m_chbCreateFileCopy);
@@ -369,7 +373,7 @@ QWidget *TfrmUpdate::makeFinishPage() {
     auto *page = new QWidget(m_pages);
     page->setObjectName(QStringLiteral("tshFinish"));
     auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(12, 8, 12, 4);
+    pageLayout->setContentsMargins(8, 8, 8, 4);
     pageLayout->addWidget(boldLabel(QString::fromUtf8(kPageHeaders[tshFinish]), page));
     m_log = new QPlainTextEdit(page);
     m_log->setObjectName(QStringLiteral("mmLog"));
@@ -384,6 +388,7 @@ QWidget *TfrmUpdate::makeFinishPage() {
     auto *stripLayout = new QHBoxLayout(strip);
     m_message = boldLabel(QString(), strip);
     m_message->setObjectName(QStringLiteral("lbMessage"));
+    m_message->setWordWrap(true);
     stripLayout->addWidget(m_message);
     pageLayout->addWidget(strip);
     return page;
@@ -489,7 +494,7 @@ void TfrmUpdate::pcMainChange(int index) {
         break;
     default: break;
     }
-    m_cbPackageUpdating->setVisible(index == tshSelectUpdate && m_packageVisible);
+    updatePackageBox();
     aiNextUpdate();
 }
 
@@ -773,6 +778,7 @@ void TfrmUpdate::SetUpdateRows(const QList<UpdateRow> &rows) {
     if (!rows.isEmpty())
         selectRow(m_lstUpdate, 0);
     m_lstUpdate->setVisible(!rows.isEmpty());
+    updatePackageBox();
 }
 
 int TfrmUpdate::UpdateRowCount() { return int(m_updateRows.size()); }
@@ -787,7 +793,12 @@ std::optional<int> TfrmUpdate::SelectedUpdate() {
 void TfrmUpdate::SetPackageUpdating(bool enabled, bool visible) {
     m_cbPackageUpdating->setEnabled(enabled);
     m_packageVisible = visible;
-    m_cbPackageUpdating->setVisible(currentPage() == tshSelectUpdate && visible);
+    updatePackageBox();
+}
+
+void TfrmUpdate::updatePackageBox() {
+    // Only on the update page, and only while its list shows updates.
+    m_cbPackageUpdating->setVisible(currentPage() == tshSelectUpdate && m_packageVisible && m_lstUpdate->count() > 0);
 }
 
 void TfrmUpdate::ShowPage(WizardPage page) {

@@ -144,6 +144,7 @@ private:
     QLabel *makeInfoStrip(QWidget *page, QLayout *layout, const char *name);
     QAction *makeAction(const char *name, const QString &caption, Image image, void (TfrmUpdate::*command)());
     void pcMainChange(int index);
+    void updatePackageBox();
     void saveUsers();
     int userIndex(const QString &name) const;
     bool askUser(QString *name, QString *password);
