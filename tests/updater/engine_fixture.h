@@ -22,6 +22,16 @@
 
 namespace Testing {
 
+// Sets a setting of the updater library itself; an empty value removes it.
+inline void setLibrarySetting(const QString &name, const QString &value) {
+    Platform::Settings::Registry r;
+    r.openKey(Updater::LibraryRegKey, true);
+    if (value.isEmpty())
+        r.deleteValue(name);
+    else
+        r.writeString(name, value);
+}
+
 // An engine over a recording sink, with its log in a folder of its own and the process-wide
 // switches back at their start values around each test.
 class EngineTest : public ::testing::Test {
@@ -77,14 +87,7 @@ protected:
         Updater::UpdateList.clear();
         QDir::setCurrent(m_previousFolder);
     }
-    static void setLibrarySetting(const QString &name, const QString &value) {
-        Platform::Settings::Registry r;
-        r.openKey(Updater::LibraryRegKey, true);
-        if (value.isEmpty())
-            r.deleteValue(name);
-        else
-            r.writeString(name, value);
-    }
+    static void setLibrarySetting(const QString &name, const QString &value) { Testing::setLibrarySetting(name, value); }
     // Writes text (lines joined by CR LF) in windows-1251 under the update folder, or under the
     // folder given.
     QString write(const QString &relative, const QStringList &lines, const QString &folder = {}) const {

@@ -132,16 +132,8 @@ protected:
     }
     // Two snapshots hold the same lines; the differing lines are named.
     static void expectSame(const QStringList &actual, const QStringList &expected) {
-        QStringList missing, extra;
-        for (const QString &l : expected)
-            if (!actual.contains(l))
-                missing << l;
-        for (const QString &l : actual)
-            if (!expected.contains(l))
-                extra << l;
-        EXPECT_TRUE(missing.isEmpty() && extra.isEmpty())
-            << "missing:\n" << missing.mid(0, 20).join(QLatin1Char('\n')).toStdString() << "\nextra:\n"
-            << extra.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+        const std::string difference = Testing::SnapshotDifference(actual, expected);
+        EXPECT_TRUE(difference.empty()) << difference;
     }
     static bool noUpdateWindow() { return Testing::updateWindow() == nullptr; }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 namespace Testing {
 
 // The schema of a database and the rows of its tables as lines of text, for comparing two
@@ -92,6 +94,23 @@ inline QStringList SchemaSnapshot(const Platform::Db::ConnectParams &params) {
     }
     tr.commit();
     return lines;
+}
+
+// The lines of one snapshot missing from the other and those it has extra (the first 20 of each),
+// as a failure message; empty when the two hold the same lines.
+inline std::string SnapshotDifference(const QStringList &actual, const QStringList &expected) {
+    QStringList missing, extra;
+    for (const QString &l : expected)
+        if (!actual.contains(l))
+            missing << l;
+    for (const QString &l : actual)
+        if (!expected.contains(l))
+            extra << l;
+    if (missing.isEmpty() && extra.isEmpty())
+        return {};
+    const QString text = QStringLiteral("missing:\n") + missing.mid(0, 20).join(QLatin1Char('\n')) +
+                         QStringLiteral("\nextra:\n") + extra.mid(0, 20).join(QLatin1Char('\n'));
+    return text.toStdString();
 }
 
 } // namespace Testing

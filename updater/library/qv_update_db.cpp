@@ -128,10 +128,7 @@ bool TqvUpdateDB::HasSystemTables() {
 
 std::int32_t TqvUpdateDB::GetDatabaseCount() {
     return guarded([&] {
-        QStringList names;
-        for (const RegisteredDatabase &d : ReadDatabaseList())
-            names << d.name;
-        m_databaseNames = encoded(names);
+        m_databaseNames = encoded(m_window->GetDatabaseNames());
         return std::int32_t(m_databaseNames.size());
     });
 }
@@ -332,7 +329,7 @@ void TqvUpdateDB::SetOnBackupError(Core::QvHandler<Core::QvBackupErrorFn> h) {
 void TqvUpdateDB::SetAutoRestore(bool value) { m_window->engine().AutoRestore = value; }
 
 void TqvUpdateDB::AddUser(const char *name, const char *password) {
-    SetUserPassword(m_window->engine().HostedUsers, in(name), in(password));
+    m_window->SetUserPassword(in(name), in(password));
 }
 
 void TqvUpdateDB::ClearUsers() { m_window->engine().HostedUsers.clear(); }
