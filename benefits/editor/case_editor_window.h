@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -78,6 +79,10 @@ public:
 
     bool newElectronicCase() const { return m_newElectronicCase; }
     void setNewElectronicCase(bool on);
+
+    // Attaches what a click on a button of the row (of any of the editor's grids) does; the
+    // handler gets the button's index: 0 "…" picks, 1 "×" removes the reference.
+    void setRowButtonHandler(const QString &row, std::function<void(int index)> handler);
 
     // The controls of page 0 by their object name (cx + field, as the paper form names them).
     QWidget *certificateControl(const QString &name) const { return m_controls.value(name); }

@@ -120,6 +120,38 @@ TEST_F(Editor, ChildCareRowsOfTheCalculationGrid) {
     EXPECT_EQ(dm.dsEditHL.FieldByName(QStringLiteral("PAYCARD_FLAG")).asString(), QStringLiteral("0"));
 }
 
+TEST_F(Editor, PickRowsTakeHandlersAndOtherInformationIsABitSet) {
+    db.run({QStringLiteral("insert into kl_other_info_for_grant (id, code, name) values (71, '1', 'Справка Б')"),
+            QStringLiteral("insert into kl_other_info_for_grant (id, code, name) values (72, '2', 'Справка А')"),
+            QStringLiteral("update bd_hl set other_info_bit_intf = 2, paycard_flag = '1' where id = 5")});
+    open(5);
+    Platform::Ui::DbVerticalGrid &g = *editor->vgrReglament;
+    // Items in the order of their names, each with its ID; bit 1 is the second item.
+    ASSERT_EQ(g.rowItems(QStringLiteral("vgrOthInfo")).size(), 2);
+    EXPECT_EQ(g.rowItems(QStringLiteral("vgrOthInfo"))[0].value.toInt(), 72);
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrOthInfo")), QStringLiteral("Справка Б"));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrPaycard_Flag")), QStringLiteral("ДА"));
+    ASSERT_TRUE(g.setRowValue(QStringLiteral("vgrOthInfo"), 3));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrOthInfo")), QStringLiteral("Справка А; Справка Б"));
+    dm.dsEditHL.Cancel();
+
+    // A reference row is read only with a pick and a clear button, and reaches the handler
+    // attached by its name with the button's index.
+    for (const char *row : {"vgrREF_12WEEK_NO", "vgrCERT_NO", "vgrHOLID_ORD_NO", "vgrREF_NPAY_FATHER_NO",
+                            "vgrWORK_CONTRACT_START_DT", "vgrACCOUNT_NAME", "vgrReglamentSURNAME_INSR"}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(g.rowEditor(QLatin1String(row)), Platform::Ui::RowEditorKind::ButtonEdit);
+        EXPECT_TRUE(g.isRowReadOnly(QLatin1String(row)));
+        EXPECT_EQ(g.rowButtons(QLatin1String(row)).size(), 2);
+    }
+    EXPECT_EQ(g.rowButtons(QStringLiteral("vgrRefOrdToHL")), QStringList{QStringLiteral("…")});
+    std::vector<int> pressed;
+    editor->setRowButtonHandler(QStringLiteral("vgrREF_12WEEK_NO"), [&pressed](int index) { pressed.push_back(index); });
+    g.clickRowButton(QStringLiteral("vgrREF_12WEEK_NO"), 1);
+    g.clickRowButton(QStringLiteral("vgrCERT_NO"), 0);
+    EXPECT_EQ(pressed, std::vector<int>{1});
+}
+
 TEST_F(Editor, ElectronicCertificateIsLockedUnlessNew) {
     open(2);
     EXPECT_TRUE(editor->certificateLocked());
