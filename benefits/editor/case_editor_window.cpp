@@ -170,6 +170,10 @@ const OriginControl kOrigin[] = {
     {"BUCH", "Главный бухгалтер", Ctl::ReadOnly, 0, nullptr},
 };
 
+// The two-relative panel of the care block.
+const char *const kRelativeControls[] = {"cxREL1NAME",     "cxAGE_YEAR_REL_1", "cxAGE_MONTH_REL_1", "cxCODE1REL",
+                                         "cxREL2NAME",     "cxAGE_YEAR_REL_2", "cxAGE_MONTH_REL_2", "cxCODE2REL"};
+
 // The rows of the calculation grid: a category has no field; kind, flags and the list as for the
 // certificate picture.
 enum RowFlag { Hidden = 1, ReadOnlyRow = 2, NoFocus = 4, Category = 8, Pick = 16 };
@@ -403,6 +407,14 @@ const GridRow kHL1[] = {
     {"vgrOGRNSANATORIUM", "OGRNSANATORIUM", "ОГРН санатория", nullptr, ReadOnlyRow, T, nullptr},
 };
 
+// The employer's part of the certificate as rows: never shown, its rows take part in the focus
+// rules.
+const GridRow kHL2[] = {
+    {"vgrAVG_DAY_SUMM", "AVG_DAY_SUMM", "Средний дневной заработок", nullptr, NoFocus, N, nullptr},
+    {"vgrSUMM_KRV", "SUMM_KRV", "Сумма пособия за счет средств Велмара", nullptr, NoFocus, N, nullptr},
+    {"vgrSUMM_INSURED", "SUMM_INSURED", "Сумма пособия за счет средств страхователя", nullptr, ReadOnlyRow, N, nullptr},
+};
+
 bool isNullValue(const QVariant &v) {
     return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
@@ -434,7 +446,7 @@ TfrEditHL::TfrEditHL(Core::TDM &dm, QWidget *parent)
       dsStatus(dm.TransactionLup, QStringLiteral("dsStatus")),
       dsVID_EXCL(dm.TransactionLup, QStringLiteral("dsVID_EXCL")),
       dsOthInfo(dm.TransactionLup, QStringLiteral("dsOthInfo")), dsAllow(dm.Transact, QStringLiteral("dsAllow")),
-      dsSERV_DATA(dm.Transact, QStringLiteral("dsSERV_DATA")), m_dm(dm) {
+      dsSERV_DATA(dm.Transact, QStringLiteral("dsSERV_DATA")), m_dm(dm), m_commandTarget(&dm.dsEditHL) {
     setObjectName(kFormName);
     resize(980, 640);
     FormCreate();
@@ -516,6 +528,28 @@ void TfrEditHL::setupLists() {
         "coalesce(r.patname, '') relname, s.code_rel, s.age_yy, s.age_mm from db_serv s "
         "left join bd_employes_rel r on r.id = s.id_employes_rel where s.id_doc = :id and s.type_doc = 0 order by s.num");
     dsSERV_DATA.KeyField = QStringLiteral("ID");
+    if (dsSERV_DATA.fieldCount() == 0) {
+        using Type = Platform::Db::ColumnInfo::Type;
+        const struct {
+            const char *name;
+            Type type;
+            const char *label;
+        } servColumns[] = {{"ID", Type::Integer, "ID"},
+                           {"NUM", Type::Integer, "№"},
+                           {"START_DATE", Type::Date, "Дата начала ухода"},
+                           {"END_DATE", Type::Date, "Дата окончания ухода"},
+                           {"RELNAME", Type::Text, "ФИО члена семьи"},
+                           {"CODE_REL", Type::Text, "Родственная связь"},
+                           {"AGE_YY", Type::Integer, "Возраст (лет)"},
+                           {"AGE_MM", Type::Integer, "Возраст (мес.)"}};
+        for (const auto &c : servColumns) {
+            Platform::Db::Field &f = dsSERV_DATA.addDataField(QLatin1String(c.name), c.type);
+            f.setDisplayLabel(QString::fromUtf8(c.label));
+            if (c.type == Type::Date)
+                f.setDisplayFormat(QStringLiteral("dd.mm.yyyy"));
+        }
+        dsSERV_DATA.FieldByName(QStringLiteral("ID")).setVisible(false);
+    }
     dsSERV_DATA.BeforeOpen = [this](DataSet &ds) { ds.setParam(QStringLiteral("id"), field(QStringLiteral("ID"))); };
     for (DataSet *ds : {&dsCauseDisability, &dsAddCauseDisability, &dsVT, &dsStatDis, &dsCondCalc, &dsViewAid, &dsSex,
                         &dsMainWork, &dsINFO, &dsOwnerLfag, &dsYearChangeFlag, &dsCalcMethod, &dsAdopt,
@@ -599,12 +633,11 @@ void TfrEditHL::FormCreate() {
     auto *origin2012 = new QWidget;
     origin2012->setObjectName(QStringLiteral("tsOriginHL2012"));
     pcEditHL->addTab(origin2012, QStringLiteral("ЛИСТОК НЕТРУДОСПОСОБНОСТИ 2"));
-    auto *notes = new Platform::Ui::DbMaskEdit(m_dm.dsEditHL, QStringLiteral("NOTES"));
+    auto *notes = new Platform::Ui::DbMemo(m_dm.dsEditHL, QStringLiteral("NOTES"));
     notes->setObjectName(QStringLiteral("cxNOTES"));
     auto *notePage = new QWidget;
     auto *noteLayout = new QVBoxLayout(notePage);
     noteLayout->addWidget(notes);
-    noteLayout->addStretch();
     pcEditHL->addTab(notePage, QStringLiteral("Примечание"));
     reLog = new QTextEdit;
     reLog->setObjectName(QStringLiteral("reLog"));
@@ -700,6 +733,29 @@ void TfrEditHL::actions() {
         if (m_dm.dsEditHL.isEditing())
             m_dm.dsEditHL.Cancel();
     });
+    // The downtime commands: a new or deleted period is always one of the downtime; edit, save
+    // and cancel act on the data set of the page (the downtime on its page, else the case).
+    DataSet &down = m_dm.dsDownTime;
+    actNewDT = add("actNewDT", QStringLiteral("Новое значение"), [&down] {
+        if (down.isActive())
+            down.Append();
+    });
+    actDelDT = add("actDelDT", QStringLiteral("Удалить"), [&down] {
+        if (down.isActive() && !down.isEmpty())
+            down.Delete();
+    });
+    actEditDT = add("actEditDT", QStringLiteral("Редактировать"), [this] {
+        if (m_commandTarget->isActive() && !m_commandTarget->isEditing() && !m_commandTarget->isEmpty())
+            m_commandTarget->Edit();
+    });
+    actPostDT = add("actPostDT", QStringLiteral("Сохранить"), [this] {
+        if (m_commandTarget->isEditing())
+            m_commandTarget->Post();
+    });
+    actCancDT = add("actCancDT", QStringLiteral("Отменить"), [this] {
+        if (m_commandTarget->isEditing())
+            m_commandTarget->Cancel();
+    });
 }
 
 void TfrEditHL::buildOriginPage() {
@@ -766,6 +822,30 @@ void TfrEditHL::buildOriginPage() {
         if (c.flags & Lock)
             m_lockable << w->objectName();
     }
+    // An electronic certificate with service data lists its care periods in place of the two
+    // relatives.
+    cxSERV_DATA = new Platform::Ui::DbGrid(&dsSERV_DATA);
+    cxSERV_DATA->setObjectName(QStringLiteral("cxSERV_DATA"));
+    cxSERV_DATA->setAllowEditing(false);
+    cxSERV_DATA->setAllowInserting(false);
+    cxSERV_DATA->setAllowDeleting(false);
+    cxSERV_DATA->setMinimumHeight(110);
+    int careRow = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(m_controls.value(QStringLiteral("cxCODE2REL")), &careRow, &role);
+    auto *careCaption = new QLabel(QStringLiteral("Уход за больными членами семьи"));
+    careCaption->setObjectName(QStringLiteral("lbSERV_DATA"));
+    cxSERV_DATA->setProperty("label", QVariant::fromValue(careCaption));
+    form->insertRow(careRow + 1, careCaption, cxSERV_DATA);
+    const bool serviceData = field(QStringLiteral("IS_SHORT_REESTR")).toInt() > 0
+                             && field(QStringLiteral("IS_SERV_DATA")).toInt() > 0;
+    for (const char *name : kRelativeControls)
+        if (QWidget *w = m_controls.value(QLatin1String(name))) {
+            w->setVisible(!serviceData);
+            w->property("label").value<QLabel *>()->setVisible(!serviceData);
+        }
+    cxSERV_DATA->setVisible(serviceData);
+    careCaption->setVisible(serviceData);
     // The name and the enter chain of the place of work follow the paper form.
     if (QWidget *w = m_controls.value(QStringLiteral("cxNAMEINS")))
         m_controls.insert(QStringLiteral("cxNAMEINS0"), w);
@@ -841,6 +921,7 @@ void TfrEditHL::buildReglament() {
     };
     fill(*vgrReglament, kReglament);
     fill(*vgrHL1, kHL1);
+    fill(*vgrHL2, kHL2);
     // The kinds that are not typed stay closed to the focus until the rules open them.
     for (const char *row : {"vgrKRV_PAYMENT", "vgrDT2_FACT"})
         vgrReglament->setRowFocusable(QLatin1String(row), false);
@@ -1202,6 +1283,7 @@ void TfrEditHL::ExecuteAction(quint8 code) {
 }
 
 void TfrEditHL::pcEditHLChange(int index) {
+    m_commandTarget = index == pgDownTime ? &m_dm.dsDownTime : &m_dm.dsEditHL;
     if (index == pgDownTime || index == pgPeriodsExcl) {
         if (m_dm.dsHL.isActive() && m_dm.dsHL.isEditing())
             m_dm.dsHL.Post();

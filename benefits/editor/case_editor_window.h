@@ -51,10 +51,13 @@ public:
     QScrollArea *sbOrigin = nullptr;
     QGroupBox *gbOrigin = nullptr;
     Platform::Ui::DbVerticalGrid *vgrReglament = nullptr, *vgrHL1 = nullptr, *vgrHL2 = nullptr, *vgrHL3 = nullptr;
-    Platform::Ui::DbGrid *cxAllow = nullptr, *cxDownTime = nullptr, *cxPERIODS_EXCL = nullptr;
+    Platform::Ui::DbGrid *cxAllow = nullptr, *cxDownTime = nullptr, *cxPERIODS_EXCL = nullptr, *cxSERV_DATA = nullptr;
     QTextEdit *reLog = nullptr;
     QAction *actCalc = nullptr, *actExpand = nullptr, *actCollapse = nullptr, *actPostHL = nullptr,
-            *actCancelHL = nullptr;
+            *actCancelHL = nullptr, *actNewDT = nullptr, *actEditDT = nullptr, *actDelDT = nullptr,
+            *actPostDT = nullptr, *actCancDT = nullptr;
+    // The data set that actEditDT, actPostDT and actCancDT act on: set by the page change.
+    Platform::Db::DataSet *commandTarget() const { return m_commandTarget; }
 
     // The editor's own lists.
     Platform::Db::DataSet dsCauseDisability, dsAddCauseDisability, dsVT, dsStatDis, dsCondCalc, dsViewAid, dsSex,
@@ -121,6 +124,7 @@ private:
     QVariant field(const QString &name) const;
 
     Core::TDM &m_dm;
+    Platform::Db::DataSet *m_commandTarget; // not owned
     bool m_editorClosing = false;
     bool m_newElectronicCase = false;
     bool m_certificateLocked = false;

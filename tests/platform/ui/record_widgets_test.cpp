@@ -442,6 +442,15 @@ TEST_F(RecordWidgets, VerticalGridButtonRadioCheckListAndMemoRowsWriteTheirField
     EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("строка 1\nстрока 2"));
     EXPECT_EQ(grid.rowText(QStringLiteral("rowMemo")), QStringLiteral("строка 1 строка 2"));
     ds.Cancel();
+
+    // The record editor of a note shows the lines of the field and writes them as typed.
+    ds.First();
+    DbMemo note(ds, QStringLiteral("NAME"));
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Главный"));
+    note.setPlainText(QStringLiteral("а\nб"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("а\nб"));
+    ds.Cancel();
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Главный"));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
