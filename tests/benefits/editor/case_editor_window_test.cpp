@@ -185,6 +185,12 @@ TEST_F(Editor, EveryRowAndControlHasItsFieldAndTheReferencesShowTheirNumbers) {
     EXPECT_EQ(g.rowText(QStringLiteral("vgrWORK_CONTRACT_FINISH_DT")), QStringLiteral("01.05.2025"));
     EXPECT_TRUE(g.rowText(QStringLiteral("vgrREF_24_NO")).isEmpty()); // no reference: blank, not a lone blank
     EXPECT_EQ(g.rowText(QStringLiteral("vgRESIDENT_CODE")), QStringLiteral("112 [БЕЛАРУСЬ]"));
+    // Kind 1: the citizenship row follows the person's residence.
+    EXPECT_TRUE(g.isRowVisible(QStringLiteral("vgRESIDENT_CODE")));
+    db.run({QStringLiteral("update bd_employes_insur set is_resident = 1 where id = 11")});
+    dm.dsEditHL.Refresh();
+    editor->UpdateRows(QStringLiteral("vgrID_VIEW_AID"), 1);
+    EXPECT_FALSE(g.isRowVisible(QStringLiteral("vgRESIDENT_CODE")));
     EXPECT_EQ(editor->vgrHL1->rowText(QStringLiteral("vgrREL1NAME")), QStringLiteral("Антонов Пётр "));
     EXPECT_EQ(editor->vgrHL1->rowText(QStringLiteral("vgrCODE1REL")), QStringLiteral("38 [сын]"));
     // A paper certificate shows its two relatives, not the care periods.
