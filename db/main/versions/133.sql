@@ -2813,6 +2813,10 @@ select
     e.inn_employe, e.is_resident, e.isinvalid, cn.iso_dig resident_code,
     iif(cn.id is null, null, cn.iso_dig || ' [' || cn.short_name || ']') countryname,
     i.ceo boss, i.cfo buch, coalesce(aimed.addr_full, aimed.address) medaddr, isan.ogrn ogrnsanatorium,
+    (select k.code from kl_view_doc_employe k where k.id = d1.id_view_doc_employe) id_type,
+    coalesce(d1.num, iif(d1.id is null, null, coalesce(d1.ser_doc, '') || ' ' || d1.num_doc)) id_no, d1.datedoc id_dt, d1.dept id_dept,
+    (select k.code from kl_view_doc_employe k where k.id = d2.id_view_doc_employe) id2_type,
+    coalesce(d2.num, iif(d2.id is null, null, coalesce(d2.ser_doc, '') || ' ' || d2.num_doc)) id2_no, d2.datedoc id2_dt, d2.dept id2_dept,
     ep.surname surname22, ep.fstname name2, ep.patname patronimic2,
     iif(ep.id is null, null, coalesce(ep.surname, '') || ' ' || coalesce(ep.fstname, '') || ' ' || coalesce(ep.patname, '')) surname2,
     ep1.surname surname_insr2, ep1.fstname name_insr, ep1.patname patronimic_insr,
@@ -2889,6 +2893,8 @@ left join bd_insureds_org i on i.id = ei.id_insureds_new
 left join bd_med_org imed on imed.id = h.id_insured_med_new
 left join bd_employes_other ea on ea.id = h.id_employes_author_new
 left join bd_address aimed on aimed.id = h.id_mo_addr
+left join bd_doc_employes d1 on d1.id = e.id_doc_employes
+left join bd_doc_employes d2 on d2.id = ep.id_doc_employes
 left join bd_med_org isan on isan.id = h.id_insured_sanatorium_new
 left join kl_countrys cn on cn.id = e.id_country
 left join bd_employes_rel r1 on r1.id = h.id_employes_relation1_new

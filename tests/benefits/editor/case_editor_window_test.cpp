@@ -165,8 +165,12 @@ TEST_F(Editor, EveryRowAndControlHasItsFieldAndTheReferencesShowTheirNumbers) {
             QStringLiteral("insert into bd_reference (id, id_reference_view, id_object_new, type_object, number, "
                            "date_issue, bdate, edate) values (62, 1, 11, 1, 'Д-7', '2023-05-01', '2023-05-02', "
                            "'2025-05-01')"),
+            QStringLiteral("insert into bd_employes_other (id, surname, fstname, patname, id_doc_employes) values "
+                           "(91, 'Петров', 'Иван', null, 92)"),
+            QStringLiteral("insert into bd_doc_employes (id, id_employes_new, ser_doc, num_doc, datedoc, type_object) "
+                           "values (92, 91, '4510', '123456', '2010-01-01', 3)"),
             QStringLiteral("update bd_hl set id_employes_relation1_new = 31, id_reference_base = 61, "
-                           "id_reference_contract = 62 where id = 1")});
+                           "id_employes_proxy_new = 91, id_reference_contract = 62 where id = 1")});
     open(1);
     // Every field a row or a control of the editor names is a field of the case record.
     for (Platform::Ui::DbVerticalGrid *g : {editor->vgrReglament, editor->vgrHL1, editor->vgrHL2})
@@ -185,6 +189,8 @@ TEST_F(Editor, EveryRowAndControlHasItsFieldAndTheReferencesShowTheirNumbers) {
     EXPECT_EQ(g.rowText(QStringLiteral("vgrWORK_CONTRACT_FINISH_DT")), QStringLiteral("01.05.2025"));
     EXPECT_TRUE(g.rowText(QStringLiteral("vgrREF_24_NO")).isEmpty()); // no reference: blank, not a lone blank
     EXPECT_EQ(g.rowText(QStringLiteral("vgRESIDENT_CODE")), QStringLiteral("112 [БЕЛАРУСЬ]"));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrSURNAME2")), QStringLiteral("Петров Иван "));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrID2_NO")), QStringLiteral("4510 123456"));
     // Kind 1: the citizenship row follows the person's residence.
     EXPECT_TRUE(g.isRowVisible(QStringLiteral("vgRESIDENT_CODE")));
     db.run({QStringLiteral("update bd_employes_insur set is_resident = 1 where id = 11")});
