@@ -12,6 +12,7 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -117,6 +118,21 @@ QWidget *makeRadioEditor(QWidget *parent, DbVerticalGrid &grid, const QString &r
     return box;
 }
 
+// The menu of a check list stays open while items are ticked, so that several are ticked at once.
+class CheckListMenu final : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override {
+        if (QAction *a = actionAt(event->position().toPoint()); a && a->isCheckable() && a->isEnabled()) {
+            a->trigger();
+            return;
+        }
+        QMenu::mouseReleaseEvent(event);
+    }
+};
+
 // A button showing the ticked items; its menu ticks them, each tick storing the new bit set at
 // once.
 QWidget *makeCheckListEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row) {
@@ -125,7 +141,7 @@ QWidget *makeCheckListEditor(QWidget *parent, DbVerticalGrid &grid, const QStrin
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *menu = new QMenu(button);
+    auto *menu = new CheckListMenu(button);
     const QList<RowItem> items = grid.rowItems(row);
     const std::vector<bool> ticked = checkListTicked(grid.rowValue(row), int(items.size()));
     for (int i = 0; i < items.size(); ++i) {
