@@ -122,14 +122,22 @@ void storeCalculation(Core::TDM &dm, CalcHLResult r, bool kps91Or92) {
 }
 
 // Puts the case into edit, stamps the day the documents were handed in when it is empty (the
-// editor only), posts it so that the record's own checks run, and checks its dates.
-void postAndCheckDates(DataSet &ds, bool stampDocumentsDay) {
+// editor only), posts it so that the record's own checks run, checks its dates and then its
+// rules: the broken rules' lines, empty when none is.
+QStringList postAndCheck(Core::TDM &dm, bool stampDocumentsDay) {
+    DataSet &ds = dm.dsEditHL;
     editIfBrowsing(ds);
     if (stampDocumentsDay && isEmptyValue(value(ds, "DOC_DT1")))
         ds.FieldByName(QStringLiteral("DOC_DT1")).setValue(HLDatesToday());
     ds.Post();
     processEvents();
     CheckHLDates(ds);
+    QStringList errors;
+    int res = 0;
+    CheckHLRecord(dm.Transact, integer(ds, "ID"), res, errors);
+    if (res != 1)
+        errors.clear();
+    return errors;
 }
 
 } // namespace
@@ -195,12 +203,7 @@ QString formatAmount(const Decimal &value) {
 void CalcEditorCase(Core::TDM &dm, const EditorCalculation &editor) {
     ActionsLock lock;
     DataSet &ds = dm.dsEditHL;
-    postAndCheckDates(ds, true);
-
-    QStringList errors;
-    int res = 0;
-    CheckHLRecord(dm.Transact, integer(ds, "ID"), res, errors);
-    if (res == 1) {
+    if (const QStringList errors = postAndCheck(dm, true); !errors.isEmpty()) {
         const QString list = listText(errors);
         const QString head = list.contains(QStringLiteral("через иную организацию"))
                                  ? QStringLiteral("Внимание!\n\r\n\r")
@@ -269,12 +272,7 @@ void CalcEditorCase(Core::TDM &dm, const EditorCalculation &editor) {
 
 bool CalcOneCase(Core::TDM &dm, const QString &description) {
     DataSet &ds = dm.dsEditHL;
-    postAndCheckDates(ds, false);
-
-    QStringList errors;
-    int res = 0;
-    CheckHLRecord(dm.Transact, integer(ds, "ID"), res, errors);
-    if (res == 1) {
+    if (const QStringList errors = postAndCheck(dm, false); !errors.isEmpty()) {
         show(QStringLiteral("Внимание! Необходимо исправить исходные данные .") + description + QStringLiteral("\n\r\n\r") +
                  listText(errors),
              QStringLiteral(" Внимание"));

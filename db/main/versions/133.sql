@@ -3118,7 +3118,8 @@ begin
 end^
 
 /* Adds the norm CODE (named NAME when it is new) and its value from BDATE, unless the norm
-   already has a value from that day: what the user has entered is kept. */
+   already has a value from that day: what the user has entered is kept. The initial norms carry
+   no creation time, so that every database gets the same rows. */
 CREATE PROCEDURE PR_PUT_NORMATIV_VAL (CODE VARCHAR(50), NAME VARCHAR(500), BDATE DATE, EDATE DATE,
     VAL DOUBLE PRECISION) AS
 declare variable id_norm integer;
@@ -3126,8 +3127,8 @@ begin
   id_norm = null;
   select n.id from kl_normativ n where n.code = :code into :id_norm;
   if (id_norm is null) then
-    insert into kl_normativ (code, name, create_user, create_date)
-      values (:code, :name, current_user, current_timestamp)
+    insert into kl_normativ (code, name, create_user)
+      values (:code, :name, current_user)
       returning id into :id_norm;
   if (not exists(select 1 from kl_normativ_val v where v.id_kl_normativ = :id_norm and v.bdate is not distinct from :bdate)) then
     insert into kl_normativ_val (id_kl_normativ, bdate, edate, val) values (:id_norm, :bdate, :edate, :val);
