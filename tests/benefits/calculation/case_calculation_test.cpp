@@ -1,6 +1,7 @@
 #include <benefits/calculation/case_calculation.h>
 
 #include <benefits/case/case_data_sets.h>
+#include <benefits/editor/case_editor_window.h>
 #include <benefits/journal/journal_window.h>
 #include <benefits/validation/hl_dates.h>
 #include <core/data/main_data_module.h>
@@ -14,6 +15,7 @@
 #include <platform/text/decimal.h>
 #include <platform/text/value_convert.h>
 #include <platform/ui/db_grid.h>
+#include <platform/ui/vertical_grid.h>
 #include <tests/support/test_support.h>
 #include <tests/support_db/db_fixture.h>
 
@@ -184,6 +186,22 @@ TEST_F(CaseCalculation, AFailedCalculationKeepsTheAmountsAndAnErrorUnlocksTheAct
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Ошибка. Введена не корректная дата рождения."));
     }
     EXPECT_FALSE(dmm->ActionsLocked());
+}
+
+TEST_F(CaseCalculation, TheEditorsCalculateCommandStoresWhatTheProcedureAnswered) {
+    open(100);
+    auto editor = std::make_unique<Benefits::TfrEditHL>(dm);
+    editor->show();
+    editor->actCalc->trigger();
+    ASSERT_EQ(calculations(100), 1) << messages.texts().join(u'|').toStdString();
+    // An ordinary insurer: the fund's amount as the procedure gave it, the period as it was.
+    EXPECT_EQ(fund(100), procedureFund(100).toString());
+    EXPECT_EQ(scalar(QStringLiteral("select bdate_period from bd_hl where id = 100")).toDate(), QDate(2014, 12, 20));
+    EXPECT_EQ(editor->vgrReglament->rowHint(QStringLiteral("vgrReglamentBASE_AVG_SAL")),
+              QStringLiteral("Общая сумма за все года без ограничений = 1 000 000,00"));
+    EXPECT_FALSE(dmm->ActionsLocked());
+    editor.reset();
+    QApplication::processEvents();
 }
 
 class JournalCalculation : public CaseCalculation {
