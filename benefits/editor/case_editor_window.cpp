@@ -2,6 +2,7 @@
 
 #include "excluded_periods.h"
 
+#include <benefits/calculation/case_calculation.h>
 #include <core/data/main_data_module.h>
 #include <core/data/register_lookups.h>
 #include <core/data/run_state.h>
@@ -717,9 +718,16 @@ void TfrEditHL::actions() {
         addAction(a);
         return a;
     };
-    // The calculation belongs to the calculation of the case; until it is set up here the
-    // shared button finds the action and does nothing.
-    actCalc = add("actCalc", QString(), [] {});
+    actCalc = add("actCalc", QString(), [this] {
+        EditorCalculation calc;
+        calc.editor = this;
+        calc.kps91Or92 = IsKps91Or92();
+        calc.reopenAllowances = [this] { reopen(dsAllow); };
+        calc.setBaseHint = [this](const QString &hint) {
+            vgrReglament->setRowHint(QStringLiteral("vgrReglamentBASE_AVG_SAL"), hint);
+        };
+        CalcEditorCase(m_dm, calc);
+    });
     actExpand = add("actExpand", QString(), [this] {
         for (DbVerticalGrid *g : {vgrHL1, vgrHL1, vgrHL2, vgrHL3, vgrReglament})
             g->FullExpand();

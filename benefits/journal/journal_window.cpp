@@ -1,5 +1,6 @@
 #include "journal_window.h"
 
+#include <benefits/calculation/case_calculation.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
@@ -146,8 +147,8 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     actDel = action("actDel", QStringLiteral("Удалить"), QKeySequence(), &TfrmHL::actDelExecute);
     actEnblStatus = action("actEnblStatus", QStringLiteral("Установить статус в Черновик"), QKeySequence(),
                            &TfrmHL::actEnblStatusExecute);
-    // The calculation of several cases comes with the case calculation.
-    ActCalcRecords = action("ActCalcRecords", QStringLiteral("Рассчитать выделенные записи"), QKeySequence(), nullptr);
+    ActCalcRecords = action("ActCalcRecords", QStringLiteral("Рассчитать выделенные записи"), QKeySequence(),
+                            &TfrmHL::ActCalcRecordsExecute);
     ActCalcRecords->setEnabled(false);
     actExportExcel = action("actExportExcel", QStringLiteral("Выгрузка журнала"), QKeySequence(),
                             &TfrmHL::actExportExcelExecute);
@@ -314,6 +315,75 @@ void TfrmHL::SelectionChanged() {
     const int n = int(grHLTWv->selectedRecords().size());
     if (Core::frmMainVelgor)
         Core::frmMainVelgor->StatusPanels[2]->setText(n == 0 ? QString() : QString::number(n));
+    ActCalcRecords->setEnabled(n >= 2);
+}
+
+QString TfrmHL::CaseDescription(int row) const {
+    const DataSet &ds = m_dm.dsHL;
+    auto at = [&ds, row](const char *name) {
+        const Platform::Db::Field *f = ds.findField(QLatin1String(name));
+        return f ? f->valueAt(row).toString() : QString();
+    };
+    return QStringLiteral("Регистрационный номер страхователя: ") + at("REG_NUM") +
+           QStringLiteral("; Фамилия, имя, отчество: ") + at("NAME1") + u' ' + at("NAME22") + u' ' + at("NAME3") + u'.';
+}
+
+void TfrmHL::ActCalcRecordsExecute() {
+    DataSet &list = m_dm.dsHL;
+    if (!list.isActive())
+        return;
+    const auto rows = grHLTWv->selectedRecords();
+    const int n = int(rows.size());
+    QWidget *main = Core::frmMainVelgor;
+    CalcRecordsProgressBar->setValue(0);
+    CalcRecordsProgressBar->show();
+    setEnabled(false);
+    if (main)
+        main->setEnabled(false);
+    // Both windows come back and the bar goes also when a case stops the loop with an error.
+    struct Restore {
+        TfrmHL *journal;
+        QWidget *main;
+        ~Restore() {
+            journal->setEnabled(true);
+            if (main)
+                main->setEnabled(true);
+            journal->CalcRecordsProgressBar->hide();
+        }
+    } restore{this, main};
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const Platform::Db::Field *idField = list.findField(QStringLiteral("ID"));
+    QString stoppedAt;
+    for (int i = 0; i < n && idField; ++i) {
+        CalcRecordsProgressBar->setValue(int(100.0 * (i + 1) / n));
+        const QVariant id = idField->valueAt(rows[i]);
+        const QString description = CaseDescription(rows[i]);
+        if (!id.isValid() || id.isNull() || id.toInt() == 0)
+            continue;
+        bool failed = true;
+        // An error of a case (a refused post, an implausible date, the database's) stops the loop
+        // like a failed check; the message that follows names the case.
+        try {
+            Core::EditHLId = id.toInt();
+            DataSet &edit = m_dm.dsEditHL;
+            edit.Close();
+            edit.setParam(QStringLiteral("id"), Core::EditHLId);
+            edit.Open();
+            failed = CalcOneCase(m_dm, description);
+        } catch (...) {
+            failed = true;
+        }
+        if (failed) {
+            stoppedAt = description;
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!stoppedAt.isEmpty())
+        Platform::Ui::ShowMessageBox(QStringLiteral("Необходимо исправить недочеты в ") + stoppedAt, QString(), Mb::Ok);
+    else
+        Platform::Ui::ShowMessageBox(QStringLiteral("Рассчеты произведены"), QString(), Mb::Ok);
 }
 
 bool TfrmHL::editorOpen() const { return m_windows.instance(WindowKind::frEditHL) != nullptr; }

@@ -52,6 +52,11 @@ public:
     void actDelExecute();
     void actEnblStatusExecute();
     void actExportExcelExecute();
+    // Calculates the selected cases one after the other through CalcOneCase, the journal and the
+    // main window disabled meanwhile; stops at the first case that fails and names it.
+    void ActCalcRecordsExecute();
+    // "Регистрационный номер страхователя: … ; Фамилия, имя, отчество: … ." of a list row.
+    QString CaseDescription(int row) const;
     // Copies the selected cases, in selection order, to the sick-leave journal and commits.
     Q_INVOKABLE void CopyToELNJournal();
 

@@ -76,7 +76,7 @@ constexpr SchemaObject kMain[] = {
     {K::Trigger, "BD_MED_ORG_BI", 120},
     {K::Trigger, "BD_ADDRESS_BI", 120},
     {K::Trigger, "BD_KRV_DEPT_BI", 120},
-    {K::Procedure, "PR_REFRESH_NORMATIV_TBL", 120},
+    {K::Procedure, "PR_REFRESH_NORMATIV_TBL", 133},
     {K::Generator, "GEN_BD_F4_ID", 120},
     {K::Generator, "GEN_BD_F4A_ID", 120},
     {K::Generator, "GEN_BD_HL_ID", 120},
@@ -853,6 +853,15 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_INSERT_WRO", 133},
     {K::Procedure, "PR_INSERT_OKVED", 133},
     {K::Procedure, "PR_GET_BDAT_EDAT_PERIOD", 133},
+    {K::Column, "KL_RECALC_REASON.INT_CODE", 133},
+    {K::Generator, "GEN_BD_CALC_HL_ID", 133},
+    {K::Table, "BD_CALC_HL", 133},
+    {K::Index, "PK_BD_CALC_HL", 133},
+    {K::Index, "BD_CALC_HL_IDX1", 133},
+    {K::Procedure, "GET_NORMATIV_NUM", 133},
+    {K::Procedure, "PR_PUT_NORMATIV_VAL", 133},
+    {K::Procedure, "PR_FILL_NORMATIV_TBL", 133},
+    {K::Procedure, "PR_CALC_HL", 133},
 };
 
 } // namespace

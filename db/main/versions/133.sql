@@ -3129,3 +3129,505 @@ begin
   suspend;
 end^
 SET TERM ; ^
+
+/* Benefit calculation: the recalculation reason's register code, the norms the calculation reads, the last calculation of each case and the procedure pr_calc_hl. */
+ALTER TABLE KL_RECALC_REASON ADD INT_CODE INTEGER;
+
+/* The last calculation of each case as pr_calc_hl answered it. */
+CREATE GENERATOR GEN_BD_CALC_HL_ID;
+CREATE TABLE BD_CALC_HL (
+    ID           INTEGER NOT NULL,
+    ID_HL        INTEGER NOT NULL,
+    CALC_DATE    TIMESTAMP,
+    CALC_USER    VARCHAR(50),
+    RESULT       INTEGER,
+    MSG          VARCHAR(500),
+    PERCENT_PAID INTEGER,
+    DAILY        NUMERIC(18,4),
+    EMPL_PAYMENT NUMERIC(18,4),
+    KRV_PAYMENT  NUMERIC(18,4),
+    AVG_DAY      NUMERIC(18,4),
+    DAY_HL       INTEGER,
+    AVG_MONTH    NUMERIC(18,4),
+    BASE_AVG_SAL NUMERIC(18,4),
+    COUNT_BABY   INTEGER,
+    CONSTRAINT PK_BD_CALC_HL PRIMARY KEY (ID)
+);
+CREATE INDEX BD_CALC_HL_IDX1 ON BD_CALC_HL (ID_HL);
+
+SET TERM ^ ;
+
+/* The number of the norm CODE valid on DT (the latest period that holds the date); null when no
+   period holds it. */
+CREATE PROCEDURE GET_NORMATIV_NUM (DT DATE, CODE VARCHAR(50))
+RETURNS (VAL NUMERIC(18,2)) AS
+begin
+  val = null;
+  select first 1 cast(v.val as numeric(18,2))
+    from kl_normativ_val v
+    join kl_normativ n on n.id = v.id_kl_normativ
+   where n.code = :code and v.val is not null
+     and (v.bdate is null or v.bdate <= :dt) and (v.edate is null or v.edate >= :dt)
+   order by v.bdate desc nulls last
+    into :val;
+  suspend;
+end^
+
+/* Adds the norm CODE (named NAME when it is new) and its value from BDATE, unless the norm
+   already has a value from that day: what the user has entered is kept. The initial norms carry
+   no creation time, so that every database gets the same rows. */
+CREATE PROCEDURE PR_PUT_NORMATIV_VAL (CODE VARCHAR(50), NAME VARCHAR(500), BDATE DATE, EDATE DATE,
+    VAL DOUBLE PRECISION) AS
+declare variable id_norm integer;
+begin
+  id_norm = null;
+  select n.id from kl_normativ n where n.code = :code into :id_norm;
+  if (id_norm is null) then
+    insert into kl_normativ (code, name, create_user)
+      values (:code, :name, current_user)
+      returning id into :id_norm;
+  if (not exists(select 1 from kl_normativ_val v where v.id_kl_normativ = :id_norm and v.bdate is not distinct from :bdate)) then
+    insert into kl_normativ_val (id_kl_normativ, bdate, edate, val) values (:id_norm, :bdate, :edate, :val);
+end^
+
+/* The program's initial norms, each added where it is missing: the yearly maximum earnings base,
+   the minimum wage, the lump sums for early registration in pregnancy and for the birth of a child,
+   the minimum and maximum monthly child-care benefit and the monthly maximum insurance payment of
+   the accident insurance. Later values are entered in the norms book. RESULT is 1. */
+CREATE PROCEDURE PR_FILL_NORMATIV_TBL RETURNS (RESULT INTEGER) AS
+declare variable n varchar(500);
+begin
+  n = 'Предельная величина базы для начисления страховых взносов на случай временной нетрудоспособности и в связи с материнством';
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2010-01-01', '2010-12-31', 415000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2011-01-01', '2011-12-31', 463000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2012-01-01', '2012-12-31', 512000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2013-01-01', '2013-12-31', 568000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2014-01-01', '2014-12-31', 624000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2015-01-01', '2015-12-31', 670000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2016-01-01', '2016-12-31', 718000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2017-01-01', '2017-12-31', 755000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2018-01-01', '2018-12-31', 815000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2019-01-01', '2019-12-31', 865000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2020-01-01', '2020-12-31', 912000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2021-01-01', '2021-12-31', 966000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2022-01-01', '2022-12-31', 1032000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2023-01-01', '2023-12-31', 1917000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2024-01-01', '2024-12-31', 2225000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2025-01-01', '2025-12-31', 2759000);
+  execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2026-01-01', '2026-12-31', 2979000);
+
+  n = 'Минимальный размер оплаты труда';
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2011-06-01', '2012-12-31', 4611);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2013-01-01', '2013-12-31', 5205);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2014-01-01', '2014-12-31', 5554);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2015-01-01', '2015-12-31', 5965);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2016-01-01', '2016-06-30', 6204);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2016-07-01', '2017-06-30', 7500);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2017-07-01', '2017-12-31', 7800);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2018-01-01', '2018-04-30', 9489);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2018-05-01', '2018-12-31', 11163);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2019-01-01', '2019-12-31', 11280);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2020-01-01', '2020-12-31', 12130);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2021-01-01', '2021-12-31', 12792);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2022-01-01', '2022-05-31', 13890);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2022-06-01', '2022-12-31', 15279);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2023-01-01', '2023-12-31', 16242);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2024-01-01', '2024-12-31', 19242);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2025-01-01', '2025-12-31', 22440);
+  execute procedure pr_put_normativ_val('МРОТ', :n, '2026-01-01', null, 27093);
+
+  n = 'Единовременное пособие женщинам, вставшим на учет в медицинских организациях в ранние сроки беременности';
+  execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2015-01-01', '2016-01-31', 543.67);
+  execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2016-02-01', '2017-01-31', 581.73);
+  execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2017-02-01', '2018-01-31', 613.14);
+  execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2018-02-01', '2019-01-31', 628.47);
+  execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2019-02-01', '2020-01-31', 655.49);
+  execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2020-02-01', '2021-01-31', 675.15);
+  execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2021-02-01', '2022-01-31', 708.23);
+
+  n = 'Единовременное пособие при рождении ребенка';
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2015-01-01', '2016-01-31', 14497.80);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2016-02-01', '2017-01-31', 15512.65);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2017-02-01', '2018-01-31', 16350.33);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2018-02-01', '2019-01-31', 16759.09);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2019-02-01', '2020-01-31', 17479.73);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2020-02-01', '2021-01-31', 18004.12);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2021-02-01', '2022-01-31', 18886.32);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2022-02-01', '2023-01-31', 20472.77);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2023-02-01', '2024-01-31', 22909.03);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2024-02-01', '2025-01-31', 24604.30);
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2025-02-01', null, 26940.71);
+
+  n = 'Минимальный размер ежемесячного пособия по уходу за ребенком';
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2015-01-01', '2016-01-31', 2718.34);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2016-02-01', '2017-01-31', 2908.62);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2017-02-01', '2018-01-31', 3065.69);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2018-02-01', '2019-01-31', 3142.33);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2019-02-01', '2020-01-31', 3277.45);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2020-02-01', '2020-05-31', 3375.77);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2020-06-01', '2020-12-31', 6752.00);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2021-01-01', '2021-12-31', 7082.85);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2022-01-01', '2022-12-31', 7677.81);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2023-01-01', '2023-12-31', 8249.16);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2024-01-01', '2024-12-31', 9227.24);
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2025-01-01', null, 10103.44);
+
+  n = 'Максимальный размер ежемесячного пособия по уходу за ребенком';
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2015-01-01', '2016-12-31', 21554.82);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2017-01-01', '2017-12-31', 23089.04);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2018-01-01', '2018-12-31', 24536.57);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2019-01-01', '2019-12-31', 26152.27);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2020-01-01', '2020-12-31', 27984.66);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2021-01-01', '2021-12-31', 29600.48);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2022-01-01', '2022-12-31', 31282.82);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2023-01-01', '2023-12-31', 33281.39);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2024-01-01', '2024-12-31', 49123.35);
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2025-01-01', null, 68995.48);
+
+  n = 'Максимальный размер ежемесячной страховой выплаты по страхованию от несчастных случаев на производстве';
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2015-01-01', '2016-01-31', 65231.20);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2016-02-01', '2017-01-31', 72290.40);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2017-02-01', '2018-01-31', 74619.00);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2018-02-01', '2019-01-31', 76786.00);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2019-02-01', '2020-01-31', 80553.60);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2020-02-01', '2021-01-31', 83011.20);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2021-02-01', '2022-01-31', 87000.00);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2022-02-01', '2023-01-31', 94018.00);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2023-02-01', '2024-01-31', 105206.00);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2024-02-01', '2025-01-31', 113014.00);
+  execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2025-02-01', null, 123739.00);
+  result = 1;
+  suspend;
+end^
+
+/* Puts the normative classifier back to the program's initial set: every norm and value is
+   removed, then the initial norms and their values are inserted. RESULT is 1 when done. */
+CREATE OR ALTER PROCEDURE PR_REFRESH_NORMATIV_TBL RETURNS (RESULT INTEGER) AS
+begin
+  delete from kl_normativ_val;
+  delete from kl_normativ;
+  select f.result from pr_fill_normativ_tbl f into :result;
+  suspend;
+end^
+
+/* The benefit of case ID, by the public rules of the benefit kinds (DOC_TYPE):
+   - Earnings: method 1 (CALC_METHOD) takes the two years' BASE_SUM, each capped by that year's
+     МАКСБАЗА (not for industrial cases: kind 6 or causes 04, 07); method 0 the entered
+     BASE_AVG_SAL. avg_day is the earnings / 730 for kinds 1 and 6 (BASE_CALC_DAYS 289 or 654 at
+     insurers whose KPS_NUM begins 91 or 92), / (BASE_CALC_DAYS less DAYS_2013_1..3) for kinds 2
+     and 5 (method 0: / BASE_CALC_DAYS); at most the two caps' sum / 730 (not industrial), at least
+     МРОТ of the first day * 24 / 730 * the regional coefficient * KF_SHORT_DAY; rounded half up to
+     kopecks.
+   - Kinds 1, 2 and 6: the daily benefit is 60, 80 or 100 % of avg_day for an insurance record
+     under 5, 5 to under 8, 8 years or more (kind 1, care included), 100 % for kind 2 and
+     industrial cases, rounded half up to kopecks. Kinds 1 and 2 with a record under 6 months, and
+     from VT_DATE of a regime breach, pay at most one МРОТ * the coefficient per calendar month
+     (a day at most МРОТ * coefficient / the month's days); care causes 09, 12 to 15 only take the
+     record bands; industrial cases pay at most 4 * МАКССТРАХ a month, all from the fund. day_hl
+     is the days of BDATE_PERIOD to EDATE_PERIOD less get_hl_excl_days; the days of the excluded
+     periods are not paid; the employer pays the first three paid days of an own illness or injury
+     (causes 01, 02, 10, 11) on a first certificate, the fund the rest.
+   - Kind 5: avg_month = avg_day * 30.4; a month pays 40 % of it within УХОД_МИН and УХОД_МАКС
+     (norms of the month's first paid day), a part month by its days; one BD_ALLOWANCE_STRINGS line
+     per calendar month replaces the case's lines; all from the fund.
+   - Kinds 3 and 4: the lump sum ЕДПОС_УЧЕТ or ЕДПОС_РОЖД of BDATE_PERIOD (or DATE_OUT) * the
+     regional coefficient.
+   Amounts are exact (NUMERIC); the answer is written to BD_CALC_HL. RESULT is 1 on success; 0
+   with MSG when the case cannot be calculated (a missing case, period, year or norm), and then
+   nothing is written. The case's own amounts are never changed here. */
+CREATE PROCEDURE PR_CALC_HL (ID INTEGER)
+RETURNS (RESULT INTEGER, MSG VARCHAR(500), EMPL_PAYMENT NUMERIC(18,4), KRV_PAYMENT NUMERIC(18,4),
+    AVG_DAY NUMERIC(18,4), DAY_HL INTEGER, AVG_MONTH NUMERIC(18,4), BASE_AVG_SAL NUMERIC(18,4),
+    COUNT_BABY_OUT INTEGER) AS
+declare variable found integer;
+declare variable kind integer;
+declare variable cause varchar(10);
+declare variable isfirst integer;
+declare variable rec_months integer;
+declare variable bp date;
+declare variable ep date;
+declare variable date_out date;
+declare variable y1 integer;
+declare variable y2 integer;
+declare variable s1 numeric(18,2);
+declare variable s2 numeric(18,2);
+declare variable method integer;
+declare variable entered_base numeric(18,2);
+declare variable calc_days integer;
+declare variable days1 integer;
+declare variable days2 integer;
+declare variable days3 integer;
+declare variable kf numeric(18,4);
+declare variable coef numeric(18,4);
+declare variable vt date;
+declare variable id_vt integer;
+declare variable kps varchar(20);
+declare variable count_baby integer;
+declare variable industrial smallint;
+declare variable care smallint;
+declare variable cap1 numeric(18,2);
+declare variable cap2 numeric(18,2);
+declare variable base numeric(18,2);
+declare variable divisor integer;
+declare variable raw numeric(18,10);
+declare variable min_day numeric(18,10);
+declare variable max_day numeric(18,10);
+declare variable mrot numeric(18,2);
+declare variable norm numeric(18,2);
+declare variable norm_code varchar(50);
+declare variable dt date;
+declare variable pct integer;
+declare variable daily numeric(18,2);
+declare variable amt numeric(18,2);
+declare variable short_record smallint;
+declare variable breach_from date;
+declare variable maxpay numeric(18,2);
+declare variable empl_days integer;
+declare variable n integer;
+declare variable d date;
+declare variable dim integer;
+declare variable m_start date;
+declare variable m_end date;
+declare variable month40 numeric(18,2);
+declare variable mn numeric(18,2);
+declare variable mx numeric(18,2);
+declare variable monthly numeric(18,2);
+declare variable excl integer;
+begin
+  result = 0; msg = null; empl_payment = 0; krv_payment = 0; avg_day = 0; day_hl = 0; avg_month = 0;
+  base_avg_sal = 0; count_baby_out = null;
+  found = null;
+  select h.id, cast(h.doc_type as integer),
+         (select k.code from kl_cause_disability k where k.id = h.id_cause_disability1),
+         coalesce(h.isfirst, 1), coalesce(h.age_year_insured, 0) * 12 + coalesce(h.age_month_insured, 0),
+         h.bdate_period, h.edate_period, h.date_out, h.year1, h.year2,
+         cast(h.base_sum1 as numeric(18,2)), cast(h.base_sum2 as numeric(18,2)), coalesce(h.calc_method, 1),
+         cast(h.base_avg_sal as numeric(18,2)), h.base_calc_days, coalesce(h.days_2013_1, 0),
+         coalesce(h.days_2013_2, 0), coalesce(h.days_2013_3, 0), cast(coalesce(h.kf_short_day, 1) as numeric(18,4)),
+         cast(coalesce((select r.val from kl_region_koeff r where r.id = h.id_region_koeff), 1) as numeric(18,4)),
+         h.vt_date, h.id_violation_treatment, i.kps_num, h.count_baby
+    from bd_hl h
+    left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
+    left join bd_insureds_org i on i.id = ei.id_insureds_new
+   where h.id = :id
+    into :found, :kind, :cause, :isfirst, :rec_months, :bp, :ep, :date_out, :y1, :y2, :s1, :s2, :method,
+         :entered_base, :calc_days, :days1, :days2, :days3, :kf, :coef, :vt, :id_vt, :kps, :count_baby;
+  if (found is null) then
+  begin
+    msg = 'Случай не найден.';
+    suspend;
+    exit;
+  end
+  count_baby_out = count_baby;
+  if (kind is null or kind not in (1, 2, 3, 4, 5, 6)) then
+  begin
+    msg = 'Расчет для вида пособия не предусмотрен.';
+    suspend;
+    exit;
+  end
+
+  /* Lump sums. */
+  if (kind in (3, 4)) then
+  begin
+    norm_code = iif(kind = 3, 'ЕДПОС_УЧЕТ', 'ЕДПОС_РОЖД');
+    dt = coalesce(bp, date_out, current_date);
+    norm = null;
+    select g.val from get_normativ_num(:dt, :norm_code) g into :norm;
+    if (norm is null) then
+    begin
+      msg = 'Не задан норматив ' || norm_code || ' на ' || lpad(cast(extract(day from dt) as varchar(2)), 2, '0') || '.' ||
+            lpad(cast(extract(month from dt) as varchar(2)), 2, '0') || '.' || extract(year from dt) || '.';
+      suspend;
+      exit;
+    end
+    krv_payment = round(norm * coef, 2);
+    result = 1;
+  end
+  else
+  begin
+    if (bp is null or ep is null or ep < bp) then
+    begin
+      msg = 'Не задан период выплаты пособия.';
+      suspend;
+      exit;
+    end
+    industrial = iif(kind = 6 or cause in ('04', '07'), 1, 0);
+    care = iif(cause in ('09', '12', '13', '14', '15'), 1, 0);
+
+    /* The earnings and the caps of their years. */
+    cap1 = null;
+    cap2 = null;
+    if (y1 is not null) then
+      select g.val from get_normativ_num(dateadd(year, :y1 - 2000, date '2000-01-01'), 'МАКСБАЗА') g into :cap1;
+    if (y2 is not null) then
+      select g.val from get_normativ_num(dateadd(year, :y2 - 2000, date '2000-01-01'), 'МАКСБАЗА') g into :cap2;
+    if (method = 0) then
+      base = coalesce(entered_base, 0);
+    else
+    begin
+      if (y1 is null or y2 is null) then
+      begin
+        msg = 'Не заданы годы расчетного периода.';
+        suspend;
+        exit;
+      end
+      if (industrial = 0 and (cap1 is null or cap2 is null)) then
+      begin
+        msg = 'Не задан норматив МАКСБАЗА на ' || iif(cap1 is null, y1, y2) || ' год.';
+        suspend;
+        exit;
+      end
+      base = iif(industrial = 1, coalesce(s1, 0), minvalue(coalesce(s1, 0), cap1)) +
+             iif(industrial = 1, coalesce(s2, 0), minvalue(coalesce(s2, 0), cap2));
+    end
+    base_avg_sal = base;
+
+    if (kind in (1, 6)) then
+      divisor = iif(method = 0 and calc_days is not null, calc_days,
+                    iif((kps starting with '91' or kps starting with '92') and calc_days in (289, 654), calc_days, 730));
+    else if (method = 0) then
+      divisor = calc_days;
+    else
+      divisor = coalesce(calc_days,
+                         datediff(day from dateadd(year, y1 - 2000, date '2000-01-01')
+                                  to dateadd(year, y1 - 1999, date '2000-01-01')) +
+                         datediff(day from dateadd(year, y2 - 2000, date '2000-01-01')
+                                  to dateadd(year, y2 - 1999, date '2000-01-01')))
+                - days1 - days2 - days3;
+    if (divisor is null or divisor <= 0) then
+    begin
+      msg = 'Не задано количество календарных дней расчетного периода.';
+      suspend;
+      exit;
+    end
+    raw = cast(base as numeric(18,10)) / divisor;
+    if (industrial = 0 and cap1 is not null and cap2 is not null) then
+    begin
+      max_day = cast(cap1 + cap2 as numeric(18,10)) / 730;
+      raw = minvalue(raw, max_day);
+    end
+    mrot = null;
+    select g.val from get_normativ_num(:bp, 'МРОТ') g into :mrot;
+    if (mrot is null) then
+    begin
+      msg = 'Не задан норматив МРОТ на ' || lpad(cast(extract(day from bp) as varchar(2)), 2, '0') || '.' ||
+            lpad(cast(extract(month from bp) as varchar(2)), 2, '0') || '.' || extract(year from bp) || '.';
+      suspend;
+      exit;
+    end
+    min_day = mrot * 24 * coef * kf / 730;
+    raw = maxvalue(raw, min_day);
+    avg_day = round(raw, 2);
+
+    if (kind = 5) then
+    begin
+      avg_month = round(avg_day * 30.4, 2);
+      month40 = round(avg_month * 0.4, 2);
+      /* Every month's norms are there before anything is written. */
+      m_start = bp;
+      while (m_start <= ep) do
+      begin
+        mn = null;
+        mx = null;
+        select g.val from get_normativ_num(:m_start, 'УХОД_МИН') g into :mn;
+        select g.val from get_normativ_num(:m_start, 'УХОД_МАКС') g into :mx;
+        if (mn is null or mx is null) then
+        begin
+          msg = 'Не задан норматив ' || iif(mn is null, 'УХОД_МИН', 'УХОД_МАКС') || ' на ' ||
+                lpad(cast(extract(day from m_start) as varchar(2)), 2, '0') || '.' || lpad(cast(extract(month from m_start) as varchar(2)), 2, '0') || '.' ||
+                extract(year from m_start) || '.';
+          avg_day = 0;
+          avg_month = 0;
+          base_avg_sal = 0;
+          suspend;
+          exit;
+        end
+        m_start = dateadd(1 month to dateadd(1 - extract(day from m_start) day to m_start));
+      end
+      delete from bd_allowance_strings a where a.id_hl = :id;
+      m_start = bp;
+      while (m_start <= ep) do
+      begin
+        select g.val from get_normativ_num(:m_start, 'УХОД_МИН') g into :mn;
+        select g.val from get_normativ_num(:m_start, 'УХОД_МАКС') g into :mx;
+        monthly = minvalue(maxvalue(month40, mn), mx);
+        m_end = dateadd(-1 day to dateadd(1 month to dateadd(1 - extract(day from m_start) day to m_start)));
+        dim = extract(day from m_end);
+        if (m_end > ep) then
+          m_end = ep;
+        n = m_end - m_start + 1;
+        if (n = dim) then
+          amt = monthly;
+        else
+          amt = round(cast(monthly * n as numeric(18,6)) / dim, 2);
+        insert into bd_allowance_strings (id, id_hl, bdate, edate, ryear, rmonth, val)
+          values (gen_id(gen_bd_allowance_strings_id, 1), :id, :m_start, :m_end, extract(year from :m_start),
+                  extract(month from :m_start), :amt);
+        krv_payment = krv_payment + amt;
+        m_start = m_end + 1;
+      end
+      day_hl = ep - bp + 1;
+      result = 1;
+    end
+    else
+    begin
+      pct = 100;
+      if (kind = 1 and industrial = 0) then
+        pct = iif(rec_months < 60, 60, iif(rec_months < 96, 80, 100));
+      daily = round(avg_day * pct / 100, 2);
+      short_record = iif(kind in (1, 2) and care = 0 and industrial = 0 and rec_months < 6, 1, 0);
+      breach_from = iif(kind in (1, 2) and care = 0 and industrial = 0 and id_vt is not null, vt, null);
+      maxpay = null;
+      if (industrial = 1) then
+      begin
+        select g.val from get_normativ_num(:bp, 'МАКССТРАХ') g into :maxpay;
+        if (maxpay is null) then
+        begin
+          msg = 'Не задан норматив МАКССТРАХ на ' || lpad(cast(extract(day from bp) as varchar(2)), 2, '0') || '.' ||
+                lpad(cast(extract(month from bp) as varchar(2)), 2, '0') || '.' || extract(year from bp) || '.';
+          avg_day = 0;
+          base_avg_sal = 0;
+          suspend;
+          exit;
+        end
+      end
+      empl_days = iif(kind = 1 and industrial = 0 and care = 0 and isfirst = 1 and cause in ('01', '02', '10', '11'), 3, 0);
+      n = 0;
+      d = bp;
+      while (d <= ep) do
+      begin
+        if (not exists(select 1 from db_periods_excl p where p.id_hl = :id and p.bdate is not null
+                       and p.edate is not null and :d between p.bdate and p.edate)) then
+        begin
+          n = n + 1;
+          amt = daily;
+          dim = extract(day from dateadd(-1 day to dateadd(1 month to dateadd(1 - extract(day from d) day to d))));
+          if (short_record = 1 or (breach_from is not null and d >= breach_from)) then
+            amt = minvalue(amt, round(cast(mrot * coef as numeric(18,6)) / dim, 2));
+          if (industrial = 1) then
+            amt = minvalue(amt, round(cast(4 * maxpay as numeric(18,6)) / dim, 2));
+          if (n <= empl_days) then
+            empl_payment = empl_payment + amt;
+          else
+            krv_payment = krv_payment + amt;
+        end
+        d = d + 1;
+      end
+      excl = 0;
+      select x.days from get_hl_excl_days(:id) x into :excl;
+      day_hl = ep - bp + 1 - coalesce(excl, 0);
+      result = 1;
+    end
+  end
+
+  delete from bd_calc_hl c where c.id_hl = :id;
+  insert into bd_calc_hl (id, id_hl, calc_date, calc_user, result, msg, percent_paid, daily, empl_payment,
+                          krv_payment, avg_day, day_hl, avg_month, base_avg_sal, count_baby)
+    values (gen_id(gen_bd_calc_hl_id, 1), :id, current_timestamp, current_user, :result, :msg, :pct, :daily,
+            :empl_payment, :krv_payment, :avg_day, :day_hl, :avg_month, :base_avg_sal, :count_baby_out);
+  suspend;
+end^
+
+SET TERM ; ^
+
+SELECT RESULT FROM PR_FILL_NORMATIV_TBL;

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(Norms, NameIsSavedAndTheNormStaysCurrent) {
     TfrNormativ book(nullptr);
-    ASSERT_EQ(book.dsRefer.RecordCount(), 2); // the initial norm and ours
+    ASSERT_EQ(book.dsRefer.RecordCount(), 8); // the seven initial norms and ours
     ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("CODE"), QStringLiteral("МАКСБАЗА")));
     book.dsRefer.Edit();
     book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Другое имя"));
@@ -65,9 +65,9 @@ TEST_F(Norms, DeleteIsNeverOfferedOnTheSharedToolbar) {
 TEST_F(Norms, ValuesFollowTheCurrentNorm) {
     TfrNormativ book(nullptr);
     ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("CODE"), QStringLiteral("МАКСБАЗА")));
-    EXPECT_EQ(book.dsReferChild.RecordCount(), 10);
+    EXPECT_EQ(book.dsReferChild.RecordCount(), 17);
     // newest first
-    EXPECT_EQ(book.dsReferChild.FieldByName(QStringLiteral("BDATE")).value().toDate(), QDate(2020, 1, 1));
+    EXPECT_EQ(book.dsReferChild.FieldByName(QStringLiteral("BDATE")).value().toDate(), QDate(2026, 1, 1));
     EXPECT_TRUE(book.Panel2->isVisibleTo(&book));
 
     ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 100));
@@ -140,16 +140,16 @@ TEST_F(Norms, InitialValuesAfterTheQuestion) {
     EXPECT_EQ(defaultsBound, 1);
     messages.answer(Platform::Ui::Id::No);
     EXPECT_FALSE(book->actDefExecute());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV")).toInt(), 8);
 
     EXPECT_TRUE(book->actDefExecute());
     EXPECT_EQ(messages.texts(),
               (QStringList{QStringLiteral("Подтверждаете установку исходных значений нормативов?"),
                            QStringLiteral("Подтверждаете установку исходных значений нормативов?"),
                            QStringLiteral("Установлены исходные нормативные данные!")}));
-    EXPECT_EQ(book->dsRefer.RecordCount(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV_VAL")).toInt(), 10);
+    EXPECT_EQ(book->dsRefer.RecordCount(), 7);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV")).toInt(), 7);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV_VAL")).toInt(), 86);
     book->show();
     EXPECT_TRUE(book->close());
     EXPECT_EQ(defaultsHidden, 1);
