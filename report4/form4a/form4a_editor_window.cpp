@@ -167,7 +167,6 @@ TfrEditF4a::TfrEditF4a(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pa
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4a"));
     resize(800, 600);
     F4aExportErrors.clear();
-    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
 
     const auto action = [this](const char *name, const QString &text) {
         auto *a = new QAction(text, this);
@@ -432,23 +431,28 @@ void TfrEditF4a::actCreXMLExecute() {
         m_dm.ExportFileName.clear();
         return;
     }
+    // The window goes away with the close below: what the signing needs is taken first.
+    Core::TDM &dm = m_dm;
+    Core::WindowRegistry *windows = m_windows;
+    const std::function<void()> signing = runSigning;
     {
         Platform::Ui::WaitCursor wait;
-        // An editor whose pending post fails stays open, and nothing is signed.
+        // Closed at once, without handing control to the event loop, which would delete the
+        // window under this command. An editor whose pending post fails stays open, and nothing
+        // is signed.
         if (!close()) {
-            m_dm.ExportFileName.clear();
+            dm.ExportFileName.clear();
             return;
         }
-        if (m_windows)
-            if (QWidget *list = m_windows->instance(Core::WindowKind::frmF4a); list && !list->close()) {
-                m_dm.ExportFileName.clear();
+        if (windows)
+            if (QWidget *list = windows->instance(Core::WindowKind::frmF4a); list && !list->close()) {
+                dm.ExportFileName.clear();
                 return;
             }
-        QCoreApplication::processEvents();
     }
-    m_dm.SignedFileExt = QStringLiteral("e4a");
-    if (!m_dm.ExportFileName.isEmpty() && runSigning)
-        runSigning();
+    dm.SignedFileExt = QStringLiteral("e4a");
+    if (!dm.ExportFileName.isEmpty() && signing)
+        signing();
 }
 
 void TfrEditF4a::actFRDesignExecute() {

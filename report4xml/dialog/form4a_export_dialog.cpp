@@ -2,10 +2,10 @@
 
 #include <report4xml/core/report_errors.h>
 #include <report4xml/core/report_export.h>
+#include <report4xml/dialog/report_export_dialog.h>
 #include <platform/ui/message_box.h>
 #include <platform/xml/writer.h>
 
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -40,17 +40,7 @@ TDMXML_F4a::TDMXML_F4a(QObject *owner, Core::ISigningHandoff &handoff, Core::TXM
                        QStringList &errors)
     : QObject(owner), m_handoff(handoff), m_value(std::move(value)), m_errors(errors) {
     askPath = [this](const QString &proposedName, const QString &folder) {
-        QFileDialog dialog(qobject_cast<QWidget *>(parent()), QStringLiteral("Местоположение файла XML"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilter(QStringLiteral("XML документ (*.xml)"));
-        dialog.setDefaultSuffix(QStringLiteral("xml"));
-        dialog.setSizeGripEnabled(true);
-        dialog.setDirectory(folder);
-        dialog.selectFile(proposedName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        return askXmlSavePath(qobject_cast<QWidget *>(parent()), proposedName, folder);
     };
 }
 

@@ -311,4 +311,33 @@ TEST_F(Form4a, EditorCloseAndPrint) {
     EXPECT_EQ(scalar(QStringLiteral("select year_num from bd_f4a where id = 1")).toInt(), 2014);
 }
 
+TEST_F(Form4a, SigningClosesTheEditorAndTheListFirst) {
+    db.run({QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num) values (1, 501, 601, 2012)")});
+    reopen();
+    windows.setInstance(Core::WindowKind::frmF4a, list.get());
+    list->actEdit->trigger();
+    QPointer<TfrEditF4a> e = editor();
+    ASSERT_FALSE(e.isNull());
+    const QString path = QDir(programDir.path()).filePath(QStringLiteral("s.xml"));
+    e->exporter()->askPath = [path](const QString &, const QString &) { return path; };
+    QPointer<TfrmF4a> shownList = list.get();
+    bool editorGone = false, listClosed = false;
+    QString signedPath, signedExt;
+    e->runSigning = [&] {
+        editorGone = editor() == nullptr;
+        listClosed = !shownList || !shownList->isVisible();
+        signedPath = dm.ExportFileName;
+        signedExt = dm.SignedFileExt;
+    };
+    messages.answer(Id::Yes);
+    e->actCreXML->trigger();
+    EXPECT_TRUE(editorGone);
+    EXPECT_TRUE(listClosed);
+    EXPECT_EQ(signedPath, path);
+    EXPECT_EQ(signedExt, QStringLiteral("e4a"));
+    QApplication::processEvents();
+    if (shownList.isNull())
+        (void)list.release(); // closed and deleted by itself
+}
+
 } // namespace
