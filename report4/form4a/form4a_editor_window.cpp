@@ -417,9 +417,6 @@ Report4Xml::Dialog::TDMXML_F4a *TfrEditF4a::exporter() {
 }
 
 void TfrEditF4a::actCreXMLExecute() {
-    // A pending edit is written first, so that the file holds what the window shows.
-    if (m_dm.dsF4aEdit.isEditing())
-        m_dm.dsF4aEdit.Post();
     const int result = exporter()->ExportReport();
     if (result != 1) {
         // Nothing was written (a failed export leaves an existing file as it was).
@@ -460,8 +457,6 @@ void TfrEditF4a::actFRDesignExecute() {
     Platform::Print::PreparedReport document;
     {
         Platform::Ui::WaitCursor wait;
-        if (m_dm.dsF4aEdit.isEditing())
-            m_dm.dsF4aEdit.Post();
         print.Close();
         print.setParam(QStringLiteral("id_f4a"), m_dm.dsF4aEdit.FieldByName(QStringLiteral("ID")).value());
         print.Open();

@@ -3162,13 +3162,13 @@ ALTER TABLE BD_F4A
     ADD MODIFY_USER VARCHAR(50),
     ADD MODIFY_DATE TIMESTAMP;
 
-/* The person type of voluntarily insured persons (form 4a). */
-UPDATE OR INSERT INTO KL_TYPE_EMPLOYE (ID, CODE, NAME, CODE_TYPE_OBJECT) VALUES (16, 'VLT', 'Добровольно застрахованное лицо', 'ISR') MATCHING (CODE);
 
 SET TERM ^ ;
-/* The person of type "VLT" (voluntarily insured) with the full name NAME, not expired; created with
-   the telephone, e-mail and the address text CADDR (a registration address) when there is none.
-   The other arguments stand for the person's further details and are not used. No name: null. */
+/* The person of type TYPE_CODE ("VLT": voluntarily insured) with the full name NAME, not expired;
+   created with the telephone, e-mail and the address text CADDR (a registration address) when
+   there is none. A type code the database does not know yet is recorded under the first free id
+   (16 to 30) as a type of insured persons. The other arguments stand for the person's further
+   details and are not used. No name: null. */
 CREATE OR ALTER PROCEDURE PR_INSERT_EMPLOYE (
     SURNAME VARCHAR(64), FSTNAME VARCHAR(64), NAME VARCHAR(250), PATNAME VARCHAR(64), BIRTHDAY DATE,
     SEX SMALLINT, SNILS VARCHAR(14), INN_EMPLOYE VARCHAR(12), IS_RESIDENT SMALLINT, NOTE VARCHAR(255),
@@ -3177,6 +3177,7 @@ CREATE OR ALTER PROCEDURE PR_INSERT_EMPLOYE (
 RETURNS (ID_EMPLOYE INTEGER) AS
 declare variable type_id integer;
 declare variable id_address integer;
+declare variable n integer;
 begin
   id_employe = null;
   if (coalesce(trim(name), '') = '') then
@@ -3184,7 +3185,21 @@ begin
     suspend;
     exit;
   end
-  select k.id from kl_type_employe k where k.code = coalesce(:type_code, 'VLT') into :type_id;
+  type_code = coalesce(nullif(trim(type_code), ''), 'VLT');
+  select k.id from kl_type_employe k where k.code = :type_code into :type_id;
+  if (type_id is null) then
+  begin
+    n = 16;
+    while (n <= 30 and type_id is null) do
+    begin
+      if (not exists (select 1 from kl_type_employe k where k.id = :n)) then
+        type_id = n;
+      n = n + 1;
+    end
+    if (type_id is not null) then
+      insert into kl_type_employe (id, code, name, code_type_object)
+        values (:type_id, :type_code, iif(:type_code = 'VLT', 'Добровольно застрахованное лицо', :type_code), 'ISR');
+  end
   select first 1 e.id from bd_employes_insur e
     where upper(trim(e.name)) = upper(trim(:name))
       and coalesce(e.date_expiry, cast('01.01.2050' as date)) > cast('today' as date)
@@ -3349,56 +3364,68 @@ RETURNS (
     PN5 CHAR(1),
     PN6 CHAR(1)) AS
 begin
-  for select f.cre_date, f.year_num, f.wro, f.t1ssg, f.t1pd1, f.t1pd2, f.t1pd3, f.t1pd4, f.t1pd5, f.t1pd6, f.t1pd7, f.t1pd8, f.t1pd9, f.t1pd10, f.t1pd11, f.t1pd12, f.t1nd1, f.t1nd2, f.t1nd3, f.t1nd4, f.t1nd5, f.t1nd6, f.t1nd7, f.t1nd8, f.t1nd9, f.t1nd10, f.t1nd11, f.t1nd12, f.t1dd1, f.t1dd2, f.t1dd3, f.t1dd4, f.t1dd5, f.t1dd6, f.t1dd7, f.t1dd8, f.t1dd9, f.t1dd10, f.t1dd11, f.t1dd12, f.t1sd1, f.t1sd2, f.t1sd3, f.t1sd4, f.t1sd5, f.t1sd6, f.t1sd7, f.t1sd8, f.t1sd9, f.t1sd10, f.t1sd11, f.t1sd12, f.t2cns1, f.t2sd1, f.t2sd2, f.t2sd4, f.t2sd5, f.t2sd6, f.t2sd7, f.t2sd8, i.reg_num, i.kps_num, i.dop_num, i.inn, i.ogrn, e.name, e.phone, e.email, a.address
+  for select f.cre_date, f.year_num, f.wro, f.t1ssg, f.t1pd1, f.t1pd2, f.t1pd3, f.t1pd4, f.t1pd5, f.t1pd6,
+      f.t1pd7, f.t1pd8, f.t1pd9, f.t1pd10, f.t1pd11, f.t1pd12, f.t1nd1, f.t1nd2, f.t1nd3, f.t1nd4,
+      f.t1nd5, f.t1nd6, f.t1nd7, f.t1nd8, f.t1nd9, f.t1nd10, f.t1nd11, f.t1nd12, f.t1dd1, f.t1dd2,
+      f.t1dd3, f.t1dd4, f.t1dd5, f.t1dd6, f.t1dd7, f.t1dd8, f.t1dd9, f.t1dd10, f.t1dd11, f.t1dd12,
+      f.t1sd1, f.t1sd2, f.t1sd3, f.t1sd4, f.t1sd5, f.t1sd6, f.t1sd7, f.t1sd8, f.t1sd9, f.t1sd10,
+      f.t1sd11, f.t1sd12, f.t2cns1, f.t2sd1, f.t2sd2, f.t2sd4, f.t2sd5, f.t2sd6, f.t2sd7, f.t2sd8,
+      i.reg_num, i.kps_num, i.dop_num, i.inn, i.ogrn, e.name, e.phone, e.email, a.address
     from bd_f4a f
     left join bd_insureds_org i on i.id = f.id_insureds_new
     left join bd_employes_insur e on e.id = f.id_employes_new
     left join bd_address a on a.id = e.id_address_main
     where f.id = :id_f4a
-    into :cre_date, :year_num, :wro, :t1ssg, :t1pd1, :t1pd2, :t1pd3, :t1pd4, :t1pd5, :t1pd6, :t1pd7, :t1pd8, :t1pd9, :t1pd10, :t1pd11, :t1pd12, :t1nd1, :t1nd2, :t1nd3, :t1nd4, :t1nd5, :t1nd6, :t1nd7, :t1nd8, :t1nd9, :t1nd10, :t1nd11, :t1nd12, :t1dd1, :t1dd2, :t1dd3, :t1dd4, :t1dd5, :t1dd6, :t1dd7, :t1dd8, :t1dd9, :t1dd10, :t1dd11, :t1dd12, :t1sd1, :t1sd2, :t1sd3, :t1sd4, :t1sd5, :t1sd6, :t1sd7, :t1sd8, :t1sd9, :t1sd10, :t1sd11, :t1sd12, :t2cns1, :t2sd1, :t2sd2, :t2sd4, :t2sd5, :t2sd6, :t2sd7, :t2sd8, :reg_num, :kps_num, :dop_num, :inn, :ogrn, :name, :phone, :email, :address do
+    into :cre_date, :year_num, :wro, :t1ssg, :t1pd1, :t1pd2, :t1pd3, :t1pd4, :t1pd5, :t1pd6, :t1pd7,
+      :t1pd8, :t1pd9, :t1pd10, :t1pd11, :t1pd12, :t1nd1, :t1nd2, :t1nd3, :t1nd4, :t1nd5, :t1nd6,
+      :t1nd7, :t1nd8, :t1nd9, :t1nd10, :t1nd11, :t1nd12, :t1dd1, :t1dd2, :t1dd3, :t1dd4, :t1dd5,
+      :t1dd6, :t1dd7, :t1dd8, :t1dd9, :t1dd10, :t1dd11, :t1dd12, :t1sd1, :t1sd2, :t1sd3, :t1sd4,
+      :t1sd5, :t1sd6, :t1sd7, :t1sd8, :t1sd9, :t1sd10, :t1sd11, :t1sd12, :t2cns1, :t2sd1, :t2sd2,
+      :t2sd4, :t2sd5, :t2sd6, :t2sd7, :t2sd8, :reg_num, :kps_num, :dop_num, :inn, :ogrn, :name,
+      :phone, :email, :address do
   begin
-  reg_num1 = nullif(substring(coalesce(reg_num, '') from 1 for 1), '');
-  reg_num2 = nullif(substring(coalesce(reg_num, '') from 2 for 1), '');
-  reg_num3 = nullif(substring(coalesce(reg_num, '') from 3 for 1), '');
-  reg_num4 = nullif(substring(coalesce(reg_num, '') from 4 for 1), '');
-  reg_num5 = nullif(substring(coalesce(reg_num, '') from 5 for 1), '');
-  reg_num6 = nullif(substring(coalesce(reg_num, '') from 6 for 1), '');
-  reg_num7 = nullif(substring(coalesce(reg_num, '') from 7 for 1), '');
-  reg_num8 = nullif(substring(coalesce(reg_num, '') from 8 for 1), '');
-  reg_num9 = nullif(substring(coalesce(reg_num, '') from 9 for 1), '');
-  reg_num10 = nullif(substring(coalesce(reg_num, '') from 10 for 1), '');
-  kps_num1 = nullif(substring(coalesce(kps_num, '') from 1 for 1), '');
-  kps_num2 = nullif(substring(coalesce(kps_num, '') from 2 for 1), '');
-  kps_num3 = nullif(substring(coalesce(kps_num, '') from 3 for 1), '');
-  kps_num4 = nullif(substring(coalesce(kps_num, '') from 4 for 1), '');
-  kps_num5 = nullif(substring(coalesce(kps_num, '') from 5 for 1), '');
-  inn1 = nullif(substring(coalesce(inn, '') from 1 for 1), '');
-  inn2 = nullif(substring(coalesce(inn, '') from 2 for 1), '');
-  inn3 = nullif(substring(coalesce(inn, '') from 3 for 1), '');
-  inn4 = nullif(substring(coalesce(inn, '') from 4 for 1), '');
-  inn5 = nullif(substring(coalesce(inn, '') from 5 for 1), '');
-  inn6 = nullif(substring(coalesce(inn, '') from 6 for 1), '');
-  inn7 = nullif(substring(coalesce(inn, '') from 7 for 1), '');
-  inn8 = nullif(substring(coalesce(inn, '') from 8 for 1), '');
-  inn9 = nullif(substring(coalesce(inn, '') from 9 for 1), '');
-  inn10 = nullif(substring(coalesce(inn, '') from 10 for 1), '');
-  inn11 = nullif(substring(coalesce(inn, '') from 11 for 1), '');
-  inn12 = nullif(substring(coalesce(inn, '') from 12 for 1), '');
-  ogrn1 = nullif(substring(coalesce(ogrn, '') from 1 for 1), '');
-  ogrn2 = nullif(substring(coalesce(ogrn, '') from 2 for 1), '');
-  ogrn3 = nullif(substring(coalesce(ogrn, '') from 3 for 1), '');
-  ogrn4 = nullif(substring(coalesce(ogrn, '') from 4 for 1), '');
-  ogrn5 = nullif(substring(coalesce(ogrn, '') from 5 for 1), '');
-  ogrn6 = nullif(substring(coalesce(ogrn, '') from 6 for 1), '');
-  ogrn7 = nullif(substring(coalesce(ogrn, '') from 7 for 1), '');
-  ogrn8 = nullif(substring(coalesce(ogrn, '') from 8 for 1), '');
-  ogrn9 = nullif(substring(coalesce(ogrn, '') from 9 for 1), '');
-  ogrn10 = nullif(substring(coalesce(ogrn, '') from 10 for 1), '');
-  ogrn11 = nullif(substring(coalesce(ogrn, '') from 11 for 1), '');
-  ogrn12 = nullif(substring(coalesce(ogrn, '') from 12 for 1), '');
-  ogrn13 = nullif(substring(coalesce(ogrn, '') from 13 for 1), '');
-  ogrn14 = nullif(substring(coalesce(ogrn, '') from 14 for 1), '');
-  ogrn15 = nullif(substring(coalesce(ogrn, '') from 15 for 1), '');
+    reg_num1 = nullif(substring(coalesce(reg_num, '') from 1 for 1), '');
+    reg_num2 = nullif(substring(coalesce(reg_num, '') from 2 for 1), '');
+    reg_num3 = nullif(substring(coalesce(reg_num, '') from 3 for 1), '');
+    reg_num4 = nullif(substring(coalesce(reg_num, '') from 4 for 1), '');
+    reg_num5 = nullif(substring(coalesce(reg_num, '') from 5 for 1), '');
+    reg_num6 = nullif(substring(coalesce(reg_num, '') from 6 for 1), '');
+    reg_num7 = nullif(substring(coalesce(reg_num, '') from 7 for 1), '');
+    reg_num8 = nullif(substring(coalesce(reg_num, '') from 8 for 1), '');
+    reg_num9 = nullif(substring(coalesce(reg_num, '') from 9 for 1), '');
+    reg_num10 = nullif(substring(coalesce(reg_num, '') from 10 for 1), '');
+    kps_num1 = nullif(substring(coalesce(kps_num, '') from 1 for 1), '');
+    kps_num2 = nullif(substring(coalesce(kps_num, '') from 2 for 1), '');
+    kps_num3 = nullif(substring(coalesce(kps_num, '') from 3 for 1), '');
+    kps_num4 = nullif(substring(coalesce(kps_num, '') from 4 for 1), '');
+    kps_num5 = nullif(substring(coalesce(kps_num, '') from 5 for 1), '');
+    inn1 = nullif(substring(coalesce(inn, '') from 1 for 1), '');
+    inn2 = nullif(substring(coalesce(inn, '') from 2 for 1), '');
+    inn3 = nullif(substring(coalesce(inn, '') from 3 for 1), '');
+    inn4 = nullif(substring(coalesce(inn, '') from 4 for 1), '');
+    inn5 = nullif(substring(coalesce(inn, '') from 5 for 1), '');
+    inn6 = nullif(substring(coalesce(inn, '') from 6 for 1), '');
+    inn7 = nullif(substring(coalesce(inn, '') from 7 for 1), '');
+    inn8 = nullif(substring(coalesce(inn, '') from 8 for 1), '');
+    inn9 = nullif(substring(coalesce(inn, '') from 9 for 1), '');
+    inn10 = nullif(substring(coalesce(inn, '') from 10 for 1), '');
+    inn11 = nullif(substring(coalesce(inn, '') from 11 for 1), '');
+    inn12 = nullif(substring(coalesce(inn, '') from 12 for 1), '');
+    ogrn1 = nullif(substring(coalesce(ogrn, '') from 1 for 1), '');
+    ogrn2 = nullif(substring(coalesce(ogrn, '') from 2 for 1), '');
+    ogrn3 = nullif(substring(coalesce(ogrn, '') from 3 for 1), '');
+    ogrn4 = nullif(substring(coalesce(ogrn, '') from 4 for 1), '');
+    ogrn5 = nullif(substring(coalesce(ogrn, '') from 5 for 1), '');
+    ogrn6 = nullif(substring(coalesce(ogrn, '') from 6 for 1), '');
+    ogrn7 = nullif(substring(coalesce(ogrn, '') from 7 for 1), '');
+    ogrn8 = nullif(substring(coalesce(ogrn, '') from 8 for 1), '');
+    ogrn9 = nullif(substring(coalesce(ogrn, '') from 9 for 1), '');
+    ogrn10 = nullif(substring(coalesce(ogrn, '') from 10 for 1), '');
+    ogrn11 = nullif(substring(coalesce(ogrn, '') from 11 for 1), '');
+    ogrn12 = nullif(substring(coalesce(ogrn, '') from 12 for 1), '');
+    ogrn13 = nullif(substring(coalesce(ogrn, '') from 13 for 1), '');
+    ogrn14 = nullif(substring(coalesce(ogrn, '') from 14 for 1), '');
+    ogrn15 = nullif(substring(coalesce(ogrn, '') from 15 for 1), '');
     t1calc13 = coalesce(t1sd1, 0) + coalesce(t1sd2, 0) + coalesce(t1sd3, 0) + coalesce(t1sd4, 0) + coalesce(t1sd5, 0) + coalesce(t1sd6, 0) + coalesce(t1sd7, 0) + coalesce(t1sd8, 0) + coalesce(t1sd9, 0) + coalesce(t1sd10, 0) + coalesce(t1sd11, 0) + coalesce(t1sd12, 0);
     t2calc3 = coalesce(t2sd4, 0) + coalesce(t2sd5, 0);
     t2calc9 = coalesce(t2sd1, 0) + coalesce(t2sd2, 0) + t2calc3 + coalesce(t2sd6, 0) + coalesce(t2sd7, 0)

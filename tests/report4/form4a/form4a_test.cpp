@@ -43,7 +43,9 @@ protected:
         QDir(Core::AppPath).mkpath(QStringLiteral("TEMPLATE"));
         QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/f4a_2011.vpt"),
                     Core::AppPath + QStringLiteral("/TEMPLATE/f4a_2011.vpt"));
-        db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num, inn, kps_num) values (501, "
+        db.run({QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values (16, 'VLT', "
+                               "'Добровольно застрахованное лицо', 'ISR')"),
+                QStringLiteral("insert into bd_insureds_org (id, name, reg_num, inn, kps_num) values (501, "
                                "'Ромашка', '1234567890', '7701234567', '12345')"),
                 QStringLiteral("insert into bd_employes_insur (id, name, phone, type_empl) values (601, "
                                "'Петров Петр Петрович', '123', 65536)")});
@@ -338,6 +340,30 @@ TEST_F(Form4a, SigningClosesTheEditorAndTheListFirst) {
     QApplication::processEvents();
     if (shownList.isNull())
         (void)list.release(); // closed and deleted by itself
+}
+
+TEST_F(Form4a, PickingAndClearingTheInsurerAndThePerson) {
+    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (502, 'Лютик', '2223334445')"),
+            QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num) values (1, 501, 601, 2012)")});
+    reopen();
+    list->actEdit->trigger();
+    TfrEditF4a *e = editor();
+    ASSERT_NE(e, nullptr);
+    const DataSet &edit = dm.dsF4aEdit;
+    e->insurerButton(1);
+    for (const char *column : {"INSUREDS_NAME_REF", "REG_NUM", "KPS_NUM", "INN", "OGRN"})
+        EXPECT_TRUE(edit.FieldByName(QLatin1String(column)).isNull()) << column;
+    e->pickInsurer = [] { return 502; };
+    e->insurerButton(0);
+    EXPECT_EQ(edit.FieldByName(QStringLiteral("REG_NUM")).asString(), QStringLiteral("2223334445"));
+    e->pickPerson = [] { return 0; }; // the book closed without a choice
+    e->personButton(0);
+    EXPECT_EQ(edit.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Петров Петр Петрович"));
+    e->personButton(1);
+    EXPECT_TRUE(edit.FieldByName(QStringLiteral("NAME")).isNull());
+    Platform::Ui::TryCommit(dm.Transact, false);
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(id_employes_new, 0) || '/' || id_insureds_new from bd_f4a")),
+              QStringLiteral("0/502"));
 }
 
 } // namespace
