@@ -30,6 +30,8 @@
 #include <platform/ui/query_services.h>
 #include <report4/common/report_data_sets.h>
 #include <report4/edition2017/editor_window_2017.h>
+#include <report4/form4a/form4a_data_sets.h>
+#include <report4/form4a/form4a_editor_window.h>
 #include <report4/list/report_list_window.h>
 #include <benefits/case/case_data_sets.h>
 #include <benefits/editor/case_editor_window.h>
@@ -174,6 +176,7 @@ void registerWindows(Core::WindowRegistry &registry) {
                             [&registry](int) -> QWidget * { return new Benefits::TfrmHL(*Core::DM, registry); });
     Benefits::registerCaseEditorWindow(registry);
     Report4::Edition2017::registerEditor2017Window(registry);
+    Report4::Form4a::registerForm4aWindows(registry);
     registry.registerCommand(Core::ShellCommand::AccessRights,
                              [] { Refbooks::Persons::ShowAccountBook(QApplication::activeWindow()); });
     registry.registerWindow(Core::WindowKind::frRestoreDB, [](int mode) -> QWidget * {
@@ -227,6 +230,7 @@ void registerSubsystems(Core::TDMActions &dma) {
     if (Core::DM) {
         Report4::setupReportDataSets(*Core::DM);
         Benefits::setupBenefitDataSets(*Core::DM);
+        Report4::Form4a::setupForm4aDataSets(*Core::DM);
     }
     connectBooks();
     registerWindows(dma.Windows);

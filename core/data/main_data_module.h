@@ -122,6 +122,21 @@ public:
     // The print sources "F4" (current record only), "Inost", "Patent" and "Dogov" + CR + LF.
     QList<ReportPrintSource> ReportPrintSources();
 
+    // Form 4a (form4a_data.cpp): the list, the report being edited and its print row, on
+    // Transact; the form 4a subsystem sets up their statements and fields at start.
+    Platform::Db::DataSet dsF4a{Transact, QStringLiteral("dsF4a")};
+    Platform::Db::DataSet dsF4aEdit{Transact, QStringLiteral("dsF4aEdit")};
+    Platform::Db::DataSet dsRepF4a{Transact, QStringLiteral("dsRepF4a")};
+    Platform::Db::DataSource srF4a{&dsF4a};
+    Platform::Db::DataSource srF4aEdit{&dsF4aEdit};
+    // Commit retaining of Transact through TryCommit.
+    void dsF4aAfterDelete(Platform::Db::DataSet &dataSet);
+    // T1CALC13 (the twelve payments), T2CALC3 (T2SD4 + T2SD5) and T2CALC9 (the benefits with
+    // T2CALC3); an empty amount counts as 0.
+    void dsF4aEditCalcFields(Platform::Db::DataSet &dataSet);
+    // The print source "frxDBRepF4a" over dsRepF4a.
+    ReportPrintSource F4aPrintSource();
+
     // The benefit-case register: the journal's list, the case being edited and its downtime
     // periods, on Transact; the benefit subsystem sets up their statements, fields and events at
     // start. The constant lists (ID, NAME) of the case editor read through TransactionLup.

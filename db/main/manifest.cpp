@@ -862,6 +862,13 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_PUT_NORMATIV_VAL", 133},
     {K::Procedure, "PR_FILL_NORMATIV_TBL", 133},
     {K::Procedure, "PR_CALC_HL", 133},
+    {K::Column, "BD_F4A.ID_INSUREDS_NEW", 133},
+    {K::Column, "BD_F4A.ID_EMPLOYES_NEW", 133},
+    {K::Column, "BD_F4A.CRE_DATE", 133},
+    {K::Column, "BD_F4A.T1SSG", 133},
+    {K::Column, "BD_F4A.DATE_EXPIRY", 133},
+    {K::Procedure, "PR_INSERT_EMPLOYE", 133},
+    {K::Procedure, "REP_FORMA_F4A", 133},
 };
 
 } // namespace

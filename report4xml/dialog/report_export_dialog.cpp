@@ -47,8 +47,8 @@ private:
 TDMXML2KRV::TDMXML2KRV(QObject *owner, Core::IReportSource &source, Core::ISigningHandoff &handoff)
     : QObject(owner), m_source(source), m_handoff(handoff) {}
 
-QString TDMXML2KRV::askPath(const QString &proposedName, const QString &folder) {
-    QFileDialog dialog(qobject_cast<QWidget *>(parent()), QStringLiteral("Местоположение файла XML"));
+QString askXmlSavePath(QWidget *parent, const QString &proposedName, const QString &folder) {
+    QFileDialog dialog(parent, QStringLiteral("Местоположение файла XML"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("XML документ (*.xml)"));
@@ -59,6 +59,10 @@ QString TDMXML2KRV::askPath(const QString &proposedName, const QString &folder) 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+QString TDMXML2KRV::askPath(const QString &proposedName, const QString &folder) {
+    return askXmlSavePath(qobject_cast<QWidget *>(parent()), proposedName, folder);
 }
 
 QString TDMXML2KRV::AskFileName(const QString &registrationNumber, int year, const QString &month) {

@@ -5,12 +5,19 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 namespace Report4Xml::Dialog {
 
 // The name of the setting (under the program's key) that holds the fund's namespace URI of the
 // report file, and its default.
 extern const QString FundNamespaceSetting;
 extern const QString DefaultFundNamespace;
+
+// The save dialog of the report files ("Местоположение файла XML", XML documents, asking before
+// an existing file is replaced) on the proposed name in the folder; the chosen path, empty when
+// cancelled.
+QString askXmlSavePath(QWidget *parent, const QString &proposedName, const QString &folder);
 
 // The export command of the report editors: one object per command, owned by the editor that
 // created it. Works on the report open in the main data module.

@@ -162,13 +162,13 @@ TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
                                 WindowKind::frRefEmplOther,  WindowKind::frRefInsuredOrg, WindowKind::frRefMedOrg,
                                 WindowKind::frRefPeriod,     WindowKind::frNormativ,    WindowKind::frmRefOKVED,
                                 WindowKind::frmRefOKVED2,    WindowKind::frmRefOKVED22, WindowKind::frmF4,
-                                WindowKind::frmHL};
+                                WindowKind::frmHL,           WindowKind::frmF4a};
     // The table holds every window kind the program registers, but the two modal dialogs and the
     // report and case editors, which only their lists open on an open report or case.
     for (int k = 0; k < int(WindowKind::Count); ++k) {
         const auto kind = WindowKind(k);
         if (dma->Windows.hasWindow(kind) && kind != WindowKind::frRestoreDB && kind != WindowKind::MainForm
-            && kind != WindowKind::frEditF4_2017 && kind != WindowKind::frEditHL)
+            && kind != WindowKind::frEditF4_2017 && kind != WindowKind::frEditHL && kind != WindowKind::frEditF4a)
             EXPECT_NE(std::find(std::begin(books), std::end(books), kind), std::end(books))
                 << windowKindName(kind).toStdString();
     }

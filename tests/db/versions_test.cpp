@@ -20,7 +20,8 @@ const QSet<QString> kAlteredByVersions = {QStringLiteral("GET_SALARY_VER"),
                                           QStringLiteral("BD_EMPLOYES_OTHER.ACCESS_PASS"),
                                           QStringLiteral("BD_F4_IDX2"),
                                           QStringLiteral("PR_INSERT_F4"),
-                                          QStringLiteral("PR_REFRESH_NORMATIV_TBL")};
+                                          QStringLiteral("PR_REFRESH_NORMATIV_TBL"),
+                                          QStringLiteral("PR_INSERT_F4A")};
 
 int schemaVersion(Platform::Db::Attachment &att) {
     Platform::Db::Transaction tr(att);

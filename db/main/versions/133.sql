@@ -3631,3 +3631,367 @@ end^
 SET TERM ; ^
 
 SELECT RESULT FROM PR_FILL_NORMATIV_TBL;
+
+-- Form 4a: the report's columns, the person of a loaded file, the new report and the print row.
+/* The insurer and the person move to ID_INSUREDS_NEW and ID_EMPLOYES_NEW (the unique index
+   BD_F4A_IDX1 follows them); a report may lose either link in the editor. */
+SET TERM ^ ;
+/* Freed from the old columns first; it is made anew below. */
+CREATE OR ALTER PROCEDURE PR_INSERT_F4A (ID_EMPLOYE INTEGER, ID_INSURED INTEGER, YEAR_NUM INTEGER,
+    PARAM4 INTEGER, PARAM5 INTEGER)
+RETURNS (RESULT INTEGER) AS
+begin
+  result = null;
+  suspend;
+end^
+SET TERM ; ^
+ALTER TABLE BD_F4A ALTER COLUMN ID_EMPLOYE TO ID_EMPLOYES_NEW;
+ALTER TABLE BD_F4A ALTER COLUMN ID_INSURED TO ID_INSUREDS_NEW;
+ALTER TABLE BD_F4A ALTER COLUMN ID_EMPLOYES_NEW DROP NOT NULL;
+ALTER TABLE BD_F4A ALTER COLUMN ID_INSUREDS_NEW DROP NOT NULL;
+ALTER TABLE BD_F4A
+    ADD ID_INSUREDS INTEGER,
+    ADD ID_EMPLOYES INTEGER,
+    ADD CRE_DATE DATE,
+    ADD WRO VARCHAR(50),
+    ADD T1SSG DOUBLE PRECISION,
+    ADD T1PD1 VARCHAR(255),
+    ADD T1PD2 VARCHAR(255),
+    ADD T1PD3 VARCHAR(255),
+    ADD T1PD4 VARCHAR(255),
+    ADD T1PD5 VARCHAR(255),
+    ADD T1PD6 VARCHAR(255),
+    ADD T1PD7 VARCHAR(255),
+    ADD T1PD8 VARCHAR(255),
+    ADD T1PD9 VARCHAR(255),
+    ADD T1PD10 VARCHAR(255),
+    ADD T1PD11 VARCHAR(255),
+    ADD T1PD12 VARCHAR(255),
+    ADD T1ND1 VARCHAR(255),
+    ADD T1ND2 VARCHAR(255),
+    ADD T1ND3 VARCHAR(255),
+    ADD T1ND4 VARCHAR(255),
+    ADD T1ND5 VARCHAR(255),
+    ADD T1ND6 VARCHAR(255),
+    ADD T1ND7 VARCHAR(255),
+    ADD T1ND8 VARCHAR(255),
+    ADD T1ND9 VARCHAR(255),
+    ADD T1ND10 VARCHAR(255),
+    ADD T1ND11 VARCHAR(255),
+    ADD T1ND12 VARCHAR(255),
+    ADD T1DD1 DATE,
+    ADD T1DD2 DATE,
+    ADD T1DD3 DATE,
+    ADD T1DD4 DATE,
+    ADD T1DD5 DATE,
+    ADD T1DD6 DATE,
+    ADD T1DD7 DATE,
+    ADD T1DD8 DATE,
+    ADD T1DD9 DATE,
+    ADD T1DD10 DATE,
+    ADD T1DD11 DATE,
+    ADD T1DD12 DATE,
+    ADD T1SD1 DOUBLE PRECISION,
+    ADD T1SD2 DOUBLE PRECISION,
+    ADD T1SD3 DOUBLE PRECISION,
+    ADD T1SD4 DOUBLE PRECISION,
+    ADD T1SD5 DOUBLE PRECISION,
+    ADD T1SD6 DOUBLE PRECISION,
+    ADD T1SD7 DOUBLE PRECISION,
+    ADD T1SD8 DOUBLE PRECISION,
+    ADD T1SD9 DOUBLE PRECISION,
+    ADD T1SD10 DOUBLE PRECISION,
+    ADD T1SD11 DOUBLE PRECISION,
+    ADD T1SD12 DOUBLE PRECISION,
+    ADD T2CNS1 INTEGER,
+    ADD T2SD1 DOUBLE PRECISION,
+    ADD T2SD2 DOUBLE PRECISION,
+    ADD T2SD4 DOUBLE PRECISION,
+    ADD T2SD5 DOUBLE PRECISION,
+    ADD T2SD6 DOUBLE PRECISION,
+    ADD T2SD7 DOUBLE PRECISION,
+    ADD T2SD8 DOUBLE PRECISION,
+    ADD NOTE VARCHAR(255),
+    ADD TYPE_OBJECT INTEGER,
+    ADD TYPE_OBJECT_INS INTEGER,
+    ADD DATE_EXPIRY DATE,
+    ADD CREATE_USER VARCHAR(50),
+    ADD CREATE_DATE TIMESTAMP,
+    ADD MODIFY_USER VARCHAR(50),
+    ADD MODIFY_DATE TIMESTAMP;
+
+
+SET TERM ^ ;
+/* The person of type TYPE_CODE ("VLT": voluntarily insured) with the full name NAME, not expired;
+   created with the telephone, e-mail and the address text CADDR (a registration address) when
+   there is none. A type code the database does not know yet is recorded under the first free id
+   (16 to 30) as a type of insured persons. The other arguments stand for the person's further
+   details and are not used. No name: null. */
+CREATE OR ALTER PROCEDURE PR_INSERT_EMPLOYE (
+    SURNAME VARCHAR(64), FSTNAME VARCHAR(64), NAME VARCHAR(250), PATNAME VARCHAR(64), BIRTHDAY DATE,
+    SEX SMALLINT, SNILS VARCHAR(14), INN_EMPLOYE VARCHAR(12), IS_RESIDENT SMALLINT, NOTE VARCHAR(255),
+    IDENT_NUMBER VARCHAR(12), ID_DOC INTEGER, TYPE_CODE VARCHAR(3), PHONE VARCHAR(255), EMAIL VARCHAR(255),
+    CADDR VARCHAR(500))
+RETURNS (ID_EMPLOYE INTEGER) AS
+declare variable type_id integer;
+declare variable id_address integer;
+declare variable n integer;
+begin
+  id_employe = null;
+  if (coalesce(trim(name), '') = '') then
+  begin
+    suspend;
+    exit;
+  end
+  type_code = coalesce(nullif(trim(type_code), ''), 'VLT');
+  select k.id from kl_type_employe k where k.code = :type_code into :type_id;
+  if (type_id is null) then
+  begin
+    n = 16;
+    while (n <= 30 and type_id is null) do
+    begin
+      if (not exists (select 1 from kl_type_employe k where k.id = :n)) then
+        type_id = n;
+      n = n + 1;
+    end
+    if (type_id is not null) then
+      insert into kl_type_employe (id, code, name, code_type_object)
+        values (:type_id, :type_code, iif(:type_code = 'VLT', 'Добровольно застрахованное лицо', :type_code), 'ISR');
+  end
+  select first 1 e.id from bd_employes_insur e
+    where upper(trim(e.name)) = upper(trim(:name))
+      and coalesce(e.date_expiry, cast('01.01.2050' as date)) > cast('today' as date)
+      and (:type_id is null or bin_and(bin_shr(coalesce(e.type_empl, 0), :type_id), 1) = 1)
+    order by e.id
+    into :id_employe;
+  if (id_employe is null) then
+  begin
+    id_employe = gen_id(GEN_BD_EMPLOYES_INSUR_ID, 1);
+    id_address = null;
+    if (coalesce(trim(caddr), '') <> '') then
+    begin
+      id_address = gen_id(GEN_BD_ADDRESS_ID, 1);
+      insert into bd_address (id, id_type_address, address) values (:id_address, 3, :caddr);
+    end
+    insert into bd_employes_insur (id, name, phone, email, is_resident, type_empl, id_address_main)
+      values (:id_employe, trim(:name), :phone, :email, :is_resident,
+              iif(:type_id is null, null, bin_shl(1, :type_id)), :id_address);
+  end
+  suspend;
+end^
+
+/* Creates a form 4a report of the person with the insurer for the year and returns its id. CRE_DATE
+   is the date of submission as text (yyyy-mm-dd or dd.mm.yyyy; empty: none); NOTE the report's
+   note (empty: none). */
+CREATE OR ALTER PROCEDURE PR_INSERT_F4A (ID_EMPLOYE INTEGER, ID_INSURED INTEGER, YEAR_NUM INTEGER,
+    CRE_DATE VARCHAR(30), NOTE VARCHAR(255))
+RETURNS (RESULT INTEGER) AS
+begin
+  result = gen_id(GEN_BD_F4A_ID, 1);
+  insert into bd_f4a (id, id_employes_new, id_insureds_new, year_num, cre_date, note)
+    values (:result, :id_employe, :id_insured, :year_num, cast(nullif(trim(:cre_date), '') as date),
+            nullif(:note, ''));
+  suspend;
+end^
+
+/* The print row of a form 4a report: its values, the insurer's and the person's details, the
+   numbers split into one character per box, the totals, and the marks of the form's first page
+   (ISFIRST 1: a first report, ISCOPY 0: no copy, PN1..PN6 the page number 001 of 001 in boxes). */
+CREATE OR ALTER PROCEDURE REP_FORMA_F4A (ID_F4A INTEGER)
+RETURNS (
+    CRE_DATE DATE,
+    YEAR_NUM INTEGER,
+    WRO VARCHAR(50),
+    T1SSG DOUBLE PRECISION,
+    T1PD1 VARCHAR(255),
+    T1PD2 VARCHAR(255),
+    T1PD3 VARCHAR(255),
+    T1PD4 VARCHAR(255),
+    T1PD5 VARCHAR(255),
+    T1PD6 VARCHAR(255),
+    T1PD7 VARCHAR(255),
+    T1PD8 VARCHAR(255),
+    T1PD9 VARCHAR(255),
+    T1PD10 VARCHAR(255),
+    T1PD11 VARCHAR(255),
+    T1PD12 VARCHAR(255),
+    T1ND1 VARCHAR(255),
+    T1ND2 VARCHAR(255),
+    T1ND3 VARCHAR(255),
+    T1ND4 VARCHAR(255),
+    T1ND5 VARCHAR(255),
+    T1ND6 VARCHAR(255),
+    T1ND7 VARCHAR(255),
+    T1ND8 VARCHAR(255),
+    T1ND9 VARCHAR(255),
+    T1ND10 VARCHAR(255),
+    T1ND11 VARCHAR(255),
+    T1ND12 VARCHAR(255),
+    T1DD1 DATE,
+    T1DD2 DATE,
+    T1DD3 DATE,
+    T1DD4 DATE,
+    T1DD5 DATE,
+    T1DD6 DATE,
+    T1DD7 DATE,
+    T1DD8 DATE,
+    T1DD9 DATE,
+    T1DD10 DATE,
+    T1DD11 DATE,
+    T1DD12 DATE,
+    T1SD1 DOUBLE PRECISION,
+    T1SD2 DOUBLE PRECISION,
+    T1SD3 DOUBLE PRECISION,
+    T1SD4 DOUBLE PRECISION,
+    T1SD5 DOUBLE PRECISION,
+    T1SD6 DOUBLE PRECISION,
+    T1SD7 DOUBLE PRECISION,
+    T1SD8 DOUBLE PRECISION,
+    T1SD9 DOUBLE PRECISION,
+    T1SD10 DOUBLE PRECISION,
+    T1SD11 DOUBLE PRECISION,
+    T1SD12 DOUBLE PRECISION,
+    T2CNS1 INTEGER,
+    T2SD1 DOUBLE PRECISION,
+    T2SD2 DOUBLE PRECISION,
+    T2SD4 DOUBLE PRECISION,
+    T2SD5 DOUBLE PRECISION,
+    T2SD6 DOUBLE PRECISION,
+    T2SD7 DOUBLE PRECISION,
+    T2SD8 DOUBLE PRECISION,
+    REG_NUM VARCHAR(10),
+    KPS_NUM VARCHAR(5),
+    DOP_NUM VARCHAR(10),
+    INN VARCHAR(12),
+    OGRN VARCHAR(15),
+    NAME VARCHAR(250),
+    PHONE VARCHAR(255),
+    EMAIL VARCHAR(255),
+    ADDRESS VARCHAR(500),
+    REG_NUM1 CHAR(1),
+    REG_NUM2 CHAR(1),
+    REG_NUM3 CHAR(1),
+    REG_NUM4 CHAR(1),
+    REG_NUM5 CHAR(1),
+    REG_NUM6 CHAR(1),
+    REG_NUM7 CHAR(1),
+    REG_NUM8 CHAR(1),
+    REG_NUM9 CHAR(1),
+    REG_NUM10 CHAR(1),
+    KPS_NUM1 CHAR(1),
+    KPS_NUM2 CHAR(1),
+    KPS_NUM3 CHAR(1),
+    KPS_NUM4 CHAR(1),
+    KPS_NUM5 CHAR(1),
+    INN1 CHAR(1),
+    INN2 CHAR(1),
+    INN3 CHAR(1),
+    INN4 CHAR(1),
+    INN5 CHAR(1),
+    INN6 CHAR(1),
+    INN7 CHAR(1),
+    INN8 CHAR(1),
+    INN9 CHAR(1),
+    INN10 CHAR(1),
+    INN11 CHAR(1),
+    INN12 CHAR(1),
+    OGRN1 CHAR(1),
+    OGRN2 CHAR(1),
+    OGRN3 CHAR(1),
+    OGRN4 CHAR(1),
+    OGRN5 CHAR(1),
+    OGRN6 CHAR(1),
+    OGRN7 CHAR(1),
+    OGRN8 CHAR(1),
+    OGRN9 CHAR(1),
+    OGRN10 CHAR(1),
+    OGRN11 CHAR(1),
+    OGRN12 CHAR(1),
+    OGRN13 CHAR(1),
+    OGRN14 CHAR(1),
+    OGRN15 CHAR(1),
+    T1CALC13 DOUBLE PRECISION,
+    T2CALC3 DOUBLE PRECISION,
+    T2CALC9 DOUBLE PRECISION,
+    ISFIRST SMALLINT,
+    ISCOPY SMALLINT,
+    PN1 CHAR(1),
+    PN2 CHAR(1),
+    PN3 CHAR(1),
+    PN4 CHAR(1),
+    PN5 CHAR(1),
+    PN6 CHAR(1)) AS
+begin
+  for select f.cre_date, f.year_num, f.wro, f.t1ssg, f.t1pd1, f.t1pd2, f.t1pd3, f.t1pd4, f.t1pd5, f.t1pd6,
+      f.t1pd7, f.t1pd8, f.t1pd9, f.t1pd10, f.t1pd11, f.t1pd12, f.t1nd1, f.t1nd2, f.t1nd3, f.t1nd4,
+      f.t1nd5, f.t1nd6, f.t1nd7, f.t1nd8, f.t1nd9, f.t1nd10, f.t1nd11, f.t1nd12, f.t1dd1, f.t1dd2,
+      f.t1dd3, f.t1dd4, f.t1dd5, f.t1dd6, f.t1dd7, f.t1dd8, f.t1dd9, f.t1dd10, f.t1dd11, f.t1dd12,
+      f.t1sd1, f.t1sd2, f.t1sd3, f.t1sd4, f.t1sd5, f.t1sd6, f.t1sd7, f.t1sd8, f.t1sd9, f.t1sd10,
+      f.t1sd11, f.t1sd12, f.t2cns1, f.t2sd1, f.t2sd2, f.t2sd4, f.t2sd5, f.t2sd6, f.t2sd7, f.t2sd8,
+      i.reg_num, i.kps_num, i.dop_num, i.inn, i.ogrn, e.name, e.phone, e.email, a.address
+    from bd_f4a f
+    left join bd_insureds_org i on i.id = f.id_insureds_new
+    left join bd_employes_insur e on e.id = f.id_employes_new
+    left join bd_address a on a.id = e.id_address_main
+    where f.id = :id_f4a
+    into :cre_date, :year_num, :wro, :t1ssg, :t1pd1, :t1pd2, :t1pd3, :t1pd4, :t1pd5, :t1pd6, :t1pd7,
+      :t1pd8, :t1pd9, :t1pd10, :t1pd11, :t1pd12, :t1nd1, :t1nd2, :t1nd3, :t1nd4, :t1nd5, :t1nd6,
+      :t1nd7, :t1nd8, :t1nd9, :t1nd10, :t1nd11, :t1nd12, :t1dd1, :t1dd2, :t1dd3, :t1dd4, :t1dd5,
+      :t1dd6, :t1dd7, :t1dd8, :t1dd9, :t1dd10, :t1dd11, :t1dd12, :t1sd1, :t1sd2, :t1sd3, :t1sd4,
+      :t1sd5, :t1sd6, :t1sd7, :t1sd8, :t1sd9, :t1sd10, :t1sd11, :t1sd12, :t2cns1, :t2sd1, :t2sd2,
+      :t2sd4, :t2sd5, :t2sd6, :t2sd7, :t2sd8, :reg_num, :kps_num, :dop_num, :inn, :ogrn, :name,
+      :phone, :email, :address do
+  begin
+    reg_num1 = nullif(substring(coalesce(reg_num, '') from 1 for 1), '');
+    reg_num2 = nullif(substring(coalesce(reg_num, '') from 2 for 1), '');
+    reg_num3 = nullif(substring(coalesce(reg_num, '') from 3 for 1), '');
+    reg_num4 = nullif(substring(coalesce(reg_num, '') from 4 for 1), '');
+    reg_num5 = nullif(substring(coalesce(reg_num, '') from 5 for 1), '');
+    reg_num6 = nullif(substring(coalesce(reg_num, '') from 6 for 1), '');
+    reg_num7 = nullif(substring(coalesce(reg_num, '') from 7 for 1), '');
+    reg_num8 = nullif(substring(coalesce(reg_num, '') from 8 for 1), '');
+    reg_num9 = nullif(substring(coalesce(reg_num, '') from 9 for 1), '');
+    reg_num10 = nullif(substring(coalesce(reg_num, '') from 10 for 1), '');
+    kps_num1 = nullif(substring(coalesce(kps_num, '') from 1 for 1), '');
+    kps_num2 = nullif(substring(coalesce(kps_num, '') from 2 for 1), '');
+    kps_num3 = nullif(substring(coalesce(kps_num, '') from 3 for 1), '');
+    kps_num4 = nullif(substring(coalesce(kps_num, '') from 4 for 1), '');
+    kps_num5 = nullif(substring(coalesce(kps_num, '') from 5 for 1), '');
+    inn1 = nullif(substring(coalesce(inn, '') from 1 for 1), '');
+    inn2 = nullif(substring(coalesce(inn, '') from 2 for 1), '');
+    inn3 = nullif(substring(coalesce(inn, '') from 3 for 1), '');
+    inn4 = nullif(substring(coalesce(inn, '') from 4 for 1), '');
+    inn5 = nullif(substring(coalesce(inn, '') from 5 for 1), '');
+    inn6 = nullif(substring(coalesce(inn, '') from 6 for 1), '');
+    inn7 = nullif(substring(coalesce(inn, '') from 7 for 1), '');
+    inn8 = nullif(substring(coalesce(inn, '') from 8 for 1), '');
+    inn9 = nullif(substring(coalesce(inn, '') from 9 for 1), '');
+    inn10 = nullif(substring(coalesce(inn, '') from 10 for 1), '');
+    inn11 = nullif(substring(coalesce(inn, '') from 11 for 1), '');
+    inn12 = nullif(substring(coalesce(inn, '') from 12 for 1), '');
+    ogrn1 = nullif(substring(coalesce(ogrn, '') from 1 for 1), '');
+    ogrn2 = nullif(substring(coalesce(ogrn, '') from 2 for 1), '');
+    ogrn3 = nullif(substring(coalesce(ogrn, '') from 3 for 1), '');
+    ogrn4 = nullif(substring(coalesce(ogrn, '') from 4 for 1), '');
+    ogrn5 = nullif(substring(coalesce(ogrn, '') from 5 for 1), '');
+    ogrn6 = nullif(substring(coalesce(ogrn, '') from 6 for 1), '');
+    ogrn7 = nullif(substring(coalesce(ogrn, '') from 7 for 1), '');
+    ogrn8 = nullif(substring(coalesce(ogrn, '') from 8 for 1), '');
+    ogrn9 = nullif(substring(coalesce(ogrn, '') from 9 for 1), '');
+    ogrn10 = nullif(substring(coalesce(ogrn, '') from 10 for 1), '');
+    ogrn11 = nullif(substring(coalesce(ogrn, '') from 11 for 1), '');
+    ogrn12 = nullif(substring(coalesce(ogrn, '') from 12 for 1), '');
+    ogrn13 = nullif(substring(coalesce(ogrn, '') from 13 for 1), '');
+    ogrn14 = nullif(substring(coalesce(ogrn, '') from 14 for 1), '');
+    ogrn15 = nullif(substring(coalesce(ogrn, '') from 15 for 1), '');
+    t1calc13 = coalesce(t1sd1, 0) + coalesce(t1sd2, 0) + coalesce(t1sd3, 0) + coalesce(t1sd4, 0) + coalesce(t1sd5, 0) + coalesce(t1sd6, 0) + coalesce(t1sd7, 0) + coalesce(t1sd8, 0) + coalesce(t1sd9, 0) + coalesce(t1sd10, 0) + coalesce(t1sd11, 0) + coalesce(t1sd12, 0);
+    t2calc3 = coalesce(t2sd4, 0) + coalesce(t2sd5, 0);
+    t2calc9 = coalesce(t2sd1, 0) + coalesce(t2sd2, 0) + t2calc3 + coalesce(t2sd6, 0) + coalesce(t2sd7, 0)
+      + coalesce(t2sd8, 0);
+    isfirst = 1;
+    iscopy = 0;
+    pn1 = '0'; pn2 = '0'; pn3 = '1'; pn4 = '0'; pn5 = '0'; pn6 = '1';
+    suspend;
+  end
+end^
+SET TERM ; ^

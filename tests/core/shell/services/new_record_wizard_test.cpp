@@ -261,7 +261,7 @@ TEST_F(NewRecordWizard, Form4aReportOncePerPersonInsurerAndYear) {
                                                               "добровольное застрахованное лицо: Иванов"));
         }
     }
-    EXPECT_EQ(committed(QStringLiteral("bd_f4a where id_employe = 1 and id_insured = 1 and year_num = 2015")), 1);
+    EXPECT_EQ(committed(QStringLiteral("bd_f4a where id_employes_new = 1 and id_insureds_new = 1 and year_num = 2015")), 1);
 
     TfrmNewRecord early(TfrmNewRecord::Page::F4a, data);
     early.today = [] { return QDate(2026, 6, 1); };
