@@ -17,8 +17,7 @@
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/wait_cursor.h>
-#include <spreadsheet/sheets/workbook.h>
-#include <spreadsheet/sheets/xlsx_file.h>
+#include <spreadsheet/grid/grid_xlsx.h>
 
 #include <QAction>
 #include <QApplication>
@@ -512,53 +511,7 @@ void TfrmHL::CopyToELNJournal() {
 }
 
 void TfrmHL::writeSpreadsheet(const QString &path) {
-    namespace S = Spreadsheet::Sheets;
-    S::SSWorkbook book;
-    book.sheets.emplace_back();
-    S::SSSheet &sheet = book.sheets.back();
-    sheet.name = QStringLiteral("Журнал пособий");
-    const QHeaderView *header = grHLTWv->horizontalHeader();
-    const QAbstractItemModel *model = grHLTWv->model();
-    const DataSet &ds = m_dm.dsHL;
-    S::SSCellStyle bold;
-    bold.fontStyle = S::SSBold;
-    bold.wrap = true;
-    const int headerStyle = book.internStyle(bold);
-    S::SSCellStyle date;
-    date.numberFormat = QStringLiteral("dd.mm.yyyy");
-    const int dateStyle = book.internStyle(date);
-    int col = 0;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (header->isSectionHidden(logical))
-            continue;
-        S::SSCell &h = sheet.cellRef(col, 0);
-        h.value = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole);
-        h.style = headerStyle;
-        const Platform::Db::Field &f = ds.field(logical);
-        // The cases the grid shows, in its order, also those of collapsed groups.
-        const std::vector<int> &records = grHLTWv->rows()->records();
-        for (size_t line = 0; line < records.size(); ++line) {
-            const int row = records[line];
-            QVariant v = f.valueAt(row);
-            if (!v.isValid() || v.isNull())
-                continue;
-            S::SSCell &c = sheet.cellRef(col, int(line) + 1);
-            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
-                c.value = v;
-                c.style = dateStyle;
-            } else if (f.type() == Platform::Db::ColumnInfo::Type::Text) {
-                c.value = v.toString();
-            } else {
-                c.value = f.textAt(row);
-            }
-        }
-        if (sheet.columnWidths.size() <= size_t(col))
-            sheet.columnWidths.resize(size_t(col) + 1, -1);
-        sheet.columnWidths[size_t(col)] = std::max(8.43, header->sectionSize(logical) / 7.0);
-        ++col;
-    }
-    S::saveXlsx(book, path);
+    Spreadsheet::Grid::SaveGridXlsx(*grHLTWv, m_dm.dsHL, QStringLiteral("Журнал пособий"), path);
 }
 
 void TfrmHL::actExportExcelExecute() {

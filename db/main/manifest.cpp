@@ -853,6 +853,19 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_INSERT_WRO", 133},
     {K::Procedure, "PR_INSERT_OKVED", 133},
     {K::Procedure, "PR_GET_BDAT_EDAT_PERIOD", 133},
+    // Sick-leave certificates received from the fund.
+    {K::Column, "BD_ELN.SUMM_KRV", 133},
+    {K::Column, "BD_ELN.ID_COR_REASON", 133},
+    {K::Index, "BD_ELN_IDX_PARENT", 133},
+    {K::Column, "BD_EMPLOYES_DOC.FULLNAME", 133},
+    {K::Generator, "GEN_BD_ELN_TREATS_ID", 133},
+    {K::Table, "BD_ELN_TREATS", 133},
+    {K::Index, "BD_ELN_TREATS_IDX_ELN", 133},
+    {K::Trigger, "BD_ELN_TREATS_BI", 133},
+    {K::Table, "KL_CORRECTION_REASONS", 133},
+    {K::Procedure, "PR_INSERT_ELNLPU_ADDRESS", 133},
+    {K::Procedure, "GET_EMPL_REL", 133},
+    {K::Procedure, "CHECK_HL_PARENT", 133},
 };
 
 } // namespace
