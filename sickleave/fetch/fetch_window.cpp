@@ -50,10 +50,6 @@ namespace Mb = Platform::Ui::Mb;
 
 const QString kProxySet = QStringLiteral("ProxySet.ini");
 
-QString proxySetting(const char *name) {
-    return Core::ReadIniString(kProxySet, QStringLiteral("PROXYPARAM"), QLatin1String(name), QString());
-}
-
 // A failure of the exchange whose text the status memo shows.
 class FetchError : public std::runtime_error {
 public:
@@ -166,6 +162,20 @@ TfrmGetPrivateLNData20::TfrmGetPrivateLNData20(Core::TDM &dm, QWidget *parent)
 
 TfrmGetPrivateLNData20::~TfrmGetPrivateLNData20() = default;
 
+QString TfrmGetPrivateLNData20::proxySetting(const char *name) const {
+    const QString section = QStringLiteral("PROXYPARAM");
+    return readSetting ? readSetting(section, QLatin1String(name))
+                       : Core::ReadIniString(kProxySet, section, QLatin1String(name), QString());
+}
+
+void TfrmGetPrivateLNData20::configure(Platform::Net::SoapTransport &transport) const {
+    const QString section = QStringLiteral("KRV_WEB_SERVICE_20"), name = QStringLiteral("WSDLLocation");
+    const QString address = readSetting ? readSetting(section, name) : Core::ReadIniString(kProxySet, section, name, QString());
+    Exchange::Services::TdmKrvSOAP::ConfigureRIO(address, proxySetting("ProxyPassword"), proxySetting("ProxyPort"),
+                                                 proxySetting("ProxyServer"), proxySetting("ProxyUsername"),
+                                                 proxySetting("ProxyTimeout"), transport);
+}
+
 QString TfrmGetPrivateLNData20::RegNumOf(const QString &entry) {
     const qsizetype open = entry.lastIndexOf(u'[');
     const qsizetype close = entry.lastIndexOf(u']');
@@ -209,7 +219,7 @@ void TfrmGetPrivateLNData20::reopenJournal() {
 }
 
 void TfrmGetPrivateLNData20::btnGetData1Click() {
-    Exchange::Services::TdmKrvSOAP::ConfigureRIOFromProxySet(*HTTPRIO_20);
+    configure(*HTTPRIO_20);
     lbl4->clear();
     bool failed = false;
     QString elnId = NullId;
@@ -310,11 +320,9 @@ void TfrmGetPrivateLNData20::HTTPRIO_20BeforeExecute(const QString &, QString &S
 
 void TfrmGetPrivateLNData20::HTTPRIO1HTTPWebNode1BeforePost(Platform::Net::HttpTimeouts &timeouts,
                                                            Platform::Net::HttpProxy &proxy) {
-    // The same reading of the settings as the transport's configuration.
+    // The settings read again, as the transport's configuration reads them.
     Platform::Net::SoapTransport settings;
-    Exchange::Services::TdmKrvSOAP::ConfigureRIO(QString(), proxySetting("ProxyPassword"), proxySetting("ProxyPort"),
-                                                 proxySetting("ProxyServer"), proxySetting("ProxyUsername"),
-                                                 proxySetting("ProxyTimeout"), settings);
+    configure(settings);
     timeouts = settings.timeouts();
     if (!settings.proxy().isEmpty() && !settings.userName().isEmpty()) {
         proxy.userName = settings.userName();

@@ -59,6 +59,9 @@ public:
 
     // The sick-leave module the hooks use; the program's unless replaced (tests).
     Exchange::Services::TdmKrvSOAP *krvSoap;
+    // A value of "ProxySet.ini" beside the program (section, name); ReadIniString unless replaced
+    // (tests). Every default is empty.
+    std::function<QString(const QString &section, const QString &name)> readSetting;
     // The files chosen for loading; the open dialog unless replaced (tests). Empty: cancelled.
     std::function<QStringList()> chooseFiles;
 
@@ -75,6 +78,10 @@ public:
 
 private:
     void reopenJournal();
+    QString proxySetting(const char *name) const;
+    // Time-outs, endpoint address, proxy and proxy account of HTTPRIO_20 (or of the given
+    // transport) from the settings.
+    void configure(Platform::Net::SoapTransport &transport) const;
 
     Core::TDM &m_dm;
 };
