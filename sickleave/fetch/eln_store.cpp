@@ -48,15 +48,7 @@ private:
     Platform::Db::ErrorHook m_previous;
 };
 
-// A failure of the store with the text to show.
-class StoreFailure : public std::runtime_error {
-public:
-    explicit StoreFailure(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    QString text() const { return m_text; }
-
-private:
-    QString m_text;
-};
+using StoreFailure = ElnFailure;
 
 QString errorText(const std::exception &e) {
     if (const auto *db = dynamic_cast<const Platform::Db::Error *>(&e))

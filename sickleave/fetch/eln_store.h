@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <stdexcept>
+
 namespace Platform::Db {
 class Transaction;
 }
@@ -21,6 +23,16 @@ class SoapObject;
 // parameter. Ids travel as decimal texts, "null" standing for none. Messages go through
 // ShowMessageBox; no window is made here. Main thread only.
 namespace SickLeave {
+
+// A failure of the certificate routines with the text to show.
+class ElnFailure : public std::runtime_error {
+public:
+    explicit ElnFailure(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
 
 // The text that stands for no id.
 extern const QString NullId;

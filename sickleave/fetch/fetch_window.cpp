@@ -51,14 +51,7 @@ namespace Mb = Platform::Ui::Mb;
 const QString kProxySet = QStringLiteral("ProxySet.ini");
 
 // A failure of the exchange whose text the status memo shows.
-class FetchError : public std::runtime_error {
-public:
-    explicit FetchError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    QString text() const { return m_text; }
-
-private:
-    QString m_text;
-};
+using FetchError = ElnFailure;
 
 QString failureText(const std::exception &e) {
     if (const auto *f = dynamic_cast<const FetchError *>(&e))

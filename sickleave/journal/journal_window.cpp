@@ -4,6 +4,7 @@
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
 #include <core/shell/main_data_module_actions.h>
+#include <core/shell/journal_commands.h>
 #include <core/shell/main_window.h>
 #include <core/util/constants.h>
 #include <core/util/run_state.h>
@@ -114,6 +115,8 @@ TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWi
         return a;
     };
     actEditHL = action("actEditHL", QStringLiteral("Редактировать"), &TfrmELNJournal::actEditHLExecute);
+    // The editor is reached once its window kind is registered.
+    actEditHL->setEnabled(m_windows.hasWindow(WindowKind::frmELNEdit));
     actGetELN = action("actGetELN", QStringLiteral("Загрузить данные ЭЛН"), &TfrmELNJournal::actGetELNExecute);
     actGetPrivateLNData =
         action("actGetPrivateLNData", QStringLiteral("Получить/загрузить данные ЭЛН"), &TfrmELNJournal::actGetELNExecute);
@@ -293,19 +296,7 @@ void TfrmELNJournal::reopenList(const QVariant &key) {
     ds.ReopenLocate(key);
 }
 
-QList<int> TfrmELNJournal::SelectedIds() const {
-    QList<int> ids;
-    const DataSet &ds = m_dm.dsELNJournal;
-    const Platform::Db::Field *id = ds.findField(QStringLiteral("ID"));
-    if (!id || !ds.isActive())
-        return ids;
-    for (int row : grHLTWv->selectedRecords()) {
-        const QVariant v = id->valueAt(row);
-        if (v.isValid() && !v.isNull())
-            ids << v.toInt();
-    }
-    return ids;
-}
+QList<int> TfrmELNJournal::SelectedIds() const { return Core::SelectedRecordIds(*grHLTWv, m_dm.dsELNJournal); }
 
 void TfrmELNJournal::ShowProgress(int percent) {
     if (percent < 0) {
@@ -316,31 +307,9 @@ void TfrmELNJournal::ShowProgress(int percent) {
     CalcRecordsProgressBar->show();
 }
 
-void TfrmELNJournal::SelectionChanged() {
-    const int n = int(grHLTWv->selectedRecords().size());
-    if (Core::frmMainVelgor)
-        Core::frmMainVelgor->StatusPanels[2]->setText(n == 0 ? QString() : QString::number(n));
-}
+void TfrmELNJournal::SelectionChanged() { Core::ShowSelectionCount(int(grHLTWv->selectedRecords().size())); }
 
-void TfrmELNJournal::openEditor() {
-    if (QWidget *open = m_windows.instance(WindowKind::frmELNEdit)) {
-        if (Core::frmMainVelgor)
-            Core::frmMainVelgor->BringToFront(open);
-        else
-            open->raise();
-        return;
-    }
-    QWidget *editor = m_windows.create(WindowKind::frmELNEdit);
-    if (!editor)
-        return;
-    if (editor->objectName().isEmpty())
-        editor->setObjectName(Core::windowKindName(WindowKind::frmELNEdit));
-    m_windows.setInstance(WindowKind::frmELNEdit, editor);
-    if (Core::frmMainVelgor)
-        Core::frmMainVelgor->AddChild(editor);
-    else
-        editor->show();
-}
+void TfrmELNJournal::openEditor() { Core::OpenEditorOnce(m_windows, WindowKind::frmELNEdit); }
 
 void TfrmELNJournal::actEditHLExecute() {
     const DataSet &ds = m_dm.dsELNJournal;
@@ -390,39 +359,15 @@ void TfrmELNJournal::actEnblStatusExecute() {
     if (!ds.isActive() || ds.isEmpty())
         return;
     const QList<int> ids = SelectedIds();
-    QString list;
-    for (int id : ids)
-        list += QString::number(id) + Core::RecordSeparator;
-    try {
-        Platform::Ui::TReadQuery q(QStringLiteral(" select result from pr_set_draft_doc(:IDS, :SEP)"), m_dm.Transact,
-                                   false, false);
-        q.query().setParam(QStringLiteral("IDS"), list);
-        q.query().setParam(QStringLiteral("SEP"), Core::RecordSeparator);
-        if (!q.query().execute())
-            throw Platform::Db::Error(QString());
-    } catch (const std::exception &) {
-        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка при изменении статуса!"), QStringLiteral("Внимание"),
-                                     Mb::IconInformation);
-    }
-    Platform::Ui::TryCommit(m_dm.Transact, false);
+    Core::SetDocumentsToDraft(m_dm.Transact, ids);
     reopenList(ids.isEmpty() ? QVariant() : QVariant(ids.first()));
 }
 
 void TfrmELNJournal::actExportExcelExecute() {
     QDir(Core::AppPath).mkpath(QStringLiteral("IMPORT"));
     const QString proposed = Core::AppPath + QStringLiteral("/IMPORT/eln_list.xlsx");
-    QString file;
-    if (chooseExportFile) {
-        file = chooseExportFile(proposed);
-    } else {
-        QFileDialog dialog(this, QStringLiteral("Запись журнала ЭЛН"), QFileInfo(proposed).path(),
-                           QStringLiteral("Файлы данных Excel (*.xlsx)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-        dialog.selectFile(QFileInfo(proposed).fileName());
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().first();
-    }
+    QString file = chooseExportFile ? chooseExportFile(proposed)
+                                    : Core::ChooseXlsxFile(this, QStringLiteral("Запись журнала ЭЛН"), proposed);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())
