@@ -385,7 +385,9 @@ bool TfrmELNJournal::IsActionEnabled(quint8 code) {
     case Insert:
     case Post:
     case Cancel: return false;
-    case Edit: return m_windows.hasWindow(WindowKind::frmELNEdit) && Platform::Ui::IsGridActionEnabled(grHLTWv, code);
+    // The grid itself deletes and edits nothing; the journal's commands need a focused row.
+    case Delete: return grHLTWv->focusedRow() >= 0;
+    case Edit: return m_windows.hasWindow(WindowKind::frmELNEdit) && grHLTWv->focusedRow() >= 0;
     default: return Platform::Ui::IsGridActionEnabled(grHLTWv, code);
     }
 }

@@ -183,6 +183,8 @@ TEST_F(ElnJournalRows, DeletesExactlyTheSelectedCertificatesWithTheirRowsAfterOn
     ASSERT_NE(j, nullptr);
     j->GetDrafts->trigger(); // the draft too
     select(*j, {"111111111111", "222222222222", "444444444444"}, "333333333333");
+    EXPECT_TRUE(j->IsActionEnabled(Platform::Ui::DataSetCommand::Delete));
+    EXPECT_FALSE(j->IsActionEnabled(Platform::Ui::DataSetCommand::Insert));
     messages.answer(Id::Yes);
     Platform::Ui::RunShowingErrors([&] { j->ExecuteAction(Platform::Ui::DataSetCommand::Delete); });
     ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("Удалить выделенные записи?")});
