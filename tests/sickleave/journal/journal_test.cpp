@@ -24,6 +24,7 @@
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHash>
 #include <QItemSelectionModel>
@@ -166,6 +167,19 @@ TEST_F(ElnJournalRows, TheDraftSwitchShowsDraftsAndThenHidesThemWithTheWiderRedR
     EXPECT_FALSE(j->ActCalcRecords->isVisible());
 }
 
+TEST_F(ElnJournalRows, TheListIsWrittenIntoASpreadsheetFile) {
+    TfrmELNJournal *j = openJournal();
+    ASSERT_NE(j, nullptr);
+    const QString file = Core::AppPath + QStringLiteral("/list");
+    j->chooseExportFile = [&](const QString &proposed) {
+        EXPECT_TRUE(proposed.endsWith(u"/IMPORT/eln_list.xlsx"));
+        return file;
+    };
+    j->actExportExcel->trigger();
+    EXPECT_TRUE(QFile::exists(file + u".xlsx"));
+    EXPECT_EQ(messages.texts(), QStringList{u"Перенесено в файл " + file + u".xlsx"});
+}
+
 TEST_F(ElnJournalRows, TheStatusBarCountsTheSelection) {
     TfrmELNJournal *j = openJournal();
     ASSERT_NE(j, nullptr);
@@ -287,6 +301,13 @@ TEST_F(ElnFetch, AClosedCertificateIsStoredWithItsRowsAndASecondFetchRewritesIt)
     EXPECT_EQ(list().RecordCount(), 1);
     EXPECT_EQ(list().FieldByName(QStringLiteral("NAME1")).asString(), u"Петрова");
 
+    // A fetch window opened on the journal's row starts with its number, SNILS and insurer.
+    {
+        std::unique_ptr<TfrmGetPrivateLNData20> again(TfrmELNJournal::CreateFetchDialog());
+        EXPECT_EQ(again->cxmskdtLN->text(), u"900000000001");
+        EXPECT_EQ(again->cxmskdtSNILS->text(), u"123-456-789 01");
+        EXPECT_EQ(TfrmGetPrivateLNData20::RegNumOf(again->cbbRegEdit->currentText()), u"7701000001");
+    }
     EXPECT_EQ(fetch(*j), u"Данные получены Петрова Анна ");
     EXPECT_EQ(counts(), (QList<int>{2, 1, 1, 1, 1}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from bd_eln_log l join bd_eln h on h.id = l.id_eln where h.number = "
