@@ -36,6 +36,7 @@
 #include <benefits/case/case_data_sets.h>
 #include <benefits/editor/case_editor_window.h>
 #include <benefits/journal/journal_window.h>
+#include <sickleave/journal/journal_window.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -175,6 +176,9 @@ void registerWindows(Core::WindowRegistry &registry) {
     registry.registerWindow(Core::WindowKind::frmHL,
                             [&registry](int) -> QWidget * { return new Benefits::TfrmHL(*Core::DM, registry); });
     Benefits::registerCaseEditorWindow(registry);
+    // The sick-leave certificate journal; the certificate editor registers its own kind.
+    if (Core::DM)
+        SickLeave::registerElnJournalWindow(*Core::DM, registry);
     Report4::Edition2017::registerEditor2017Window(registry);
     Report4::Form4a::registerForm4aWindows(registry);
     registry.registerCommand(Core::ShellCommand::AccessRights,

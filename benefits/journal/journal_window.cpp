@@ -5,6 +5,7 @@
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
 #include <core/shell/main_data_module_actions.h>
+#include <core/shell/journal_commands.h>
 #include <core/shell/main_window.h>
 #include <core/shell/new_record_wizard.h>
 #include <core/util/constants.h>
@@ -18,8 +19,7 @@
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/wait_cursor.h>
-#include <spreadsheet/sheets/workbook.h>
-#include <spreadsheet/sheets/xlsx_file.h>
+#include <spreadsheet/grid/grid_xlsx.h>
 
 #include <QAction>
 #include <QApplication>
@@ -290,31 +290,13 @@ bool TfrmHL::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QList<int> TfrmHL::SelectedIds() const {
-    QList<int> ids;
-    const DataSet &ds = m_dm.dsHL;
-    const Platform::Db::Field *id = ds.findField(QStringLiteral("ID"));
-    if (!id || !ds.isActive())
-        return ids;
-    for (int row : grHLTWv->selectedRecords()) {
-        const QVariant v = id->valueAt(row);
-        if (v.isValid() && !v.isNull())
-            ids << v.toInt();
-    }
-    return ids;
-}
+QList<int> TfrmHL::SelectedIds() const { return Core::SelectedRecordIds(*grHLTWv, m_dm.dsHL); }
 
-QString TfrmHL::SelectedIdList() const {
-    QString list;
-    for (int id : SelectedIds())
-        list += QString::number(id) + Core::RecordSeparator;
-    return list;
-}
+QString TfrmHL::SelectedIdList() const { return Core::RecordIdList(SelectedIds()); }
 
 void TfrmHL::SelectionChanged() {
     const int n = int(grHLTWv->selectedRecords().size());
-    if (Core::frmMainVelgor)
-        Core::frmMainVelgor->StatusPanels[2]->setText(n == 0 ? QString() : QString::number(n));
+    Core::ShowSelectionCount(n);
     ActCalcRecords->setEnabled(n >= 2);
 }
 
@@ -388,25 +370,7 @@ void TfrmHL::ActCalcRecordsExecute() {
 
 bool TfrmHL::editorOpen() const { return m_windows.instance(WindowKind::frEditHL) != nullptr; }
 
-void TfrmHL::openEditor() {
-    if (QWidget *open = m_windows.instance(WindowKind::frEditHL)) {
-        if (Core::frmMainVelgor)
-            Core::frmMainVelgor->BringToFront(open);
-        else
-            open->raise();
-        return;
-    }
-    QWidget *editor = m_windows.create(WindowKind::frEditHL);
-    if (!editor)
-        return;
-    if (editor->objectName().isEmpty())
-        editor->setObjectName(Core::windowKindName(WindowKind::frEditHL));
-    m_windows.setInstance(WindowKind::frEditHL, editor);
-    if (Core::frmMainVelgor)
-        Core::frmMainVelgor->AddChild(editor);
-    else
-        editor->show();
-}
+void TfrmHL::openEditor() { Core::OpenEditorOnce(m_windows, WindowKind::frEditHL); }
 
 bool TfrmHL::runWizard() {
     Core::NewRecordData data = Core::NewRecordDataOf(m_dm);
@@ -534,20 +498,7 @@ void TfrmHL::actEnblStatusExecute() {
         return;
     const QList<int> ids = SelectedIds();
     const int first = ids.isEmpty() ? 0 : ids.first();
-    try {
-        Platform::Ui::TReadQuery q(QStringLiteral(" select result from pr_set_draft_doc(:IDS, :SEP)"), m_dm.Transact,
-                                   false, false);
-        q.query().setParam(QStringLiteral("IDS"), SelectedIdList());
-        q.query().setParam(QStringLiteral("SEP"), Core::RecordSeparator);
-        if (!q.query().execute())
-            throw Platform::Db::Error(QString());
-    } catch (const std::exception &) {
-        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка при изменении статуса!"), QStringLiteral("Внимание"),
-                                     Mb::IconInformation);
-        // Nothing of a failed change stays.
-        m_dm.Transact.rollbackRetaining();
-    }
-    Platform::Ui::TryCommit(m_dm.Transact, false);
+    Core::SetDocumentsToDraft(m_dm.Transact, ids);
     reopenList(first);
 }
 
@@ -582,53 +533,7 @@ void TfrmHL::CopyToELNJournal() {
 }
 
 void TfrmHL::writeSpreadsheet(const QString &path) {
-    namespace S = Spreadsheet::Sheets;
-    S::SSWorkbook book;
-    book.sheets.emplace_back();
-    S::SSSheet &sheet = book.sheets.back();
-    sheet.name = QStringLiteral("Журнал пособий");
-    const QHeaderView *header = grHLTWv->horizontalHeader();
-    const QAbstractItemModel *model = grHLTWv->model();
-    const DataSet &ds = m_dm.dsHL;
-    S::SSCellStyle bold;
-    bold.fontStyle = S::SSBold;
-    bold.wrap = true;
-    const int headerStyle = book.internStyle(bold);
-    S::SSCellStyle date;
-    date.numberFormat = QStringLiteral("dd.mm.yyyy");
-    const int dateStyle = book.internStyle(date);
-    int col = 0;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (header->isSectionHidden(logical))
-            continue;
-        S::SSCell &h = sheet.cellRef(col, 0);
-        h.value = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole);
-        h.style = headerStyle;
-        const Platform::Db::Field &f = ds.field(logical);
-        // The cases the grid shows, in its order, also those of collapsed groups.
-        const std::vector<int> &records = grHLTWv->rows()->records();
-        for (size_t line = 0; line < records.size(); ++line) {
-            const int row = records[line];
-            QVariant v = f.valueAt(row);
-            if (!v.isValid() || v.isNull())
-                continue;
-            S::SSCell &c = sheet.cellRef(col, int(line) + 1);
-            if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
-                c.value = v;
-                c.style = dateStyle;
-            } else if (f.type() == Platform::Db::ColumnInfo::Type::Text) {
-                c.value = v.toString();
-            } else {
-                c.value = f.textAt(row);
-            }
-        }
-        if (sheet.columnWidths.size() <= size_t(col))
-            sheet.columnWidths.resize(size_t(col) + 1, -1);
-        sheet.columnWidths[size_t(col)] = std::max(8.43, header->sectionSize(logical) / 7.0);
-        ++col;
-    }
-    S::saveXlsx(book, path);
+    Spreadsheet::Grid::SaveGridXlsx(*grHLTWv, m_dm.dsHL, QStringLiteral("Журнал пособий"), path);
 }
 
 void TfrmHL::actExportExcelExecute() {
@@ -636,18 +541,8 @@ void TfrmHL::actExportExcelExecute() {
     const QString folder = Core::AppPath + QStringLiteral("/IMPORT");
     const QString proposed =
         m_lastExportFile.isEmpty() ? folder + QStringLiteral("/testhl.xlsx") : m_lastExportFile;
-    QString file;
-    if (chooseExportFile) {
-        file = chooseExportFile(proposed);
-    } else {
-        QFileDialog dialog(this, QStringLiteral("Запись журнала пособий"), QFileInfo(proposed).path(),
-                           QStringLiteral("Файлы данных Excel (*.xlsx)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-        dialog.selectFile(QFileInfo(proposed).fileName());
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            file = dialog.selectedFiles().first();
-    }
+    QString file = chooseExportFile ? chooseExportFile(proposed)
+                                    : Core::ChooseXlsxFile(this, QStringLiteral("Запись журнала пособий"), proposed);
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

@@ -162,6 +162,19 @@ public:
     Platform::Db::DataSet dsELNLog{Transact, QStringLiteral("dsELNLog")};
     Platform::Db::DataSource srELNLog{&dsELNLog};
 
+    // The sick-leave certificates, on Transact: the journal's list (drafts left out, by person's
+    // name), one certificate being edited (parameter id; typing in a bound control puts it into
+    // edit state), its treatment periods (parameter id_eln) and its care rows (parameter id). The
+    // certificate subsystem sets up their statements, fields and handlers at start.
+    Platform::Db::DataSet dsELNJournal{Transact, QStringLiteral("dsELNJournal")};
+    Platform::Db::DataSet dsELNEdit{Transact, QStringLiteral("dsELNEdit")};
+    Platform::Db::DataSet dsELNTreats{Transact, QStringLiteral("dsELNTreats")};
+    Platform::Db::DataSet dsSERV_DATA{Transact, QStringLiteral("dsSERV_DATA")};
+    Platform::Db::DataSource srELNJournal{&dsELNJournal};
+    Platform::Db::DataSource srELNEdit{&dsELNEdit};
+    Platform::Db::DataSource srELNTreats{&dsELNTreats};
+    Platform::Db::DataSource srSERV_DATA{&dsSERV_DATA};
+
     // The start-up chain: settings, connection (with the database list when it fails), login,
     // current-connection check, schema version check and update. Every failed link shows its
     // message; those that end the program leave BASE disconnected or terminated() set.

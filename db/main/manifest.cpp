@@ -869,6 +869,19 @@ constexpr SchemaObject kMain[] = {
     {K::Column, "BD_F4A.DATE_EXPIRY", 133},
     {K::Procedure, "PR_INSERT_EMPLOYE", 133},
     {K::Procedure, "REP_FORMA_F4A", 133},
+    // Sick-leave certificates received from the fund.
+    {K::Column, "BD_ELN.SUMM_KRV", 133},
+    {K::Column, "BD_ELN.ID_COR_REASON", 133},
+    {K::Index, "BD_ELN_IDX_PARENT", 133},
+    {K::Column, "BD_EMPLOYES_DOC.FULLNAME", 133},
+    {K::Generator, "GEN_BD_ELN_TREATS_ID", 133},
+    {K::Table, "BD_ELN_TREATS", 133},
+    {K::Index, "BD_ELN_TREATS_IDX_ELN", 133},
+    {K::Trigger, "BD_ELN_TREATS_BI", 133},
+    {K::Table, "KL_CORRECTION_REASONS", 133},
+    {K::Procedure, "PR_INSERT_ELNLPU_ADDRESS", 133},
+    {K::Procedure, "GET_EMPL_REL", 133},
+    {K::Procedure, "CHECK_HL_PARENT", 133},
 };
 
 } // namespace

@@ -162,7 +162,7 @@ TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
                                 WindowKind::frRefEmplOther,  WindowKind::frRefInsuredOrg, WindowKind::frRefMedOrg,
                                 WindowKind::frRefPeriod,     WindowKind::frNormativ,    WindowKind::frmRefOKVED,
                                 WindowKind::frmRefOKVED2,    WindowKind::frmRefOKVED22, WindowKind::frmF4,
-                                WindowKind::frmHL,           WindowKind::frmF4a};
+                                WindowKind::frmHL,           WindowKind::frmF4a, WindowKind::frmELNJournal};
     // The table holds every window kind the program registers, but the two modal dialogs and the
     // report and case editors, which only their lists open on an open report or case.
     for (int k = 0; k < int(WindowKind::Count); ++k) {

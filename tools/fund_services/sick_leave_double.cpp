@@ -9,7 +9,9 @@
 //   velgor-sick-leave-service --fund-cert F.der --fund-key F.pem [--other-cert O.der --other-key O.pem]
 //                             [--port N] [--journal requests.jsonl] [--eln-ns BASE] [--actor-base BASE]
 //                             [--expect-mrpa UUID] [--mode ok|fault|tampered-body|tampered-signedinfo|wrong-signer]
+//                             [--state CODE] [--status N]
 //
+// --state and --status give the answered certificate's lnState and the answer's status.
 // Prints "LISTENING <port>" once it listens. Modes: fault answers a plain SOAP fault; the tampered
 // modes change the signed body, or the SignedInfo, after signing; wrong-signer signs with the
 // other key and carries its certificate. A request whose signatures do not verify, or whose
@@ -237,6 +239,7 @@ class Double : public QObject {
 public:
     Party fund, other;
     QString mode, journal, elnNs, actorBase, expectMrpa;
+    QString state = QStringLiteral("030"), status = QStringLiteral("1"); // of the certificate answered
 
     void serve(QTcpSocket *socket) {
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
@@ -338,19 +341,34 @@ private:
         const QString ins = elnNs + u"/integration/types/eln/ins/v01";
         const QString eln = elnNs + u"/integration/types/eln/v01";
         const QString bodyId = u"OGRN_" + regNum;
+        // The next certificate's number: the asked one with its last digit raised by one.
+        QString next = lnCode;
+        if (!next.isEmpty())
+            next[next.size() - 1] = QChar(u'0' + (next.back().digitValue() + 1) % 10);
         return
             u"<soap:Body wsu:Id=\"" + bodyId + u"\"><ns4:getPrivateLNDataResponse xmlns:ns4=\"" + ins
             + u"\" xmlns:ns2=\"" + eln + u"\"><ns4:fileOperationsLnUserGetPrivateLNDataOut><ns2:requestId>r-" + regNum
-            + u"</ns2:requestId><ns2:status>1</ns2:status><ns2:mess>Найдено</ns2:mess><ns4:data><ns4:outRowset>"
+            + u"</ns2:requestId><ns2:status>" + status + u"</ns2:status><ns2:mess>"
+            + (status == u"1" ? QStringLiteral("Найдено") : QStringLiteral("ЭЛН не найден")) + u"</ns2:mess>"
+              u"<ns4:data><ns4:outRowset>"
               u"<ns4:responseRow><ns4:snils>" + snils + u"</ns4:snils><ns4:surname>Петрова</ns4:surname>"
               u"<ns4:name>Анна</ns4:name><ns4:lnCode>" + lnCode + u"</ns4:lnCode><ns4:primaryFlag>true</ns4:primaryFlag>"
               u"<ns4:duplicateFlag>false</ns4:duplicateFlag><ns4:lnDate>2024-03-05</ns4:lnDate>"
-              u"<ns4:lpuName>ГБУЗ «Поликлиника № 1» &amp; К°</ns4:lpuName><ns4:lpuOgrn>1027700000000</ns4:lpuOgrn>"
-              u"<ns4:birthday>1990-01-31</ns4:birthday><ns4:gender>1</ns4:gender>"
+              u"<ns4:lpuName>ГБУЗ «Поликлиника № 1» &amp; К°</ns4:lpuName>"
+              u"<ns4:lpuAddress>г. Москва, ул. Лесная, д. 1</ns4:lpuAddress><ns4:lpuOgrn>1027700000000</ns4:lpuOgrn>"
+              u"<ns4:birthday>1990-01-31</ns4:birthday><ns4:gender>1</ns4:gender><ns4:reason1>09</ns4:reason1>"
+              u"<ns4:servData><ns4:servFullData><ns2:servRelationCode>38</ns2:servRelationCode>"
+              u"<ns2:servDt1>2024-03-05</ns2:servDt1><ns2:servDt2>2024-03-12</ns2:servDt2>"
+              u"<ns2:treatmentType>1</ns2:treatmentType><ns2:surname>Петров</ns2:surname><ns2:name>Иван</ns2:name>"
+              u"<ns2:birthday>2018-06-01</ns2:birthday><ns2:reason1>09</ns2:reason1><ns4:servAge>5</ns4:servAge>"
+              u"<ns4:servMm>9</ns4:servMm></ns4:servFullData></ns4:servData>"
               u"<ns4:hospitalDt1>0001-01-01</ns4:hospitalDt1>"
               u"<ns4:treatPeriods><ns4:treatFullPeriod><ns2:treatPeriod><ns2:treatDt1>2024-03-05</ns2:treatDt1>"
+              u"<ns2:treatDt2>2024-03-12</ns2:treatDt2><ns2:treatDoctorRole>Терапевт</ns2:treatDoctorRole>"
               u"<ns2:treatDoctor>Сидоров</ns2:treatDoctor></ns2:treatPeriod></ns4:treatFullPeriod></ns4:treatPeriods>"
-              u"<ns4:lnState>030</ns4:lnState></ns4:responseRow></ns4:outRowset></ns4:data>"
+              u"<ns4:lnResult><ns2:returnDateLpu>2024-03-13</ns2:returnDateLpu><ns2:nextLnCode>" + next
+            + u"</ns2:nextLnCode></ns4:lnResult>"
+              u"<ns4:lnState>" + state + u"</ns4:lnState></ns4:responseRow></ns4:outRowset></ns4:data>"
               u"</ns4:fileOperationsLnUserGetPrivateLNDataOut></ns4:getPrivateLNDataResponse></soap:Body>";
     }
 
@@ -413,6 +431,7 @@ int main(int argc, char **argv) {
         {"other-cert", "", "file"},          {"other-key", "", "file"},    {"journal", "", "file"},
         {"eln-ns", "", "base", "http://eln.krv.example"}, {"actor-base", "", "base", "http://eln.krv.example"},
         {"expect-mrpa", "", "uuid"},         {"mode", "", "mode", "ok"},
+        {"state", "", "code", "030"},        {"status", "", "n", "1"},
     };
     parser.addOptions(options);
     parser.process(app);
@@ -434,6 +453,8 @@ int main(int argc, char **argv) {
     service.elnNs = parser.value("eln-ns");
     service.actorBase = parser.value("actor-base");
     service.expectMrpa = parser.value("expect-mrpa");
+    service.state = parser.value("state");
+    service.status = parser.value("status");
     QTcpServer server;
     if (!server.listen(QHostAddress::LocalHost, quint16(parser.value("port").toUInt()))) {
         std::fprintf(stderr, "cannot listen\n");

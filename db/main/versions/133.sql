@@ -3995,3 +3995,218 @@ begin
   end
 end^
 SET TERM ; ^
+
+-- Sick-leave certificates received from the fund: the certificate's columns, its treatment periods, correction reasons, states and the procedures of the store.
+ALTER TABLE BD_ELN
+    ADD ID_ADD_CAUSE_DISABILITY INTEGER,
+    ADD ID_MO_ADDR INTEGER,
+    ADD BDATE_PERMIT DATE,
+    ADD EDATE_PERMIT DATE,
+    ADD NUMBER_PERMIT VARCHAR(50),
+    ADD ID_INSURED_SANATORIUM_NEW INTEGER,
+    ADD ISEARLYPERIOD INTEGER DEFAULT 0,
+    ADD BDATE_STACIONARY DATE,
+    ADD EDATE_STACIONARY DATE,
+    ADD DOUBLE_NUMBER VARCHAR(12),
+    ADD ID_VIOLATION_TREATMENT INTEGER,
+    ADD VT_DATE DATE,
+    ADD DATE_IN_MSE DATE,
+    ADD DATE_REG_MSE DATE,
+    ADD DATE_VIEW_MSE DATE,
+    ADD ISINVALIDCHANGE INTEGER DEFAULT 0,
+    ADD BASE_AVG_SAL DOUBLE PRECISION,
+    ADD AVG_DAY_SUMM DOUBLE PRECISION,
+    ADD AGE_YEAR_INSURED INTEGER,
+    ADD AGE_MONTH_INSURED INTEGER,
+    ADD AGE_YEAR_NOTINSURED INTEGER,
+    ADD AGE_MONTH_NOTINSURED INTEGER,
+    ADD ID_CONDITION_CALCULUS1 INTEGER,
+    ADD ID_CONDITION_CALCULUS2 INTEGER,
+    ADD ID_CONDITION_CALCULUS3 INTEGER,
+    ADD DATE_FORM_N1 DATE,
+    ADD BDATE_WORK_INSURE DATE,
+    ADD BDATE_PERIOD DATE,
+    ADD EDATE_PERIOD DATE,
+    ADD SUMM_INSURED DOUBLE PRECISION,
+    ADD SUMM_KRV DOUBLE PRECISION,
+    ADD ID_COR_REASON INTEGER,
+    ADD CORRECTION_NOTE VARCHAR(1000),
+    ADD LPU_EMPLOYER VARCHAR(255),
+    ADD ISMAIN_LPU INTEGER,
+    ADD BASE_NUMBER VARCHAR(12),
+    ADD ISBOMG INTEGER DEFAULT 0,
+    ADD ID_EMPLOYES_RELATION1_NEW INTEGER,
+    ADD ID_EMPLOYES_RELATION2_NEW INTEGER,
+    ADD AGE_YEAR_REL_1 INTEGER,
+    ADD AGE_MONTH_REL_1 INTEGER,
+    ADD AGE_YEAR_REL_2 INTEGER,
+    ADD AGE_MONTH_REL_2 INTEGER,
+    ADD ID_EMPLOYES_DOCTOR1_NEW INTEGER,
+    ADD ID_EMPLOYES_DOCTOR2_NEW INTEGER,
+    ADD ID_EMPLOYES_DOCTOR3_NEW INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN1_NEW INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN2_NEW INTEGER,
+    ADD ID_EMPLOYES_CHAIRMAN3_NEW INTEGER,
+    ADD DOC_DT1 DATE,
+    ADD ID_VIEW_AID INTEGER,
+    ADD BATCHNO VARCHAR(50),
+    ADD ID_EMPLOYES_AUTHOR_NEW INTEGER,
+    ADD LN_HASH VARCHAR(100);
+CREATE INDEX BD_ELN_IDX_PARENT ON BD_ELN (ID_HL_PARENT);
+
+/* The full name of a doctor as the fund wrote it. */
+ALTER TABLE BD_EMPLOYES_DOC ADD FULLNAME VARCHAR(250);
+
+/* Periods of release from work of a certificate, with the doctor and the chairman of the
+   medical commission (the column is spelled as the fund's exchange knows it). */
+CREATE GENERATOR GEN_BD_ELN_TREATS_ID;
+CREATE TABLE BD_ELN_TREATS (
+    ID                         INTEGER NOT NULL,
+    ID_ELN                     INTEGER NOT NULL,
+    NUM                        INTEGER,
+    DT1                        DATE,
+    DT2                        DATE,
+    ID_BD_EMPLOYES_DOC         INTEGER,
+    ID_BD_EMPLYES_DOC_CHAIRMAN INTEGER,
+    CONSTRAINT PK_BD_ELN_TREATS PRIMARY KEY (ID)
+);
+CREATE INDEX BD_ELN_TREATS_IDX_ELN ON BD_ELN_TREATS (ID_ELN);
+
+/* Reasons for correcting a certificate; the id is the fund's code. */
+CREATE TABLE KL_CORRECTION_REASONS (ID INTEGER NOT NULL, CODE VARCHAR(20), NAME VARCHAR(255),
+    CONSTRAINT PK_KL_CORRECTION_REASONS PRIMARY KEY (ID));
+UPDATE OR INSERT INTO KL_CORRECTION_REASONS (ID, CODE, NAME) VALUES (1, '1', 'Исправление ошибки в данных работодателя') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CORRECTION_REASONS (ID, CODE, NAME) VALUES (2, '2', 'Перерасчет пособия') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CORRECTION_REASONS (ID, CODE, NAME) VALUES (3, '3', 'Иное') MATCHING (ID);
+
+/* States of a certificate at the fund, beside the benefit register's draft; only missing rows. */
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 1, 'DFT', 'Черновик' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 1);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 6, '010', 'ЭЛН открыт' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 6);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 7, '020', 'ЭЛН продлен' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 7);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 8, '030', 'ЭЛН закрыт' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 8);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 9, '040', 'ЭЛН направление на МСЭ' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 9);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 10, '050', 'ЭЛН дополнен данными МСЭ' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 10);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 11, '060', 'ЭЛН заполнен страхователем' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 11);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 12, '070', 'ЭЛН заполнен страхователем, реестр направлен' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 12);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 13, '080', 'Пособие выплачено' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 13);
+INSERT INTO KL_STATUS (ID, CODE, NAME) SELECT 14, '090', 'Действия прекращены' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM KL_STATUS WHERE ID = 14);
+
+SET TERM ^ ;
+
+CREATE TRIGGER BD_ELN_TREATS_BI FOR BD_ELN_TREATS ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_BD_ELN_TREATS_ID, 1);
+end^
+
+/* Makes sure the medical organisation NAME with OGRN_CODE (and, when ADDRESS is given, its actual
+   address of that text) exists: an organisation counts as the same when its trimmed OGRN is the
+   OGRN and its name, without blanks, dots, commas and double quotes and in upper case, is the
+   name so written. A different actual address of the organisation stops being actual. */
+CREATE PROCEDURE PR_INSERT_ELNLPU_ADDRESS (NAME VARCHAR(255), OGRN_CODE VARCHAR(15), ADDRESS VARCHAR(500)) AS
+declare variable id_org integer;
+declare variable key_name varchar(255);
+begin
+  if (coalesce(trim(:ogrn_code), '') = '') then exit;
+  key_name = upper(replace(replace(replace(trim(replace(coalesce(:name, ''), ' ', '')), '.', ''), ',', ''), '"', '') collate pxw_cyrl);
+  select first 1 m.id from bd_med_org m
+    where trim(m.ogrn) = trim(:ogrn_code)
+      and upper(replace(replace(replace(replace(m.name, ' ', ''), '.', ''), ',', ''), '"', '') collate pxw_cyrl) = :key_name
+    order by m.id desc into :id_org;
+  if (id_org is null) then
+  begin
+    id_org = gen_id(GEN_BD_MED_ORG_ID, 1);
+    insert into bd_med_org (id, ogrn, name) values (:id_org, trim(:ogrn_code), trim(coalesce(:name, '')));
+  end
+  if (coalesce(trim(:address), '') <> '' and not exists(select 1 from bd_address a
+        where a.id_insured_new = :id_org and a.address = trim(:address) and a.isactual = 1 and a.date_expiry is null)) then
+  begin
+    update bd_address a set a.isactual = 0
+      where a.id_insured_new = :id_org and a.type_object = 7 and a.id_type_address = 1 and a.isactual = 1;
+    insert into bd_address (id_type_address, address, isactual, type_object, id_insured_new)
+      values (1, trim(:address), 1, 7, :id_org);
+  end
+end^
+
+/* The relative of the insured person ID_EMPL cared for under a certificate, found by SNILS (when
+   given) or by names and birthday, else created with the ages given; the care link with the
+   relation code is added when missing. RESULT 0 with MSG when a relative with that SNILS is known
+   under other names; otherwise RESULT 1 and ID_EMPL_REL. MODE 1 for certificates, 0 for cases. */
+CREATE PROCEDURE GET_EMPL_REL (ID_EMPL INTEGER, AGE_YY INTEGER, AGE_MM INTEGER, CODE_REL VARCHAR(10),
+    SURNAME VARCHAR(64), FSTNAME VARCHAR(64), PATNAME VARCHAR(64), SNILS VARCHAR(14), BIRTHDAY DATE,
+    MODE INTEGER)
+RETURNS (RESULT INTEGER, MSG VARCHAR(1000), ID_EMPL_REL INTEGER) AS
+declare variable known_surname varchar(64);
+declare variable known_fstname varchar(64);
+declare variable id_link integer;
+begin
+  result = 0;
+  msg = '';
+  id_empl_rel = null;
+  if (coalesce(trim(:snils), '') <> '') then
+  begin
+    select first 1 r.id, r.surname, r.fstname from bd_employes_rel r
+      where replace(replace(r.snils, '-', ''), ' ', '') = replace(replace(:snils, '-', ''), ' ', '')
+        and r.date_expiry is null
+      order by r.id desc into :id_empl_rel, :known_surname, :known_fstname;
+    if (id_empl_rel is not null and (upper(replace(coalesce(known_surname, ''), ' ', '') collate pxw_cyrl) <> upper(replace(coalesce(:surname, ''), ' ', '') collate pxw_cyrl)
+        or upper(replace(coalesce(known_fstname, ''), ' ', '') collate pxw_cyrl) <> upper(replace(coalesce(:fstname, ''), ' ', '') collate pxw_cyrl))) then
+    begin
+      msg = 'Родственник со СНИЛС ' || :snils || ' записан в справочнике как ' || coalesce(known_surname, '') || ' '
+            || coalesce(known_fstname, '') || ', в ЭЛН: ' || coalesce(:surname, '') || ' ' || coalesce(:fstname, '');
+      id_empl_rel = null;
+      suspend;
+      exit;
+    end
+  end
+  else
+    select first 1 r.id from bd_employes_rel r
+      where upper(replace(coalesce(r.surname, ''), ' ', '') collate pxw_cyrl) = upper(replace(coalesce(:surname, ''), ' ', '') collate pxw_cyrl)
+        and upper(replace(coalesce(r.fstname, ''), ' ', '') collate pxw_cyrl) = upper(replace(coalesce(:fstname, ''), ' ', '') collate pxw_cyrl)
+        and upper(replace(coalesce(r.patname, ''), ' ', '') collate pxw_cyrl) = upper(replace(coalesce(:patname, ''), ' ', '') collate pxw_cyrl)
+        and r.birthday is not distinct from :birthday and r.date_expiry is null
+      order by r.id desc into :id_empl_rel;
+  if (id_empl_rel is null) then
+  begin
+    id_empl_rel = gen_id(GEN_BD_EMPLOYES_REL_ID, 1);
+    insert into bd_employes_rel (id, surname, fstname, patname, birthday, snils, age_yy, age_mm)
+      values (:id_empl_rel, :surname, :fstname, :patname, :birthday, nullif(trim(:snils), ''), :age_yy, :age_mm);
+  end
+  if (id_empl is not null and not exists(select 1 from bd_link_parent_relat l
+        where l.id_employe_par = :id_empl and l.id_employe_rel = :id_empl_rel)) then
+  begin
+    select first 1 k.id from kl_relative_link k where k.code = :code_rel into :id_link;
+    insert into bd_link_parent_relat (id_employe_par, id_employe_rel, id_relative_link)
+      values (:id_empl, :id_empl_rel, :id_link);
+  end
+  result = 1;
+  suspend;
+end^
+
+/* Links the document ID (a certificate with MODE 1, a benefit case with MODE 0) to its previous
+   document ID_PARENT with that NUMBER_PARENT where it has no previous one, or another one, yet.
+   RESULT 1 when the link was written, 0 when it stood already or the document is missing. */
+CREATE PROCEDURE CHECK_HL_PARENT (ID INTEGER, ID_PARENT INTEGER, NUMBER_PARENT VARCHAR(50), MODE INTEGER)
+RETURNS (RESULT INTEGER) AS
+begin
+  result = 0;
+  if (id is null or id_parent is null or id = id_parent) then
+  begin
+    suspend;
+    exit;
+  end
+  if (mode = 1) then
+  begin
+    update bd_eln set id_hl_parent = :id_parent, parent_number_hl = coalesce(:number_parent, parent_number_hl)
+      where id = :id and id_hl_parent is distinct from :id_parent;
+    if (row_count > 0) then result = 1;
+  end
+  else
+  begin
+    update bd_hl set id_hl_parent = :id_parent, parent_number_hl = coalesce(:number_parent, parent_number_hl)
+      where id = :id and id_hl_parent is distinct from :id_parent;
+    if (row_count > 0) then result = 1;
+  end
+  suspend;
+end^
+
+SET TERM ; ^

@@ -1,4 +1,5 @@
 #include "eln_test_window.h"
+#include "sick_leave_double_process.h"
 
 #include <exchange/services/krv_soap_module.h>
 #include <exchange/services/power_of_attorney.h>
@@ -27,7 +28,9 @@ using Testing::TestPki;
 
 namespace {
 
-const QString MrpaId = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+using Testing::MrpaId;
+using Testing::SickLeaveDouble;
+
 
 QString between(const QString &text, const QString &open, const QString &close, bool withTags) {
     const qsizetype a = text.indexOf(open);
@@ -38,59 +41,6 @@ QString between(const QString &text, const QString &open, const QString &close, 
         return {};
     return withTags ? text.mid(a, b + close.size() - a) : text.mid(a + open.size(), b - a - open.size());
 }
-
-// The double of the sick-leave service on a free port of 127.0.0.1, for the life of the object.
-class SickLeaveDouble {
-public:
-    SickLeaveDouble(const QString &dir, const Testing::Party &fund, const Testing::Party &other, const QString &mode) {
-        const auto write = [&](const QString &name, const QByteArray &bytes) {
-            QFile f(dir + u'/' + name);
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-            return f.fileName();
-        };
-        m_journal = dir + QStringLiteral("/journal.jsonl");
-        QFile::remove(m_journal);
-        const ServiceSettings settings = ServiceSettings::load();
-        m_process.setProgram(QStringLiteral(VELGOR_SICK_LEAVE_SERVICE));
-        m_process.setArguments({"--port", "0", "--fund-cert", write("fund.der", fund.certificate.der()), "--fund-key",
-                                write("fund.pem", fund.key.toPem()), "--other-cert", write("other.der", other.certificate.der()),
-                                "--other-key", write("other.pem", other.key.toPem()), "--journal", m_journal, "--eln-ns",
-                                settings.elnNamespaceBase, "--actor-base", settings.elnActorBase, "--expect-mrpa", MrpaId,
-                                "--mode", mode});
-        m_process.start();
-        QByteArray out;
-        while (!out.contains('\n') && m_process.waitForReadyRead(10000))
-            out += m_process.readAllStandardOutput();
-        if (!out.startsWith("LISTENING "))
-            throw std::runtime_error("the double did not start: " + out.toStdString()
-                                     + m_process.readAllStandardError().toStdString());
-        m_port = out.mid(10).trimmed().toInt();
-    }
-    ~SickLeaveDouble() {
-        if (m_process.waitForFinished(100))
-            std::fprintf(stderr, "the double ended: %s\n", m_process.readAllStandardError().constData());
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1/ws-insurer-crypto-v20_2/FileOperationsLnService").arg(m_port); }
-    QList<QJsonObject> journal() const {
-        QList<QJsonObject> lines;
-        QFile f(m_journal);
-        if (f.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : f.readAll().split('\n')) {
-                if (!line.isEmpty())
-                    lines.append(QJsonDocument::fromJson(line).object());
-            }
-        }
-        return lines;
-    }
-
-private:
-    QProcess m_process;
-    QString m_journal;
-    int m_port = 0;
-};
 
 // What one fetch of a certificate saw.
 struct Fetch {

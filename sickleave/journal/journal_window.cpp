@@ -1,0 +1,413 @@
+#include "journal_window.h"
+
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_data_module_actions.h>
+#include <core/shell/journal_commands.h>
+#include <core/shell/main_window.h>
+#include <core/util/constants.h>
+#include <core/util/run_state.h>
+#include <platform/db/data_set.h>
+#include <platform/ui/db_grid.h>
+#include <platform/ui/error_net.h>
+#include <platform/ui/layout_store.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
+#include <platform/ui/wait_cursor.h>
+#include <sickleave/fetch/fetch_window.h>
+#include <sickleave/log/eln_log_window.h>
+#include <spreadsheet/grid/grid_xlsx.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace SickLeave {
+
+namespace {
+
+using Core::WindowKind;
+using Platform::Db::DataSet;
+namespace Mb = Platform::Ui::Mb;
+
+const QString kFormName = QStringLiteral("frmELNJournal");
+const QString kAttention = QStringLiteral(" Внимание");
+
+// Hidden and never offered, whatever a stored layout says.
+const char *const kNeverShown[] = {"ID", "VIEWAIDSTR", "ID_STATUS", "STATE", "ID_HL_PARENT", "RED"};
+// Hidden at first; the user may show them.
+const char *const kHiddenAtFirst[] = {"VIEW_AID_STR", "BATCHNO", "NOTES"};
+
+int fieldIndex(const DataSet &ds, const char *name) {
+    const Platform::Db::Field *f = ds.findField(QLatin1String(name));
+    return f ? f->index() : -1;
+}
+
+// The certificate number in red while the certificate is still open at the medical organisation.
+class RedNumberColumn : public QStyledItemDelegate {
+public:
+    RedNumberColumn(const DataSet &ds, Platform::Ui::DbGrid *grid) : QStyledItemDelegate(grid), m_ds(ds), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const std::vector<int> &records = m_grid->rows()->records();
+        const Platform::Db::Field *red = m_ds.findField(QStringLiteral("RED"));
+        if (!red || index.row() < 0 || size_t(index.row()) >= records.size())
+            return;
+        if (red->valueAt(records[size_t(index.row())]).toInt() == 1) {
+            option->palette.setColor(QPalette::Text, Qt::red);
+            option->palette.setColor(QPalette::HighlightedText, Qt::red);
+        }
+    }
+
+private:
+    const DataSet &m_ds;
+    Platform::Ui::DbGrid *m_grid;
+};
+
+} // namespace
+
+TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_windows(windows) {
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("Журнал ЭЛН"));
+    resize(900, 500);
+
+    CalcRecordsProgressBar = new QProgressBar(this);
+    CalcRecordsProgressBar->setObjectName(QStringLiteral("CalcRecordsProgressBar"));
+    CalcRecordsProgressBar->setRange(0, 100);
+    CalcRecordsProgressBar->hide();
+    grHLTWv = new Platform::Ui::DbGrid(&m_dm.dsELNJournal, this);
+    grHLTWv->setObjectName(QStringLiteral("grHLTWv"));
+    grHLTWv->setAllowEditing(false);
+    grHLTWv->setAllowInserting(false);
+    grHLTWv->setAllowDeleting(false);
+    grHLTWv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grHLTWv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grHLTWv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grHLTWv->horizontalHeader()->setObjectName(QStringLiteral("grHLTWvHeader"));
+    grHLTWv->horizontalHeader()->setSectionsMovable(true);
+
+    const auto action = [this](const char *name, const QString &text, void (TfrmELNJournal::*run)()) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        if (run)
+            Platform::Ui::onTriggered(a, this, [this, run] { (this->*run)(); });
+        else
+            a->setEnabled(false); // its command comes with its own part of the journal
+        return a;
+    };
+    actEditHL = action("actEditHL", QStringLiteral("Редактировать"), &TfrmELNJournal::actEditHLExecute);
+    // The editor is reached once its window kind is registered.
+    actEditHL->setEnabled(m_windows.hasWindow(WindowKind::frmELNEdit));
+    actGetELN = action("actGetELN", QStringLiteral("Загрузить данные ЭЛН"), &TfrmELNJournal::actGetELNExecute);
+    actGetPrivateLNData =
+        action("actGetPrivateLNData", QStringLiteral("Получить/загрузить данные ЭЛН"), &TfrmELNJournal::actGetELNExecute);
+    actCopyToHL = action("actCopyToHL", QStringLiteral("Копировать в Подготовку реестров ПВСО"), nullptr);
+    actShowLog = action("actShowLog", QStringLiteral("Журнал событий"), &TfrmELNJournal::actShowLogExecute);
+    GetDrafts = action("GetDrafts", QStringLiteral("Показать черновики"), &TfrmELNJournal::GetDraftsExecute);
+    GetDrafts->setCheckable(true);
+    GetDrafts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    GetDrafts->setToolTip(QStringLiteral("Показ всех записей в журнале, в том числе со статусом \"Черновик\""));
+    actExportExcel = action("actExportExcel", QStringLiteral("Выгрузка журнала"), &TfrmELNJournal::actExportExcelExecute);
+    actVers2_0 = action("actVers2_0", QStringLiteral("Выгрузка данных ЭЛН (2.0) из БД"), nullptr);
+    actImpXML = action("actImpXML", QStringLiteral("Загрузить ЛН из XML файла"), nullptr);
+    actImpXML->setToolTip(QStringLiteral("Загрузить ЛН из XML файла"));
+    actPrintReestr123 = action("actPrintReestr123",
+                               QStringLiteral("Печать Реестра пособий по вр. нетр., бер. и родам, ранние сроки бер."), nullptr);
+    actPrintReestr4 = action("actPrintReestr4", QStringLiteral("Печать Реестра пособий при рождении ребенка"), nullptr);
+    actPrintReestr5 = action("actPrintReestr5", QStringLiteral("Печать Реестра пособий по уходу за ребенком"), nullptr);
+    actPrintRequest = action("actPrintRequest", QStringLiteral("Печать Заявления о выплате пособия"), nullptr);
+    actPrintInventory = action("actPrintInventory", QStringLiteral("Печать Описи заявлений и документов"), nullptr);
+    actEnblStatus = action("actEnblStatus", QStringLiteral("Установить статус в Черновик"),
+                           &TfrmELNJournal::actEnblStatusExecute);
+    // Offered by no control: hidden and disabled, as is the calculation of the selection.
+    actEnblStatus->setVisible(false);
+    actEnblStatus->setEnabled(false);
+    ActCalcRecords = action("ActCalcRecords", QStringLiteral("Рассчитать выделенные записи"), nullptr);
+    ActCalcRecords->setVisible(false);
+    dxExit = action("dxExit", QStringLiteral("Выход"), nullptr);
+    dxExit->setEnabled(true);
+    connect(dxExit, &QAction::triggered, this, &QWidget::close);
+
+    pmEnblStatus = new QMenu(this);
+    pmEnblStatus->setObjectName(QStringLiteral("pmEnblStatus"));
+    pmEnblStatus->addActions({actGetPrivateLNData, actCopyToHL, actShowLog, GetDrafts, actEnblStatus, ActCalcRecords});
+    grHLTWv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grHLTWv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pmEnblStatus->popup(grHLTWv->viewport()->mapToGlobal(at)); });
+    connect(grHLTWv, &QAbstractItemView::doubleClicked, this,
+            [this] { Platform::Ui::RunShowingErrors([this] { actEditHLExecute(); }); });
+    connect(grHLTWv->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
+
+    // The menus and the tool bar of the window.
+    dxBarManagerHL = new QMenuBar(this);
+    dxBarManagerHL->setObjectName(QStringLiteral("dxBarManagerHL"));
+    QMenu *file = dxBarManagerHL->addMenu(QStringLiteral("Файл"));
+    file->addAction(dxExit);
+    QMenu *books = dxBarManagerHL->addMenu(QStringLiteral("Справочники"));
+    QMenu *service = dxBarManagerHL->addMenu(QStringLiteral("Сервис"));
+    QMenu *help = dxBarManagerHL->addMenu(QStringLiteral("Помощь"));
+    if (Core::TDMActions *dma = Core::DMActions) {
+        const auto item = [](QMenu *menu, const char *name, const QString &text, QAction *target) {
+            QAction *a = menu->addAction(text);
+            a->setObjectName(QLatin1String(name));
+            a->setEnabled(target->isEnabled());
+            QObject::connect(a, &QAction::triggered, target, &QAction::trigger);
+        };
+        item(books, "mRefInsur", QStringLiteral("Страхователи"), dma->actOrgI);
+        item(books, "mRefMedic", QStringLiteral("Медицинские учреждения"), dma->actOrgM);
+        item(books, "mRefEmpl", QStringLiteral("Физические лица"), dma->actEIns);
+        item(service, "mServiceNorm", QStringLiteral("Нормативные параметры"), dma->actNormativ);
+        item(help, "mHelpDoc", dma->actHelp->text(), dma->actHelp);
+        item(help, "mHelpHistory", dma->actHistory->text(), dma->actHistory);
+        item(help, "mHelpVersion", dma->acCheckVer->text(), dma->acCheckVer);
+    }
+    dxToolHL = new QToolBar(QStringLiteral("Tool"), this);
+    dxToolHL->setObjectName(QStringLiteral("dxToolHL"));
+    dxToolHL->addAction(dxExit);
+    dxToolHL->addAction(actImpXML);
+    dxToolHL->addAction(actExportExcel);
+    auto *print = new QToolButton(dxToolHL);
+    print->setText(QStringLiteral("Печать"));
+    print->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(print);
+    printMenu->addActions({actPrintReestr123, actPrintReestr4, actPrintReestr5, actPrintRequest, actPrintInventory});
+    print->setMenu(printMenu);
+    dxToolHL->addWidget(print);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(dxBarManagerHL);
+    layout->addWidget(dxToolHL);
+    layout->addWidget(CalcRecordsProgressBar);
+    layout->addWidget(grHLTWv);
+
+    DataSet &ds = m_dm.dsELNJournal;
+    if (const int c = fieldIndex(ds, "NUMBER"); c >= 0) {
+        grHLTWv->setItemDelegateForColumn(c, new RedNumberColumn(ds, grHLTWv));
+        ds.field(c).setDisplayLabel(QStringLiteral("Номер ЛН"));
+    }
+    grHLTWv->setFilterButtonsShown(true);
+    grHLTWv->setUserArrangement(true);
+    grHLTWv->setQuickCustomization(true);
+    for (const char *name : kNeverShown)
+        grHLTWv->setOfferedForCustomization(QLatin1String(name), false);
+    grHLTWv->setHeaderAutoHeight(true);
+    if (const int c = fieldIndex(ds, "NUMBER"); c >= 0)
+        grHLTWv->model()->setHeaderData(
+            c, Qt::Horizontal,
+            QStringLiteral("Красное значение поля \"Номер ЛН\" означает, что текущий ЭЛН не закрыт и находится в работе "
+                           "у медицинской организации"),
+            Qt::ToolTipRole);
+
+    SetElnJournalView(this);
+
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor; w && Core::DMm)
+        w->SetSharedButtonRules(this,
+                                {{w->dxBarLargeButtonPrint, Core::DMm->actCrutchPrint, true},
+                                 {w->dxBarLargeButtonExportXML, Core::DMm->actCrutchExportXMLELN, true},
+                                 {w->dxBarLargeButtonImportELN, actGetELN, true},
+                                 {w->dxBarLargeButtonExportJournal, Core::DMm->actExportJournalELN, true}},
+                                {{w->dxBarLargeButtonPrint, Core::DMm->actCrutchPrint, true},
+                                 {w->dxBarLargeButtonExportJournal, nullptr, false},
+                                 {w->dxBarLargeButtonExportXML, Core::DMm->actCrutchExportXMLELN, false}});
+}
+
+TfrmELNJournal::~TfrmELNJournal() {
+    if (ElnJournalView() == this)
+        SetElnJournalView(nullptr);
+    if (Core::DMActions)
+        Core::DMActions->actDropFormExecute(this);
+}
+
+TfrmGetPrivateLNData20 *TfrmELNJournal::CreateFetchDialog() { return new TfrmGetPrivateLNData20(*Core::DM, nullptr); }
+
+void TfrmELNJournal::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    Platform::Ui::RunShowingErrors([this] {
+        const DataSet &ds = m_dm.dsELNJournal;
+        reopenList(ds.isActive() && !ds.isEmpty() ? ds.FieldByName(QStringLiteral("ID")).value() : QVariant());
+    });
+    Platform::Ui::restoreLayout(kFormName, *this, {grHLTWv->horizontalHeader()});
+    for (const char *name : kHiddenAtFirst)
+        if (const int c = fieldIndex(m_dm.dsELNJournal, name); c >= 0)
+            grHLTWv->horizontalHeader()->setSectionHidden(c, true);
+    for (const char *name : kNeverShown)
+        if (const int c = fieldIndex(m_dm.dsELNJournal, name); c >= 0)
+            grHLTWv->horizontalHeader()->setSectionHidden(c, true);
+    SelectionChanged();
+}
+
+void TfrmELNJournal::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmELNJournal::FormActivate() {
+    // A dying journal binds nothing again.
+    if (FClosing)
+        return;
+    SelectionChanged();
+}
+
+void TfrmELNJournal::closeEvent(QCloseEvent *event) {
+    FClosing = true;
+    if (QWidget *editor = m_windows.instance(WindowKind::frmELNEdit); editor && !editor->close()) {
+        FClosing = false;
+        event->ignore();
+        return;
+    }
+    if (Core::frmMainVelgor)
+        Core::frmMainVelgor->StatusPanels[2]->clear();
+    Platform::Ui::storeLayout(kFormName, *this, {grHLTWv->horizontalHeader()});
+    setAttribute(Qt::WA_DeleteOnClose);
+    QWidget::closeEvent(event);
+}
+
+void TfrmELNJournal::reopenList(const QVariant &key) {
+    DataSet &ds = m_dm.dsELNJournal;
+    ds.DisableControls();
+    struct Enable {
+        DataSet &ds;
+        ~Enable() { ds.EnableControls(); }
+    } enable{ds};
+    ds.ReopenLocate(key);
+}
+
+QList<int> TfrmELNJournal::SelectedIds() const { return Core::SelectedRecordIds(*grHLTWv, m_dm.dsELNJournal); }
+
+void TfrmELNJournal::ShowProgress(int percent) {
+    if (percent < 0) {
+        CalcRecordsProgressBar->hide();
+        return;
+    }
+    CalcRecordsProgressBar->setValue(percent);
+    CalcRecordsProgressBar->show();
+}
+
+void TfrmELNJournal::SelectionChanged() { Core::ShowSelectionCount(int(grHLTWv->selectedRecords().size())); }
+
+void TfrmELNJournal::openEditor() { Core::OpenEditorOnce(m_windows, WindowKind::frmELNEdit); }
+
+void TfrmELNJournal::actEditHLExecute() {
+    const DataSet &ds = m_dm.dsELNJournal;
+    if (!ds.isActive() || ds.isEmpty() || grHLTWv->focusedRow() < 0 || !m_windows.hasWindow(WindowKind::frmELNEdit))
+        return;
+    if (m_windows.instance(WindowKind::frmELNEdit)) {
+        openEditor();
+        return;
+    }
+    Core::EditHLId = ds.FieldByName(QStringLiteral("ID")).asInteger();
+    for (auto [set, param] : {std::pair{&m_dm.dsELNEdit, "id"}, std::pair{&m_dm.dsELNTreats, "id_eln"},
+                              std::pair{&m_dm.dsSERV_DATA, "id"}}) {
+        set->Close();
+        set->setParam(QLatin1String(param), Core::EditHLId);
+        set->Open();
+    }
+    openEditor();
+}
+
+void TfrmELNJournal::actGetELNExecute() {
+    std::unique_ptr<TfrmGetPrivateLNData20> dialog(CreateFetchDialog());
+    if (showFetchDialog)
+        showFetchDialog(*dialog);
+    else
+        dialog->exec();
+}
+
+void TfrmELNJournal::actShowLogExecute() {
+    const DataSet &ds = m_dm.dsELNJournal;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    ShowElnLog(ds.FieldByName(QStringLiteral("ID")).asInteger(), ds.FieldByName(QStringLiteral("NUMBER")).asString());
+}
+
+void TfrmELNJournal::GetDraftsExecute() {
+    // The item's check mark has already been toggled by the trigger.
+    m_rebuilt = true;
+    DataSet &ds = m_dm.dsELNJournal;
+    const QVariant key = ds.isActive() && !ds.isEmpty() ? ds.FieldByName(QStringLiteral("ID")).value() : QVariant();
+    ds.Close();
+    ds.SelectSQL = ElnJournalSql(true, GetDrafts->isChecked()) + QStringLiteral("order by e.surname, e.fstname, e.patname");
+    reopenList(key);
+}
+
+void TfrmELNJournal::actEnblStatusExecute() {
+    DataSet &ds = m_dm.dsELNJournal;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const QList<int> ids = SelectedIds();
+    Core::SetDocumentsToDraft(m_dm.Transact, ids);
+    reopenList(ids.isEmpty() ? QVariant() : QVariant(ids.first()));
+}
+
+void TfrmELNJournal::actExportExcelExecute() {
+    QDir(Core::AppPath).mkpath(QStringLiteral("IMPORT"));
+    const QString proposed = Core::AppPath + QStringLiteral("/IMPORT/eln_list.xlsx");
+    QString file = chooseExportFile ? chooseExportFile(proposed)
+                                    : Core::ChooseXlsxFile(this, QStringLiteral("Запись журнала ЭЛН"), proposed);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".xlsx");
+    {
+        Platform::Ui::WaitCursor cursor;
+        Spreadsheet::Grid::SaveGridXlsx(*grHLTWv, m_dm.dsELNJournal, QStringLiteral("Журнал ЭЛН"), file);
+    }
+    Platform::Ui::ShowMessageBox(QStringLiteral("Перенесено в файл ") + file, kAttention, Mb::IconInformation);
+}
+
+bool TfrmELNJournal::IsActionEnabled(quint8 code) {
+    using namespace Platform::Ui::DataSetCommand;
+    switch (code) {
+    case Insert:
+    case Post:
+    case Cancel: return false;
+    // The grid itself deletes and edits nothing; the journal's commands need a focused row.
+    case Delete: return grHLTWv->focusedRow() >= 0;
+    case Edit: return m_windows.hasWindow(WindowKind::frmELNEdit) && grHLTWv->focusedRow() >= 0;
+    default: return Platform::Ui::IsGridActionEnabled(grHLTWv, code);
+    }
+}
+
+void TfrmELNJournal::ExecuteAction(quint8 code) {
+    using namespace Platform::Ui::DataSetCommand;
+    switch (code) {
+    case Insert:
+    case Post:
+    case Cancel: break;
+    case Delete: m_dm.dsELNJournal.Delete(); break;
+    case Edit: actEditHLExecute(); break;
+    default: Platform::Ui::ExecuteGridAction(grHLTWv, code); break;
+    }
+}
+
+void registerElnJournalWindow(Core::TDM &dm, Core::WindowRegistry &registry) {
+    setupElnDataSets(dm);
+    registry.registerWindow(WindowKind::frmELNJournal,
+                            [&dm, &registry](int) -> QWidget * { return new TfrmELNJournal(dm, registry); });
+}
+
+} // namespace SickLeave

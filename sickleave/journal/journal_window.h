@@ -1,0 +1,98 @@
+#pragma once
+
+#include "eln_data_sets.h"
+
+#include <core/shell/window_registry.h>
+#include <platform/ui/data_set_action_target.h>
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QToolBar;
+
+namespace Core {
+class TDM;
+}
+namespace Platform::Ui {
+class DbGrid;
+}
+
+namespace SickLeave {
+
+class TfrmGetPrivateLNData20;
+
+// "Журнал ЭЛН": the list of electronic sick-leave certificates over the main data module's
+// dsELNJournal. It fetches certificates from the fund's service or from files (the fetch window),
+// opens the certificate editor on the focused row (found through the window registry under
+// frmELNEdit; disabled while that kind is not registered), deletes the selected certificates,
+// shows a certificate's exchange log, shows or hides drafts (Ctrl+Q) and writes the list into a
+// spreadsheet file. While active it binds the main window's shared buttons. One instance, an MDI
+// child of the main window. Main thread only; every command shows its own errors.
+class TfrmELNJournal : public QWidget, public Platform::Ui::IDataSetActionTarget, public IElnJournalView {
+    Q_OBJECT
+    Q_INTERFACES(Platform::Ui::IDataSetActionTarget)
+public:
+    TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent = nullptr);
+    ~TfrmELNJournal() override;
+
+    Platform::Ui::DbGrid *grHLTWv = nullptr;
+    QProgressBar *CalcRecordsProgressBar = nullptr;
+    QMenu *pmEnblStatus = nullptr;
+    QMenuBar *dxBarManagerHL = nullptr;
+    QToolBar *dxToolHL = nullptr;
+    QAction *actEditHL = nullptr, *actGetELN = nullptr, *actGetPrivateLNData = nullptr, *actCopyToHL = nullptr,
+            *actShowLog = nullptr, *GetDrafts = nullptr, *actExportExcel = nullptr, *actVers2_0 = nullptr,
+            *actImpXML = nullptr, *actPrintReestr123 = nullptr, *actPrintReestr4 = nullptr,
+            *actPrintReestr5 = nullptr, *actPrintRequest = nullptr, *actPrintInventory = nullptr,
+            *actEnblStatus = nullptr, *ActCalcRecords = nullptr, *dxExit = nullptr;
+
+    // A new fetch window owned by the application; the caller shows it modally and frees it.
+    static TfrmGetPrivateLNData20 *CreateFetchDialog();
+
+    void actEditHLExecute();
+    void actGetELNExecute();
+    void actShowLogExecute();
+    void GetDraftsExecute();
+    void actEnblStatusExecute();
+    void actExportExcelExecute();
+
+    QList<int> SelectedIds() const override;
+    void ShowProgress(int percent) override;
+    // Panel 2 of the main window's status bar: empty, "1" or the number selected.
+    void SelectionChanged();
+
+    bool IsActionEnabled(quint8 code) override;
+    void ExecuteAction(quint8 code) override;
+
+    // How the fetch window is shown; modally unless replaced (tests).
+    std::function<void(TfrmGetPrivateLNData20 &)> showFetchDialog;
+    // The file the journal export writes; the save dialog unless replaced (tests). Empty: cancel.
+    std::function<QString(const QString &proposed)> chooseExportFile;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FormActivate();
+    void reopenList(const QVariant &key);
+    void openEditor();
+
+    Core::TDM &m_dm;
+    Core::WindowRegistry &m_windows;
+    bool FClosing = false;
+    bool m_rebuilt = false; // the draft switch has been used
+};
+
+// Registers the journal's window kind and gives the main data module's certificate data sets
+// their statements and handlers.
+void registerElnJournalWindow(Core::TDM &dm, Core::WindowRegistry &registry);
+
+} // namespace SickLeave
