@@ -25,6 +25,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
@@ -699,7 +700,20 @@ void TSSOCalc::SetAppVisible(bool flag)
 {
     m_visible = flag;
     if (m->document.is())
-        guarded([&] { m->controller()->getFrame()->getContainerWindow()->setVisible(flag); });
+        guarded([&] {
+            Reference<frame::XFrame> f = m->controller()->getFrame();
+            f->getContainerWindow()->setVisible(flag);
+            // A document loaded hidden gets its menu and tool bars only when they are asked for.
+            Reference<frame::XLayoutManager> layout(getProp(f, "LayoutManager"), UNO_QUERY);
+            if (flag && layout.is()) {
+                layout->setVisible(true);
+                for (const char *bar : {"private:resource/menubar/menubar", "private:resource/toolbar/standardbar",
+                                        "private:resource/toolbar/formatobjectbar", "private:resource/statusbar/statusbar"}) {
+                    layout->createElement(rtl::OUString::createFromAscii(bar));
+                    layout->showElement(rtl::OUString::createFromAscii(bar));
+                }
+            }
+        });
 }
 
 QString TSSOCalc::GetCaption()

@@ -122,11 +122,16 @@ TEST(CalcConnection, NoOfficeOrNoneAnsweringIsESSheet)
     TSSOCalcSettings missing;
     missing.OfficePath = QStringLiteral("/nonexistent/soffice");
     missing.PipeName = QStringLiteral("velgor_test_none");
-    // An office program that never answers on the pipe: the wait ends at the time set.
-    TSSOCalcSettings silent = missing;
-    silent.OfficePath = QStringLiteral("/bin/true");
-    silent.StartTimeoutMs = 1500;
-    for (const TSSOCalcSettings &s : {missing, silent}) {
+    std::vector<TSSOCalcSettings> cases{missing};
+    // An office that never answers on its pipe: the wait ends at the time set.
+    if (Office::available()) {
+        TSSOCalcSettings silent = missing;
+        silent.OfficePath = Office::settings().OfficePath;
+        silent.StartOffice = false;
+        silent.StartTimeoutMs = 1500;
+        cases.push_back(silent);
+    }
+    for (const TSSOCalcSettings &s : cases) {
         TSSOCalc calc(s);
         QElapsedTimer t;
         t.start();
@@ -136,12 +141,8 @@ TEST(CalcConnection, NoOfficeOrNoneAnsweringIsESSheet)
         } catch (const ESSheet &e) {
             EXPECT_EQ(e.message(), QStringLiteral("TSSOCalc: OLE OpenCalc не найден"));
             EXPECT_EQ(e.code(), -1);
-        } catch (const std::exception &e) {
-            // The bridge's own start-up needs the office's libraries: without an office on the
-            // machine the first case already fails there.
-            if (QFile::exists(QStringLiteral("/usr/lib/libreoffice/program/soffice")))
-                ADD_FAILURE() << e.what();
         }
+        EXPECT_GE(t.elapsed() + 100, s.StartOffice ? 0 : s.StartTimeoutMs);
         EXPECT_LT(t.elapsed(), 20000);
         EXPECT_FALSE(calc.IsConnected());
     }
@@ -194,6 +195,25 @@ TEST_F(CalcTest, ConnectTakesTheCurrentSpreadsheetAndReleaseLeavesItOpen)
     EXPECT_EQ(calc->GetCellValue(0, 0), QVariant(QStringLiteral("мой")));
     EXPECT_EQ(calc->GetServerName(), QStringLiteral("OpenCalc"));
     EXPECT_FALSE(calc->FormatsDates());
+}
+
+TEST_F(CalcTest, AfterATextDocumentConnectMakesANewHiddenSpreadsheet)
+{
+    const QString text = writeFile(QStringLiteral("письмо.fodt"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text><text:p>Письмо</text:p></office:text></office:body></office:document>
+)");
+    ASSERT_TRUE(Office::open(text));
+    const int documents = calc->DocumentCount();
+    TSSOCalc other(Office::settings());
+    EXPECT_TRUE(other.Connect()) << "a text document is not taken";
+    EXPECT_EQ(calc->DocumentCount(), documents + 1);
+    EXPECT_FALSE(other.GetAppVisible());
+    EXPECT_EQ(other.GetSheetCount(), 1);
+    other.CloseDocument();
+    EXPECT_EQ(calc->DocumentCount(), documents);
 }
 
 TEST_F(CalcTest, ValuesAreWrittenAndReadAsTheOfficeHoldsThem)

@@ -18,6 +18,8 @@ namespace Testing {
 namespace {
 
 struct Running {
+    QString office;
+    QString profileArg;
     std::unique_ptr<QTemporaryDir> profile;
     std::unique_ptr<QProcess> process;
     Spreadsheet::Calc::TSSOCalcSettings settings;
@@ -74,6 +76,8 @@ void start()
         r.process.reset();
         return;
     }
+    r.office = office;
+    r.profileArg = profileArg;
     r.settings.OfficePath = office;
     r.settings.PipeName = pipe;
     // The office is started here; the back ends only wait for it to answer on the pipe.
@@ -94,6 +98,18 @@ Spreadsheet::Calc::TSSOCalcSettings Office::settings()
 bool Office::available()
 {
     return !settings().OfficePath.isEmpty();
+}
+
+bool Office::open(const QString &file)
+{
+    if (!available())
+        return false;
+    // A second start on the same profile passes its file to the running office and ends.
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(running().office, {QStringLiteral("--headless"), QStringLiteral("--norestore"), running().profileArg, file});
+    return p.waitForFinished(60000) && p.exitCode() == 0;
 }
 
 void Office::stop()

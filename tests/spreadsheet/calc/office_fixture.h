@@ -15,6 +15,8 @@ public:
     // (the test has been skipped or failed by then).
     static Spreadsheet::Calc::TSSOCalcSettings settings();
     static void stop();
+    // Hands a file to the running office, as a user opening it would; true when it was taken.
+    static bool open(const QString &file);
     // True when the calling test may go on; otherwise the test is skipped or failed.
     static bool available();
 };
