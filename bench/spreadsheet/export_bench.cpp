@@ -156,8 +156,9 @@ void BM_LibreOfficeCsvToXlsx(benchmark::State &state)
 BENCHMARK(BM_LibreOfficeCsvToXlsx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 #ifdef VELGOR_HAVE_CALC
-// The same rows into Calc through the UNO back end (at most 3 times the office's own time), and
-// the same office reading them from a CSV file into a spreadsheet. One headless office on a
+// The same rows into Calc through the UNO back end: at most 3 times the office's own conversion
+// of them from CSV (BM_LibreOfficeCsvToXlsx). Beside it, the running office only reading the CSV
+// file into a spreadsheet, without starting or writing anything. One headless office on a
 // private pipe and profile serves both; it is stopped when the program ends.
 struct BenchOffice {
     QTemporaryDir profile;

@@ -1285,12 +1285,13 @@ void TSSOCalc::SetBorders(const TSSRect &rect, int sides, quint32 color, int wid
     });
 }
 
+// The rectangle's columns are fitted in one call on their collection, not one call per column.
 void TSSOCalc::AutoFitColumns(const TSSRect &rect)
 {
     guarded([&] {
-        Reference<table::XTableColumns> cols = Reference<table::XColumnRowRange>(m->activeSheet(), UNO_QUERY_THROW)->getColumns();
-        for (int c = rect.Left; c <= rect.Right; ++c)
-            setProp(Reference<uno::XInterface>(cols->getByIndex(c), UNO_QUERY_THROW), "OptimalWidth", Any(true));
+        Reference<table::XColumnRowRange> cr(
+            m->activeSheet()->getCellRangeByPosition(rect.Left, 0, rect.Right, 0), UNO_QUERY_THROW);
+        setProp(cr->getColumns(), "OptimalWidth", Any(true));
     });
 }
 

@@ -350,6 +350,8 @@ TEST_F(CalcTest, SheetsLookAndStructureReachTheFile)
     calc->SetBackColor(SSRect(0, 2, 0, 2), 0x000000FF); // red in the program's 0x00BBGGRR
     calc->SetFontColor(SSRect(0, 2, 0, 2), 0x00FF0000);   // blue
     calc->SetBorders(SSRect(0, 4, 1, 5), SSBorderLeft | SSBorderBottom, 0x0000FF00, 50);
+    calc->SetCellValue(3, 2, QStringLiteral("вверх"));
+    calc->SetOrientation(SSRect(3, 2, 3, 2), 90);
     calc->SetCellValue(0, 6, 1234.5);
     calc->SetNumberFormat(SSRect(0, 6, 0, 6), QStringLiteral("0.000"));
     calc->SetCellValue(1, 6, QStringLiteral("007"));
@@ -393,6 +395,7 @@ TEST_F(CalcTest, SheetsLookAndStructureReachTheFile)
     EXPECT_TRUE(flat.contains(QStringLiteral("fo:color=\"#0000ff\"")));
     EXPECT_TRUE(flat.contains(QStringLiteral("#00ff00"))) << "border colour";
     EXPECT_TRUE(flat.contains(QStringLiteral("fo:border-left=")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("style:rotation-angle=\"90\""))) << "the angle is in degrees";
 }
 
 TEST_F(CalcTest, RowsAndColumnsAreInsertedAndDeleted)
