@@ -36,6 +36,9 @@
 #include <benefits/case/case_data_sets.h>
 #include <benefits/editor/case_editor_window.h>
 #include <benefits/journal/journal_window.h>
+#include <core/data/run_state.h>
+#include <core/util/ini_values.h>
+#include <spreadsheet/calc/calc_backend.h>
 #include <sickleave/journal/journal_window.h>
 
 #include <QApplication>
@@ -230,7 +233,26 @@ void connectStartupHooks() {
     Core::TQvFBPath::setAddressPathCommand(&runAddressPath);
 }
 
+namespace {
+
+// The Calc back end joins the spreadsheet programs; the office it starts and the pipe it talks
+// through are settings.
+void registerCalcBackEnd() {
+    Spreadsheet::Calc::TSSOCalcSettings settings = Spreadsheet::Calc::calcSettings();
+    if (Core::AppSettings) {
+        settings.OfficePath = Core::AppSettings->ReadString(QStringLiteral("CalcOfficePath"), settings.OfficePath);
+        settings.PipeName = Core::AppSettings->ReadString(QStringLiteral("CalcPipeName"), settings.PipeName);
+        settings.StartTimeoutMs =
+            Core::AppSettings->ReadInteger(QStringLiteral("CalcStartTimeout"), settings.StartTimeoutMs);
+    }
+    Spreadsheet::Calc::setCalcSettings(settings);
+    Spreadsheet::Calc::registerCalcBackEnd();
+}
+
+} // namespace
+
 void registerSubsystems(Core::TDMActions &dma) {
+    registerCalcBackEnd();
     if (Core::DM) {
         Report4::setupReportDataSets(*Core::DM);
         Benefits::setupBenefitDataSets(*Core::DM);

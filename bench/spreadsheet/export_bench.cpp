@@ -1,12 +1,17 @@
 // Rows per second of an export of 70,000 rows into an .xlsx file (writer, in-memory workbook,
 // file), against LibreOffice's own headless conversion of the same rows from CSV to .xlsx when
 // LibreOffice is installed; without it only our figure is reported, and the comparison says so.
+#ifdef VELGOR_HAVE_CALC
+#include <spreadsheet/calc/calc_backend.h>
+#endif
 #include <spreadsheet/sheets/data_set_source.h>
 #include <spreadsheet/sheets/workbook_viewer.h>
 #include <spreadsheet/sheets/writer.h>
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -102,6 +107,21 @@ void BM_ExportToXlsx(benchmark::State &state)
 }
 BENCHMARK(BM_ExportToXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same rows as a CSV file in the folder, fields separated by Separator.
+QString writeRowsCsv(const QTemporaryDir &dir, char16_t separator)
+{
+    const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+    QFile f(csv);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringList{QStringLiteral("N"), QStringLiteral("FIO"), QStringLiteral("DT"), QStringLiteral("SUMMA")}
+                .join(QChar(separator)).toUtf8() + '\n');
+    for (const auto &r : data().rows)
+        f.write((r[0].toString() + QChar(separator) + r[1].toString() + QChar(separator) +
+                 r[2].toDate().toString(QStringLiteral("dd.MM.yyyy")) + QChar(separator) + r[3].toString() + u'\n')
+                    .toUtf8());
+    return csv;
+}
+
 QString libreOffice()
 {
     for (const char *name : {"libreoffice", "soffice"}) {
@@ -122,16 +142,7 @@ void BM_LibreOfficeCsvToXlsx(benchmark::State &state)
         return;
     }
     QTemporaryDir dir;
-    const QString csv = dir.filePath(QStringLiteral("rows.csv"));
-    {
-        QFile f(csv);
-        f.open(QIODevice::WriteOnly);
-        f.write("N;FIO;DT;SUMMA\n");
-        for (const auto &r : data().rows)
-            f.write((r[0].toString() + u';' + r[1].toString() + u';' +
-                     r[2].toDate().toString(QStringLiteral("dd.MM.yyyy")) + u';' +
-                     r[3].toString() + u'\n').toUtf8());
-    }
+    const QString csv = writeRowsCsv(dir, u';');
     for (auto _ : state) {
         QProcess p;
         p.start(office, {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
@@ -143,5 +154,105 @@ void BM_LibreOfficeCsvToXlsx(benchmark::State &state)
         benchmark::Counter(double(Rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LibreOfficeCsvToXlsx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+#ifdef VELGOR_HAVE_CALC
+// The same rows into Calc through the UNO back end: at most 3 times the office's own conversion
+// of them from CSV (BM_LibreOfficeCsvToXlsx). Beside it, the running office only reading the CSV
+// file into a spreadsheet, without starting or writing anything. One headless office on a
+// private pipe and profile serves both; it is stopped when the program ends.
+struct BenchOffice {
+    QTemporaryDir profile;
+    QProcess process;
+    Spreadsheet::Calc::TSSOCalcSettings settings;
+    BenchOffice()
+    {
+        const QString launcher = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (launcher.isEmpty())
+            return;
+        const QString bin = QFileInfo(QFileInfo(launcher).canonicalFilePath()).absolutePath() + QStringLiteral("/soffice.bin");
+        const QString profileArg = QStringLiteral("-env:UserInstallation=") + Spreadsheet::Calc::CalcFileURL(profile.path());
+        // The first run on a new profile makes it and asks to be started again (exit code 81).
+        for (int i = 0; i < 3; ++i) {
+            QProcess init;
+            init.start(bin, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                             QStringLiteral("--terminate_after_init"), profileArg});
+            if (!init.waitForFinished(120000) || init.exitCode() != 81)
+                break;
+        }
+        const QString pipe = QStringLiteral("velgor_bench_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(bin, {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
+                            QStringLiteral("--nodefault"),
+                            profileArg, QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe)});
+        if (!process.waitForStarted(10000))
+            return;
+        settings.OfficePath = bin;
+        settings.PipeName = pipe;
+        settings.StartOffice = false;
+        settings.StartTimeoutMs = 90000;
+    }
+    ~BenchOffice()
+    {
+        process.terminate();
+        if (!process.waitForFinished(15000))
+            process.kill();
+    }
+};
+
+BenchOffice &office()
+{
+    static BenchOffice o;
+    return o;
+}
+
+void BM_ExportToCalc(benchmark::State &state)
+{
+    if (office().settings.OfficePath.isEmpty()) {
+        state.SkipWithError("the office is not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const Spreadsheet::Calc::TSSOCalcSettings settings = office().settings;
+    TSSBackEnds table;
+    table.add(TSSBackEndKind::Calc, [settings] { return std::make_unique<Spreadsheet::Calc::TSSOCalc>(settings); });
+    for (auto _ : state) {
+        TSSWriter writer(nullptr, table);
+        writer.Mode = TSSExportMode::seNewBook;
+        ISSWriterSourcePtr src;
+        MakeDataSetSource(&data(), QString(), 0, -1, QString(), false, src);
+        if (writer.ExportToBook(src, QString(), QString(), false) != Rows)
+            state.SkipWithError("not every row was written");
+        writer.GetSpreadSheet()->CloseDocument();
+        writer.Abandon();
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(Rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ExportToCalc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_CalcReadsCsv(benchmark::State &state)
+{
+    if (office().settings.OfficePath.isEmpty()) {
+        state.SkipWithError("the office is not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    QTemporaryDir dir;
+    const QString csv = writeRowsCsv(dir, u',');
+    for (auto _ : state) {
+        Spreadsheet::Calc::TSSOCalc calc(office().settings);
+        calc.OpenBook(csv, false);
+        if (calc.GetSheetCount() < 1)
+            state.SkipWithError("the CSV file was not read");
+        calc.CloseDocument();
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(double(Rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CalcReadsCsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <core/shell/shell_open.h>
 #include <core/util/ini_values.h>
 #include <platform/db/data_set.h>
+#include <platform/db/error.h>
 #include <platform/print/data_set_print_source.h>
 #include <platform/print/prepared_report.h>
 #include <platform/print/preview_window.h>
@@ -19,6 +20,8 @@
 #include <platform/ui/query_services.h>
 #include <platform/ui/wait_cursor.h>
 #include <report4xml/dialog/report_export_dialog.h>
+#include <spreadsheet/sheets/db_data_set.h>
+#include <spreadsheet/sheets/writer.h>
 
 #include <QAction>
 #include <QDir>
@@ -69,8 +72,6 @@ TEditionCommands::TEditionCommands(TEditionEditor &editor, CommandTable table)
     setObjectName(QStringLiteral("EditionCommands"));
     actFRPrint = command(this, "actFRPrint", QStringLiteral("Печать (FastReport)"));
     actPrtExcel = command(this, "actPrtExcel", QStringLiteral("Печать (MS Excel)"));
-    // The spreadsheet print is not offered yet.
-    actPrtExcel->setEnabled(false);
     actFRDesign = command(this, "actFRDesign", QStringLiteral("Дизайнер (FR)"));
     actCreateXML = command(this, "actCreateXML", QStringLiteral("Выгрузить в XML Ф-4"));
     actTrans72 = command(this, "actTrans72", QStringLiteral("Перенести данные в отчет"));
@@ -81,6 +82,7 @@ TEditionCommands::TEditionCommands(TEditionEditor &editor, CommandTable table)
 
     Platform::Ui::onTriggered(actFRPrint, this, [this] { actFRPrintExecute(); });
     Platform::Ui::onTriggered(actFRDesign, this, [this] { actFRDesignExecute(); });
+    Platform::Ui::onTriggered(actPrtExcel, this, [this] { actPrtExcelExecute(); });
     Platform::Ui::onTriggered(actCreateXML, this, [this] { actCreateXMLExecute(); });
     Platform::Ui::onTriggered(actTrans72, this, [this] { actTrans72Execute(); });
     Platform::Db::DataSet &payments = m_editor.dm().dsPayment72;
@@ -100,6 +102,13 @@ TEditionCommands::TEditionCommands(TEditionEditor &editor, CommandTable table)
         if (payments.isEditing())
             payments.Post();
     });
+
+    Core::TDM &dm = m_editor.dm();
+    xlReport.ActiveSheet = QStringLiteral("Титул");
+    xlReport.MultiSheetAlias = QStringLiteral("dsF4Edit");
+    xlReport.AddSource(QStringLiteral("dsF4Edit"), &sheetDataSet(dm.dsF4Edit));
+    xlReport.AddSource(QStringLiteral("dsInOst"), &sheetDataSet(dm.dsInOst), QStringLiteral("RInv"));
+    xlReport.AddSource(QStringLiteral("dsPatent"), &sheetDataSet(dm.dsPatent), QStringLiteral("RPat"));
 
     askPassword = [this](QString &password) { return askPasswordBox(&m_editor, password); };
     showPrint = [this](const Platform::Print::PreparedReport &document) {
@@ -227,6 +236,42 @@ void TEditionCommands::actFRDesignExecute() {
     const QString path = templatePath(period.designTemplate);
     if (QFile::exists(path))
         Core::ShellOpen(path);
+}
+
+Spreadsheet::Sheets::TDbSSDataSet &TEditionCommands::sheetDataSet(Platform::Db::DataSet &dataSet) {
+    m_sheetDataSets.push_back(std::make_unique<Spreadsheet::Sheets::TDbSSDataSet>(dataSet));
+    return *m_sheetDataSets.back();
+}
+
+// The period's spreadsheet template filled and shown; a failure closes only the workbook the
+// print made, never the user's other work.
+void TEditionCommands::actPrtExcelExecute() {
+    Core::TDM &dm = m_editor.dm();
+    if (!xlReport.HasSource(QStringLiteral("dsF4Dogov")))
+        xlReport.AddSource(QStringLiteral("dsF4Dogov"), &sheetDataSet(dm.dsF4Dogov), QStringLiteral("RDOG"));
+    const PeriodCommands period = periodCommands();
+    Platform::Ui::TryCommit(dm.Transact, false);
+    QString error;
+    {
+        Platform::Ui::WaitCursor wait;
+        try {
+            for (Platform::Db::DataSet *ds : {&dm.dsF4Edit, &dm.dsInOst, &dm.dsPatent, &dm.dsF4Dogov})
+                if (!ds->isActive())
+                    ds->Open();
+            Spreadsheet::Sheets::TSSWriter writer(
+                &m_editor, spreadsheetBackEnds ? *spreadsheetBackEnds : Spreadsheet::Sheets::defaultSpreadsheetBackEnds());
+            xlReport.Run(writer, templatePath(period.spreadsheetTemplate));
+        } catch (const Spreadsheet::Sheets::ESSError &e) {
+            error = e.message();
+        } catch (const Platform::Db::Error &e) {
+            error = e.message();
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    if (!error.isEmpty())
+        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка при загрузке EXCEL: \n\r") + error, kCaption,
+                                     Mb::Ok | Mb::IconInformation);
 }
 
 // The payment orders of table 2 into the report row, when every dated order lies in the period.

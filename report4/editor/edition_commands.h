@@ -1,20 +1,29 @@
 #pragma once
 
 #include <report4/common/report_source_data_sets.h>
+#include <spreadsheet/sheets/template_filler.h>
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QToolBar;
 class QWidget;
 
+namespace Platform::Db {
+class DataSet;
+}
 namespace Platform::Print {
 class PreparedReport;
 }
+namespace Spreadsheet::Sheets {
+class TDbSSDataSet;
+class TSSBackEnds;
+} // namespace Spreadsheet::Sheets
 namespace Report4Xml::Dialog {
 class TDMXML2KRV;
 }
@@ -62,6 +71,9 @@ public:
     void actFRPrintExecute();
     void actFRDesignExecute();
     void actTrans72Execute();
+    // The period's spreadsheet template filled from the report, its foreigners, patents and
+    // contracts, and shown in the spreadsheet program unsaved.
+    void actPrtExcelExecute();
 
     QAction *actFRPrint, *actPrtExcel, *actFRDesign, *actCreateXML, *actTrans72;
     QAction *actPayDelete, *actPayCancel, *actPayRefresh, *actPayPost;
@@ -70,6 +82,11 @@ public:
     std::function<bool(QString &password)> askPassword;
     // Shows the prepared print; tests replace it (to save it as PDF).
     std::function<void(const Platform::Print::PreparedReport &)> showPrint;
+    // The spreadsheet programs of the spreadsheet print; the program's own table when null.
+    const Spreadsheet::Sheets::TSSBackEnds *spreadsheetBackEnds = nullptr;
+    // The spreadsheet print's template report: the report row as the multi-sheet "dsF4Edit",
+    // "dsInOst" into "RInv", "dsPatent" into "RPat", and "dsF4Dogov" into "RDOG" once printed.
+    Spreadsheet::Sheets::TSSTemplateReport xlReport;
 
 private:
     TEditionEditor &m_editor;
@@ -77,6 +94,8 @@ private:
     DataSetReportSource m_source;
     DataModuleSigningHandoff m_handoff;
     Report4Xml::Dialog::TDMXML2KRV *m_xml = nullptr; // owned by the editor window
+    Spreadsheet::Sheets::TDbSSDataSet &sheetDataSet(Platform::Db::DataSet &dataSet);
+    std::vector<std::unique_ptr<Spreadsheet::Sheets::TDbSSDataSet>> m_sheetDataSets;
 };
 
 } // namespace Report4::Editor

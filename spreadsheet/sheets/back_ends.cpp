@@ -13,19 +13,42 @@ std::unique_ptr<TSpreadSheet> TSSBackEnds::make(TSSBackEndKind kind) const
     return it->second();
 }
 
-void registerSpreadsheetBackEnds(TSSBackEnds &backEnds)
+namespace {
+
+std::map<TSSBackEndKind, TSSBackEnds::Factory> &addedBackEnds()
 {
-    backEnds.add(TSSBackEndKind::Excel, [] { return std::make_unique<TSSExcel>(); });
+    static std::map<TSSBackEndKind, TSSBackEnds::Factory> added;
+    return added;
 }
 
-const TSSBackEnds &defaultSpreadsheetBackEnds()
+TSSBackEnds &defaultTable()
 {
-    static const TSSBackEnds table = [] {
+    static TSSBackEnds table = [] {
         TSSBackEnds t;
         registerSpreadsheetBackEnds(t);
         return t;
     }();
     return table;
+}
+
+} // namespace
+
+void registerSpreadsheetBackEnds(TSSBackEnds &backEnds)
+{
+    backEnds.add(TSSBackEndKind::Excel, [] { return std::make_unique<TSSExcel>(); });
+    for (const auto &[kind, factory] : addedBackEnds())
+        backEnds.add(kind, factory);
+}
+
+void addSpreadsheetBackEnd(TSSBackEndKind kind, TSSBackEnds::Factory factory)
+{
+    addedBackEnds()[kind] = factory;
+    defaultTable().add(kind, std::move(factory));
+}
+
+const TSSBackEnds &defaultSpreadsheetBackEnds()
+{
+    return defaultTable();
 }
 
 } // namespace Spreadsheet::Sheets

@@ -24,7 +24,12 @@ private:
     std::map<TSSBackEndKind, Factory> m_factories;
 };
 
+// Fills the table: the .xlsx back end for Excel, and every back end added with
+// addSpreadsheetBackEnd.
 void registerSpreadsheetBackEnds(TSSBackEnds &backEnds);
+// A back end of a library of its own joins here, at program start: it reaches the default table
+// and every table filled after.
+void addSpreadsheetBackEnd(TSSBackEndKind kind, TSSBackEnds::Factory factory);
 // The table registerSpreadsheetBackEnds fills, made once.
 const TSSBackEnds &defaultSpreadsheetBackEnds();
 

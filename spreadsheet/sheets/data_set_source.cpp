@@ -95,14 +95,18 @@ void TDSSSWriterSource::Next()
     --m_remaining;
 }
 
+QVariant SSFieldValue(const ISSField &field)
+{
+    if (field.HasGetText())
+        return field.DisplayText();
+    if (field.IsNull())
+        return QVariant();
+    return field.Value();
+}
+
 QVariant TDSSSWriterSource::GetValue(int index)
 {
-    const ISSField *f = m_fields[size_t(index)];
-    if (f->HasGetText())
-        return f->DisplayText();
-    if (f->IsNull())
-        return QVariant();
-    return f->Value();
+    return SSFieldValue(*m_fields[size_t(index)]);
 }
 
 void TDSSSWriterSource::WriteHeaderCell(int index, const TSSRect &cell)

@@ -10,6 +10,10 @@
 
 namespace Spreadsheet::Sheets {
 
+// The value of a field as it goes into a cell: the display-text handler's text when the field
+// has one, Empty for Null, else the value.
+QVariant SSFieldValue(const ISSField &field);
+
 // A source over a data set: the listed fields (all, or all visible ones, when the list is
 // empty), from the record StartRecNo, at most MaxRecords records (all when negative). Begin
 // saves the data set's position and disables its controls; End puts both back.

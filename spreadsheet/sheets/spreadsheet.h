@@ -252,6 +252,9 @@ public:
     virtual void SetBorders(const TSSRect &rect, int sides, quint32 color, int width) = 0;
     virtual void AutoFitColumns(const TSSRect &rect) = 0;
     virtual QString GetServerName() = 0;
+    // Closes the workbook this back end opened or made (not one it attached to) without saving;
+    // the program itself stays. A back end whose workbooks go when it is freed does nothing.
+    virtual void CloseDocument() {}
 };
 
 TSSRect SSRect(int left, int top, int right, int bottom);

@@ -234,6 +234,12 @@ void TSSWriter::Disconnect()
     cleanup.finish();
 }
 
+void TSSWriter::Abandon()
+{
+    freeBackEnd();
+    fire(OnStateChange);
+}
+
 void TSSWriter::PrepareBook(const QString &sheetName)
 {
     if (IsConnected())

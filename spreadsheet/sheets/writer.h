@@ -67,6 +67,9 @@ public:
     // Shows the program (screen updating on, window visible) and lets it go; the workbook stays
     // with the user. Frees the back end.
     void Disconnect();
+    // Lets the back end go without showing the program or its workbook (after a failure, once
+    // the back end has closed what it made). Frees the back end.
+    void Abandon();
     int Export(const ISSWriterSourcePtr &source, const QString &coord, bool closeAfter);
     // Returns the number of data rows written over all sheets.
     int ExportToBook(const ISSWriterSourcePtr &source, const QString &sheetName,

@@ -7,6 +7,11 @@
 #include <platform/print/prepared_report.h>
 #include <platform/ui/message_box.h>
 #include <report4/edition2017/tables_2017.h>
+#include <spreadsheet/sheets/back_ends.h>
+#include <spreadsheet/sheets/xlsx_file.h>
+#ifdef VELGOR_HAVE_CALC
+#include <tests/spreadsheet/calc/office_fixture.h>
+#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -294,3 +299,63 @@ TEST_F(Commands, TheToolbarsOfferTheCommandsInTheirOrder) {
 } // namespace
 
 #include "editor_commands_2017_test.moc"
+
+namespace {
+
+TEST_F(Commands, TheSpreadsheetPrintAddsTheContractsOnceAndReportsAMissingTemplate) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    const Spreadsheet::Sheets::TSSBackEnds none; // nothing may be started without a template
+    w.FCommands->spreadsheetBackEnds = &none;
+    ASSERT_TRUE(w.FCommands->actPrtExcel->isEnabled());
+    w.FCommands->actPrtExcel->trigger();
+    w.FCommands->actPrtExcel->trigger();
+    const QString expected = QStringLiteral("Ошибка при загрузке EXCEL: \n\rНе найден файл шаблона ") +
+        Report4::Editor::TEditionCommands::templatePath(QStringLiteral("4KRV_2017_3kv.xls"));
+    EXPECT_EQ(messages.texts(), QStringList({expected, expected}));
+    int contracts = 0;
+    for (const auto &s : w.FCommands->xlReport.Sources)
+        if (s.Alias == QLatin1String("dsF4Dogov")) {
+            ++contracts;
+            EXPECT_EQ(s.Range, QStringLiteral("RDOG"));
+        }
+    EXPECT_EQ(contracts, 1);
+    EXPECT_EQ(w.FCommands->xlReport.Sources.size(), 4u);
+}
+
+#ifdef VELGOR_HAVE_CALC
+TEST_F(Commands, TheSpreadsheetPrintShowsTheFilledTemplateInCalc) {
+    REQUIRE_OFFICE();
+    const QString built = QStringLiteral(VELGOR_BINARY_DIR "/bin/TEMPLATE/4KRV_2017_3kv.xls");
+    ASSERT_TRUE(QFileInfo::exists(built)) << "the build makes the template";
+    QDir(programDir.path()).mkpath(QStringLiteral("TEMPLATE"));
+    ASSERT_TRUE(QFile::copy(built, Report4::Editor::TEditionCommands::templatePath(QStringLiteral("4KRV_2017_3kv.xls"))));
+    db.run({QStringLiteral("update bd_f4 set vname = 'ООО \"Ромашка\"' where id = 22")});
+
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    const Spreadsheet::Calc::TSSOCalcSettings settings = Testing::Office::settings();
+    Spreadsheet::Sheets::TSSBackEnds calcOnly;
+    calcOnly.add(Spreadsheet::Sheets::TSSBackEndKind::Calc,
+                 [settings] { return std::make_unique<Spreadsheet::Calc::TSSOCalc>(settings); });
+    w.FCommands->spreadsheetBackEnds = &calcOnly;
+    Spreadsheet::Calc::TSSOCalc probe(settings);
+    const int documents = probe.DocumentCount();
+    w.FCommands->actPrtExcel->trigger();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(probe.DocumentCount(), documents + 1) << "the filled workbook stays open for the user";
+
+    // The shown workbook is the office's current one.
+    EXPECT_FALSE(probe.Connect());
+    EXPECT_EQ(probe.GetSheetName(probe.GetActiveSheetIndex()), QStringLiteral("Титул"));
+    const QString path = QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx"));
+    probe.SaveCopyAs(path);
+    const Spreadsheet::Sheets::SSWorkbook book = Spreadsheet::Sheets::loadXlsx(path);
+    const Spreadsheet::Sheets::SSCell *inn = book.sheets.at(0).cell(1, 4);
+    ASSERT_TRUE(inn);
+    EXPECT_EQ(inn->value.toString(), QStringLiteral("7701234567"));
+    EXPECT_EQ(book.sheets.at(0).cell(1, 6)->value.toString(), QStringLiteral("ООО \"Ромашка\""));
+    EXPECT_EQ(book.sheets.at(0).cell(1, 7)->value.toString(), QStringLiteral("3 квартал 2017 года"));
+}
+#endif
+
+} // namespace
+
