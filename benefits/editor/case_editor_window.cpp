@@ -1,5 +1,6 @@
 #include "case_editor_window.h"
 
+#include "case_picks.h"
 #include "excluded_periods.h"
 
 #include <core/data/main_data_module.h>
@@ -607,6 +608,8 @@ void TfrEditHL::FormCreate() {
         pcEditHL->setTabVisible(i, pages.shown[size_t(i)]);
 
     actions();
+    // The pick and clear buttons of the references of the case.
+    AttachCasePicks(*this, m_dm);
     connect(pcEditHL, &QTabWidget::currentChanged, this, [this](int index) {
         Platform::Ui::RunShowingErrors([this, index] { pcEditHLChange(index); });
     });

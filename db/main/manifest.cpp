@@ -853,6 +853,15 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_INSERT_WRO", 133},
     {K::Procedure, "PR_INSERT_OKVED", 133},
     {K::Procedure, "PR_GET_BDAT_EDAT_PERIOD", 133},
+    {K::Generator, "GEN_BD_REF_ORD_TO_HL_ID", 133},
+    {K::Table, "BD_REF_ORD_TO_HL", 133},
+    {K::Index, "PK_BD_REF_ORD_TO_HL", 133},
+    {K::Index, "BD_REF_ORD_TO_HL_IDX1", 133},
+    {K::Trigger, "BD_REF_ORD_TO_HL_BI", 133},
+    {K::Procedure, "SET_ISOK_DOC_HL", 133},
+    {K::Procedure, "GET_DATE_TO_STR", 133},
+    {K::Procedure, "GET_NAME_EMPLOYE", 133},
+    {K::Procedure, "GET_HL_FOR_PARENT", 133},
 };
 
 } // namespace
