@@ -171,9 +171,13 @@ const OriginControl kOrigin[] = {
     {"BUCH", "Главный бухгалтер", Ctl::ReadOnly, 0, nullptr},
 };
 
+// The two-relative panel of the care block.
+const char *const kRelativeControls[] = {"cxREL1NAME",     "cxAGE_YEAR_REL_1", "cxAGE_MONTH_REL_1", "cxCODE1REL",
+                                         "cxREL2NAME",     "cxAGE_YEAR_REL_2", "cxAGE_MONTH_REL_2", "cxCODE2REL"};
+
 // The rows of the calculation grid: a category has no field; kind, flags and the list as for the
 // certificate picture.
-enum RowFlag { Hidden = 1, ReadOnlyRow = 2, NoFocus = 4, Category = 8 };
+enum RowFlag { Hidden = 1, ReadOnlyRow = 2, NoFocus = 4, Category = 8, Pick = 16 };
 struct GridRow {
     const char *name;
     const char *field;
@@ -184,7 +188,10 @@ struct GridRow {
     const char *list;
 };
 constexpr RowEditorKind T = RowEditorKind::Text, N = RowEditorKind::Number, D = RowEditorKind::Date,
-                        C = RowEditorKind::Check, L = RowEditorKind::Lookup;
+                        C = RowEditorKind::Check, L = RowEditorKind::Lookup, B = RowEditorKind::ButtonEdit,
+                        R = RowEditorKind::Radio, K = RowEditorKind::CheckList;
+// A picked reference: shown read only, "…" picks it and "×" removes it.
+constexpr int PickRow = ReadOnlyRow | Pick;
 const GridRow kReglament[] = {
     {"vgrType45", nullptr, "Данные о застрахованном лице", nullptr, Category, T, nullptr},
     {"vgrNAME1", "NAME1", "Фамилия", "vgrType45", ReadOnlyRow, T, nullptr},
@@ -194,7 +201,7 @@ const GridRow kReglament[] = {
     {"vgrNAMEINS", "NAMEINS", "Место работы", "vgrType45", ReadOnlyRow, T, nullptr},
     {"vgrISMAIN", "ISMAIN", "Основное место работы", "vgrType45", 0, L, "dsMainWork"},
     {"vgrReglamentDBBASE_NUMBER", "BASE_NUMBER", "Номер ЛН с основного места работы", "vgrType45", 0, T, nullptr},
-    {"vgrAUTHORNAME", "AUTHORNAME", "Лицо, составитель реестра (автор)", nullptr, ReadOnlyRow, T, nullptr},
+    {"vgrAUTHORNAME", "AUTHORNAME", "Лицо, составитель реестра (автор)", nullptr, PickRow, B, nullptr},
     {"vgrAUTHORPHONE", "AUTHORPHONE", "Телефон", nullptr, ReadOnlyRow, T, nullptr},
     {"vgrAUTHOREMAIL", "AUTHOREMAIL", "E-mail", nullptr, ReadOnlyRow, T, nullptr},
     {"vgrKRV_DEPT_CODE", "KRV_DEPT_CODE", "Код филиала КРВ, обрабатывающего пособие", nullptr, 0, T, nullptr},
@@ -203,21 +210,22 @@ const GridRow kReglament[] = {
     {"vgrDOC_DT1", "DOC_DT1", "Дата предоставления пакета документов", nullptr, 0, D, nullptr},
     {"vgrOWNER_FLAG", "OWNER_FLAG", "Кем представлен пакет документов", nullptr, 0, L, "dsOwnerLfag"},
     {"vgrPAYMENT_TYPE", "PAYMENT_TYPE", "Способ перечисления пособия", nullptr, 0, L, "dsPaymentType"},
-    {"vgrPaycard_Flag", "PAYCARD_FLAG", "Наличие карты МИР", nullptr, Hidden, L, "dsPaycardFlag"},
+    {"vgrPaycard_Flag", "PAYCARD_FLAG", "Наличие карты МИР", nullptr, Hidden, R, nullptr},
     {"vgrReglamentCategoryBankRekv", nullptr, "Банковские реквизиты для перечисления пособия застрахованному лицу",
      nullptr, Category, T, nullptr},
     {"vgrACCOUNT_BIC", "ACCOUNT_BIC", "БИК", "vgrReglamentCategoryBankRekv", 0, T, nullptr},
-    {"vgrACCOUNT_NAME", "ACCOUNT_NAME", "Наименование банка", "vgrReglamentCategoryBankRekv", 0, T, nullptr},
+    {"vgrACCOUNT_NAME", "ACCOUNT_NAME", "Наименование банка", "vgrReglamentCategoryBankRekv", PickRow, B, nullptr},
     {"vgrACCOUNT", "ACCOUNT", "Номер счета", "vgrReglamentCategoryBankRekv", 0, T, nullptr},
-    {"vgrPaycard_Num", "PAYCARD_NUM", "Номер платежной карты (МИР)", "vgrReglamentCategoryBankRekv", 0, T, nullptr},
+    {"vgrPaycard_Num", "PAYCARD_NUM", "Номер платежной карты (МИР)", "vgrReglamentCategoryBankRekv", PickRow, B,
+     nullptr},
     {"vgrACCPAYMENT", "ACCPAYMENT", "Назначения платежа", "vgrReglamentCategoryBankRekv", Hidden, T, nullptr},
     {"vgrPAYMENT_OTHER", nullptr, "Реквизиты иной организации для перечисления пособия застрахованному лицу", nullptr,
      Category, T, nullptr},
-    {"vgrOTHER_NAME", "OTHER_NAME", "Наименование", "vgrPAYMENT_OTHER", 0, T, nullptr},
+    {"vgrOTHER_NAME", "OTHER_NAME", "Наименование", "vgrPAYMENT_OTHER", PickRow, B, nullptr},
     {"vgrOTHER_BIC", "OTHER_BIC", "БИК", "vgrPAYMENT_OTHER", 0, T, nullptr},
     {"vgrOTHER_INN", "OTHER_INN", "ИНН", "vgrPAYMENT_OTHER", 0, T, nullptr},
     {"vgrReglamentCategoryProxy", nullptr, "Уполномоченный представитель", nullptr, Category, T, nullptr},
-    {"vgrSURNAME2", "SURNAME2", "Фамилия Имя Отчество", "vgrReglamentCategoryProxy", ReadOnlyRow, T, nullptr},
+    {"vgrSURNAME2", "SURNAME2", "Фамилия Имя Отчество", "vgrReglamentCategoryProxy", PickRow, B, nullptr},
     {"vgrCalcData", nullptr, "Данные для расчета", nullptr, Category, T, nullptr},
     {"vgrBASE_CALC_DAYS", "BASE_CALC_DAYS", "Количество календарных дней расчетного периода", "vgrCalcData", 0, N,
      nullptr},
@@ -274,7 +282,7 @@ const GridRow kReglament[] = {
      "vgrReglamentCategoryRowServDays", 0, N, nullptr},
     {"vgrReglamentDopData", nullptr, "ДОПОЛНИТЕЛЬНЫЕ ДАННЫЕ ПО ЗАСТРАХОВАННОМУ ЛИЦУ", nullptr, Category, T, nullptr},
     {"vgrTrDog", nullptr, "Трудовой договор", "vgrReglamentDopData", Category, T, nullptr},
-    {"vgrWORK_CONTRACT_START_DT", "WORK_CONTRACT_START_DT", "Дата начала", "vgrTrDog", ReadOnlyRow, D, nullptr},
+    {"vgrWORK_CONTRACT_START_DT", "WORK_CONTRACT_START_DT", "Дата начала", "vgrTrDog", PickRow, B, nullptr},
     {"vgrWORK_CONTRACT_FINISH_DT", "WORK_CONTRACT_FINISH_DT", "Дата окончания", "vgrTrDog", ReadOnlyRow, D, nullptr},
     {"vgrISEARLYPERIOD", "ISEARLYPERIOD", "Поставлена на учет в ранние сроки беременности", "vgrReglamentDopData", 0,
      C, nullptr},
@@ -283,33 +291,61 @@ const GridRow kReglament[] = {
     {"vgrID_TYPE_DOC_CHILD_BIRTHDAY", "ID_TYPE_DOC_CHILD_BIRTHDAY", "Тип документа о рождении ребенка",
      "vgrReglamentDopData", 0, L, "dsTypeDocChild"},
     {"vgrSvidet", nullptr, "Свидетельство о рождении", "vgrReglamentDopData", Category, T, nullptr},
-    {"vgrCERT_NO", "CERT_NO", "Номер", "vgrSvidet", ReadOnlyRow, T, nullptr},
+    {"vgrCERT_NO", "CERT_NO", "Серия и номер", "vgrSvidet", PickRow, B, nullptr},
+    {"vgrCERT_DT", "CERT_DT", "Дата выдачи", "vgrSvidet", ReadOnlyRow, D, nullptr},
+    {"vgrCERT_BR", "CERT_BR", "Дата рождения ребенка", "vgrSvidet", ReadOnlyRow, D, nullptr},
     {"vgrF24", nullptr, "Справка о рождении", "vgrReglamentDopData", Category, T, nullptr},
-    {"vgrREF_24_NO", "REF_24_NO", "Номер", "vgrF24", ReadOnlyRow, T, nullptr},
+    {"vgrREF_24_NO", "REF_24_NO", "Серия и номер справки", "vgrF24", PickRow, B, nullptr},
+    {"vgrREF_24_DT", "REF_24_DT", "Дата выдачи", "vgrF24", ReadOnlyRow, D, nullptr},
+    {"vgrBIRTHDAY_REF_24", "BIRTHDAY_REF_24", "Дата рождения ребенка", "vgrF24", ReadOnlyRow, D, nullptr},
     {"vgrCHILD_SER", "CHILD_SER", "Очередность рождения ребенка", "vgrReglamentDopData", 0, N, nullptr},
     {"vgrMN_OUT", "MN_OUT", "Лишение материнства", "vgrReglamentDopData", 0, C, nullptr},
     {"vgrPric15", nullptr, "Приказ о предоставлении отпуска по уходу за ребенком", "vgrReglamentDopData", Category, T,
      nullptr},
-    {"vgrHOLID_ORD_NO", "HOLID_ORD_NO", "Номер", "vgrPric15", ReadOnlyRow, T, nullptr},
+    {"vgrHOLID_ORD_NO", "HOLID_ORD_NO", "Номер приказа", "vgrPric15", PickRow, B, nullptr},
+    {"vgrHOLID_ORD_DT", "HOLID_ORD_DT", "Дата приказа", "vgrPric15", ReadOnlyRow, D, nullptr},
+    {"vgrHOLID_DT_ST", "HOLID_DT_ST", "Дата начала отпуска", "vgrPric15", ReadOnlyRow, D, nullptr},
+    {"vgrHOLID_DT_FN", "HOLID_DT_FN", "Дата окончания отпуска", "vgrPric15", ReadOnlyRow, D, nullptr},
     {"vgrRodOtp", nullptr, "Приказ о замене отпуска после родов отпуском по уходу за ребенком", "vgrReglamentDopData",
      Category, T, nullptr},
+    {"vgrHOLID_CH_ORD_NO", "HOLID_CH_ORD_NO", "Номер приказа", "vgrRodOtp", PickRow, B, nullptr},
+    {"vgrHOLID_CH_ORD_DT", "HOLID_CH_ORD_DT", "Дата приказа", "vgrRodOtp", ReadOnlyRow, D, nullptr},
     {"vgrOrdBer", nullptr, "Приказ о предоставлении отпуска по беременности и родам", "vgrReglamentDopData",
      Category | Hidden, T, nullptr},
+    {"vgrHOLID_ORD_BER_NO", "HOLID_ORD_BER_NO", "Номер приказа о предоставлении отпуска по беременности и родам",
+     "vgrOrdBer", PickRow, B, nullptr},
+    {"vgrHOLID_ORD_BER_DT", "HOLID_ORD_BER_DT", "Дата приказа", "vgrOrdBer", ReadOnlyRow, D, nullptr},
     {"vgrExit", nullptr, "Документ-основание для прекращения выплаты пособия", "vgrReglamentDopData", Category, T,
      nullptr},
+    {"vgrHOLID_NO", "HOLID_NO", "Номер документа", "vgrExit", PickRow, B, nullptr},
+    {"vgrHOLID_DT", "HOLID_DT", "Дата документа", "vgrExit", ReadOnlyRow, D, nullptr},
+    {"vgrHOLID_DT_EX", "HOLID_DT_EX", "Дата окончания отпуска", "vgrExit", ReadOnlyRow, D, nullptr},
     {"vgrWARD_FLAG", "WARD_FLAG", "Опека или усыновление", "vgrReglamentDopData", 0, L, "dsAdopt"},
     {"vgrUsinovl", nullptr, "Справка об усыновлении или опеке", "vgrReglamentDopData", Category, T, nullptr},
+    {"vgrWARD_REF_NO", "WARD_REF_NO", "Серия и номер", "vgrUsinovl", PickRow, B, nullptr},
+    {"vgrWARD_REF_DT", "WARD_REF_DT", "Дата выдачи", "vgrUsinovl", ReadOnlyRow, D, nullptr},
     {"vgrPriem", nullptr, "Договор о приемной семье", "vgrReglamentDopData", Category, T, nullptr},
+    {"vgrREF_FAMILY_NO", "REF_FAMILY_NO", "Серия и номер", "vgrPriem", PickRow, B, nullptr},
+    {"vgrREF_FAMILY_DT", "REF_FAMILY_DT", "Дата выдачи", "vgrPriem", ReadOnlyRow, D, nullptr},
     {"vgrOTHER_CHILD_FLAG_BR", "OTHER_CHILD_FLAG_BR", "Документ о рождении другого ребенка", "vgrReglamentDopData", 0,
      C, nullptr},
     {"vgrOTHER_CHILD_FLAG_DT", "OTHER_CHILD_FLAG_DT", "Документ о смерти другого ребенка", "vgrReglamentDopData", 0, C,
      nullptr},
     {"vgrFather", nullptr, "Справка о неполучении пособия отцом", "vgrReglamentDopData", Category, T, nullptr},
+    {"vgrREF_NPAY_FATHER_NO", "REF_NPAY_FATHER_NO", "Серия и номер", "vgrFather", PickRow, B, nullptr},
+    {"vgrREF_NPAY_FATHER_DT", "REF_NPAY_FATHER_DT", "Дата выдачи", "vgrFather", ReadOnlyRow, D, nullptr},
     {"vgrMother", nullptr, "Справка о неполучении пособия матерью", "vgrReglamentDopData", Category, T, nullptr},
+    {"vgrREF_NPAY_MOTHER_NO", "REF_NPAY_MOTHER_NO", "Серия и номер", "vgrMother", PickRow, B, nullptr},
+    {"vgrREF_NPAY_MOTHER_DT", "REF_NPAY_MOTHER_DT", "Дата выдачи", "vgrMother", ReadOnlyRow, D, nullptr},
     {"vgrNpayOther", nullptr, "Справка о неполучении пособия другим родителем", "vgrReglamentDopData", Category, T,
      nullptr},
+    {"vgrREF_NPAY_OTHER_NO", "REF_NPAY_OTHER_NO", "Серия и номер", "vgrNpayOther", PickRow, B, nullptr},
+    {"vgrREF_NPAY_OTHER_DT", "REF_NPAY_OTHER_DT", "Дата выдачи", "vgrNpayOther", ReadOnlyRow, D, nullptr},
     {"vgrNPayOtherWork", nullptr, "Справка о неполучении пособия по другому месту работы", "vgrReglamentDopData",
      Category, T, nullptr},
+    {"vgrREF_OTW_NO", "REF_OTW_NO", "Серия и номер справки о неполучении пособия по другим местам работы",
+     "vgrNPayOtherWork", PickRow, B, nullptr},
+    {"vgrREF_OTW_DT", "REF_OTW_DT", "Дата выдачи", "vgrNPayOtherWork", ReadOnlyRow, D, nullptr},
     {"vgNPayOtherWork", nullptr, "ДОПОЛНИТЕЛЬНЫЕ ДАННЫЕ", nullptr, Category, T, nullptr},
     {"vgrTYPE_INFO", "TYPE_INFO", "Признак информации", "vgNPayOtherWork", 0, L, "dsINFO"},
     {"vgrID_RECALC_REASON174", "ID_RECALC_REASON", "Причина перерасчета по регламенту 1.7.4", "vgNPayOtherWork",
@@ -323,16 +359,17 @@ const GridRow kReglament[] = {
     {"vgrREASON_EMPL", "REASON_EMPL", "Пострадавший на другом предприятии", "vgNPayOtherWork", 0, C, nullptr},
     {"vgrReglamentEarly", nullptr, "Справка о постановке на учет в ранние сроки беременности", "vgNPayOtherWork",
      Category, T, nullptr},
-    {"vgrREF_12WEEK_NO", "REF_12WEEK_NO", "Номер", "vgrReglamentEarly", ReadOnlyRow, T, nullptr},
+    {"vgrREF_12WEEK_NO", "REF_12WEEK_NO", "Серия и номер справки о постановке на учет", "vgrReglamentEarly",
+     PickRow, B, nullptr},
     {"vgrREF_12WEEK_DT", "REF_12WEEK_DT", "Дата", "vgrReglamentEarly", ReadOnlyRow, D, nullptr},
     {"vgrReglament17", nullptr, "ДОПОЛНИТЕЛЬНЫЕ ДАННЫЕ В СООТВЕТСТВИИ С РЕГЛАМЕНТОМ 1.7", nullptr, Category, T,
      nullptr},
     {"vgrResp", nullptr, "ИЗВЕЩЕНИЕ/ОТКАЗ", nullptr, Category, T, nullptr},
-    {"vgrRESP_NO", "RESP_NO", "Номер", "vgrResp", ReadOnlyRow, T, nullptr},
+    {"vgrRESP_NO", "RESP_NO", "Номер извещения/отказа", "vgrResp", PickRow, B, nullptr},
     {"vgrRESP_DT", "RESP_DT", "Дата", "vgrResp", ReadOnlyRow, D, nullptr},
     {"vgrOtherInfo", nullptr, "ИНАЯ ИНФОРМАЦИЯ НЕОБХОДИМАЯ ДЛЯ РАСЧЕТА ПОСОБИЯ И ПЕЧАТИ РЕЕСТРА И ЗАЯВЛЕНИЯ", nullptr,
      Category, T, nullptr},
-    {"vgrOthInfo", "OTHER_INFO_BIT_INTF", "Иная информация", "vgrOtherInfo", 0, N, nullptr},
+    {"vgrOthInfo", "OTHER_INFO_BIT_INTF", "Иная информация", "vgrOtherInfo", 0, K, nullptr},
     {"vgrPeriodNotPosobie", nullptr, "Периоды, за который пособия не назначаются  (для заявления)", "vgrOtherInfo",
      Category | Hidden, T, nullptr},
     {"vgrNOT_APPOINT_VID1", "NOT_APPOINT_VID1", "Вид периода 1", "vgrPeriodNotPosobie", 0, L, "dsVID_EXCL"},
@@ -342,9 +379,9 @@ const GridRow kReglament[] = {
     {"vgrNOT_APPOINT_BDATE2", "NOT_APPOINT_BDATE2", "Начало периода 2", "vgrPeriodNotPosobie", 0, D, nullptr},
     {"vgrNOT_APPOINT_EDATE2", "NOT_APPOINT_EDATE2", "Окончание периода 2", "vgrPeriodNotPosobie", 0, D, nullptr},
     {"vgrID_STATUS_EMPLOYE", "ID_STATUS_EMPLOYE", "Статус заявителя", "vgrOtherInfo", 0, L, "dsStatusEmploye"},
-    {"vgrRefOrdToHL", "", "Перечень документов для печатных форм", "vgrOtherInfo", ReadOnlyRow, T, nullptr},
+    {"vgrRefOrdToHL", "", "Перечень документов для печатных форм", "vgrOtherInfo", ReadOnlyRow, B, nullptr},
     {"vgrReglamentSURNAME_INSR", "SURNAME_INSR", "Уполномоченный представитель страхователя", "vgrOtherInfo",
-     ReadOnlyRow, T, nullptr},
+     PickRow, B, nullptr},
 };
 
 // The doctor's part of the certificate as rows: never shown, its rows take part in the rules.
@@ -369,6 +406,14 @@ const GridRow kHL1[] = {
     {"vgrEDATE_PERMIT", "EDATE_PERMIT", "Дата 2", nullptr, 0, D, nullptr},
     {"vgrNUMBER_PERMIT", "NUMBER_PERMIT", "№ путевки", nullptr, 0, T, nullptr},
     {"vgrOGRNSANATORIUM", "OGRNSANATORIUM", "ОГРН санатория", nullptr, ReadOnlyRow, T, nullptr},
+};
+
+// The employer's part of the certificate as rows: never shown, its rows take part in the focus
+// rules.
+const GridRow kHL2[] = {
+    {"vgrAVG_DAY_SUMM", "AVG_DAY_SUMM", "Средний дневной заработок", nullptr, NoFocus, N, nullptr},
+    {"vgrSUMM_KRV", "SUMM_KRV", "Сумма пособия за счет средств Велмара", nullptr, NoFocus, N, nullptr},
+    {"vgrSUMM_INSURED", "SUMM_INSURED", "Сумма пособия за счет средств страхователя", nullptr, ReadOnlyRow, N, nullptr},
 };
 
 bool isNullValue(const QVariant &v) {
@@ -402,7 +447,7 @@ TfrEditHL::TfrEditHL(Core::TDM &dm, QWidget *parent)
       dsStatus(dm.TransactionLup, QStringLiteral("dsStatus")),
       dsVID_EXCL(dm.TransactionLup, QStringLiteral("dsVID_EXCL")),
       dsOthInfo(dm.TransactionLup, QStringLiteral("dsOthInfo")), dsAllow(dm.Transact, QStringLiteral("dsAllow")),
-      dsSERV_DATA(dm.Transact, QStringLiteral("dsSERV_DATA")), m_dm(dm) {
+      dsSERV_DATA(dm.Transact, QStringLiteral("dsSERV_DATA")), m_dm(dm), m_commandTarget(&dm.dsEditHL) {
     setObjectName(kFormName);
     resize(980, 640);
     FormCreate();
@@ -484,6 +529,28 @@ void TfrEditHL::setupLists() {
         "coalesce(r.patname, '') relname, s.code_rel, s.age_yy, s.age_mm from db_serv s "
         "left join bd_employes_rel r on r.id = s.id_employes_rel where s.id_doc = :id and s.type_doc = 0 order by s.num");
     dsSERV_DATA.KeyField = QStringLiteral("ID");
+    if (dsSERV_DATA.fieldCount() == 0) {
+        using Type = Platform::Db::ColumnInfo::Type;
+        const struct {
+            const char *name;
+            Type type;
+            const char *label;
+        } servColumns[] = {{"ID", Type::Integer, "ID"},
+                           {"NUM", Type::Integer, "№"},
+                           {"START_DATE", Type::Date, "Дата начала ухода"},
+                           {"END_DATE", Type::Date, "Дата окончания ухода"},
+                           {"RELNAME", Type::Text, "ФИО члена семьи"},
+                           {"CODE_REL", Type::Text, "Родственная связь"},
+                           {"AGE_YY", Type::Integer, "Возраст (лет)"},
+                           {"AGE_MM", Type::Integer, "Возраст (мес.)"}};
+        for (const auto &c : servColumns) {
+            Platform::Db::Field &f = dsSERV_DATA.addDataField(QLatin1String(c.name), c.type);
+            f.setDisplayLabel(QString::fromUtf8(c.label));
+            if (c.type == Type::Date)
+                f.setDisplayFormat(QStringLiteral("dd.mm.yyyy"));
+        }
+        dsSERV_DATA.FieldByName(QStringLiteral("ID")).setVisible(false);
+    }
     dsSERV_DATA.BeforeOpen = [this](DataSet &ds) { ds.setParam(QStringLiteral("id"), field(QStringLiteral("ID"))); };
     for (DataSet *ds : {&dsCauseDisability, &dsAddCauseDisability, &dsVT, &dsStatDis, &dsCondCalc, &dsViewAid, &dsSex,
                         &dsMainWork, &dsINFO, &dsOwnerLfag, &dsYearChangeFlag, &dsCalcMethod, &dsAdopt,
@@ -567,12 +634,11 @@ void TfrEditHL::FormCreate() {
     auto *origin2012 = new QWidget;
     origin2012->setObjectName(QStringLiteral("tsOriginHL2012"));
     pcEditHL->addTab(origin2012, QStringLiteral("ЛИСТОК НЕТРУДОСПОСОБНОСТИ 2"));
-    auto *notes = new Platform::Ui::DbMaskEdit(m_dm.dsEditHL, QStringLiteral("NOTES"));
+    auto *notes = new Platform::Ui::DbMemo(m_dm.dsEditHL, QStringLiteral("NOTES"));
     notes->setObjectName(QStringLiteral("cxNOTES"));
     auto *notePage = new QWidget;
     auto *noteLayout = new QVBoxLayout(notePage);
     noteLayout->addWidget(notes);
-    noteLayout->addStretch();
     pcEditHL->addTab(notePage, QStringLiteral("Примечание"));
     reLog = new QTextEdit;
     reLog->setObjectName(QStringLiteral("reLog"));
@@ -606,6 +672,16 @@ void TfrEditHL::FormCreate() {
     const EditorPages pages = pagesOfCase(docType);
     for (int i = 0; i < pcEditHL->count(); ++i)
         pcEditHL->setTabVisible(i, pages.shown[size_t(i)]);
+
+    // 11: the items of the other-information list in the list's order, each with its ID.
+    reopen(dsOthInfo);
+    QList<Platform::Ui::RowItem> otherInfo;
+    const Platform::Db::Field &infoId = dsOthInfo.FieldByName(QStringLiteral("ID"));
+    const Platform::Db::Field &infoName = dsOthInfo.FieldByName(QStringLiteral("CODENAME"));
+    for (int r = 0; r < dsOthInfo.RecordCount(); ++r)
+        otherInfo.push_back({infoName.textAt(r), infoId.valueAt(r)});
+    vgrReglament->setRowItems(QStringLiteral("vgrOthInfo"), otherInfo);
+    vgrReglament->setRowVisible(QStringLiteral("vgrOrdBer"), false);
 
     actions();
     // The pick and clear buttons of the references of the case.
@@ -659,6 +735,29 @@ void TfrEditHL::actions() {
     actCancelHL = add("actCancelHL", QStringLiteral("Отменить"), [this] {
         if (m_dm.dsEditHL.isEditing())
             m_dm.dsEditHL.Cancel();
+    });
+    // The downtime commands: a new or deleted period is always one of the downtime; edit, save
+    // and cancel act on the data set of the page (the downtime on its page, else the case).
+    DataSet &down = m_dm.dsDownTime;
+    actNewDT = add("actNewDT", QStringLiteral("Новое значение"), [&down] {
+        if (down.isActive())
+            down.Append();
+    });
+    actDelDT = add("actDelDT", QStringLiteral("Удалить"), [&down] {
+        if (down.isActive() && !down.isEmpty())
+            down.Delete();
+    });
+    actEditDT = add("actEditDT", QStringLiteral("Редактировать"), [this] {
+        if (m_commandTarget->isActive() && !m_commandTarget->isEditing() && !m_commandTarget->isEmpty())
+            m_commandTarget->Edit();
+    });
+    actPostDT = add("actPostDT", QStringLiteral("Сохранить"), [this] {
+        if (m_commandTarget->isEditing())
+            m_commandTarget->Post();
+    });
+    actCancDT = add("actCancDT", QStringLiteral("Отменить"), [this] {
+        if (m_commandTarget->isEditing())
+            m_commandTarget->Cancel();
     });
 }
 
@@ -726,6 +825,30 @@ void TfrEditHL::buildOriginPage() {
         if (c.flags & Lock)
             m_lockable << w->objectName();
     }
+    // An electronic certificate with service data lists its care periods in place of the two
+    // relatives.
+    cxSERV_DATA = new Platform::Ui::DbGrid(&dsSERV_DATA);
+    cxSERV_DATA->setObjectName(QStringLiteral("cxSERV_DATA"));
+    cxSERV_DATA->setAllowEditing(false);
+    cxSERV_DATA->setAllowInserting(false);
+    cxSERV_DATA->setAllowDeleting(false);
+    cxSERV_DATA->setMinimumHeight(110);
+    int careRow = 0;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(m_controls.value(QStringLiteral("cxCODE2REL")), &careRow, &role);
+    auto *careCaption = new QLabel(QStringLiteral("Уход за больными членами семьи"));
+    careCaption->setObjectName(QStringLiteral("lbSERV_DATA"));
+    cxSERV_DATA->setProperty("label", QVariant::fromValue(careCaption));
+    form->insertRow(careRow + 1, careCaption, cxSERV_DATA);
+    const bool serviceData = field(QStringLiteral("IS_SHORT_REESTR")).toInt() > 0
+                             && field(QStringLiteral("IS_SERV_DATA")).toInt() > 0;
+    for (const char *name : kRelativeControls)
+        if (QWidget *w = m_controls.value(QLatin1String(name))) {
+            w->setVisible(!serviceData);
+            w->property("label").value<QLabel *>()->setVisible(!serviceData);
+        }
+    cxSERV_DATA->setVisible(serviceData);
+    careCaption->setVisible(serviceData);
     // The name and the enter chain of the place of work follow the paper form.
     if (QWidget *w = m_controls.value(QStringLiteral("cxNAMEINS")))
         m_controls.insert(QStringLiteral("cxNAMEINS0"), w);
@@ -791,6 +914,8 @@ void TfrEditHL::buildReglament() {
             }
             if (r.flags & ReadOnlyRow)
                 grid.setRowReadOnly(name, true);
+            if (r.flags & Pick)
+                grid.setRowButtons(name, {QStringLiteral("…"), QStringLiteral("×")});
             if (r.flags & NoFocus)
                 grid.setRowFocusable(name, false);
             if (r.flags & Hidden)
@@ -799,10 +924,13 @@ void TfrEditHL::buildReglament() {
     };
     fill(*vgrReglament, kReglament);
     fill(*vgrHL1, kHL1);
+    fill(*vgrHL2, kHL2);
     // The kinds that are not typed stay closed to the focus until the rules open them.
     for (const char *row : {"vgrKRV_PAYMENT", "vgrDT2_FACT"})
         vgrReglament->setRowFocusable(QLatin1String(row), false);
     vgrReglament->setRowNumberRange(QStringLiteral("vgrBASE_CALC_DAYS"), 0, 732, 4);
+    vgrReglament->setRowItems(QStringLiteral("vgrPaycard_Flag"),
+                              {{QStringLiteral("ДА"), QStringLiteral("1")}, {QStringLiteral("НЕТ"), QStringLiteral("0")}});
     connect(vgrReglament, &DbVerticalGrid::editValueChanged, this,
             [this](const QString &row) { Platform::Ui::RunShowingErrors([this, row] { rowEdited(row); }); });
     connect(vgrReglament, &DbVerticalGrid::focusedRowChanged, this, [this](const QString &, const QString &previous) {
@@ -915,6 +1043,11 @@ void TfrEditHL::ShowChildCarePage(bool visible) {
     pcEditHL->setTabVisible(pgAllow, visible);
     if (visible)
         Platform::Ui::RunShowingErrors([this] { reopen(dsAllow); });
+}
+
+void TfrEditHL::setRowButtonHandler(const QString &row, std::function<void(int index)> handler) {
+    if (DbVerticalGrid *g = gridOfRow(row))
+        g->setRowButtonHandler(row, std::move(handler));
 }
 
 DbVerticalGrid *TfrEditHL::gridOfRow(const QString &row) const {
@@ -1153,6 +1286,7 @@ void TfrEditHL::ExecuteAction(quint8 code) {
 }
 
 void TfrEditHL::pcEditHLChange(int index) {
+    m_commandTarget = index == pgDownTime ? &m_dm.dsDownTime : &m_dm.dsEditHL;
     if (index == pgDownTime || index == pgPeriodsExcl) {
         if (m_dm.dsHL.isActive() && m_dm.dsHL.isEditing())
             m_dm.dsHL.Post();

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -50,10 +51,13 @@ public:
     QScrollArea *sbOrigin = nullptr;
     QGroupBox *gbOrigin = nullptr;
     Platform::Ui::DbVerticalGrid *vgrReglament = nullptr, *vgrHL1 = nullptr, *vgrHL2 = nullptr, *vgrHL3 = nullptr;
-    Platform::Ui::DbGrid *cxAllow = nullptr, *cxDownTime = nullptr, *cxPERIODS_EXCL = nullptr;
+    Platform::Ui::DbGrid *cxAllow = nullptr, *cxDownTime = nullptr, *cxPERIODS_EXCL = nullptr, *cxSERV_DATA = nullptr;
     QTextEdit *reLog = nullptr;
     QAction *actCalc = nullptr, *actExpand = nullptr, *actCollapse = nullptr, *actPostHL = nullptr,
-            *actCancelHL = nullptr;
+            *actCancelHL = nullptr, *actNewDT = nullptr, *actEditDT = nullptr, *actDelDT = nullptr,
+            *actPostDT = nullptr, *actCancDT = nullptr;
+    // The data set that actEditDT, actPostDT and actCancDT act on: set by the page change.
+    Platform::Db::DataSet *commandTarget() const { return m_commandTarget; }
 
     // The editor's own lists.
     Platform::Db::DataSet dsCauseDisability, dsAddCauseDisability, dsVT, dsStatDis, dsCondCalc, dsViewAid, dsSex,
@@ -78,6 +82,10 @@ public:
 
     bool newElectronicCase() const { return m_newElectronicCase; }
     void setNewElectronicCase(bool on);
+
+    // Attaches what a click on a button of the row (of any of the editor's grids) does; the
+    // handler gets the button's index: 0 "…" picks, 1 "×" removes the reference.
+    void setRowButtonHandler(const QString &row, std::function<void(int index)> handler);
 
     // The controls of page 0 by their object name (cx + field, as the paper form names them).
     QWidget *certificateControl(const QString &name) const { return m_controls.value(name); }
@@ -116,6 +124,7 @@ private:
     QVariant field(const QString &name) const;
 
     Core::TDM &m_dm;
+    Platform::Db::DataSet *m_commandTarget; // not owned
     bool m_editorClosing = false;
     bool m_newElectronicCase = false;
     bool m_certificateLocked = false;

@@ -60,6 +60,22 @@ DbMaskEdit::DbMaskEdit(Db::DataSet &dataSet, const QString &fieldName, const QSt
     m_link.currentChanged();
 }
 
+DbMemo::DbMemo(Db::DataSet &dataSet, const QString &fieldName, QWidget *parent)
+    : QPlainTextEdit(parent), m_link(dataSet, fieldName, [this] {
+          const Db::Field *f = m_link.field();
+          const QString text = f ? f->asString() : QString();
+          if (text == toPlainText())
+              return;
+          const QSignalBlocker quiet(this);
+          setPlainText(text);
+      }) {
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = toPlainText();
+        m_link.write([&](Db::Field &f) { f.setText(text); });
+    });
+    m_link.currentChanged();
+}
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");

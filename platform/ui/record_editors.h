@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <functional>
 
@@ -139,6 +140,16 @@ private:
     void showValue();
     Db::DataSet *m_list; // not owned
     QString m_keyField, m_listField;
+    FieldLink m_link;
+};
+
+// Several lines of text in one field, written as they are typed (a note or a comment).
+class DbMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    DbMemo(Db::DataSet &dataSet, const QString &fieldName, QWidget *parent = nullptr);
+
+private:
     FieldLink m_link;
 };
 

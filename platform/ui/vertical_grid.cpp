@@ -3,13 +3,20 @@
 #include "query_services.h"
 #include "record_editors.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 
 #include <utility>
 
@@ -84,6 +91,97 @@ QWidget *makeLookupEditor(QWidget *parent, DbVerticalGrid &grid, const QString &
     return combo;
 }
 
+// One radio button per item; a click stores the item's value.
+QWidget *makeRadioEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row) {
+    auto *box = new QWidget(parent);
+    box->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(2, 0, 2, 0);
+    auto *group = new QButtonGroup(box);
+    const QList<RowItem> items = grid.rowItems(row);
+    const QVariant current = grid.rowValue(row);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i].caption, box);
+        button->setChecked(!current.isNull() && current.isValid()
+                           && current.toString() == items[i].value.toString());
+        group->addButton(button, i);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    box->setEnabled(!grid.isRowReadOnly(row));
+    QPointer<DbVerticalGrid> g(&grid);
+    QObject::connect(group, &QButtonGroup::idClicked, box, [g, row, items](int id) {
+        if (g && id >= 0 && id < items.size())
+            g->setRowValue(row, items[id].value);
+    });
+    return box;
+}
+
+// A button showing the ticked items; its menu ticks them, each tick storing the new bit set at
+// once.
+QWidget *makeCheckListEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row) {
+    auto *button = new QToolButton(parent);
+    button->setAutoFillBackground(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *menu = new QMenu(button);
+    const QList<RowItem> items = grid.rowItems(row);
+    const std::vector<bool> ticked = checkListTicked(grid.rowValue(row), int(items.size()));
+    for (int i = 0; i < items.size(); ++i) {
+        QAction *a = menu->addAction(items[i].caption);
+        a->setCheckable(true);
+        a->setChecked(ticked[size_t(i)]);
+    }
+    button->setMenu(menu);
+    button->setText(grid.rowText(row));
+    button->setEnabled(!grid.isRowReadOnly(row));
+    QPointer<DbVerticalGrid> g(&grid);
+    for (QAction *a : menu->actions())
+        QObject::connect(a, &QAction::toggled, button, [g, row, menu, button] {
+            if (!g)
+                return;
+            std::vector<bool> now;
+            for (const QAction *item : menu->actions())
+                now.push_back(item->isChecked());
+            g->setRowValue(row, checkListValue(now));
+            // A refused value ticks the items as the field says again.
+            const std::vector<bool> stored = checkListTicked(g->rowValue(row), int(now.size()));
+            const QList<QAction *> actions = menu->actions();
+            for (int i = 0; i < actions.size(); ++i) {
+                const QSignalBlocker block(actions[i]);
+                actions[i]->setChecked(stored[size_t(i)]);
+            }
+            button->setText(g->rowText(row));
+        });
+    return button;
+}
+
+// Several lines of text, written when the editor loses the focus.
+class MemoEditor final : public QPlainTextEdit {
+public:
+    MemoEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row)
+        : QPlainTextEdit(parent), m_grid(&grid), m_row(row) {
+        setPlainText(grid.rowValue(row).toString());
+        setReadOnly(grid.isRowReadOnly(row));
+        m_shown = toPlainText();
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override {
+        QPlainTextEdit::focusOutEvent(event);
+        if (!m_grid || isReadOnly() || toPlainText() == m_shown)
+            return;
+        m_shown = toPlainText();
+        m_grid->setRowText(m_row, m_shown);
+    }
+
+private:
+    QPointer<DbVerticalGrid> m_grid;
+    QString m_row;
+    QString m_shown;
+};
+
 // Edits column 1 through the grid's editor factory, with the row's buttons beside the editor.
 // Each editor writes through the grid itself, so the model is never written here.
 class RowDelegate final : public QStyledItemDelegate {
@@ -121,6 +219,28 @@ RowEditorFactory::RowEditorFactory() {
     };
     m_makers[RowEditorKind::Check] = &makeCheckEditor;
     m_makers[RowEditorKind::Lookup] = &makeLookupEditor;
+    m_makers[RowEditorKind::ButtonEdit] = m_makers[RowEditorKind::Text];
+    m_makers[RowEditorKind::Radio] = &makeRadioEditor;
+    m_makers[RowEditorKind::CheckList] = &makeCheckListEditor;
+    m_makers[RowEditorKind::Memo] = [](QWidget *p, DbVerticalGrid &g, const QString &r) -> QWidget * {
+        return new MemoEditor(p, g, r);
+    };
+}
+
+int checkListValue(const std::vector<bool> &ticked) {
+    int value = 0;
+    for (size_t i = 0; i < ticked.size() && i < 31; ++i)
+        if (ticked[i])
+            value |= 1 << i;
+    return value;
+}
+
+std::vector<bool> checkListTicked(const QVariant &value, int itemCount) {
+    const int bits = value.isValid() && !value.isNull() ? value.toInt() : 0;
+    std::vector<bool> ticked(size_t(qMax(itemCount, 0)), false);
+    for (int i = 0; i < itemCount && i < 31; ++i)
+        ticked[size_t(i)] = (bits >> i) & 1;
+    return ticked;
 }
 
 QWidget *RowEditorFactory::create(RowEditorKind kind, QWidget *parent, DbVerticalGrid &grid, const QString &row) const {
@@ -393,6 +513,23 @@ void DbVerticalGrid::setRowEditor(const QString &name, RowEditorKind kind, const
     o.editor = kind;
     o.lookup = lookup;
     m_loading = true;
+    // A memo shows three lines while it is edited.
+    item->setSizeHint(1, kind == RowEditorKind::Memo ? QSize(-1, 3 * fontMetrics().height() + 8) : QSize());
+    item->setText(1, shownText(item));
+    m_loading = false;
+}
+
+QList<RowItem> DbVerticalGrid::rowItems(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return o ? o->items : QList<RowItem>();
+}
+
+void DbVerticalGrid::setRowItems(const QString &name, const QList<RowItem> &items) {
+    QTreeWidgetItem *item = row(name);
+    if (!item)
+        return;
+    options(name).items = items;
+    m_loading = true;
     item->setText(1, shownText(item));
     m_loading = false;
 }
@@ -404,7 +541,19 @@ RowLookup DbVerticalGrid::rowLookup(const QString &name) const {
 
 QStringList DbVerticalGrid::rowButtons(const QString &name) const {
     const RowOptions *o = findOptions(name);
+    if (o && o->buttons.isEmpty() && o->editor == RowEditorKind::ButtonEdit)
+        return {QStringLiteral("…")};
     return o ? o->buttons : QStringList();
+}
+
+void DbVerticalGrid::setRowButtonHandler(const QString &name, std::function<void(int index)> handler) {
+    if (row(name))
+        options(name).buttonHandler = std::move(handler);
+}
+
+bool DbVerticalGrid::hasRowButtonHandler(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return o && o->buttonHandler;
 }
 
 void DbVerticalGrid::setRowButtons(const QString &name, const QStringList &captions) {
@@ -414,8 +563,14 @@ void DbVerticalGrid::setRowButtons(const QString &name, const QStringList &capti
 
 void DbVerticalGrid::clickRowButton(const QString &name, int index) {
     const QString own = rowNamed(name);
-    if (!own.isEmpty() && index >= 0 && index < rowButtons(own).size())
-        Q_EMIT buttonClicked(own, index);
+    if (own.isEmpty() || index < 0 || index >= rowButtons(own).size())
+        return;
+    Q_EMIT buttonClicked(own, index);
+    // A copy: the handler may replace itself.
+    if (const RowOptions *o = findOptions(own); o && o->buttonHandler) {
+        const std::function<void(int)> handler = o->buttonHandler;
+        handler(index);
+    }
 }
 
 void DbVerticalGrid::setRowDisplayText(const QString &name, std::function<QString(const QString &)> display) {
@@ -441,6 +596,20 @@ QString DbVerticalGrid::shownText(const QTreeWidgetItem *item) const {
         text = o->lookup.dataSet->Lookup(o->lookup.keyField, f->value(), o->lookup.listField).toString();
     if (o && o->editor == RowEditorKind::Check && f && m_dataSet->isActive())
         text = f->value().toInt() == 1 ? QStringLiteral("Да") : QStringLiteral("Нет");
+    if (o && o->editor == RowEditorKind::Radio && f && m_dataSet->isActive() && !f->isNull())
+        for (const RowItem &choice : o->items)
+            if (choice.value.toString() == f->value().toString())
+                text = choice.caption;
+    if (o && o->editor == RowEditorKind::CheckList && f && m_dataSet->isActive()) {
+        const std::vector<bool> ticked = checkListTicked(f->value(), int(o->items.size()));
+        QStringList shown;
+        for (int i = 0; i < o->items.size(); ++i)
+            if (ticked[size_t(i)])
+                shown << o->items[i].caption;
+        text = shown.join(QStringLiteral("; "));
+    }
+    if (o && o->editor == RowEditorKind::Memo)
+        text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
     if (o && o->display && !field.isEmpty())
         text = o->display(text);
     return text;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace Platform::Ui {
 
@@ -27,7 +28,23 @@ enum class RowEditorKind {
     Date,   // "dd.mm.yyyy" through the date mask; an empty mask clears the date
     Check,  // a check box storing 1 or 0
     Lookup, // a key picked by the list field of another data set's rows
+    ButtonEdit, // the field's text with the row's buttons ("…" when none are set); typed unless read only
+    Radio,      // one of the row's items, each storing its value
+    CheckList,  // the row's items ticked, stored as a whole number: bit i (from 0) for item i
+    Memo,       // several lines of text, written when the editor is left
 };
+
+// One choice of a Radio or CheckList row: the caption shown and, for a radio, the value stored.
+struct RowItem {
+    QString caption;
+    QVariant value;
+    bool operator==(const RowItem &) const = default;
+};
+
+// The value of a check list with these items ticked: bit i for item i (at most 31 items count).
+int checkListValue(const std::vector<bool> &ticked);
+// The items of a check list of itemCount items that a value ticks.
+std::vector<bool> checkListTicked(const QVariant &value, int itemCount);
 
 // The list of a Lookup row: the rows of another data set, shown by one field, stored by another.
 struct RowLookup {
@@ -105,9 +122,17 @@ public:
     RowEditorKind rowEditor(const QString &name) const;
     void setRowEditor(const QString &name, RowEditorKind kind, const RowLookup &lookup = {});
     RowLookup rowLookup(const QString &name) const;
-    // Buttons beside the row's value (captions such as "…" or "×"); a click reports buttonClicked.
+    // The choices of a Radio or CheckList row, in their order.
+    QList<RowItem> rowItems(const QString &name) const;
+    void setRowItems(const QString &name, const QList<RowItem> &items);
+    // Buttons beside the row's value (captions such as "…" or "×"); a click reports buttonClicked
+    // and runs the row's button handler. A ButtonEdit row without captions has the one button "…".
     QStringList rowButtons(const QString &name) const;
     void setRowButtons(const QString &name, const QStringList &captions);
+    // Runs when a button of the row is clicked, with the button's index (0 the first); an empty
+    // handler detaches it.
+    void setRowButtonHandler(const QString &name, std::function<void(int index)> handler);
+    bool hasRowButtonHandler(const QString &name) const;
     // What a click on button `index` of the row does.
     void clickRowButton(const QString &name, int index);
     // The shown text of a row made from its field's text (the display-text event).
@@ -155,7 +180,9 @@ private:
         RowEditorKind editor = RowEditorKind::Text;
         RowLookup lookup;
         RowStyle style;
+        QList<RowItem> items;
         QStringList buttons;
+        std::function<void(int)> buttonHandler;
         bool focusable = true;
         bool readOnly = false;
         std::function<QString(const QString &)> display;

@@ -2810,6 +2810,37 @@ select
     h.summ_insured empl_payment, h.summ_krv krv_payment,
     iif(exists(select 1 from db_serv s where s.id_doc = h.id and s.type_doc = 0), 1, 0) is_serv_data,
     (select x.days from get_hl_excl_days(h.id) x) days_ep,
+    e.inn_employe, e.is_resident, e.isinvalid, cn.iso_dig resident_code,
+    iif(cn.id is null, null, cn.iso_dig || ' [' || cn.short_name || ']') countryname,
+    i.ceo boss, i.cfo buch, coalesce(aimed.addr_full, aimed.address) medaddr, isan.ogrn ogrnsanatorium,
+    ep.surname surname22, ep.fstname name2, ep.patname patronimic2,
+    iif(ep.id is null, null, coalesce(ep.surname, '') || ' ' || coalesce(ep.fstname, '') || ' ' || coalesce(ep.patname, '')) surname2,
+    ep1.surname surname_insr2, ep1.fstname name_insr, ep1.patname patronimic_insr,
+    iif(ep1.id is null, null, coalesce(ep1.surname, '') || ' ' || coalesce(ep1.fstname, '') || ' ' || coalesce(ep1.patname, '')) surname_insr,
+    iif(r1.id is null, null, coalesce(r1.surname, '') || ' ' || coalesce(r1.fstname, '') || ' ' || coalesce(r1.patname, '')) rel1name,
+    iif(r2.id is null, null, coalesce(r2.surname, '') || ' ' || coalesce(r2.fstname, '') || ' ' || coalesce(r2.patname, '')) rel2name,
+    (select first 1 k.code || ' [' || k.name || ']' from bd_link_parent_relat l join kl_relative_link k on k.id = l.id_relative_link
+      where l.id_employe_par = h.id_employes_new and l.id_employe_rel = h.id_employes_relation1_new order by l.year_serv_days) code1rel,
+    (select first 1 k.code || ' [' || k.name || ']' from bd_link_parent_relat l join kl_relative_link k on k.id = l.id_relative_link
+      where l.id_employe_par = h.id_employes_new and l.id_employe_rel = h.id_employes_relation2_new
+        and l.year_serv_days = extract(year from coalesce(h.bdate_period, h.date_out)) order by l.year_serv_days) code2rel,
+    rcon.bdate work_contract_start_dt, rcon.edate work_contract_finish_dt,
+    iif(rb.id is null, null, coalesce(rb.series, '') || ' ' || coalesce(rb.number, '')) cert_no, rb.date_issue cert_dt,
+    rb.bdate cert_br, rb.edate cert_dt_date, rb.name1 cert_surname, rb.name2 cert_name, rb.name3 cert_patronimic,
+    iif(r24.id is null, null, coalesce(r24.series, '') || ' ' || coalesce(r24.number, '')) ref_24_no, r24.date_issue ref_24_dt,
+    r24.name1 name1_ref_24, r24.name2 name2_ref_24, r24.name3 name3_ref_24, r24.bdate birthday_ref_24,
+    (select o.date_order from bd_order o where o.id = h.id_order_care) holid_ord_dt,
+    oberr.number holid_ord_ber_no, oberr.date_order holid_ord_ber_dt,
+    opost.number holid_ch_ord_no, opost.date_order holid_ch_ord_dt,
+    opre.number holid_no, opre.date_order holid_dt, opre.bdate holid_dt_ex,
+    iif(rad.id is null, null, coalesce(rad.series, '') || ' ' || coalesce(rad.number, '')) ward_ref_no, rad.date_issue ward_ref_dt,
+    rres.number resp_no, rres.date_issue resp_dt,
+    iif(rfam.id is null, null, coalesce(rfam.series, '') || ' ' || coalesce(rfam.number, '')) ref_family_no, rfam.date_issue ref_family_dt,
+    iif(rnf.id is null, null, coalesce(rnf.series, '') || ' ' || coalesce(rnf.number, '')) ref_npay_father_no, rnf.date_issue ref_npay_father_dt,
+    iif(rnm.id is null, null, coalesce(rnm.series, '') || ' ' || coalesce(rnm.number, '')) ref_npay_mother_no, rnm.date_issue ref_npay_mother_dt,
+    iif(rno.id is null, null, coalesce(rno.series, '') || ' ' || coalesce(rno.number, '')) ref_npay_other_no, rno.date_issue ref_npay_other_dt,
+    iif(r12.id is null, null, coalesce(r12.series, '') || ' ' || coalesce(r12.number, '')) ref_12week_no, r12.date_issue ref_12week_dt,
+    iif(rotw.id is null, null, coalesce(rotw.series, '') || ' ' || coalesce(rotw.number, '')) ref_otw_no, rotw.date_issue ref_otw_dt,
     h.id, h.id_view_aid, h.isfirst, h.id_hl_parent, h.bdate_liberation1, h.id_employes_new,
     h.id_emp_account, h.account, h.paycard_num, h.age_year_insured, h.age_month_insured,
     h.id_insured_med_new, h.id_employe_in_insured, h.is_short_reestr, h.batchno, h.doc_type,
@@ -2856,7 +2887,26 @@ left join bd_employes_other ep1 on ep1.id = h.id_insured_proxy
 left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
 left join bd_insureds_org i on i.id = ei.id_insureds_new
 left join bd_med_org imed on imed.id = h.id_insured_med_new
-left join bd_employes_other ea on ea.id = h.id_employes_author_new;
+left join bd_employes_other ea on ea.id = h.id_employes_author_new
+left join bd_address aimed on aimed.id = h.id_mo_addr
+left join bd_med_org isan on isan.id = h.id_insured_sanatorium_new
+left join kl_countrys cn on cn.id = e.id_country
+left join bd_employes_rel r1 on r1.id = h.id_employes_relation1_new
+left join bd_employes_rel r2 on r2.id = h.id_employes_relation2_new
+left join bd_reference rcon on rcon.id = h.id_reference_contract
+left join bd_reference rb on rb.id = h.id_reference_base
+left join bd_reference r24 on r24.id = h.id_reference_f24
+left join bd_reference rad on rad.id = h.id_reference_adoption
+left join bd_reference rfam on rfam.id = h.id_reference_family
+left join bd_reference rnf on rnf.id = h.id_reference_not_f
+left join bd_reference rnm on rnm.id = h.id_reference_not_m
+left join bd_reference rno on rno.id = h.id_reference_npay_other
+left join bd_reference r12 on r12.id = h.id_reference_12week
+left join bd_reference rotw on rotw.id = h.id_reference_otw
+left join bd_reference rres on rres.id = h.id_reference_res
+left join bd_order oberr on oberr.id = h.id_order_ber
+left join bd_order opost on opost.id = h.id_order_post
+left join bd_order opre on opre.id = h.id_order_pre;
 
 /* The exchange log of sick-leave certificates: one row per exchange with the fund's service. */
 CREATE GENERATOR GEN_BD_ELN_LOG_ID;

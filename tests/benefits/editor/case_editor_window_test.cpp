@@ -7,6 +7,7 @@
 #include <core/util/run_state.h>
 #include <platform/db/data_set.h>
 #include <platform/db/error.h>
+#include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/vertical_grid.h>
 #include <tests/support/test_support.h>
@@ -118,6 +119,102 @@ TEST_F(Editor, ChildCareRowsOfTheCalculationGrid) {
     ASSERT_FALSE(messages.shown().empty());
     EXPECT_TRUE(messages.shown().back().text.startsWith(QStringLiteral("При выборе способа перечисления")));
     EXPECT_EQ(dm.dsEditHL.FieldByName(QStringLiteral("PAYCARD_FLAG")).asString(), QStringLiteral("0"));
+}
+
+TEST_F(Editor, PickRowsTakeHandlersAndOtherInformationIsABitSet) {
+    db.run({QStringLiteral("insert into kl_other_info_for_grant (id, code, name) values (71, '1', 'Справка Б')"),
+            QStringLiteral("insert into kl_other_info_for_grant (id, code, name) values (72, '2', 'Справка А')"),
+            QStringLiteral("update bd_hl set other_info_bit_intf = 2, paycard_flag = '1' where id = 5")});
+    open(5);
+    Platform::Ui::DbVerticalGrid &g = *editor->vgrReglament;
+    // Items in the order of their names, each with its ID; bit 1 is the second item.
+    ASSERT_EQ(g.rowItems(QStringLiteral("vgrOthInfo")).size(), 2);
+    EXPECT_EQ(g.rowItems(QStringLiteral("vgrOthInfo"))[0].value.toInt(), 72);
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrOthInfo")), QStringLiteral("Справка Б"));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrPaycard_Flag")), QStringLiteral("ДА"));
+    ASSERT_TRUE(g.setRowValue(QStringLiteral("vgrOthInfo"), 3));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrOthInfo")), QStringLiteral("Справка А; Справка Б"));
+    dm.dsEditHL.Cancel();
+
+    // A reference row is read only with a pick and a clear button, and reaches the handler
+    // attached by its name with the button's index.
+    for (const char *row : {"vgrREF_12WEEK_NO", "vgrCERT_NO", "vgrHOLID_ORD_NO", "vgrREF_NPAY_FATHER_NO",
+                            "vgrWORK_CONTRACT_START_DT", "vgrACCOUNT_NAME", "vgrReglamentSURNAME_INSR"}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(g.rowEditor(QLatin1String(row)), Platform::Ui::RowEditorKind::ButtonEdit);
+        EXPECT_TRUE(g.isRowReadOnly(QLatin1String(row)));
+        EXPECT_EQ(g.rowButtons(QLatin1String(row)).size(), 2);
+    }
+    EXPECT_EQ(g.rowButtons(QStringLiteral("vgrRefOrdToHL")), QStringList{QStringLiteral("…")});
+    std::vector<int> pressed;
+    editor->setRowButtonHandler(QStringLiteral("vgrREF_12WEEK_NO"), [&pressed](int index) { pressed.push_back(index); });
+    g.clickRowButton(QStringLiteral("vgrREF_12WEEK_NO"), 1);
+    g.clickRowButton(QStringLiteral("vgrCERT_NO"), 0);
+    EXPECT_EQ(pressed, std::vector<int>{1});
+}
+
+TEST_F(Editor, EveryRowAndControlHasItsFieldAndTheReferencesShowTheirNumbers) {
+    db.run({QStringLiteral("update bd_employes_insur set id_country = 2, is_resident = 0 where id = 11"),
+            QStringLiteral("insert into bd_employes_rel (id, surname, fstname) values (31, 'Антонов', 'Пётр')"),
+            QStringLiteral("insert into kl_relative_link (id, code, name) values (41, '38', 'сын')"),
+            QStringLiteral("insert into bd_link_parent_relat (id, id_employe_par, id_employe_rel, id_relative_link) "
+                           "values (51, 11, 31, 41)"),
+            QStringLiteral("insert into bd_reference (id, id_reference_view, id_object_new, type_object, series, "
+                           "number, date_issue, bdate, edate) values (61, 1, 11, 1, 'II-АБ', '123456', '2024-01-10', "
+                           "'2024-01-02', null)"),
+            QStringLiteral("insert into bd_reference (id, id_reference_view, id_object_new, type_object, number, "
+                           "date_issue, bdate, edate) values (62, 1, 11, 1, 'Д-7', '2023-05-01', '2023-05-02', "
+                           "'2025-05-01')"),
+            QStringLiteral("update bd_hl set id_employes_relation1_new = 31, id_reference_base = 61, "
+                           "id_reference_contract = 62 where id = 1")});
+    open(1);
+    // Every field a row or a control of the editor names is a field of the case record.
+    for (Platform::Ui::DbVerticalGrid *g : {editor->vgrReglament, editor->vgrHL1, editor->vgrHL2})
+        for (const QString &row : g->rowNames()) {
+            const QString name = g->fieldOfRow(row);
+            EXPECT_TRUE(name.isEmpty() || dm.dsEditHL.findField(name)) << row.toStdString() << " " << name.toStdString();
+        }
+    for (const QWidget *w : editor->findChildren<QWidget *>())
+        if (w->objectName().startsWith(u"cx") && w->property("label").isValid() && w->objectName() != u"cxSERV_DATA")
+            EXPECT_TRUE(dm.dsEditHL.findField(w->objectName().mid(2))) << w->objectName().toStdString();
+
+    Platform::Ui::DbVerticalGrid &g = *editor->vgrReglament;
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrCERT_NO")), QStringLiteral("II-АБ 123456"));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrCERT_BR")), QStringLiteral("02.01.2024"));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrWORK_CONTRACT_START_DT")), QStringLiteral("02.05.2023"));
+    EXPECT_EQ(g.rowText(QStringLiteral("vgrWORK_CONTRACT_FINISH_DT")), QStringLiteral("01.05.2025"));
+    EXPECT_TRUE(g.rowText(QStringLiteral("vgrREF_24_NO")).isEmpty()); // no reference: blank, not a lone blank
+    EXPECT_EQ(g.rowText(QStringLiteral("vgRESIDENT_CODE")), QStringLiteral("112 [БЕЛАРУСЬ]"));
+    EXPECT_EQ(editor->vgrHL1->rowText(QStringLiteral("vgrREL1NAME")), QStringLiteral("Антонов Пётр "));
+    EXPECT_EQ(editor->vgrHL1->rowText(QStringLiteral("vgrCODE1REL")), QStringLiteral("38 [сын]"));
+    // A paper certificate shows its two relatives, not the care periods.
+    EXPECT_TRUE(editor->certificateControl(QStringLiteral("cxREL1NAME"))->isVisibleTo(editor.get()));
+    EXPECT_FALSE(editor->cxSERV_DATA->isVisibleTo(editor.get()));
+}
+
+TEST_F(Editor, ElectronicCareDataListsItsPeriodsAndThePageBindsTheCommands) {
+    db.run({QStringLiteral("insert into bd_employes_rel (id, surname, fstname) values (32, 'Антонова', 'Мария')"),
+            QStringLiteral("insert into db_serv (id, id_doc, type_doc, num, start_date, end_date, id_employes_rel, "
+                           "code_rel, age_yy) values (81, 2, 0, 1, '2024-02-01', '2024-02-07', 32, '38', 7)")});
+    open(2);
+    EXPECT_TRUE(editor->cxSERV_DATA->isVisibleTo(editor.get()));
+    EXPECT_FALSE(editor->certificateControl(QStringLiteral("cxREL1NAME"))->isVisibleTo(editor.get()));
+    ASSERT_EQ(editor->dsSERV_DATA.RecordCount(), 1);
+    EXPECT_EQ(editor->dsSERV_DATA.FieldByName(QStringLiteral("RELNAME")).asString(), QStringLiteral("Антонова Мария "));
+    EXPECT_EQ(editor->dsSERV_DATA.FieldByName(QStringLiteral("START_DATE")).displayLabel(),
+              QStringLiteral("Дата начала ухода"));
+
+    // The downtime page takes the edit, save and cancel commands; any other page gives them back.
+    EXPECT_EQ(editor->commandTarget(), &dm.dsEditHL);
+    editor->pcEditHL->setTabVisible(TfrEditHL::pgDownTime, true);
+    editor->pcEditHL->setCurrentIndex(TfrEditHL::pgDownTime);
+    EXPECT_EQ(editor->commandTarget(), &dm.dsDownTime);
+    editor->actNewDT->trigger();
+    EXPECT_EQ(dm.dsDownTime.state(), Platform::Db::DataSetState::Insert);
+    editor->actCancDT->trigger();
+    EXPECT_EQ(dm.dsDownTime.state(), Platform::Db::DataSetState::Browse);
+    editor->pcEditHL->setCurrentIndex(TfrEditHL::pgReglament);
+    EXPECT_EQ(editor->commandTarget(), &dm.dsEditHL);
 }
 
 TEST_F(Editor, ElectronicCertificateIsLockedUnlessNew) {

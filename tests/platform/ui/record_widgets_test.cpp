@@ -19,6 +19,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTableWidget>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +367,90 @@ TEST_F(RecordWidgets, VerticalGridRowsCarryHintsStylesButtonsAndReportTheirChang
     EXPECT_FALSE(grid.row(QStringLiteral("catInner"))->isExpanded());
     grid.FullExpand();
     EXPECT_TRUE(grid.row(QStringLiteral("catInner"))->isExpanded());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(RecordWidgets, VerticalGridButtonRadioCheckListAndMemoRowsWriteTheirField) {
+    Testing::MessageRecorder messages;
+    DbVerticalGrid grid(ds);
+    grid.addRow(QStringLiteral("rowPick"), QStringLiteral("SNILS"), QStringLiteral("Выбор"));
+    grid.addRow(QStringLiteral("rowRadio"), QStringLiteral("SEX"), QStringLiteral("Пол"));
+    grid.addRow(QStringLiteral("rowBits"), QStringLiteral("PARENT_ID"), QStringLiteral("Признаки"));
+    grid.addRow(QStringLiteral("rowMemo"), QStringLiteral("NAME"), QStringLiteral("Примечание"));
+    grid.setRowEditor(QStringLiteral("rowPick"), RowEditorKind::ButtonEdit);
+    grid.setRowReadOnly(QStringLiteral("rowPick"), true);
+    grid.setRowEditor(QStringLiteral("rowRadio"), RowEditorKind::Radio);
+    grid.setRowItems(QStringLiteral("rowRadio"), {{QStringLiteral("ДА"), QStringLiteral("1")}, {QStringLiteral("НЕТ"), QStringLiteral("0")}});
+    grid.setRowEditor(QStringLiteral("rowBits"), RowEditorKind::CheckList);
+    grid.setRowItems(QStringLiteral("rowBits"), {{QStringLiteral("Первый"), {}}, {QStringLiteral("Второй"), {}},
+                                                {QStringLiteral("Третий"), {}}});
+    grid.setRowEditor(QStringLiteral("rowMemo"), RowEditorKind::Memo);
+    ds.Open();
+    ds.Next(); // PARENT_ID 1: the first item ticked
+
+    // A pick row has one "…" button; its handler, attached by the row's name, gets the index,
+    // and a read-only pick row still reaches it.
+    EXPECT_EQ(grid.rowButtons(QStringLiteral("rowPick")), QStringList{QStringLiteral("…")});
+    std::vector<int> pressed;
+    grid.setRowButtons(QStringLiteral("rowPick"), {QStringLiteral("…"), QStringLiteral("×")});
+    grid.setRowButtonHandler(QStringLiteral("ROWPICK"), [&pressed](int index) { pressed.push_back(index); });
+    EXPECT_TRUE(grid.hasRowButtonHandler(QStringLiteral("rowPick")));
+    grid.clickRowButton(QStringLiteral("rowPick"), 1);
+    grid.clickRowButton(QStringLiteral("rowPick"), 0);
+    grid.clickRowButton(QStringLiteral("rowPick"), 2);
+    EXPECT_EQ(pressed, (std::vector<int>{1, 0}));
+    grid.setRowButtonHandler(QStringLiteral("rowPick"), {});
+    grid.clickRowButton(QStringLiteral("rowPick"), 0);
+    EXPECT_EQ(pressed.size(), 2u);
+
+    QWidget host;
+    // The radio shows the caption of the stored value and stores the value of the clicked item.
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowRadio")), QStringLiteral("НЕТ"));
+    std::unique_ptr<QWidget> radio(grid.editorFactory().create(RowEditorKind::Radio, &host, grid, QStringLiteral("rowRadio")));
+    const QList<QRadioButton *> choices = radio->findChildren<QRadioButton *>();
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_TRUE(choices[1]->isChecked());
+    choices[0]->click();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("SEX")).asInteger(), 1);
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowRadio")), QStringLiteral("ДА"));
+
+    // The check list reads and writes the field as a bit set, bit i for item i.
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowBits")), QStringLiteral("Первый"));
+    std::unique_ptr<QWidget> bits(grid.editorFactory().create(RowEditorKind::CheckList, &host, grid, QStringLiteral("rowBits")));
+    auto *button = qobject_cast<QToolButton *>(bits.get());
+    ASSERT_TRUE(button && button->menu());
+    const QList<QAction *> items = button->menu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items[0]->isChecked());
+    items[2]->setChecked(true);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("PARENT_ID")).asInteger(), 5);
+    items[0]->setChecked(false);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("PARENT_ID")).asInteger(), 4);
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowBits")), QStringLiteral("Третий"));
+    EXPECT_EQ(button->text(), QStringLiteral("Третий"));
+    EXPECT_EQ(checkListTicked(QVariant(), 2), (std::vector<bool>{false, false}));
+
+    // The memo writes its lines when it is left, not while typing.
+    std::unique_ptr<QWidget> memo(grid.editorFactory().create(RowEditorKind::Memo, &host, grid, QStringLiteral("rowMemo")));
+    auto *lines = qobject_cast<QPlainTextEdit *>(memo.get());
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->toPlainText(), QStringLiteral("Второй"));
+    lines->setPlainText(QStringLiteral("строка 1\nстрока 2"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Второй"));
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(lines, &out);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("строка 1\nстрока 2"));
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowMemo")), QStringLiteral("строка 1 строка 2"));
+    ds.Cancel();
+
+    // The record editor of a note shows the lines of the field and writes them as typed.
+    ds.First();
+    DbMemo note(ds, QStringLiteral("NAME"));
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Главный"));
+    note.setPlainText(QStringLiteral("а\nб"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("а\nб"));
+    ds.Cancel();
+    EXPECT_EQ(note.toPlainText(), QStringLiteral("Главный"));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 
