@@ -722,21 +722,12 @@ void AttachCasePicks(TfrEditHL &editor, Core::TDM &dm) {
                     row = r;
                     break;
                 }
-        if (!row.isEmpty())
+        if (row.isEmpty())
+            continue;
+        if (grid->rowButtons(row).isEmpty())
             grid->setRowButtons(row, captions);
+        editor.setRowButtonHandler(row, [run, m = &m](int index) { run(m, index); });
     }
-    QObject::connect(grid, &Platform::Ui::DbVerticalGrid::buttonClicked, &editor,
-                     [grid, run](const QString &row, int index) {
-                         const CasePickMember *m = casePickMember(row);
-                         if (!m) {
-                             const QString field = grid->fieldOfRow(row);
-                             for (const CasePickMember &c : kMembers)
-                                 if (*c.shown && field.compare(QLatin1String(c.shown), Qt::CaseInsensitive) == 0)
-                                     m = &c;
-                         }
-                         if (m)
-                             run(m, index);
-                     });
     if (!grid->rowNamed(QStringLiteral("vgrRefOrdToHL")).isEmpty())
         grid->setRowDisplayText(QStringLiteral("vgrRefOrdToHL"), [&dm](const QString &) {
             const QVariant id = fieldValue(dm.dsEditHL, QStringLiteral("ID"));

@@ -1,5 +1,7 @@
 #include <benefits/editor/case_picks.h>
 
+#include <benefits/editor/case_editor_window.h>
+
 #include <benefits/case/case_data_sets.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
@@ -8,6 +10,11 @@
 #include <platform/db/statement.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
+#include <platform/ui/vertical_grid.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <tests/support/test_support.h>
 #include <tests/support_db/db_fixture.h>
 
@@ -304,6 +311,38 @@ TEST_F(CasePicks, PaymentDetailsAreTakenFromTheFieldsOfThePickAndAnEmptyListChan
     EXPECT_FALSE(stored(QStringLiteral("ACCOUNT")).isValid());
     EXPECT_FALSE(stored(QStringLiteral("ID_EMP_ACCOUNT")).isValid());
     EXPECT_EQ(messages.shown().size(), 1u) << shown().toStdString();
+}
+
+// The editor gives every control and row of a member its buttons and its handler, and the row
+// of the documents shows their count.
+TEST_F(CasePicks, TheEditorBindsTheButtonsOfEveryMemberItShows) {
+    {
+        Benefits::TfrEditHL editor(dm);
+        Platform::Ui::DbVerticalGrid &grid = *editor.vgrReglament;
+        int rows = 0, controls = 0;
+        for (const CasePickMember &m : Benefits::casePickMembers()) {
+            const QString name = QLatin1String(m.control);
+            if (name.startsWith(u"cx")) {
+                auto *edit = qobject_cast<QLineEdit *>(editor.certificateControl(name));
+                ASSERT_NE(edit, nullptr) << m.control;
+                EXPECT_EQ(edit->actions().size(), m.cleared ? 2 : 1) << m.control;
+                ++controls;
+            } else if (!grid.rowNamed(name).isEmpty()) {
+                EXPECT_TRUE(grid.hasRowButtonHandler(name)) << m.control;
+                EXPECT_FALSE(grid.rowButtons(name).isEmpty()) << m.control;
+                ++rows;
+            }
+        }
+        EXPECT_EQ(controls, 13);
+        EXPECT_EQ(rows, 22);
+        EXPECT_EQ(grid.rowText(QStringLiteral("vgrRefOrdToHL")), QStringLiteral("Нет документов"));
+        // A cancelled pick of the editor's own button leaves the record as it was.
+        Core::PickedId = 0;
+        grid.clickRowButton(QStringLiteral("vgrREF_12WEEK_NO"), 1);
+        EXPECT_FALSE(dm.dsEditHL.isEditing());
+        editor.close();
+    }
+    QApplication::processEvents();
 }
 
 } // namespace
