@@ -430,8 +430,6 @@ bool isNullValue(const QVariant &v) {
 
 int EditorCaseId = 0;
 int PrintOffsetX = 0, PrintOffsetY = 0;
-int ListFindKind = 0;
-QString ListFindCodes;
 
 TfrEditHL::TfrEditHL(Core::TDM &dm, QWidget *parent)
     : QWidget(parent), dsCauseDisability(dm.TransactionLup, QStringLiteral("dsCauseDisability")),

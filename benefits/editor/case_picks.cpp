@@ -272,6 +272,18 @@ bool quietError(const Platform::Db::Error &e) {
 
 int personOf(const DataSet &ds) { return fieldValue(ds, QStringLiteral("ID_EMPLOYES_NEW")).toInt(); }
 
+// Shows the list of a member of the document and order family; false when nothing was chosen.
+bool showFamilyList(Core::TDM &dm, const CasePickMember &m, CasePickDialogs &dialogs) {
+    Core::PickedId = 0;
+    PickListRequest request;
+    request.kind = m.kind;
+    request.codes = QLatin1String(m.codes);
+    request.personId = personOf(dm.dsEditHL);
+    request.selectSql = casePickSelect(dm, m, &request.params);
+    dialogs.showList(request);
+    return Core::PickedId != 0;
+}
+
 // The document and order family: a failing post shows the database's message and unlinks again.
 void runDocument(Core::TDM &dm, const CasePickMember &m, int button, CasePickDialogs &dialogs) {
     DataSet &ds = dm.dsEditHL;
@@ -282,14 +294,7 @@ void runDocument(Core::TDM &dm, const CasePickMember &m, int button, CasePickDia
         finish(ds, m.finish);
         return;
     }
-    Core::PickedId = 0;
-    PickListRequest request;
-    request.kind = m.kind;
-    request.codes = QLatin1String(m.codes);
-    request.personId = personOf(ds);
-    request.selectSql = casePickSelect(dm, m, &request.params);
-    dialogs.showList(request);
-    if (Core::PickedId == 0)
+    if (!showFamilyList(dm, m, dialogs))
         return;
     editStep(ds);
     setField(ds, field, Core::PickedId);
@@ -330,14 +335,7 @@ void runChildCareOrder(Core::TDM &dm, const CasePickMember &m, int button, CaseP
         pump();
         return;
     }
-    Core::PickedId = 0;
-    PickListRequest request;
-    request.kind = m.kind;
-    request.codes = QLatin1String(m.codes);
-    request.personId = personOf(ds);
-    request.selectSql = casePickSelect(dm, m, &request.params);
-    dialogs.showList(request);
-    if (Core::PickedId == 0)
+    if (!showFamilyList(dm, m, dialogs))
         return;
     editStep(ds);
     setField(ds, QStringLiteral("ID_ORDER_CARE"), Core::PickedId);
@@ -548,12 +546,19 @@ public:
             book = std::make_unique<Refbooks::Books::TfrRefMedOrg>(&m_editor, true);
             break;
         case B::Doctor:
-        case B::Chairman:
-            book = std::make_unique<Refbooks::Persons::TfrRefEmplDoc>(&m_editor, true);
+        case B::Chairman: {
+            // A doctor added in the book works at the case's medical organisation.
+            auto doctors = std::make_unique<Refbooks::Persons::TfrRefEmplDoc>(&m_editor, true);
+            doctors->data.openCaseMedOrg = [dm = &m_dm] {
+                return fieldValue(dm->dsEditHL, QStringLiteral("ID_INSURED_MED_NEW"));
+            };
+            book = std::move(doctors);
             break;
+        }
         case B::Relative: {
             auto rel = std::make_unique<Refbooks::Persons::TfrRefEmplRel>(&m_editor, true);
             rel->data.RelParentId = relativeParent;
+            rel->data.currentCaseId = [] { return EditorCaseId; };
             book = std::move(rel);
             break;
         }

@@ -2712,13 +2712,36 @@ end^
    same person, employment, medical organisation and kind, which is not the first of its chain,
    with ID_HL_PARENT = ID_HL and the start of its release the day after the parent's last release
    ended. ID_PARENT, when given, is the case the new one continues instead. RESULT is the new
-   case's id, or null when the case is missing. */
+   case's id, or null when the case is missing.
+   With NUMBER_HL null and ID_PARENT given it updates instead the case ID_PARENT, which continues
+   the earlier case ID_HL: it is marked not first and takes the earlier case's number as the parent
+   number and, where its own are empty, the earlier case's medical organisation, place of work and
+   cause. RESULT 1, or 0 when either case is missing or they are the same. */
 CREATE PROCEDURE PR_UPDATE_HL_FROM_PARENT (ID_PARENT INTEGER, ID_HL INTEGER, NUMBER_HL VARCHAR(12))
 RETURNS (RESULT INTEGER) AS
 declare variable src integer;
 declare variable last_end date;
 begin
   result = null;
+  if (number_hl is null and id_parent is not null) then
+  begin
+    result = 0;
+    if (id_parent <> coalesce(id_hl, -1) and exists(select 1 from bd_hl where id = :id_hl)
+        and exists(select 1 from bd_hl where id = :id_parent)) then
+    begin
+      update bd_hl h set
+          h.id_hl_parent = :id_hl,
+          h.isfirst = 0,
+          h.parent_number_hl = (select p.number from bd_hl p where p.id = :id_hl),
+          h.id_insured_med_new = coalesce(h.id_insured_med_new, (select p.id_insured_med_new from bd_hl p where p.id = :id_hl)),
+          h.id_employe_in_insured = coalesce(h.id_employe_in_insured, (select p.id_employe_in_insured from bd_hl p where p.id = :id_hl)),
+          h.id_cause_disability1 = coalesce(h.id_cause_disability1, (select p.id_cause_disability1 from bd_hl p where p.id = :id_hl))
+        where h.id = :id_parent;
+      result = 1;
+    end
+    suspend;
+    exit;
+  end
   src = coalesce(id_parent, id_hl);
   if (not exists(select 1 from bd_hl where id = :src)) then
   begin
@@ -3249,60 +3272,6 @@ begin
        order by h.date_out, h.id
       into :id do
     suspend;
-end^
-
-/* Two uses. With NUMBER_HL null and ID_PARENT given: the case ID_PARENT continues the earlier
-   case ID_HL; it is marked not first and takes the earlier case's number as the parent number
-   and, where its own are empty, the earlier case's medical organisation, place of work and cause.
-   RESULT 1, or 0 when either case is missing or they are the same. Otherwise: makes the
-   continuation of case ID_HL under the certificate number NUMBER_HL, a new case of the same
-   person, employment, medical organisation and kind, which is not the first of its chain, with
-   ID_HL_PARENT = ID_HL and the start of its release the day after the parent's last release
-   ended; ID_PARENT, when given, is the case the new one continues instead. RESULT is the new
-   case's id, or null when the case is missing. */
-ALTER PROCEDURE PR_UPDATE_HL_FROM_PARENT (ID_PARENT INTEGER, ID_HL INTEGER, NUMBER_HL VARCHAR(12))
-RETURNS (RESULT INTEGER) AS
-declare variable src integer;
-declare variable last_end date;
-begin
-  result = null;
-  if (number_hl is null and id_parent is not null) then
-  begin
-    result = 0;
-    if (id_parent <> coalesce(id_hl, -1) and exists(select 1 from bd_hl where id = :id_hl)
-        and exists(select 1 from bd_hl where id = :id_parent)) then
-    begin
-      update bd_hl h set
-          h.id_hl_parent = :id_hl,
-          h.isfirst = 0,
-          h.parent_number_hl = (select p.number from bd_hl p where p.id = :id_hl),
-          h.id_insured_med_new = coalesce(h.id_insured_med_new, (select p.id_insured_med_new from bd_hl p where p.id = :id_hl)),
-          h.id_employe_in_insured = coalesce(h.id_employe_in_insured, (select p.id_employe_in_insured from bd_hl p where p.id = :id_hl)),
-          h.id_cause_disability1 = coalesce(h.id_cause_disability1, (select p.id_cause_disability1 from bd_hl p where p.id = :id_hl))
-        where h.id = :id_parent;
-      result = 1;
-    end
-    suspend;
-    exit;
-  end
-  src = coalesce(id_parent, id_hl);
-  if (not exists(select 1 from bd_hl where id = :src)) then
-  begin
-    suspend;
-    exit;
-  end
-  select coalesce(h.edate_liberation3, h.edate_liberation2, h.edate_liberation1) from bd_hl h where h.id = :src
-    into :last_end;
-  result = gen_id(GEN_BD_HL_ID, 1);
-  insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_insured_med_new, id_view_aid,
-                     is_short_reestr, id_status, isfirst, id_hl_parent, number, base_number,
-                     id_cause_disability1, payment_type, bdate_liberation1, create_date, idate)
-    select :result, h.id_employes_new, h.id_employe_in_insured, h.id_insured_med_new, h.id_view_aid,
-           h.is_short_reestr, (select first 1 s.id from kl_status s where s.code = 'DFT'), 0, h.id,
-           coalesce(:number_hl, '000000000000'), h.base_number, h.id_cause_disability1, h.payment_type,
-           iif(:last_end is null, null, :last_end + 1), current_timestamp, current_timestamp
-      from bd_hl h where h.id = :src;
-  suspend;
 end^
 
 SET TERM ; ^

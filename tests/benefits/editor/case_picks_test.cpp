@@ -160,6 +160,24 @@ TEST_F(CasePicks, EachMemberWritesItsFieldsOnAPickAndClearsThemAgain) {
     EXPECT_TRUE(messages.shown().empty()) << messages.texts().join(QLatin1Char('|')).toStdString();
 }
 
+// A document the database refuses is shown with the database's message and unlinked again.
+TEST_F(CasePicks, ARefusedDocumentIsReportedAndUnlinked) {
+    exec({QStringLiteral("create exception E_PICK_REFUSED 'Справка не подходит'")});
+    exec({QStringLiteral("create trigger T_PICK_REFUSED for bd_hl before update as begin "
+                         "if (new.id_reference_otw = 13) then exception E_PICK_REFUSED; end")});
+    open(1);
+    dialogs.answer = [] { picks(13); };
+    press("vgrREF_OTW_NO", 0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("Справка не подходит"))) << shown().toStdString();
+    EXPECT_EQ(messages.shown()[0].caption, QStringLiteral(" Внимание"));
+    EXPECT_FALSE(dm.dsEditHL.isEditing());
+    EXPECT_FALSE(stored(QStringLiteral("ID_REFERENCE_OTW")).isValid());
+    dialogs.answer = [] { picks(14); };
+    press("vgrREF_OTW_NO", 0);
+    EXPECT_EQ(stored(QStringLiteral("ID_REFERENCE_OTW")).toInt(), 14);
+}
+
 TEST_F(CasePicks, ADoctorWithoutAPlaceOfWorkLeavesItsMedicalOrganisationEmpty) {
     dialogs.answer = [] { picks(41, QString()); };
     press("cxDOCNAME2", 0);
