@@ -85,6 +85,7 @@ void TfrmHLFind::build() {
     cxHLFind->setAllowInserting(false);
     cxHLFind->setAllowDeleting(false);
     cxHLFind->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxHLFind->setHeaderAutoHeight(true);
     cxHLFind->setColumnAutoWidth(true);
     connect(cxHLFind, &QAbstractItemView::doubleClicked, this, [this] { actAcptExecute(); });
 

@@ -24,7 +24,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 
 #include <memory>
@@ -165,6 +168,18 @@ const QString kEarlierCasesSql = QStringLiteral(
     ", (select  v.code||v.name from kl_view_aid v where v.id = e.id_view_aid) viewaidstr\n"
     "from bd_hl e  where e.id_employes_new = :id_employes and e.ID_VIEW_AID = :ID_VIEW_AID and e.ID != :id_hl "
     "order by e.date_out");
+
+// A line edit shows its actions by their icons: the caption drawn as one.
+QIcon captionIcon(const QString &caption) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, caption);
+    return QIcon(pixmap);
+}
 
 void pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -599,7 +614,11 @@ public:
         dialog.exec();
     }
 
-    void showDocuments(int personId, int caseId) override { ShowCaseDocuments(personId, caseId, nullptr); }
+    void showDocuments(int personId, int caseId) override {
+        ShowCaseDocuments(personId, caseId, nullptr);
+        // The row of the documents shows their new count.
+        m_editor.vgrReglament->reload();
+    }
 
     void applyBaseDaysLimits() override {
         if (!m_editor.IsKps91Or92())
@@ -711,10 +730,11 @@ void AttachCasePicks(TfrEditHL &editor, Core::TDM &dm) {
         const QStringList captions = m.cleared ? QStringList{QStringLiteral("…"), QStringLiteral("×")}
                                                : QStringList{QStringLiteral("…")};
         if (auto *edit = qobject_cast<QLineEdit *>(editor.certificateControl(QLatin1String(m.control)))) {
-            for (int i = 0; i < captions.size(); ++i) {
-                auto *a = edit->addAction(captions[i], QLineEdit::TrailingPosition);
-                a->setText(captions[i]);
+            // Each trailing action stands left of those added before it: the clear button first.
+            for (int i = int(captions.size()) - 1; i >= 0; --i) {
+                auto *a = new QAction(captionIcon(captions[i]), captions[i], edit);
                 a->setToolTip(i == 0 ? QStringLiteral("Выбрать") : QStringLiteral("Очистить"));
+                edit->addAction(a, QLineEdit::TrailingPosition);
                 QObject::connect(a, &QAction::triggered, edit, [run, m = &m, i] { run(m, i); });
             }
             continue;

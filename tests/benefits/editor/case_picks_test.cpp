@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QToolButton>
 #include <tests/support/test_support.h>
 #include <tests/support_db/db_fixture.h>
 
@@ -343,7 +344,7 @@ TEST_F(CasePicks, TheEditorBindsTheButtonsOfEveryMemberItShows) {
             if (name.startsWith(u"cx")) {
                 auto *edit = qobject_cast<QLineEdit *>(editor.certificateControl(name));
                 ASSERT_NE(edit, nullptr) << m.control;
-                EXPECT_EQ(edit->actions().size(), m.cleared ? 2 : 1) << m.control;
+                EXPECT_EQ(edit->findChildren<QToolButton *>().size(), m.cleared ? 2 : 1) << m.control;
                 ++controls;
             } else if (!grid.rowNamed(name).isEmpty()) {
                 EXPECT_TRUE(grid.hasRowButtonHandler(name)) << m.control;
@@ -354,6 +355,9 @@ TEST_F(CasePicks, TheEditorBindsTheButtonsOfEveryMemberItShows) {
         EXPECT_EQ(controls, 13);
         EXPECT_EQ(rows, 22);
         EXPECT_EQ(grid.rowText(QStringLiteral("vgrRefOrdToHL")), QStringLiteral("Нет документов"));
+        exec({QStringLiteral("execute procedure set_isok_doc_hl(801, 8, 1, 1)")});
+        grid.reload();
+        EXPECT_EQ(grid.rowText(QStringLiteral("vgrRefOrdToHL")), QStringLiteral("Количество документов 1"));
         // A cancelled pick of the editor's own button leaves the record as it was.
         Core::PickedId = 0;
         grid.clickRowButton(QStringLiteral("vgrREF_12WEEK_NO"), 1);
