@@ -1,5 +1,6 @@
 #include "case_editor_window.h"
 
+#include "case_picks.h"
 #include "excluded_periods.h"
 
 #include <benefits/calculation/case_calculation.h>
@@ -138,10 +139,16 @@ const OriginControl kOrigin[] = {
     {"ISINVALIDCHANGE", "Установлена/изменена группа инвалидности", Ctl::Lookup, Lock, "dsInvalidGroup"},
     {"BDATE_LIBERATION1", "Освобождение от работы (1) с", Ctl::Date, Lock, nullptr},
     {"EDATE_LIBERATION1", "по", Ctl::Date, Lock, nullptr},
+    {"DOCNAME1", "Врач (1)", Ctl::ReadOnly, Lock, nullptr},
+    {"TREAT1_CHAIRMAN_VK", "Председатель ВК (1)", Ctl::ReadOnly, Lock, nullptr},
     {"BDATE_LIBERATION2", "Освобождение от работы (2) с", Ctl::Date, Lock, nullptr},
     {"EDATE_LIBERATION2", "по", Ctl::Date, Lock, nullptr},
+    {"DOCNAME2", "Врач (2)", Ctl::ReadOnly, Lock, nullptr},
+    {"TREAT2_CHAIRMAN_VK", "Председатель ВК (2)", Ctl::ReadOnly, Lock, nullptr},
     {"BDATE_LIBERATION3", "Освобождение от работы (3) с", Ctl::Date, Lock, nullptr},
     {"EDATE_LIBERATION3", "по", Ctl::Date, Lock, nullptr},
+    {"DOCNAME3", "Врач (3)", Ctl::ReadOnly, Lock, nullptr},
+    {"TREAT3_CHAIRMAN_VK", "Председатель ВК (3)", Ctl::ReadOnly, Lock, nullptr},
     {"DATE_WORK", "Приступить к работе с", Ctl::Date, Lock, nullptr},
     {"ID_STATUS_DISABILITY", "Иное", Ctl::Lookup, Lock, "dsStatDis"},
     {"DATE_OTHER", "Дата (иное)", Ctl::Date, Lock, nullptr},
@@ -429,8 +436,6 @@ bool isNullValue(const QVariant &v) {
 
 int EditorCaseId = 0;
 int PrintOffsetX = 0, PrintOffsetY = 0;
-int ListFindKind = 0;
-QString ListFindCodes;
 
 TfrEditHL::TfrEditHL(Core::TDM &dm, QWidget *parent)
     : QWidget(parent), dsCauseDisability(dm.TransactionLup, QStringLiteral("dsCauseDisability")),
@@ -689,6 +694,8 @@ void TfrEditHL::FormCreate() {
     vgrReglament->setRowVisible(QStringLiteral("vgrOrdBer"), false);
 
     actions();
+    // The pick and clear buttons of the references of the case.
+    AttachCasePicks(*this, m_dm);
     connect(pcEditHL, &QTabWidget::currentChanged, this, [this](int index) {
         Platform::Ui::RunShowingErrors([this, index] { pcEditHLChange(index); });
     });

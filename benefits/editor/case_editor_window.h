@@ -5,6 +5,7 @@
 #include <benefits/case/case_record.h>
 #include <platform/db/data_set.h>
 #include <platform/ui/data_set_action_target.h>
+#include <refbooks/pick_list/list_find.h>
 
 #include <QHash>
 #include <QWidget>
@@ -138,8 +139,8 @@ private:
 // case print and the pick-from-list choice; reset when an editor is created.
 extern int EditorCaseId;
 extern int PrintOffsetX, PrintOffsetY;
-extern int ListFindKind;
-extern QString ListFindCodes;
+using Refbooks::PickList::ListFindCodes;
+using Refbooks::PickList::ListFindKind;
 
 // Registers the case editor under frEditHL.
 void registerCaseEditorWindow(Core::WindowRegistry &registry);

@@ -882,6 +882,15 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_INSERT_ELNLPU_ADDRESS", 133},
     {K::Procedure, "GET_EMPL_REL", 133},
     {K::Procedure, "CHECK_HL_PARENT", 133},
+    {K::Generator, "GEN_BD_REF_ORD_TO_HL_ID", 133},
+    {K::Table, "BD_REF_ORD_TO_HL", 133},
+    {K::Index, "PK_BD_REF_ORD_TO_HL", 133},
+    {K::Index, "BD_REF_ORD_TO_HL_IDX1", 133},
+    {K::Trigger, "BD_REF_ORD_TO_HL_BI", 133},
+    {K::Procedure, "SET_ISOK_DOC_HL", 133},
+    {K::Procedure, "GET_DATE_TO_STR", 133},
+    {K::Procedure, "GET_NAME_EMPLOYE", 133},
+    {K::Procedure, "GET_HL_FOR_PARENT", 133},
 };
 
 } // namespace

@@ -2712,13 +2712,36 @@ end^
    same person, employment, medical organisation and kind, which is not the first of its chain,
    with ID_HL_PARENT = ID_HL and the start of its release the day after the parent's last release
    ended. ID_PARENT, when given, is the case the new one continues instead. RESULT is the new
-   case's id, or null when the case is missing. */
+   case's id, or null when the case is missing.
+   With NUMBER_HL null and ID_PARENT given it updates instead the case ID_PARENT, which continues
+   the earlier case ID_HL: it is marked not first and takes the earlier case's number as the parent
+   number and, where its own are empty, the earlier case's medical organisation, place of work and
+   cause. RESULT 1, or 0 when either case is missing or they are the same. */
 CREATE PROCEDURE PR_UPDATE_HL_FROM_PARENT (ID_PARENT INTEGER, ID_HL INTEGER, NUMBER_HL VARCHAR(12))
 RETURNS (RESULT INTEGER) AS
 declare variable src integer;
 declare variable last_end date;
 begin
   result = null;
+  if (number_hl is null and id_parent is not null) then
+  begin
+    result = 0;
+    if (id_parent <> coalesce(id_hl, -1) and exists(select 1 from bd_hl where id = :id_hl)
+        and exists(select 1 from bd_hl where id = :id_parent)) then
+    begin
+      update bd_hl h set
+          h.id_hl_parent = :id_hl,
+          h.isfirst = 0,
+          h.parent_number_hl = (select p.number from bd_hl p where p.id = :id_hl),
+          h.id_insured_med_new = coalesce(h.id_insured_med_new, (select p.id_insured_med_new from bd_hl p where p.id = :id_hl)),
+          h.id_employe_in_insured = coalesce(h.id_employe_in_insured, (select p.id_employe_in_insured from bd_hl p where p.id = :id_hl)),
+          h.id_cause_disability1 = coalesce(h.id_cause_disability1, (select p.id_cause_disability1 from bd_hl p where p.id = :id_hl))
+        where h.id = :id_parent;
+      result = 1;
+    end
+    suspend;
+    exit;
+  end
   src = coalesce(id_parent, id_hl);
   if (not exists(select 1 from bd_hl where id = :src)) then
   begin
@@ -2810,6 +2833,12 @@ select
     h.summ_insured empl_payment, h.summ_krv krv_payment,
     iif(exists(select 1 from db_serv s where s.id_doc = h.id and s.type_doc = 0), 1, 0) is_serv_data,
     (select x.days from get_hl_excl_days(h.id) x) days_ep,
+    (select d.name from bd_employes_doc d where d.id = h.id_employes_doctor1_new) docname1,
+    (select d.name from bd_employes_doc d where d.id = h.id_employes_doctor2_new) docname2,
+    (select d.name from bd_employes_doc d where d.id = h.id_employes_doctor3_new) docname3,
+    (select d.name from bd_employes_doc d where d.id = h.id_employes_chairman1_new) treat1_chairman_vk,
+    (select d.name from bd_employes_doc d where d.id = h.id_employes_chairman2_new) treat2_chairman_vk,
+    (select d.name from bd_employes_doc d where d.id = h.id_employes_chairman3_new) treat3_chairman_vk,
     e.inn_employe, e.is_resident, e.isinvalid, cn.iso_dig resident_code,
     iif(cn.id is null, null, cn.iso_dig || ' [' || cn.short_name || ']') countryname,
     i.ceo boss, i.cfo buch, coalesce(aimed.addr_full, aimed.address) medaddr, isan.ogrn ogrnsanatorium,
@@ -4207,6 +4236,129 @@ begin
     if (row_count > 0) then result = 1;
   end
   suspend;
+end^
+
+SET TERM ; ^
+
+-- The references a benefit case picks: the kinds its lists filter by, the documents of a case, its earlier cases.
+/* Kinds of orders and certificates that the case editor's lists select by code. '12W' is the
+   certificate of early registration in pregnancy. */
+INSERT INTO KL_TYPE_ORDER (ID, CODE, NAME) VALUES (5, 'CAR', 'Приказ о предоставлении отпуска по уходу за ребенком до 1,5 лет');
+INSERT INTO KL_TYPE_ORDER (ID, CODE, NAME) VALUES (6, 'POS', 'Приказ о замене послеродового отпуска на отпуск по уходу за ребенком');
+INSERT INTO KL_TYPE_ORDER (ID, CODE, NAME) VALUES (7, 'BER', 'Приказ о предоставлении отпуска по беременности и родам');
+INSERT INTO KL_TYPE_ORDER (ID, CODE, NAME) VALUES (8, 'PRE', 'Приказ о досрочном выходе из отпуска по уходу за ребенком');
+INSERT INTO KL_TYPE_ORDER (ID, CODE, NAME) VALUES (9, 'TER', 'Приказ о прекращении трудового договора');
+INSERT INTO KL_TYPE_ORDER (ID, CODE, NAME) VALUES (10, 'BR1', 'Документ о прекращении выплаты пособия (смерть ребенка)');
+INSERT INTO KL_TYPE_ORDER (ID, CODE, NAME) VALUES (11, 'BR2', 'Документ о прекращении выплаты пособия (лишение родительских прав)');
+INSERT INTO KL_TYPE_ORDER (ID, CODE, NAME) VALUES (12, 'BR3', 'Документ о прекращении выплаты пособия (иное основание)');
+SET GENERATOR GEN_KL_TYPE_ORDER_ID TO 12;
+
+UPDATE KL_REFERENCE_VIEW SET NAME = 'Справка о постановке на учет в ранние сроки беременности' WHERE CODE = '12W';
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (20, '48', 'Справка о рождении ребенка, выданная органами ЗАГС, формы 1') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (21, '49', 'Справка о рождении ребенка, выданная органами ЗАГС, формы 2') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (22, '50', 'Справка о рождении ребенка, выданная органами ЗАГС, формы 3') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (23, '51', 'Справка о рождении ребенка, выданная органами ЗАГС, формы 4') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (24, 'CON', 'Трудовой договор') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (25, '09', 'Решение об установлении опеки') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (26, '14', 'Решение суда об усыновлении') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (27, '15', 'Справка об усыновлении') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (28, '16', 'Договор о передаче ребенка в приемную семью') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (29, '22', 'Договор о приемной семье') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (30, 'FAT', 'Справка о неполучении пособия отцом') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (31, 'MOT', 'Справка о неполучении пособия матерью') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (32, 'OTH', 'Справка о неполучении пособия другим родителем') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (33, 'OTW', 'Справка о неполучении пособия по другим местам работы') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_REFERENCE_VIEW (ID, CODE, NAME) VALUES (34, 'NPM', 'Извещение/отказ в назначении пособия') MATCHING (CODE);
+
+/* The object types of the documents a case links: certificates and orders. */
+UPDATE OR INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('REF', 'BD_REFERENCE', 8) MATCHING (CODE);
+UPDATE OR INSERT INTO KL_TYPE_OBJECT (CODE, NAME, INT_CODE) VALUES ('ORD', 'BD_ORDER', 9) MATCHING (CODE);
+
+COMMIT;
+
+/* The certificates and orders of the person that belong to a benefit case (for its printed
+   forms): ID_OBJECT is the row of BD_REFERENCE or BD_ORDER by TYPE_OBJECT ('REF' or 'ORD'). */
+CREATE GENERATOR GEN_BD_REF_ORD_TO_HL_ID;
+CREATE TABLE BD_REF_ORD_TO_HL (
+    ID          INTEGER NOT NULL,
+    ID_HL       INTEGER NOT NULL,
+    ID_OBJECT   INTEGER NOT NULL,
+    TYPE_OBJECT INTEGER NOT NULL,
+    CONSTRAINT PK_BD_REF_ORD_TO_HL PRIMARY KEY (ID),
+    CONSTRAINT FK_BD_REF_ORD_TO_HL_1 FOREIGN KEY (ID_HL) REFERENCES BD_HL (ID) ON DELETE CASCADE
+);
+CREATE UNIQUE INDEX BD_REF_ORD_TO_HL_IDX1 ON BD_REF_ORD_TO_HL (ID_HL, ID_OBJECT, TYPE_OBJECT);
+
+SET TERM ^ ;
+
+CREATE TRIGGER BD_REF_ORD_TO_HL_BI FOR BD_REF_ORD_TO_HL ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_BD_REF_ORD_TO_HL_ID, 1);
+end^
+
+/* Links (ISOK 1) or unlinks (ISOK 0) the document ID_OBJECT of the type TYPE_OBJECT to the case
+   ID_HL; linking a linked document or unlinking an unlinked one changes nothing. RESULT 1. */
+CREATE PROCEDURE SET_ISOK_DOC_HL (ID_OBJECT INTEGER, TYPE_OBJECT INTEGER, ID_HL INTEGER, ISOK INTEGER)
+RETURNS (RESULT INTEGER) AS
+begin
+  if (isok = 1) then
+  begin
+    if (not exists(select 1 from bd_ref_ord_to_hl b where b.id_hl = :id_hl and b.id_object = :id_object
+                   and b.type_object = :type_object)) then
+      insert into bd_ref_ord_to_hl (id_hl, id_object, type_object) values (:id_hl, :id_object, :type_object);
+  end
+  else
+    delete from bd_ref_ord_to_hl b where b.id_hl = :id_hl and b.id_object = :id_object
+                                   and b.type_object = :type_object;
+  result = 1;
+  suspend;
+end^
+
+/* A date as text: MODE 1 gives dd.mm.yyyy, any other mode yyyy-mm-dd; a null date gives ''. */
+CREATE PROCEDURE GET_DATE_TO_STR (DT DATE, MODE INTEGER)
+RETURNS (RESULT VARCHAR(10)) AS
+begin
+  if (dt is null) then
+    result = '';
+  else if (mode = 1) then
+    result = lpad(extract(day from dt), 2, '0') || '.' || lpad(extract(month from dt), 2, '0') || '.' ||
+             extract(year from dt);
+  else
+    result = extract(year from dt) || '-' || lpad(extract(month from dt), 2, '0') || '-' ||
+             lpad(extract(day from dt), 2, '0');
+  suspend;
+end^
+
+/* A person's name from its parts: the surname, the name and the patronymic joined by single
+   blanks, missing parts left out. SEP, when given, replaces the blank. */
+CREATE PROCEDURE GET_NAME_EMPLOYE (NAME1 VARCHAR(100), NAME2 VARCHAR(100), NAME3 VARCHAR(100), SEP VARCHAR(5))
+RETURNS (NAME VARCHAR(310)) AS
+declare variable s varchar(5);
+begin
+  s = coalesce(sep, ' ');
+  name = trim(coalesce(name1, ''));
+  if (trim(coalesce(name2, '')) <> '') then
+    name = iif(name = '', '', name || s) || trim(name2);
+  if (trim(coalesce(name3, '')) <> '') then
+    name = iif(name = '', '', name || s) || trim(name3);
+  suspend;
+end^
+
+/* The cases that the case ID_HL of the person ID_EMPLOYES may continue: the person's other cases
+   of the same kind of aid that no other case continues yet (a case the given one continues
+   already is offered again). One ID a row. */
+CREATE PROCEDURE GET_HL_FOR_PARENT (ID_HL INTEGER, ID_EMPLOYES INTEGER)
+RETURNS (ID INTEGER) AS
+declare variable aid integer;
+begin
+  select h.id_view_aid from bd_hl h where h.id = :id_hl into :aid;
+  for select h.id from bd_hl h
+       where h.id_employes_new = :id_employes and h.id <> :id_hl
+         and (h.id_view_aid = :aid or (h.id_view_aid is null and :aid is null))
+         and not exists(select 1 from bd_hl c where c.id_hl_parent = h.id and c.id <> :id_hl)
+       order by h.date_out, h.id
+      into :id do
+    suspend;
 end^
 
 SET TERM ; ^

@@ -149,6 +149,8 @@ TEST_F(Editor, PickRowsTakeHandlersAndOtherInformationIsABitSet) {
     std::vector<int> pressed;
     editor->setRowButtonHandler(QStringLiteral("vgrREF_12WEEK_NO"), [&pressed](int index) { pressed.push_back(index); });
     g.clickRowButton(QStringLiteral("vgrREF_12WEEK_NO"), 1);
+    // Another row's click reaches its own handler only (detached here: it would open its list).
+    editor->setRowButtonHandler(QStringLiteral("vgrCERT_NO"), {});
     g.clickRowButton(QStringLiteral("vgrCERT_NO"), 0);
     EXPECT_EQ(pressed, std::vector<int>{1});
 }
