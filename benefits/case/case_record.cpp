@@ -9,6 +9,7 @@
 #include <platform/ui/query_services.h>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QDate>
 #include <QDateTime>
 #include <QInputDialog>
@@ -26,6 +27,11 @@ const QString kAttention = QStringLiteral("Внимание");
 ICaseEditor *g_editor = nullptr;
 // Set while the record's own steps change BASE_CALC_DAYS: their post runs none of the checks.
 bool g_beforePostDetached = false;
+
+// Set while the checks before a post run: the values they set are not the user's edits, so the
+// change handlers that save and check the record stay quiet (a save from inside the save ran the
+// checks again, without end).
+bool g_inBeforePost = false;
 
 struct DetachBeforePost {
     bool previous = g_beforePostDetached;
@@ -157,7 +163,7 @@ void bindFieldEvents(Core::TDM &dm, DataSet &ds) {
             const QString docType = text(ds, "DOC_TYPE");
             const int c1 = integer(ds, "ID_CAUSE_DISABILITY1"), c2 = integer(ds, "ID_CAUSE_DISABILITY2");
             const bool accident = c1 == 4 || c1 == 7 || c2 == 4 || c2 == 7;
-            if (!(docType == u"2" || docType == u"5" || (docType == u"1" && !accident)))
+            if (g_inBeforePost || !(docType == u"2" || docType == u"5" || (docType == u"1" && !accident)))
                 return;
             ds.Post();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -249,6 +255,9 @@ QString g_docTypeBefore;
 void beforePost(Core::TDM &dm, DataSet &ds) {
     if (g_beforePostDetached)
         return;
+    const bool outer = g_inBeforePost;
+    g_inBeforePost = true;
+    const auto restore = qScopeGuard([outer] { g_inBeforePost = outer; });
     g_docTypeBefore = text(ds, "DOC_TYPE");
     const int id = integer(ds, "ID");
     const int status = integer(ds, "ID_STATUS_DISABILITY");

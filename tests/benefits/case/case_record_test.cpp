@@ -196,6 +196,21 @@ TEST_F(CaseRecord, ThePaymentPeriodStartsWithTheReleaseAtTheEarliest) {
     }
 }
 
+// Under the rules before 2011 the save of a child-care case sets empty earnings to 0. Those are
+// not the user's edits: their change handler, which saves the record, must not run inside the
+// save (it ran the checks again without end, and the program crashed).
+TEST_F(CaseRecord, ASaveThatZeroesTheEarningsSucceedsAtOnce) {
+    addCase(1, QStringLiteral("id_employe_in_insured, id_view_aid, payment_type, calc_method, bdate_liberation1"),
+            QStringLiteral("21, 6, 1, 0, '2012-03-05'"));
+    DataSet &ds = open(1);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("BDATE_PERIOD")).setValue(QDate(2012, 3, 6));
+    EXPECT_NO_THROW(ds.Post()) << messages.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(ds.isEditing());
+    EXPECT_EQ(uncommitted(QStringLiteral("select base_sum1 from bd_hl where id = 1")).toDouble(), 0.0);
+    EXPECT_EQ(uncommitted(QStringLiteral("select bdate_period from bd_hl where id = 1")).toDate(), QDate(2012, 3, 6));
+}
+
 TEST_F(CaseRecord, DaysOfIncapacityLessTheExcludedDays) {
     addCase(1, QStringLiteral("id_employe_in_insured, id_view_aid, bdate_liberation1, edate_liberation1, "
                               "bdate_liberation2, edate_liberation2, summ_insured, summ_krv"),
