@@ -334,6 +334,7 @@ void connectDesktop(TSSOCalc::Uno &m, const TSSOCalcSettings &settings)
                 office.setArguments(QStringList{QStringLiteral("--nologo"), QStringLiteral("--norestore"),
                                                 QStringLiteral("--nodefault"), QStringLiteral("--accept=") + accept} +
                                     settings.ExtraArgs);
+                office.setProcessEnvironment(OfficeEnvironment());
                 office.setStandardInputFile(QProcess::nullDevice());
                 office.setStandardOutputFile(QProcess::nullDevice());
                 office.setStandardErrorFile(QProcess::nullDevice());

@@ -2,6 +2,7 @@
 
 #include <spreadsheet/sheets/spreadsheet.h>
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,6 +36,11 @@ QVariant CalcValue(const QVariant &value);
 // The URL of a local file: absolute, every character outside the unreserved set percent-encoded
 // in UTF-8 ("#", "%", blanks, Cyrillic letters).
 QString CalcFileURL(const QString &fileName);
+
+// The environment the office is started in: this program's, with a UTF-8 character type where
+// the locale names another (or none, as under C): the office turns file URLs into the system's
+// file names by the locale, and could not open a file whose name holds Cyrillic letters.
+QProcessEnvironment OfficeEnvironment();
 
 // The block of the Calc back end. Data is either [column, row] as the block allocates it
 // (TwoDim), or, after SetData with a range's values as the office gives them, an array of rows,

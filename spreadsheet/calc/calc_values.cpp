@@ -139,4 +139,27 @@ void TOCArray::SetData(const TSSVarArray &data)
     m_lowRow = 0;
 }
 
+QProcessEnvironment OfficeEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto isUtf8 = [](const QString &locale) {
+        const QString l = locale.toLower();
+        return l.contains(QLatin1String("utf-8")) || l.contains(QLatin1String("utf8"));
+    };
+    const QString utf8 = QStringLiteral("C.UTF-8");
+    // The first of these that is set decides the character type.
+    const QString all = env.value(QStringLiteral("LC_ALL"));
+    if (!all.isEmpty()) {
+        if (!isUtf8(all))
+            env.insert(QStringLiteral("LC_ALL"), utf8);
+        return env;
+    }
+    QString ctype = env.value(QStringLiteral("LC_CTYPE"));
+    if (ctype.isEmpty())
+        ctype = env.value(QStringLiteral("LANG"));
+    if (!isUtf8(ctype))
+        env.insert(QStringLiteral("LC_CTYPE"), utf8);
+    return env;
+}
+
 } // namespace Spreadsheet::Calc

@@ -57,6 +57,7 @@ void start()
     // again (exit code 81); that run is made to end by itself here.
     for (int i = 0; i < 3; ++i) {
         QProcess init;
+        init.setProcessEnvironment(Spreadsheet::Calc::OfficeEnvironment());
         init.setStandardOutputFile(QProcess::nullDevice());
         init.setStandardErrorFile(QProcess::nullDevice());
         init.start(office, {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
@@ -66,6 +67,7 @@ void start()
     }
     const QString pipe = QStringLiteral("velgor_test_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
     r.process = std::make_unique<QProcess>();
+    r.process->setProcessEnvironment(Spreadsheet::Calc::OfficeEnvironment());
     r.process->setStandardOutputFile(QProcess::nullDevice());
     r.process->setStandardErrorFile(QProcess::nullDevice());
     r.process->start(office, {QStringLiteral("--headless"), QStringLiteral("--invisible"),
@@ -106,6 +108,7 @@ bool Office::open(const QString &file)
         return false;
     // A second start on the same profile passes its file to the running office and ends.
     QProcess p;
+    p.setProcessEnvironment(Spreadsheet::Calc::OfficeEnvironment());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start(running().office, {QStringLiteral("--headless"), QStringLiteral("--norestore"), running().profileArg, file});
