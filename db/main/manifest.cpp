@@ -882,6 +882,9 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_INSERT_ELNLPU_ADDRESS", 133},
     {K::Procedure, "GET_EMPL_REL", 133},
     {K::Procedure, "CHECK_HL_PARENT", 133},
+    {K::Column, "BD_BATCH_NO_EVERYDAY.BATCHNO", 133},
+    {K::Procedure, "PR_FORMAT_REGISTER_BATCH_NO", 133},
+    {K::Procedure, "PR_EXPORT_MULTI_HL_TO_XML", 133},
 };
 
 } // namespace
