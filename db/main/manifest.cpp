@@ -891,6 +891,9 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "GET_DATE_TO_STR", 133},
     {K::Procedure, "GET_NAME_EMPLOYE", 133},
     {K::Procedure, "GET_HL_FOR_PARENT", 133},
+    {K::Column, "BD_BATCH_NO_EVERYDAY.BATCHNO", 133},
+    {K::Procedure, "PR_FORMAT_REGISTER_BATCH_NO", 133},
+    {K::Procedure, "PR_EXPORT_MULTI_HL_TO_XML", 133},
 };
 
 } // namespace

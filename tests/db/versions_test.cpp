@@ -21,7 +21,9 @@ const QSet<QString> kAlteredByVersions = {QStringLiteral("GET_SALARY_VER"),
                                           QStringLiteral("BD_F4_IDX2"),
                                           QStringLiteral("PR_INSERT_F4"),
                                           QStringLiteral("PR_REFRESH_NORMATIV_TBL"),
-                                          QStringLiteral("PR_INSERT_F4A")};
+                                          QStringLiteral("PR_INSERT_F4A"),
+                                          QStringLiteral("GET_NUMBER_BATCH_NO"),
+                                          QStringLiteral("GET_NUMBER_BATCH_NOMER")};
 
 int schemaVersion(Platform::Db::Attachment &att) {
     Platform::Db::Transaction tr(att);

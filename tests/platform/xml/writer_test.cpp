@@ -51,6 +51,30 @@ TEST(XmlDocument, WritesTheDeclaredEncodingAndTheLayoutByteForByte) {
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R>\n\t<X v=\"\xCE\xA9\"/>\n</R>\n"));
 }
 
+// Element text on the element's line, escaped; the standalone declaration; two blanks before the
+// document element's first attribute when the format asks for them.
+TEST(XmlDocument, WritesElementTextStandaloneAndTheDocumentElementGap) {
+    XmlDocument doc(QStringLiteral("UTF-8"));
+    doc.setStandalone(true);
+    doc.setDocumentElementGap(QStringLiteral("  "));
+    XmlElement &root = doc.setDocumentElement(QStringLiteral("ROWSET"));
+    root.setAttribute(QStringLiteral("version"), QStringLiteral("1.7.7"));
+    root.setAttribute(QStringLiteral("software"), QStringLiteral("v"));
+    XmlElement &row = root.addChild(QStringLiteral("ROW"));
+    row.addChild(QStringLiteral("A")).setText(QStringLiteral("1 & <2> \"3\" Ω\x01"));
+    row.addChild(QStringLiteral("B")).setText(QString());
+    row.addChild(QStringLiteral("C")).setText(QStringLiteral(" "));
+    EXPECT_EQ(doc.toByteArray(),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                         "<ROWSET  version=\"1.7.7\" software=\"v\">\r\n"
+                         "  <ROW>\r\n"
+                         "    <A>1 &amp; &lt;2&gt; \"3\" \xCE\xA9</A>\r\n"
+                         "    <B/>\r\n"
+                         "    <C> </C>\r\n"
+                         "  </ROW>\r\n"
+                         "</ROWSET>\r\n"));
+}
+
 TEST(XmlDocument, RefusesWhatWouldNotBeWellFormed) {
     EXPECT_THROW(XmlDocument(QStringLiteral("koi8-r")), XmlWriteError);
     XmlDocument doc(QStringLiteral("windows-1251"));

@@ -2,6 +2,7 @@
 
 #include <platform/db/attachment.h>
 #include <platform/db/data_set.h>
+#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <tests/support/test_support.h>
 #include <tests/support_db/db_fixture.h>
@@ -20,7 +21,11 @@ protected:
         ASSERT_TRUE(db.isValid());
         att.connect(db.params());
     }
-    QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+    // The batch number of the day as a register names it.
+    static QString batch(const QString &reg, const char *number) {
+        return reg + u'_' + QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + u'_' +
+               QLatin1String(number) + u':';
+    }
 
     Testing::TestDatabase db;
     Attachment att;
@@ -39,19 +44,24 @@ TEST(BatchNumberLimit, ByRegisterVersion) {
 
 TEST_F(RegisterLookups, NumbersOfTheDayPerInsurer) {
     const QString reg = QStringLiteral("7701000001");
-    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("18")), today() + QStringLiteral("0001"));
-    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("171")), today() + QStringLiteral("02"));
+    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("18")), batch(reg, "0001"));
+    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("171")), batch(reg, "02"));
     EXPECT_EQ(Core::GetNumberBatchNo(tr, QStringLiteral("7701000002"), QStringLiteral("171")),
-              today() + QStringLiteral("01"));
+              batch(QStringLiteral("7701000002"), "01"));
     // The number the user asks for is the next one; one not above the default changes nothing.
     EXPECT_EQ(Core::GetBatchNumberByNomer(tr, QStringLiteral("4"), reg, QStringLiteral("171")),
-              today() + QStringLiteral("05"));
-    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("171")), today() + QStringLiteral("05"));
+              batch(reg, "05"));
+    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("171")), batch(reg, "05"));
     Core::GetBatchNumberByNomer(tr, QStringLiteral("1"), reg, QStringLiteral("171"));
-    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("171")), today() + QStringLiteral("06"));
+    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("171")), batch(reg, "06"));
     // Beyond 99 the short registers go on as 00.
     Core::GetBatchNumberByNomer(tr, QStringLiteral("99"), reg, QStringLiteral("171"));
-    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("171")), today() + QStringLiteral("00"));
+    EXPECT_EQ(Core::GetNumberBatchNo(tr, reg, QStringLiteral("171")), batch(reg, "00"));
+    // Each hand-out keeps its batch number.
+    Statement st(tr, QStringLiteral("select batchno from bd_batch_no_everyday where reg_num = :R and number_int = 1"));
+    st.setParam(QStringLiteral("R"), reg);
+    st.execute();
+    EXPECT_EQ(st.value(0).toString(), batch(reg, "0001").chopped(1));
     EXPECT_TRUE(messages.shown().empty());
 }
 

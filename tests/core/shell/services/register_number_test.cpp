@@ -79,7 +79,7 @@ TEST_F(RegisterNumber, TypedNumberBecomesTheNextRegisterOfTheDay) {
     dlg.BitBtn1->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(handedOut(QStringLiteral("7701")), 4);
-    EXPECT_TRUE(Core::GetNumberBatchNo(tr, QStringLiteral("7701"), QStringLiteral("18")).endsWith(QStringLiteral("0005")));
+    EXPECT_TRUE(Core::GetNumberBatchNo(tr, QStringLiteral("7701"), QStringLiteral("18")).endsWith(QStringLiteral("_0005:")));
 }
 
 TEST_F(RegisterNumber, OneEmptyOrNoRegistrationNumberCallsNothing) {

@@ -1,0 +1,190 @@
+#include <benefits/case/case_data_sets.h>
+#include <benefits/journal/export_errors_window.h>
+#include <benefits/journal/journal_window.h>
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/util/run_state.h>
+#include <platform/db/attachment.h>
+#include <platform/db/data_set.h>
+#include <platform/db/transaction.h>
+#include <platform/ui/db_grid.h>
+#include <tests/support/test_support.h>
+#include <tests/support_db/db_fixture.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Benefits::TfrmHL;
+
+// Two insurers: Ромашка (1234567890) with the draft cases 1 and 2, Лютик (2222222222) with the
+// draft case 3; case 4 of Ромашка is an industrial accident. No case is calculated.
+class RegisterExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.isValid());
+        Core::resetRunState();
+        Core::AppPath = Testing::makeTempDir(programDir);
+        outDir = Testing::makeTempDir(filesDir);
+        db.run({
+            QStringLiteral("insert into bd_insureds_org (id, name, reg_num, kps_num, inn, okved1) values (501, 'Ромашка', "
+                           "'1234567890', '91001', '7701000000', 'INS')"),
+            QStringLiteral("insert into bd_insureds_org (id, name, reg_num, kps_num, okved1) values (502, 'Лютик', "
+                           "'2222222222', '91002', 'INS')"),
+            QStringLiteral("insert into bd_employes_insur (id, surname, fstname, snils) values "
+                           "(11, 'Антонова', 'Анна', '112-233-445 95')"),
+            QStringLiteral("insert into bd_employes_insur (id, surname, fstname) values (12, 'Борисов', 'Борис')"),
+            QStringLiteral("insert into bd_employes_insur (id, surname, fstname) values (13, 'Васильев', 'Иван')"),
+            QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                           "type_object_ins) values (21, 11, 501, 1, 1)"),
+            QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                           "type_object_ins) values (22, 12, 501, 1, 1)"),
+            QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                           "type_object_ins) values (23, 13, 502, 1, 1)"),
+        });
+        const char *cases[][5] = {{"1", "11", "21", "1", "111111111111"},
+                                  {"2", "12", "22", "1", "222222222222"},
+                                  {"3", "13", "23", "1", "333333333333"},
+                                  {"4", "11", "21", "6", "444444444444"}};
+        for (const auto &c : cases)
+            db.run({QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, "
+                                   "id_status, number, doc_dt1) values (%1, %2, %3, (select id from kl_view_aid where "
+                                   "code = '%4'), 1, '%5', '2026-03-02')")
+                        .arg(QLatin1String(c[0]), QLatin1String(c[1]), QLatin1String(c[2]), QLatin1String(c[3]),
+                             QLatin1String(c[4]))});
+        dm.BASE.connect(db.params());
+        Benefits::setupBenefitDataSets(dm);
+        journal = std::make_unique<TfrmHL>(dm, windows);
+        journal->chooseRegisterFile = [this](const QString &proposed, const QString &) {
+            ++dialogs;
+            proposals << proposed;
+            return chosen.isEmpty() ? QString() : outDir + u'/' + chosen;
+        };
+        journal->askSign = [this] {
+            ++questions;
+            return false;
+        };
+        journal->runNumberDialog = [this](const QString &reg) { numberDialogs << reg; };
+        journal->show();
+    }
+    void TearDown() override {
+        if (Benefits::frmMessErr)
+            delete Benefits::frmMessErr;
+        journal.reset();
+        QApplication::processEvents();
+        Core::AppPath.clear();
+    }
+    int rowOf(int id) {
+        const Platform::Db::Field &f = dm.dsHL.FieldByName(QStringLiteral("ID"));
+        for (int r = 0; r < dm.dsHL.RecordCount(); ++r)
+            if (f.valueAt(r).toInt() == id)
+                return r;
+        return -1;
+    }
+    void select(std::initializer_list<int> ids) {
+        QItemSelectionModel *sel = journal->grHLTWv->selectionModel();
+        sel->clearSelection();
+        for (int id : ids)
+            sel->select(journal->grHLTWv->model()->index(rowOf(id), 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dm.dsHL.Locate(QStringLiteral("ID"), *ids.begin());
+    }
+    QVariant scalar(const QString &sql) { return Testing::committedScalar(dm.TransactionLup, sql); }
+    void expectFlagsReset() {
+        EXPECT_TRUE(Core::HLExportAsRegister);
+        EXPECT_FALSE(Core::HLExportShort);
+        EXPECT_FALSE(Core::HLExportGivenNumber);
+    }
+
+    QTemporaryDir programDir, filesDir;
+    QString outDir;
+    Testing::TestDatabase db;
+    Core::TDM dm;
+    Core::WindowRegistry windows;
+    Testing::MessageRecorder messages;
+    std::unique_ptr<TfrmHL> journal;
+    QString chosen = QStringLiteral("r.xml");
+    int dialogs = 0, questions = 0;
+    QStringList proposals, numberDialogs;
+};
+
+TEST_F(RegisterExport, PlainUnloadOfTwoInsurersWritesEveryCaseAndAsksNothing) {
+    select({1, 3});
+    journal->actVers0->trigger();
+    EXPECT_EQ(questions, 0);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_TRUE(proposals[0].startsWith(QStringLiteral("E_1234567890_"))) << proposals[0].toStdString();
+    EXPECT_TRUE(proposals[0].endsWith(QStringLiteral("_0001.xml")));
+    QFile f(outDir + QStringLiteral("/r.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << messages.shown().size();
+    const QString xml = QString::fromUtf8(f.readAll());
+    if (!xml.contains(QStringLiteral("<SNILS>11223344595</SNILS>")))
+        ADD_FAILURE() << xml.toStdString();
+    EXPECT_EQ(xml.count(QStringLiteral("<ROW>")), 2);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SNILS>11223344595</SNILS>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<SURNAME>Васильев</SURNAME>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("EMPL_INN=\"7701000000\"")));
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    EXPECT_EQ(Core::HLExportVersion, QStringLiteral("18"));
+    expectFlagsReset();
+    // The plain unload marks nothing exported.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_hl where id_status <> 1")).toInt(), 0);
+}
+
+TEST_F(RegisterExport, UncalculatedCasesShowTheirErrorsAndLeaveNothingBehind) {
+    const int handedOut = scalar(QStringLiteral("select count(*) from bd_batch_no_everyday")).toInt();
+    select({1, 2});
+    journal->acVers177->trigger();
+    ASSERT_NE(Benefits::frmMessErr, nullptr);
+    const QString first = Benefits::frmMessErr->cxMemoErr->toPlainText();
+    EXPECT_TRUE(first.contains(QStringLiteral("Необходимо произвести расчет ЛН №111111111111"))) << first.toStdString();
+    EXPECT_FALSE(QFile::exists(outDir + QStringLiteral("/r.xml")));
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_batch_no_everyday")).toInt(), handedOut);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_hl where batchno is not null")).toInt(), 0);
+    // A second export replaces the open window's text.
+    select({2});
+    journal->acVers177->trigger();
+    const QString second = Benefits::frmMessErr->cxMemoErr->toPlainText();
+    EXPECT_FALSE(second.contains(QStringLiteral("111111111111")));
+    EXPECT_TRUE(second.contains(QStringLiteral("222222222222")));
+    expectFlagsReset();
+}
+
+TEST_F(RegisterExport, AnAccidentCaseAloneIsRefusedAndPassesWithAnother) {
+    select({4});
+    journal->acVers177->trigger();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_TRUE(messages.shown().back().text.startsWith(QStringLiteral("Пособие по временной нетрудоспособности в")));
+    select({1, 4});
+    chosen.clear();
+    journal->acVers177->trigger();
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(RegisterExport, OneInsurerOnlyForARegisterAndTheNumberDialogOnce) {
+    select({1, 3});
+    journal->acVers177->trigger();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(messages.shown().back().text,
+              QStringLiteral("Для формирования файла XML необходимо выбрать ЛН только одного страхователя."));
+    select({1, 2});
+    chosen.clear(); // the dialog is cancelled
+    journal->acVers177_nomer->trigger();
+    EXPECT_EQ(numberDialogs, QStringList{QStringLiteral("1234567890")});
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    expectFlagsReset();
+}
+
+} // namespace
