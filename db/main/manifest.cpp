@@ -882,6 +882,11 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_INSERT_ELNLPU_ADDRESS", 133},
     {K::Procedure, "GET_EMPL_REL", 133},
     {K::Procedure, "CHECK_HL_PARENT", 133},
+    {K::Procedure, "REP_LN", 133},
+    {K::Procedure, "REP_REGISTR_HL_155", 133},
+    {K::Procedure, "REP_REQUEST_WORD", 133},
+    {K::Procedure, "REP_INVENTORY_WORD", 133},
+    {K::Procedure, "REP_INVENTORY_WORD_EMPL", 133},
 };
 
 } // namespace
