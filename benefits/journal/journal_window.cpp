@@ -9,6 +9,13 @@
 #include <core/shell/journal_commands.h>
 #include <core/shell/main_window.h>
 #include <core/shell/new_record_wizard.h>
+#include <core/shell/register_number_dialog.h>
+#include <core/data/register_lookups.h>
+#include <core/util/text_services.h>
+#include <benefits/journal/export_errors_window.h>
+#include <benefits/register/db_register_store.h>
+#include <benefits/register/export_driver.h>
+#include <QFile>
 #include <core/util/constants.h>
 #include <core/util/run_state.h>
 #include <platform/db/data_set.h>
@@ -153,6 +160,12 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     ActCalcRecords->setEnabled(false);
     actExportExcel = action("actExportExcel", QStringLiteral("Выгрузка журнала"), QKeySequence(),
                             &TfrmHL::actExportExcelExecute);
+    acVers177 = action("acVers177", QStringLiteral("Вывод с номером реестра по умолчанию"), QKeySequence(),
+                       &TfrmHL::acVers177Execute);
+    acVers177->setToolTip(QStringLiteral("Вывод в формате версии регламента 1.7.7"));
+    acVers177_nomer = action("acVers177_nomer", QStringLiteral("Вывод с заданным номером реестра"), QKeySequence(),
+                             &TfrmHL::acVers177_nomerExecute);
+    actVers0 = action("actVers0", QStringLiteral("Выгрузка данных из БД"), QKeySequence(), &TfrmHL::actVers0Execute);
     // The register XML import comes with the import.
     actImpXML = action("actImpXML", QStringLiteral("Загрузить XML"), QKeySequence(), nullptr);
     actImpXML->setEnabled(false);
@@ -179,6 +192,10 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     pmEnblStatus->setObjectName(QStringLiteral("pmEnblStatus"));
     pmEnblStatus->addAction(actEnblStatus);
     pmEnblStatus->addAction(ActCalcRecords);
+    pmEnblStatus->addAction(QStringLiteral("Вывод  с номером реестра по умолчанию в формате версии регламента 1.7.7"),
+                            this, [this] { Platform::Ui::RunShowingErrors([this] { acVers177Execute(); }); });
+    pmEnblStatus->addAction(QStringLiteral("Вывод с заданным номером реестра  в формате версии регламента 1.7.7"),
+                            this, [this] { Platform::Ui::RunShowingErrors([this] { acVers177_nomerExecute(); }); });
     grHLTWv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grHLTWv, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmEnblStatus->popup(grHLTWv->viewport()->mapToGlobal(at)); });
@@ -652,6 +669,170 @@ void TfrmHL::ExecuteAction(quint8 code) {
     case Delete: actDelExecute(); break;
     case Edit: actEditHLExecute(); break;
     default: Platform::Ui::ExecuteGridAction(grHLTWv, code); break;
+    }
+}
+
+namespace {
+
+// Puts the mode flags back as they are between commands, however a command ends.
+struct ExportModeReset {
+    ~ExportModeReset() {
+        Core::HLExportAsRegister = true;
+        Core::HLExportShort = false;
+        Core::HLExportGivenNumber = false;
+    }
+};
+
+} // namespace
+
+void TfrmHL::acVers177Execute() {
+    ExportModeReset reset;
+    Core::HLExportVersion = QStringLiteral("177");
+    Core::HLExportShort = false;
+    btExportXMLClick();
+}
+
+void TfrmHL::acVers177_nomerExecute() {
+    ExportModeReset reset;
+    Core::HLExportGivenNumber = true;
+    acVers177Execute();
+}
+
+void TfrmHL::actVers0Execute() {
+    ExportModeReset reset;
+    Core::HLExportAsRegister = false;
+    acVers177Execute();
+}
+
+void TfrmHL::btExportXMLClick() {
+    DataSet &ds = m_dm.dsHL;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const std::vector<int> rows = grHLTWv->selectedRecords();
+    if (rows.empty()) {
+        grHLTWv->selectRow(ds.currentRow());
+        return;
+    }
+    const auto at = [&ds](int row, const char *name) {
+        const Platform::Db::Field *f = ds.findField(QLatin1String(name));
+        return f ? f->valueAt(row) : QVariant();
+    };
+    Core::EditHLId = at(ds.currentRow(), "ID").toInt();
+    const QString attention = QStringLiteral("Внимание");
+    if (rows.size() == 1 && at(rows.front(), "VIEWAIDSTR").toString() == u"6") {
+        Platform::Ui::ShowMessageBox(
+            QStringLiteral("Пособие по временной нетрудоспособности в \n\r связи с несчастным случаем на производстве или "
+                           "профессиональным \n\r заболеванием не может быть выгружено в реестр, \n\r т.к. документы для "
+                           "назначения и выплаты данного пособия \n\r должны быть предоставлены в КРВ исключительно на "
+                           "бумажных носителях."),
+            attention, Platform::Ui::Mb::IconInformation);
+        return;
+    }
+    QList<int> ids, shortIds;
+    QString list;
+    for (int row : rows) {
+        const int id = at(row, "ID").toInt();
+        ids.append(id);
+        if (at(row, "IS_SHORT_REESTR").toInt() == 1)
+            shortIds.append(id);
+        if (!Core::HLExportShort || at(row, "IS_SHORT_REESTR").toInt() == 1)
+            list += QString::number(id) + Core::RecordSeparator;
+    }
+    if (list.isEmpty()) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Для формирования файла XML сокращенного реестра не выбрано ни "
+                                                    "одного ЛН с соответсвующим признаком."),
+                                     QStringLiteral(" Внимание"), Platform::Ui::Mb::IconInformation);
+        return;
+    }
+    if (Core::HLExportAsRegister && Core::CountInsuredsInList(m_dm.Transact, list, Core::RecordSeparator) > 1) {
+        Platform::Ui::ShowMessageBox(
+            QStringLiteral("Для формирования файла XML необходимо выбрать ЛН только одного страхователя."), attention,
+            Platform::Ui::Mb::IconInformation);
+        return;
+    }
+    if (Core::HLExportGivenNumber) {
+        for (int row : rows) {
+            const QString regNum = at(row, "REG_NUM").toString();
+            if (regNum.isEmpty())
+                continue;
+            if (runNumberDialog) {
+                runNumberDialog(regNum);
+            } else {
+                Core::TfrNewNN dialog(regNum, m_dm.Transact, QApplication::activeWindow());
+                dialog.exec();
+            }
+            break;
+        }
+    }
+    Register::WriterEnvironment env;
+    Register::DbRegisterStore store(m_dm.Transact);
+    env.store = &store;
+    env.listErrors = &HLListErrors;
+    env.exportVersion = &Core::HLExportVersion;
+    env.asRegister = Core::HLExportAsRegister;
+    env.shortRegister = Core::HLExportShort;
+    env.selectedIds = ids;
+    env.shortIds = shortIds;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        env.currentCase.insert(ds.field(i).name().toUpper(), ds.field(i).valueAt(ds.currentRow()));
+    env.softwareVersion = Core::GetFileVersionStr(QCoreApplication::applicationFilePath());
+    env.showErrors = [](const QString &text) { ShowExportErrors(text); };
+    const auto message = [](const QString &text, const QString &caption) {
+        Platform::Ui::ShowMessageBox(text, caption, Platform::Ui::Mb::IconInformation);
+    };
+    env.message = message;
+    Register::TDMXMLHL::Hooks hooks;
+    hooks.message = message;
+    hooks.busy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    hooks.saveDialog = [this](const QString &proposed, const QString &folder) {
+        if (chooseRegisterFile)
+            return chooseRegisterFile(proposed, folder);
+        QDir().mkpath(folder);
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Местоположение файла XML"), folder + proposed,
+                                            QStringLiteral("XML документ (*.xml)"));
+    };
+    const int editId = Core::EditHLId;
+    struct Reopen {
+        TfrmHL *self;
+        int id;
+        ~Reopen() {
+            try {
+                self->reopenList(id);
+            } catch (...) {
+            }
+        }
+    } reopen{this, editId};
+    Register::TDMXMLHL driver(env, m_dm.ExportFileName, Core::AppPath, Core::ReportYear, hooks);
+    const int result = driver.ExportList();
+    if (result != 1) {
+        if (driver.wroteFile() && QFile::exists(m_dm.ExportFileName))
+            QFile::remove(m_dm.ExportFileName);
+        m_dm.ExportFileName.clear();
+        return;
+    }
+    if (!Core::HLExportAsRegister) {
+        m_dm.ExportFileName.clear();
+        return;
+    }
+    const bool sign = askSign ? askSign()
+                              : Platform::Ui::ShowMessageBox(QStringLiteral("Подписать XML-файл?"), attention,
+                                                             Platform::Ui::Mb::YesNo | Platform::Ui::Mb::IconQuestion) ==
+                                    Platform::Ui::Id::Yes;
+    if (!sign) {
+        m_dm.ExportFileName.clear();
+        return;
+    }
+    m_dm.SignedFileExt = Core::HLExportShort ? QStringLiteral("esr") : QStringLiteral("esl");
+    if (!m_dm.ExportFileName.isEmpty()) {
+        if (openSigning)
+            openSigning();
+        else if (Core::DMActions)
+            Core::DMActions->actCryptoExecute();
     }
 }
 

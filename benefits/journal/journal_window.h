@@ -44,7 +44,8 @@ public:
     QProgressBar *CalcRecordsProgressBar = nullptr; // shown while several cases are worked on
     QMenu *pmEnblStatus = nullptr;
     QAction *actNewHL = nullptr, *actEditHL = nullptr, *actDel = nullptr, *actEnblStatus = nullptr,
-            *ActCalcRecords = nullptr, *actExportExcel = nullptr, *actImpXML = nullptr;
+            *ActCalcRecords = nullptr, *actExportExcel = nullptr, *actImpXML = nullptr, *acVers177 = nullptr,
+            *acVers177_nomer = nullptr, *actVers0 = nullptr;
     // The prints of the selection (the main window's "Печать ЛН" menu): the three registers, the
     // recalculation request and the inventory; each refreshes the journal after.
     QAction *actPrintReestr123 = nullptr, *actPrintReestr4 = nullptr, *actPrintReestr5 = nullptr,
@@ -60,6 +61,14 @@ public:
     void actDelExecute();
     void actEnblStatusExecute();
     void actExportExcelExecute();
+    // The register commands: version 1.7.7 with the default or a given register number, and the
+    // plain unload of the selected cases in that format. Each leaves the mode flags as they were
+    // at the start of the program, however it ends.
+    void acVers177Execute();
+    void acVers177_nomerExecute();
+    void actVers0Execute();
+    // The register export of the selection in the version and mode the command has set.
+    void btExportXMLClick();
     // Calculates the selected cases one after the other through CalcOneCase, the journal and the
     // main window disabled meanwhile; stops at the first case that fails and names it.
     void ActCalcRecordsExecute();
@@ -88,6 +97,12 @@ public:
     // Opens the signing window on the main data module's waiting file; the main data module's
     // signing action unless replaced (tests).
     std::function<void()> openSigning;
+    // The register file's save dialog (proposed name and folder in, path out; empty: cancel).
+    std::function<QString(const QString &proposed, const QString &folder)> chooseRegisterFile;
+    // Asks "Подписать XML-файл?"; the message box unless replaced (tests).
+    std::function<bool()> askSign;
+    // Shows the register number dialog for the registration number; the dialog unless replaced.
+    std::function<void(const QString &regNum)> runNumberDialog;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -94,10 +94,12 @@ struct XmlDocument::Impl {
     std::optional<Text::CodePage> page; // none: UTF-8
     Layout layout;
     std::vector<std::pair<QString, QString>> instructions;
+    bool standalone = false;
+    QString rootGap = QStringLiteral(" ");
 
     // Escaped attribute text; characters the code page cannot hold become character references.
-    void appendValue(QString &out, const QString &raw) const {
-        const QString escaped = escapeAttribute(withoutForbiddenChars(raw));
+    void appendValue(QString &out, const QString &raw, bool attribute = true) const {
+        const QString escaped = attribute ? escapeAttribute(withoutForbiddenChars(raw)) : raw;
         if (!page || Text::canEncode(escaped, *page)) {
             out += escaped;
             return;
@@ -115,6 +117,11 @@ struct XmlDocument::Impl {
         }
     }
 
+    // Escaped character data (markup characters as entities, forbidden characters left out).
+    void appendText(QString &out, const QString &raw) const {
+        appendValue(out, escapeText(withoutForbiddenChars(raw)), false);
+    }
+
     void checkName(const QString &name) const {
         if (!isXmlName(name) || (page && !Text::canEncode(name, *page)))
             throw XmlWriteError(QStringLiteral("Недопустимое имя XML: \"%1\"").arg(name));
@@ -126,13 +133,24 @@ struct XmlDocument::Impl {
             out += layout.indent;
         out += u'<';
         out += e.name();
+        bool first = true;
         for (const auto &[name, value] : e.attributes()) {
             checkName(name);
-            out += u' ';
+            out += (first && depth == 0) ? rootGap : QStringLiteral(" ");
+            first = false;
             out += name;
             out += u"=\"";
             appendValue(out, value);
             out += u'"';
+        }
+        if (e.children().empty() && !e.text().isEmpty()) {
+            out += u'>';
+            appendText(out, e.text());
+            out += u"</";
+            out += e.name();
+            out += u'>';
+            out += layout.lineEnd;
+            return;
         }
         if (e.children().empty()) {
             out += u"/>";
@@ -173,6 +191,10 @@ void XmlDocument::addProcessingInstruction(const QString &target, const QString 
     d->instructions.emplace_back(target, data);
 }
 
+void XmlDocument::setStandalone(bool standalone) { d->standalone = standalone; }
+
+void XmlDocument::setDocumentElementGap(const QString &gap) { d->rootGap = gap; }
+
 XmlElement &XmlDocument::setDocumentElement(const QString &name) {
     m_root = std::make_unique<XmlElement>(name);
     return *m_root;
@@ -181,7 +203,8 @@ XmlElement &XmlDocument::setDocumentElement(const QString &name) {
 QByteArray XmlDocument::toByteArray() const {
     QString out;
     out.reserve(4096);
-    out += u"<?xml version=\"1.0\" encoding=\"" + d->encoding + u"\"?>" + d->layout.lineEnd;
+    out += u"<?xml version=\"1.0\" encoding=\"" + d->encoding + u'"'
+        + (d->standalone ? QStringLiteral(" standalone=\"yes\"") : QString()) + u"?>" + d->layout.lineEnd;
     for (const auto &[target, data] : d->instructions) {
         out += u"<?" + target;
         if (!data.isEmpty())

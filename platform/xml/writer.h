@@ -22,8 +22,8 @@ private:
 };
 
 // One element of a document being built: a name, attributes in the order they were first set,
-// and child elements. Elements carry no text; the formats written with this class keep every
-// value in attributes.
+// child elements and a text. An element with a text is written on one line as <X>text</X>; one
+// whose text was set empty and that has no children as <X/>. Text and children are not mixed.
 class XmlElement {
 public:
     explicit XmlElement(const QString &name);
@@ -36,6 +36,9 @@ public:
     void setAttribute(const QString &name, const QString &value);
     // Appends a child element and returns it; it lives as long as this element.
     XmlElement &addChild(const QString &name);
+    // The element's character data, escaped when written.
+    void setText(const QString &text) { m_text = text; }
+    const QString &text() const { return m_text; }
 
     const std::vector<std::pair<QString, QString>> &attributes() const { return m_attributes; }
     const std::vector<std::unique_ptr<XmlElement>> &children() const { return m_children; }
@@ -46,6 +49,7 @@ private:
     QString m_name;
     std::vector<std::pair<QString, QString>> m_attributes;
     std::vector<std::unique_ptr<XmlElement>> m_children; // owned
+    QString m_text;
 };
 
 // A document written in the exact shape a fixed file format asks for: the declaration naming the
@@ -76,6 +80,12 @@ public:
     // data is written as given; a target that is no XML name, "xml" in any case, or data holding
     // "?>" is refused with XmlWriteError.
     void addProcessingInstruction(const QString &target, const QString &data);
+
+    // The declaration carries standalone="yes" (off by default).
+    void setStandalone(bool standalone);
+    // What goes between the document element's name and its first attribute (one blank by
+    // default; some formats ask for two).
+    void setDocumentElementGap(const QString &gap);
 
     // Creates the document element (once; a second call replaces the tree).
     XmlElement &setDocumentElement(const QString &name);

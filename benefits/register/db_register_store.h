@@ -1,0 +1,38 @@
+#pragma once
+
+#include "register_writer.h"
+
+namespace Platform::Db {
+class Transaction;
+}
+
+namespace Benefits::Register {
+
+// The register writer's database: the export procedure, the period lists read with statements of
+// its own (so the data sets an open editor shows stay as they are), the status and batch routines
+// of the main data module, all in one transaction. An export runs under a savepoint.
+class DbRegisterStore : public RegisterStore {
+public:
+    explicit DbRegisterStore(Platform::Db::Transaction &transaction) : m_tr(transaction) {}
+
+    QList<QVariantMap> exportRows(const QString &ids, const QString &sep) override;
+    QList<QVariantMap> excludedPeriods(int idHL) override;
+    QList<QVariantMap> downtimePeriods(int idHL) override;
+    bool fltrStatus(int idHL, const QString &status, int mode) override;
+    void setBatchNo(const QString &batchNo, int idHL) override;
+    void checkRecord(int idHL, int &res, QStringList &errors) override;
+    bool isCalculated(int idHL) override;
+    void deleteBatchRows(const QString &batchNumber) override;
+    QString batchNumber(const QString &number, const QString &version) override;
+    void beginExport() override;
+    void commitExport() override;
+    void rollbackExport() override;
+
+private:
+    QList<QVariantMap> rows(const QString &sql, const QList<std::pair<QString, QVariant>> &params);
+    void run(const QString &sql);
+    Platform::Db::Transaction &m_tr;
+    bool m_savepoint = false;
+};
+
+} // namespace Benefits::Register
