@@ -68,7 +68,12 @@ public:
     CasePrints &prints() { return *m_prints; }
     void actPrintExecute(int param);
     void actHL_to_LNExecute();
+    // The draft check, the case check and the single-case register export, which writes no file.
+    void actXMLExecute();
     void UpdateHandOver();
+    // The save dialog of actXML (proposed name, folder; empty: cancel); the dialog unless replaced
+    // (tests).
+    std::function<QString(const QString &proposed, const QString &folder)> chooseXmlFile;
     // The data set that actEditDT, actPostDT and actCancDT act on: set by the page change.
     Platform::Db::DataSet *commandTarget() const { return m_commandTarget; }
 

@@ -4,11 +4,23 @@
 
 #include <benefits/dialogs/setup_printer.h>
 #include <benefits/print/case_prints.h>
+#include <benefits/register/db_register_store.h>
+#include <benefits/register/export_driver.h>
+#include <benefits/validation/check_hl_record.h>
+#include <core/data/register_lookups.h>
+#include <core/data/run_state.h>
+#include <core/util/run_state.h>
+#include <core/util/text_services.h>
 #include <core/data/main_data_module.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -41,9 +53,7 @@ void TfrEditHL::printCommands() {
         TfrSetupPrinter dialog(PrintOffsetX, PrintOffsetY, this);
         dialog.exec();
     });
-    // The single-case register file comes with the register writer.
-    actXML = add("actXML", QStringLiteral("Создать файл XML"), [] {});
-    actXML->setEnabled(false);
+    actXML = add("actXML", QStringLiteral("Создать файл XML"), [this] { actXMLExecute(); });
     actHL_to_LN = add("actHL_to_LN", QStringLiteral("Передача информации страхователя в журнал ЭЛН"),
                       [this] { actHL_to_LNExecute(); });
 
@@ -113,6 +123,70 @@ void TfrEditHL::actHL_to_LNExecute() {
     else
         Platform::Ui::ShowMessageBox(QStringLiteral("Данные страхователя успешно выгружены в журнал ЭЛН"),
                                      QStringLiteral(" Сообщение"), Mb::IconInformation);
+}
+
+void TfrEditHL::actXMLExecute() {
+    Platform::Db::DataSet &ds = m_dm.dsEditHL;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const QString attention = QStringLiteral(" Внимание");
+    const int id = ds.FieldByName(QStringLiteral("ID")).asInteger();
+    if (!Core::GetFltrStatusHL(m_dm.Transact, id, QStringLiteral("DFT"), 5)) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Для формирования файла XML статус документа должен быть -Черновик-"),
+                                     attention, Mb::IconInformation);
+        return;
+    }
+    int res = 0;
+    QStringList errors;
+    if (m_prints->checkCase)
+        m_prints->checkCase(id, res, errors);
+    else
+        CheckHLRecord(m_dm.Transact, id, res, errors);
+    if (res == 1) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Внимание! Необходимо исправить исходные данные .\n\r\n\r") +
+                                         errors.join(u'\n'),
+                                     attention, Mb::IconInformation);
+        return;
+    }
+    bool told = false;
+    const auto message = [&told](const QString &text, const QString &caption) {
+        told = true;
+        Platform::Ui::ShowMessageBox(text, caption, Mb::IconInformation);
+    };
+    Register::DbRegisterStore store(m_dm.Transact);
+    Register::WriterEnvironment env;
+    env.store = &store;
+    env.exportVersion = &Core::HLExportVersion;
+    env.selectedIds = {id};
+    QVariantMap editCase;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        editCase.insert(ds.field(i).name().toUpper(), ds.field(i).value());
+    env.currentCase = editCase;
+    env.softwareVersion = Core::GetFileVersionStr(QCoreApplication::applicationFilePath());
+    env.message = message;
+    Register::TDMXMLHL::Hooks hooks;
+    hooks.message = message;
+    hooks.busy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    hooks.saveDialog = [this](const QString &proposed, const QString &folder) {
+        if (chooseXmlFile)
+            return chooseXmlFile(proposed, folder);
+        QDir().mkpath(folder);
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Местоположение файла XML"), folder + proposed,
+                                            QStringLiteral("XML документ (*.xml)"));
+    };
+    Register::TDMXMLHL driver(env, m_dm.ExportFileName, Core::AppPath, Core::ReportYear, hooks);
+    const int result = driver.ExportCase(editCase, &errors);
+    // Only a file this export wrote is removed: a file the user had at the chosen path stays.
+    if (driver.wroteFile() && !m_dm.ExportFileName.isEmpty() && QFile::exists(m_dm.ExportFileName))
+        QFile::remove(m_dm.ExportFileName);
+    m_dm.ExportFileName.clear();
+    if (result == 3 && !told)
+        Platform::Ui::ShowMessageBox(QStringLiteral("Файл не сформирован"), attention, Mb::IconInformation);
 }
 
 } // namespace Benefits

@@ -32,7 +32,7 @@ using Platform::Print::PreparedReport;
 
 // Two insurers: Ромашка (501, KPS 91002, parent number 0987654321) with the cases 1 (temporary
 // disability, 111111111111), 2 (child care, 222222222222) and, for the inventory, 101 to 120; Лютик
-// (502) with case 3 (temporary disability, 333333333333).
+// (502) with case 3 (temporary disability, 333333333333, not a draft).
 class Prints : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,11 +57,12 @@ protected:
             QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
                            "type_object_ins) values (22, 12, 502, 1, 1)"),
             QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, id_status, "
-                           "number, date_out, year1) values (1, 11, 21, 2, 1, '111111111111', '2024-03-01', 2022)"),
+                           "number, date_out, year1, doc_dt1) values (1, 11, 21, 2, 1, '111111111111', '2024-03-01', "
+                           "2022, '2024-04-01')"),
             QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, id_status, "
                            "number) values (2, 11, 21, 6, 1, '222222222222')"),
             QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, id_status, "
-                           "number) values (3, 12, 22, 2, 1, '333333333333')"),
+                           "number) values (3, 12, 22, 2, 2, '333333333333')"),
         };
         for (int i = 101; i <= 120; ++i)
             sql << QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, "
@@ -283,6 +284,51 @@ TEST_F(Prints, EditorPrintsAllSectionsFromZeroOffsetsAndHandsOverOnlyNumberedCas
     dm.dsEditHL.FieldByName(QStringLiteral("NUMBER")).setValue(QStringLiteral("000000000000"));
     EXPECT_FALSE(editor->actHL_to_LN->isEnabled());
     dm.dsEditHL.Cancel();
+}
+
+TEST_F(Prints, SingleCaseXmlChecksTheDraftAndLeavesTheUsersFileAlone) {
+    const auto openEditor = [this](int id) {
+        dm.dsEditHL.Close();
+        dm.dsEditHL.setParam(QStringLiteral("id"), id);
+        dm.dsEditHL.Open();
+        editor = std::make_unique<Benefits::TfrEditHL>(dm);
+        hook(editor->prints());
+    };
+    int checked = 0, asked = 0;
+    const QString chosen = programDir.filePath(QStringLiteral("mine.xml"));
+    {
+        QFile f(chosen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    const auto arm = [&] {
+        editor->prints().checkCase = [&checked](int, int &res, QStringList &) {
+            ++checked;
+            res = 0;
+        };
+        editor->chooseXmlFile = [&asked, &chosen](const QString &, const QString &) {
+            ++asked;
+            return chosen;
+        };
+    };
+    openEditor(3);
+    arm();
+    editor->actXML->trigger();
+    EXPECT_EQ(checked, 0);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Для формирования файла XML статус документа должен быть -Черновик-"));
+
+    openEditor(1);
+    arm();
+    editor->actXML->trigger();
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(asked, 1);
+    QFile f(chosen);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep"));
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    EXPECT_TRUE(messages.texts().last().startsWith(QStringLiteral("Файл не сформирован"))) << messages.texts().join(u'|').toStdString();
 }
 
 } // namespace
