@@ -568,22 +568,6 @@ void TfrmHL::CopyToELNJournal() {
     });
 }
 
-void TfrmHL::refreshAfterPrint(int id) {
-    DataSet &ds = m_dm.dsHL;
-    ds.DisableControls();
-    {
-        struct Enable {
-            DataSet &ds;
-            ~Enable() { ds.EnableControls(); }
-        } enable{ds};
-        ds.Close();
-        ds.Open();
-    }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (id > 0)
-        ds.Locate(QStringLiteral("ID"), id);
-}
-
 void TfrmHL::printRegister(int kind) {
     DataSet &ds = m_dm.dsHL;
     if (!ds.isActive() || ds.isEmpty())
@@ -598,7 +582,7 @@ void TfrmHL::printRegister(int kind) {
                                : kind == 1 ? CasePrints::Register::R4 : CasePrints::Register::R5;
     if (!m_prints->PrintRegister(reg, ids))
         return;
-    refreshAfterPrint(first);
+    reopenList(first);
     reselect(ids);
 }
 
@@ -607,11 +591,10 @@ void TfrmHL::printRequestOrInventory(bool inventory) {
     const QList<int> ids = SelectedIds();
     if (!ds.isActive() || ds.isEmpty() || ids.isEmpty())
         return;
-    if (inventory)
-        m_prints->PrintInventory(ids);
-    else
-        m_prints->PrintRequest(ids);
-    refreshAfterPrint(ids.first());
+    // A template that failed ends the print and leaves the journal as it was.
+    if (!(inventory ? m_prints->PrintInventory(ids) : m_prints->PrintRequest(ids)))
+        return;
+    reopenList(ids.first());
     reselect(ids);
 }
 

@@ -119,7 +119,6 @@ private:
     void writeSpreadsheet(const QString &path);
     void printRegister(int kind);
     void printRequestOrInventory(bool inventory);
-    void refreshAfterPrint(int id);
     // Selects again the rows of the ids after the list was reopened.
     void reselect(const QList<int> &ids);
 

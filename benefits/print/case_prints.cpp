@@ -178,34 +178,34 @@ bool CasePrints::PrintRegister(Register kind, const QList<int> &ids) {
         return true;
     Report frxRepHl;
     if (!load(frxRepHl, QLatin1String(reg.templateName)))
-        return true;
+        return false;
     Platform::Print::DataSetPrintSource rows(dsRepHospL155);
     frxRepHl.setDataSource(QStringLiteral("frxDBRep"), &rows);
-    output(frxRepHl, QLatin1String(reg.templateName), QString::fromUtf8(reg.caption));
-    return true;
+    return output(frxRepHl, QLatin1String(reg.templateName), QString::fromUtf8(reg.caption));
 }
 
-void CasePrints::PrintRequest(const QList<int> &ids) {
+bool CasePrints::PrintRequest(const QList<int> &ids) {
     if (ids.isEmpty())
-        return;
+        return false;
     reopen(dsRepRequestWord, {{"str_id", idList(ids)}, {"sep", kSep}, {"param", 0}});
     const QString name = QStringLiteral("requestword");
     for (int r = 1; r <= dsRepRequestWord.RecordCount(); ++r) {
         dsRepRequestWord.setRecNo(r);
         Report frxRequest;
         if (!load(frxRequest, name))
-            return;
+            return false;
         FillRequestBoxes(frxRequest, rowOf(dsRepRequestWord));
         Platform::Print::DataSetPrintSource row(dsRepRequestWord, true);
         frxRequest.setDataSource(QStringLiteral("frxDBRequest"), &row);
         if (!output(frxRequest, name, QStringLiteral("Заявление о перерасчете")))
-            return;
+            return false;
     }
+    return true;
 }
 
-void CasePrints::PrintInventory(const QList<int> &ids) {
+bool CasePrints::PrintInventory(const QList<int> &ids) {
     if (ids.isEmpty())
-        return;
+        return false;
     const QString list = idList(ids);
     reopen(dsRepInventoryWord, {{"str_id", list}, {"sep", kSep}, {"param", 0}});
     const QString name = QStringLiteral("inventoryword");
@@ -213,7 +213,7 @@ void CasePrints::PrintInventory(const QList<int> &ids) {
         dsRepInventoryWord.setRecNo(r);
         Report frxInventory;
         if (!load(frxInventory, name))
-            return;
+            return false;
         FillInventoryBoxes(frxInventory, rowOf(dsRepInventoryWord));
         reopen(dsRepInventoryEmpl,
                {{"str_id", list}, {"sep", kSep}, {"id_insured", dsRepInventoryWord.FieldByName(QStringLiteral("ID_INSURED")).value()}});
@@ -227,8 +227,9 @@ void CasePrints::PrintInventory(const QList<int> &ids) {
         }
         dsRepInventoryEmpl.Close();
         if (!printed)
-            return;
+            return false;
     }
+    return true;
 }
 
 bool CasePrints::PrintCertificate(int id, int param, Platform::Print::PrintOffset offset) {

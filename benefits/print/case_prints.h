@@ -31,12 +31,14 @@ public:
     // The listed cases (first selected first) on register paper: refused with its message when
     // they belong to more than one insurer, when a case is of a kind the register does not take or
     // when a case does not pass its check; nothing is put out when the register has no row.
-    // Returns whether the selection was accepted.
+    // Returns false for a refused selection and for a template that failed (its message shown).
     bool PrintRegister(Register kind, const QList<int> &ids);
     // One request for every row that rep_request_word gives, each in a preview of its own.
-    void PrintRequest(const QList<int> &ids);
-    // One inventory for every insurer of the cases, each listing at most 15 of its cases.
-    void PrintInventory(const QList<int> &ids);
+    // False when the list is empty or a template failed, which ends the loop.
+    bool PrintRequest(const QList<int> &ids);
+    // One inventory for every insurer of the cases, each listing at most 15 of its cases; false
+    // as for the request.
+    bool PrintInventory(const QList<int> &ids);
     // The certificate form of the case: param 0 every section, 1 the doctor's, 2 the employer's.
     // Nothing is loaded when rep_LN gives no row. Returns whether anything was put out.
     bool PrintCertificate(int id, int param, Platform::Print::PrintOffset offset);

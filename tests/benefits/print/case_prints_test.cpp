@@ -249,13 +249,19 @@ TEST_F(Prints, CertificateHidesTheOtherSectionAndMovesTheCells) {
     EXPECT_FALSE(pdfOf(previews[1]).contains(QStringLiteral("Н Т О В А")));
 }
 
-TEST_F(Prints, CertificateWithoutRowLoadsNoTemplateAndAFaultyTemplateSaysSoOnce) {
+TEST_F(Prints, NoRowLoadsNoTemplateAndAMissingTemplateSaysSoOnce) {
     QFile::remove(CasePrints::templatePath(QStringLiteral("LN")));
     EXPECT_FALSE(prints->PrintCertificate(999, 0, {}));
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_FALSE(prints->PrintCertificate(1, 0, {}));
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_FALSE(messages.shown()[0].text.isEmpty());
+    // A register and the request without their templates: one message each, nothing put out.
+    QFile::remove(CasePrints::templatePath(QStringLiteral("reestr5")));
+    EXPECT_FALSE(prints->PrintRegister(CasePrints::Register::R5, {2}));
+    QFile::remove(CasePrints::templatePath(QStringLiteral("requestword")));
+    EXPECT_FALSE(prints->PrintRequest({1, 3}));
+    EXPECT_EQ(messages.shown().size(), 3u);
     EXPECT_TRUE(previews.empty());
 }
 
