@@ -3,6 +3,8 @@
 #include "case_picks.h"
 #include "excluded_periods.h"
 
+#include <benefits/print/case_prints.h>
+
 #include <benefits/calculation/case_calculation.h>
 #include <core/data/main_data_module.h>
 #include <core/data/register_lookups.h>
@@ -776,6 +778,7 @@ void TfrEditHL::actions() {
         if (m_commandTarget->isEditing())
             m_commandTarget->Cancel();
     });
+    printCommands();
 }
 
 void TfrEditHL::buildOriginPage() {
@@ -1169,6 +1172,7 @@ void TfrEditHL::showEvent(QShowEvent *event) {
     // A.12: the size and place are restored once the window sits in the main window's area.
     Platform::Ui::restoreLayout(kFormName, *this);
     Platform::Ui::RunShowingErrors([this] { RefreshEditorState(); });
+    UpdateHandOver();
 }
 
 void TfrEditHL::changeEvent(QEvent *event) {

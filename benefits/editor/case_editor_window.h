@@ -14,6 +14,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QGroupBox;
 class QPlainTextEdit;
 class QScrollArea;
@@ -30,6 +31,8 @@ class DbVerticalGrid;
 }
 
 namespace Benefits {
+
+class CasePrints;
 
 // "Листок нетрудоспособности": the editor of one benefit case over the main data module's
 // dsEditHL. Page 0 is the certificate laid out like the paper form, page 4 the calculation grid
@@ -57,6 +60,21 @@ public:
     QAction *actCalc = nullptr, *actExpand = nullptr, *actCollapse = nullptr, *actPostHL = nullptr,
             *actCancelHL = nullptr, *actNewDT = nullptr, *actEditDT = nullptr, *actDelDT = nullptr,
             *actPostDT = nullptr, *actCancDT = nullptr;
+    // The commands on the case as a whole (case_print_commands.cpp): the certificate prints of the
+    // menu pmPrintLN with their offset dialog, the single-case XML and the hand-over to the
+    // sick-leave journal ("Э-ЛН"), which is disabled for the case numbered "000000000000".
+    QAction *actPrintAll = nullptr, *actPrintDoctor = nullptr, *actPrintInsured = nullptr, *actSetPr = nullptr,
+            *actXML = nullptr, *actHL_to_LN = nullptr;
+    QMenu *pmPrintLN = nullptr;
+    CasePrints &prints() { return *m_prints; }
+    void actPrintExecute(int param);
+    void actHL_to_LNExecute();
+    // The draft check, the case check and the single-case register export, which writes no file.
+    void actXMLExecute();
+    void UpdateHandOver();
+    // The save dialog of actXML (proposed name, folder; empty: cancel); the dialog unless replaced
+    // (tests).
+    std::function<QString(const QString &proposed, const QString &folder)> chooseXmlFile;
     // The data set that actEditDT, actPostDT and actCancDT act on: set by the page change.
     Platform::Db::DataSet *commandTarget() const { return m_commandTarget; }
 
@@ -106,6 +124,7 @@ protected:
 private:
     void FormCreate();
     void actions();
+    void printCommands();
     Platform::Ui::DbVerticalGrid *gridOfRow(const QString &row) const;
     void FormShow();
     void FormActivate();
@@ -133,6 +152,8 @@ private:
     bool m_zags25 = false; // the person has a form-25 birth reference
     QHash<QString, QWidget *> m_controls;
     QStringList m_lockable;
+    std::unique_ptr<CasePrints> m_prints;
+    std::unique_ptr<Platform::Db::DataSource> m_numberWatch; // enables the hand-over by NUMBER
 };
 
 // The editor's state that its dialogs share: the case it was created on, the print offsets of the

@@ -1,6 +1,7 @@
 #include "journal_window.h"
 
 #include <benefits/calculation/case_calculation.h>
+#include <benefits/print/case_prints.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
@@ -168,6 +169,24 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     // The register XML import comes with the import.
     actImpXML = action("actImpXML", QStringLiteral("Загрузить XML"), QKeySequence(), nullptr);
     actImpXML->setEnabled(false);
+
+    m_prints = std::make_unique<CasePrints>(m_dm);
+    actPrintReestr123 = action("actPrintReestr123",
+                               QStringLiteral("Печать Реестра пособий по вр. нетр., бер. и родам, ранние сроки бер."),
+                               QKeySequence(), nullptr);
+    actPrintReestr4 = action("actPrintReestr4", QStringLiteral("Печать Реестра пособий при рождении ребенка"),
+                             QKeySequence(), nullptr);
+    actPrintReestr5 = action("actPrintReestr5", QStringLiteral("Печать Реестра пособий по уходу за ребенком"),
+                             QKeySequence(), nullptr);
+    actPrintRequest = action("actPrintRequest", QStringLiteral("Печать Заявления о перерасчете"), QKeySequence(),
+                             nullptr);
+    actPrintInventory = action("actPrintInventory", QStringLiteral("Печать Описи заявлений и документов"),
+                               QKeySequence(), nullptr);
+    for (int kind = 0; kind < 3; ++kind)
+        Platform::Ui::onTriggered(QList<QAction *>{actPrintReestr123, actPrintReestr4, actPrintReestr5}[kind], this,
+                                  [this, kind] { printRegister(kind); });
+    Platform::Ui::onTriggered(actPrintRequest, this, [this] { printRequestOrInventory(false); });
+    Platform::Ui::onTriggered(actPrintInventory, this, [this] { printRequestOrInventory(true); });
 
     pmEnblStatus = new QMenu(this);
     pmEnblStatus->setObjectName(QStringLiteral("pmEnblStatus"));
@@ -547,6 +566,47 @@ void TfrmHL::CopyToELNJournal() {
             }
         }
     });
+}
+
+void TfrmHL::printRegister(int kind) {
+    DataSet &ds = m_dm.dsHL;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    // Register 123 prints the focused case when nothing is selected, and leaves it selected.
+    if (kind == 0 && grHLTWv->selectedRecords().empty() && grHLTWv->focusedRow() >= 0)
+        grHLTWv->selectionModel()->select(grHLTWv->currentIndex(),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QList<int> ids = SelectedIds();
+    const int first = ids.isEmpty() ? 0 : ids.first();
+    const auto reg = kind == 0 ? CasePrints::Register::R123
+                               : kind == 1 ? CasePrints::Register::R4 : CasePrints::Register::R5;
+    if (!m_prints->PrintRegister(reg, ids))
+        return;
+    reopenList(first);
+    reselect(ids);
+}
+
+void TfrmHL::printRequestOrInventory(bool inventory) {
+    DataSet &ds = m_dm.dsHL;
+    const QList<int> ids = SelectedIds();
+    if (!ds.isActive() || ds.isEmpty() || ids.isEmpty())
+        return;
+    // A template that failed ends the print and leaves the journal as it was.
+    if (!(inventory ? m_prints->PrintInventory(ids) : m_prints->PrintRequest(ids)))
+        return;
+    reopenList(ids.first());
+    reselect(ids);
+}
+
+void TfrmHL::reselect(const QList<int> &ids) {
+    const Platform::Db::Field *id = m_dm.dsHL.findField(QStringLiteral("ID"));
+    if (!id)
+        return;
+    const std::vector<int> shown = grHLTWv->rows()->records();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (ids.contains(id->valueAt(shown[i]).toInt()))
+            grHLTWv->selectionModel()->select(grHLTWv->model()->index(int(i), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void TfrmHL::writeSpreadsheet(const QString &path) {

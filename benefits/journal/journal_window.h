@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -22,6 +23,8 @@ class DbGrid;
 }
 
 namespace Benefits {
+
+class CasePrints;
 
 // "Журнал пособий": the list window of the benefit register over the main data module's dsHL.
 // It creates cases through the new-record wizard, opens dsEditHL on a case for the case editor
@@ -43,6 +46,11 @@ public:
     QAction *actNewHL = nullptr, *actEditHL = nullptr, *actDel = nullptr, *actEnblStatus = nullptr,
             *ActCalcRecords = nullptr, *actExportExcel = nullptr, *actImpXML = nullptr, *acVers177 = nullptr,
             *acVers177_nomer = nullptr, *actVers0 = nullptr;
+    // The prints of the selection (the main window's "Печать ЛН" menu): the three registers, the
+    // recalculation request and the inventory; each refreshes the journal after.
+    QAction *actPrintReestr123 = nullptr, *actPrintReestr4 = nullptr, *actPrintReestr5 = nullptr,
+            *actPrintRequest = nullptr, *actPrintInventory = nullptr;
+    CasePrints &prints() { return *m_prints; }
     // Filled by the register writer with its errors; emptied when the journal closes.
     QStringList HLListErrors;
 
@@ -109,6 +117,10 @@ private:
     bool editorOpen() const;
     void openEditor();
     void writeSpreadsheet(const QString &path);
+    void printRegister(int kind);
+    void printRequestOrInventory(bool inventory);
+    // Selects again the rows of the ids after the list was reopened.
+    void reselect(const QList<int> &ids);
 
     Core::TDM &m_dm;
     Core::WindowRegistry &m_windows;
@@ -117,6 +129,7 @@ private:
     bool m_newElectronicCase = false; // the wizard's last case is an electronic certificate
     QString m_search; // the surname typed so far for the incremental search
     QString m_lastExportFile;
+    std::unique_ptr<CasePrints> m_prints;
 };
 
 } // namespace Benefits

@@ -894,6 +894,11 @@ constexpr SchemaObject kMain[] = {
     {K::Column, "BD_BATCH_NO_EVERYDAY.BATCHNO", 133},
     {K::Procedure, "PR_FORMAT_REGISTER_BATCH_NO", 133},
     {K::Procedure, "PR_EXPORT_MULTI_HL_TO_XML", 133},
+    {K::Procedure, "REP_LN", 133},
+    {K::Procedure, "REP_REGISTR_HL_155", 133},
+    {K::Procedure, "REP_REQUEST_WORD", 133},
+    {K::Procedure, "REP_INVENTORY_WORD", 133},
+    {K::Procedure, "REP_INVENTORY_WORD_EMPL", 133},
 };
 
 } // namespace

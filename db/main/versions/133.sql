@@ -5192,3 +5192,199 @@ begin
 end^
 
 SET TERM ; ^
+
+/* Print rows of the benefit cases: the certificate form, the registers, the recalculation request and the inventory. */
+SET TERM ^ ;
+
+/* One row of the certificate form for the case ID, each column one group of the form's cells,
+   dates as ddmmyyyy; OUT_PARAM is PARAM (0 all sections, 1 the doctor's, 2 the employer's).
+   No row when the case does not exist. */
+CREATE PROCEDURE REP_LN (ID INTEGER, PARAM INTEGER)
+RETURNS (OUT_PARAM INTEGER, ISFIRST VARCHAR(1), ISCOPY VARCHAR(1), NUMBER VARCHAR(12),
+         PARENT_NUMBER VARCHAR(12), DATE_OUT VARCHAR(8), MEDNAME VARCHAR(255), NAME1 VARCHAR(64),
+         NAME2 VARCHAR(64), NAME3 VARCHAR(64), BIRTHDAY VARCHAR(8), SEX_M VARCHAR(1), SEX_F VARCHAR(1),
+         CAUSE1 VARCHAR(20), BDATE_PERIOD VARCHAR(8), EDATE_PERIOD VARCHAR(8), DATE_WORK VARCHAR(8),
+         DOCTOR VARCHAR(64), NAMEINS VARCHAR(255), ISMAIN VARCHAR(1), ISPART VARCHAR(1),
+         REG_NUM VARCHAR(10), KPS VARCHAR(5), INN_EMPLOYE VARCHAR(12), SNILS VARCHAR(11),
+         YEAR1 VARCHAR(4), YEAR2 VARCHAR(4), BASE_SUM1 VARCHAR(12), BASE_SUM2 VARCHAR(12),
+         AVG_DAY_SUMM VARCHAR(12), SUMM_INSURED VARCHAR(12), SUMM_KRV VARCHAR(12), SUMM_ALL VARCHAR(12))
+AS
+declare variable found integer;
+declare variable sex smallint;
+declare variable main smallint;
+declare function d8 (d date) returns varchar(8) as
+begin
+  if (d is null) then return null;
+  return lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || lpad(extract(year from d), 4, '0');
+end
+declare function m12 (v numeric(18,2)) returns varchar(12) as
+begin
+  if (v is null) then return null;
+  return replace(cast(v as varchar(20)), '.', '-');
+end
+begin
+  out_param = param;
+  found = null;
+  select h.id, iif(coalesce(h.isfirst, 1) = 1, 'X', ''), iif(coalesce(h.iscopy, 0) = 1, 'X', ''), h.number,
+         h.parent_number_hl, d8(h.date_out), m.name, e.surname, e.fstname, e.patname, d8(e.birthday), e.sex,
+         (select c.code from kl_cause_disability c where c.id = h.id_cause_disability1), d8(h.bdate_period),
+         d8(h.edate_period), d8(h.date_work),
+         (select trim(d.surname) || ' ' || coalesce(left(d.fstname, 1) || '.', '') || coalesce(left(d.patname, 1) || '.', '')
+            from bd_employes_doc d where d.id = h.id_employes_doctor1_new),
+         i.name, h.ismain, i.reg_num, i.kps_num, e.inn_employe, replace(replace(e.snils, '-', ''), ' ', ''),
+         h.year1, h.year2, m12(h.base_sum1), m12(h.base_sum2), m12(h.avg_day_summ), m12(h.summ_insured),
+         m12(h.summ_krv), m12(h.summ_all_with_ndfl)
+    from bd_hl h
+    left join bd_employes_insur e on e.id = h.id_employes_new
+    left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
+    left join bd_insureds_org i on i.id = ei.id_insureds_new
+    left join bd_med_org m on m.id = h.id_insured_med_new
+   where h.id = :id
+    into :found, :isfirst, :iscopy, :number, :parent_number, :date_out, :medname, :name1, :name2, :name3,
+         :birthday, :sex, :cause1, :bdate_period, :edate_period, :date_work, :doctor, :nameins, :main,
+         :reg_num, :kps, :inn_employe, :snils, :year1, :year2, :base_sum1, :base_sum2, :avg_day_summ,
+         :summ_insured, :summ_krv, :summ_all;
+  if (found is null) then exit;
+  sex_m = iif(sex = 1, 'X', '');
+  sex_f = iif(sex = 2, 'X', '');
+  ismain = iif(coalesce(main, 1) = 1, 'X', '');
+  ispart = iif(coalesce(main, 1) = 1, '', 'X');
+  suspend;
+end^
+
+/* The register rows of the listed cases (ids each followed by SEP) whose document kind is one of
+   PAR1 to PAR4, in the order of the list. */
+CREATE PROCEDURE REP_REGISTR_HL_155 (STRID VARCHAR(32000), SEP VARCHAR(5), PAR1 VARCHAR(5), PAR2 VARCHAR(5),
+    PAR3 VARCHAR(5), PAR4 VARCHAR(5))
+RETURNS (SNILS VARCHAR(14), INN_EMPLOYE VARCHAR(12), NAME_EMPLOYE VARCHAR(250), NAME_INSURED VARCHAR(255),
+         INN_INSURED VARCHAR(12), KPP_INSURED VARCHAR(50), OGRN_INSURED VARCHAR(15), REGNUM_INSURED VARCHAR(10),
+         KPS_INSURED VARCHAR(5), DOPNUM_INSURED VARCHAR(10), NOTE VARCHAR(255), NUMBER VARCHAR(12),
+         PARENT_NUMBER VARCHAR(50), DATE_OUT_STR VARCHAR(10), BDATE_PERIOD_STR VARCHAR(10),
+         EDATE_PERIOD_STR VARCHAR(10), NAME1 VARCHAR(64), NAME2 VARCHAR(64), NAME3 VARCHAR(64), BIRTHDAY DATE,
+         BASE_AVG_SAL NUMERIC(18,2), AVG_SAL NUMERIC(18,2), ROLE_WAGE NUMERIC(18,2), Y1 INTEGER, Y2 INTEGER,
+         B_SUM1 NUMERIC(18,2), B_SUM2 NUMERIC(18,2), ACCOUNT VARCHAR(50), ACCOUNT_BIC VARCHAR(50),
+         ACCOUNT_NAME VARCHAR(255), PAYCARD_NUM VARCHAR(19), PHONE VARCHAR(255), EMAIL VARCHAR(255),
+         LN_TYPE INTEGER, REASON VARCHAR(20), DOC_TYPE VARCHAR(20))
+AS
+declare variable id integer;
+declare variable found integer;
+declare function d10 (d date) returns varchar(10) as
+begin
+  if (d is null) then return null;
+  return lpad(extract(day from d), 2, '0') || '.' || lpad(extract(month from d), 2, '0') || '.' || lpad(extract(year from d), 4, '0');
+end
+begin
+  for select id from pr_split_ids(:strid, :sep) into :id do
+  begin
+    found = null;
+    select h.id, e.snils, e.inn_employe, trim(coalesce(e.surname, '') || ' ' || coalesce(e.fstname, '') || ' ' || coalesce(e.patname, '')),
+           i.name, i.inn, i.kpp, i.ogrn, i.reg_num, i.kps_num, i.dop_num, h.note, h.number, h.parent_number_hl,
+           d10(h.date_out), d10(h.bdate_period), d10(h.edate_period), e.surname, e.fstname, e.patname, e.birthday,
+           h.base_avg_sal, h.avg_sal, h.role_wage, h.year1, h.year2, h.base_sum1, h.base_sum2, h.account,
+           h.account_bic, h.account_name, h.paycard_num, e.phone, e.email, h.is_short_reestr,
+           (select c.code from kl_cause_disability c where c.id = h.id_cause_disability1), h.doc_type
+      from bd_hl h
+      left join bd_employes_insur e on e.id = h.id_employes_new
+      left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
+      left join bd_insureds_org i on i.id = ei.id_insureds_new
+     where h.id = :id and h.doc_type in (:par1, :par2, :par3, :par4)
+      into :found, :snils, :inn_employe, :name_employe, :name_insured, :inn_insured, :kpp_insured, :ogrn_insured,
+           :regnum_insured, :kps_insured, :dopnum_insured, :note, :number, :parent_number, :date_out_str,
+           :bdate_period_str, :edate_period_str, :name1, :name2, :name3, :birthday, :base_avg_sal, :avg_sal,
+           :role_wage, :y1, :y2, :b_sum1, :b_sum2, :account, :account_bic, :account_name, :paycard_num, :phone,
+           :email, :ln_type, :reason, :doc_type;
+    if (found is not null) then suspend;
+  end
+end^
+
+/* One recalculation request per listed case: the fund's branch, the insurer (OTNAME1 to OTNAME3,
+   its name in lines of 27), the reason, the applicant, the date (ddmmyy), the signatory (the case's
+   proxy and the position it holds) and the insurer's phone and e-mail. PARAM is reserved. */
+CREATE PROCEDURE REP_REQUEST_WORD (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER)
+RETURNS (ID_HL INTEGER, ORGKRVNAME VARCHAR(255), OTNAME1 VARCHAR(27), OTNAME2 VARCHAR(27), OTNAME3 VARCHAR(27),
+         RECALC_REASON VARCHAR(255), ZNAME1 VARCHAR(64), ZNAME2 VARCHAR(64), ZNAME3 VARCHAR(64),
+         ZBIRTHDAY VARCHAR(8), ZAYAVL_DAT VARCHAR(6), ZSNILS VARCHAR(11), JOB_PROXY VARCHAR(250),
+         INAME1 VARCHAR(64), INAME2 VARCHAR(64), INAME3 VARCHAR(64), INSPHONE VARCHAR(50), INSEMAIL VARCHAR(50),
+         NUMBER VARCHAR(12), REGNUM VARCHAR(10))
+AS
+declare variable id integer;
+declare variable org varchar(255);
+declare variable id_org integer;
+declare variable id_proxy integer;
+declare variable bday date;
+begin
+  zayavl_dat = lpad(extract(day from current_date), 2, '0') || lpad(extract(month from current_date), 2, '0')
+               || right(extract(year from current_date), 2);
+  for select id from pr_split_ids(:str_id, :sep) into :id do
+  begin
+    id_hl = null;
+    select h.id, h.krv_dept_code, i.name, i.id, (select r.name from kl_recalc_reason r where r.id = h.id_recalc_reason),
+           e.surname, e.fstname, e.patname, e.birthday, replace(replace(e.snils, '-', ''), ' ', ''),
+           h.id_employes_proxy_new, i.phones, i.email, h.number, i.reg_num
+      from bd_hl h
+      left join bd_employes_insur e on e.id = h.id_employes_new
+      left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
+      left join bd_insureds_org i on i.id = ei.id_insureds_new
+     where h.id = :id
+      into :id_hl, :orgkrvname, :org, :id_org, :recalc_reason, :zname1, :zname2, :zname3, :bday, :zsnils, :id_proxy,
+           :insphone, :insemail, :number, :regnum;
+    if (id_hl is not null) then
+    begin
+      otname1 = substring(coalesce(org, '') from 1 for 27);
+      otname2 = substring(coalesce(org, '') from 28 for 27);
+      otname3 = substring(coalesce(org, '') from 55 for 27);
+      zbirthday = iif(bday is null, null, lpad(extract(day from bday), 2, '0') || lpad(extract(month from bday), 2, '0')
+                  || extract(year from bday));
+      iname1 = null;
+      iname2 = null;
+      iname3 = null;
+      job_proxy = null;
+      select p.surname, p.fstname, p.patname from bd_employes_insur p where p.id = :id_proxy
+        into :iname1, :iname2, :iname3;
+      if (id_proxy is not null) then
+        select jobtitle from get_jobtittle_empl(:id_proxy, :id_org, 0, null) into :job_proxy;
+      suspend;
+    end
+  end
+end^
+
+/* The insurers of the listed cases, one row each, with the list itself (OSTR_ID, OSEP) for the
+   cases of the insurer. PARAM is reserved. */
+CREATE PROCEDURE REP_INVENTORY_WORD (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER)
+RETURNS (ID_INSURED INTEGER, OSTR_ID VARCHAR(32000), OSEP VARCHAR(5), ORGKRVNAME VARCHAR(255), REGNUM VARCHAR(10),
+         DOPNUM VARCHAR(10), KPS VARCHAR(5), INN VARCHAR(12), KPP VARCHAR(50), NAME_INSUR VARCHAR(255),
+         PHONE VARCHAR(50), PARENT_NUM VARCHAR(10), EMAIL VARCHAR(50))
+AS
+begin
+  ostr_id = str_id;
+  osep = sep;
+  for select i.id, min(h.krv_dept_code), i.reg_num, i.dop_num, i.kps_num, i.inn, i.kpp, i.name, i.phones,
+             i.parent_num, i.email
+        from rep_inventory_word_all(:str_id, :sep, 0) a
+        join bd_insureds_org i on i.id = a.id_insured
+        join bd_hl h on h.id = a.id_hl
+       group by i.id, i.reg_num, i.dop_num, i.kps_num, i.inn, i.kpp, i.name, i.phones, i.parent_num, i.email
+       order by i.name
+        into :id_insured, :orgkrvname, :regnum, :dopnum, :kps, :inn, :kpp, :name_insur, :phone, :parent_num, :email do
+    suspend;
+end^
+
+/* The listed cases of the insurer ID_INSURED for the inventory's table, in the order of the list:
+   the person's surname (F), name (I) and patronymic (O), the kind of aid and the certificate. */
+CREATE PROCEDURE REP_INVENTORY_WORD_EMPL (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER, ID_INSURED INTEGER)
+RETURNS (ID_HL INTEGER, F VARCHAR(64), I VARCHAR(64), O VARCHAR(64), CODE_VIEW_AID VARCHAR(20), NUMBER VARCHAR(12),
+         SNILS VARCHAR(14))
+AS
+declare variable ins integer;
+begin
+  for select a.id_hl, a.id_insured, a.number, a.snils, a.view_aid from rep_inventory_word_all(:str_id, :sep, 0) a
+        into :id_hl, :ins, :number, :snils, :code_view_aid do
+    if (ins is not distinct from id_insured) then
+    begin
+      select e.surname, e.fstname, e.patname from bd_hl h join bd_employes_insur e on e.id = h.id_employes_new
+       where h.id = :id_hl into :f, :i, :o;
+      suspend;
+    end
+end^
+
+SET TERM ; ^
