@@ -13,6 +13,7 @@
 #include <platform/print/prepared_report.h>
 #include <platform/print/preview_window.h>
 #include <platform/print/report.h>
+#include <platform/ui/data_set_model.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
@@ -29,6 +30,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -147,7 +149,7 @@ const Row kRows[] = {
     {"", "Средний заработок для исчисления пособия:", "BASE_AVG_SAL", Kind::Number, Always, true, nullptr},
     {"", "Средний дневной заработок", "AVG_DAY_SUMM", Kind::Number, Always, true, nullptr},
     {"", "Сумма пособия: за счет\nсредств работодателя", "SUMM_INSURED", Kind::Number, Always, true, nullptr},
-    {"", "за счет средств\nФонда социального страхования Велмара", "SUMM_KRV", Kind::Number, Always, true, nullptr},
+    {"", "за счет средств\nВелмара", "SUMM_KRV", Kind::Number, Always, true, nullptr},
     {"", "ИТОГО\nНАЧИСЛЕНО", "PAYMENT", Kind::Text, Always, false, nullptr},
     {"", "Фамилия и инициалы руководителя:", "BOSS", Kind::Text, Always, false, nullptr},
     {"", "Фамилия и инициалы гл. бухгалтера:", "BUCH", Kind::Text, Always, false, nullptr},
@@ -227,7 +229,9 @@ private:
     bool m_loading = false;
 };
 
-void showFields(DataSet &ds, std::initializer_list<std::pair<const char *, const char *>> columns) {
+// The grid shows only the given fields of its open data set, under the given captions.
+void showFields(Platform::Ui::DbGrid &grid, std::initializer_list<std::pair<const char *, const char *>> columns) {
+    DataSet &ds = *grid.dataSet();
     for (int i = 0; i < ds.fieldCount(); ++i)
         ds.field(i).setVisible(false);
     for (const auto &[name, label] : columns)
@@ -235,6 +239,18 @@ void showFields(DataSet &ds, std::initializer_list<std::pair<const char *, const
             f->setVisible(true);
             f->setDisplayLabel(QString::fromUtf8(label));
         }
+    QHeaderView *header = grid.horizontalHeader();
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+        const Platform::Db::Field *f = grid.dataSetModel()->fieldOfColumn(c);
+        grid.setColumnHidden(c, !f || !f->isVisible());
+    }
+    // In the form's order.
+    int place = 0;
+    for (const auto &[name, label] : columns)
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            if (const Platform::Db::Field *f = grid.dataSetModel()->fieldOfColumn(c);
+                f && f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                header->moveSection(header->visualIndex(c), place++);
 }
 
 } // namespace
@@ -502,7 +518,7 @@ void TfrmELNEdit::buildPage() {
             form->addRow(cxTreats);
         }
     }
-    showFields(dsSERV_DATA, {{"START_DATE", "дата с:"},
+    showFields(*cxSERV_DATA, {{"START_DATE", "дата с:"},
                              {"END_DATE", "дата по:"},
                              {"CODE_REL", "Родственная связь"},
                              {"SURNAME", "Фамилия"},
@@ -513,7 +529,7 @@ void TfrmELNEdit::buildPage() {
                              {"TREATMENT_TYPE_NAME", "Условие оказания медицинской помощи"},
                              {"CODE_CD", "Причина нетрудоспособности"}});
     if (m_dm.dsELNTreats.isActive())
-        showFields(m_dm.dsELNTreats, {{"DT1", "C какого числа"},
+        showFields(*cxTreats, {{"DT1", "C какого числа"},
                                       {"DT2", "По какое число"},
                                       {"JOBTITLE", "Должность врача"},
                                       {"DOC_FIO", "Фамилия И.О. врача"},

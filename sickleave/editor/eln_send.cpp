@@ -36,22 +36,6 @@ QString setting(const Setting &read, const QString &section, const QString &name
     return read ? read(section, name) : Core::ReadIniString(kProxySet, section, name, QString());
 }
 
-// The text between the first open and the next close: with both (whole) or what follows the
-// first ">" of the stretch.
-QString cut(const QString &text, const QString &open, const QString &close, bool whole) {
-    const qsizetype a = text.indexOf(open);
-    if (a < 0)
-        return {};
-    const qsizetype b = text.indexOf(close, a);
-    if (b < 0)
-        return {};
-    if (whole)
-        return text.mid(a, b + close.size() - a);
-    const QString stretch = text.mid(a, b - a);
-    const qsizetype gt = stretch.indexOf(u'>');
-    return gt < 0 ? QString() : stretch.mid(gt + 1);
-}
-
 // The value of the attribute name: after its '="' up to the '"' followed by next.
 QString attributeValue(const QString &text, const QString &name, const QString &next) {
     const qsizetype a = text.indexOf(name + QStringLiteral("=\""));
@@ -211,8 +195,8 @@ void SendEln20(Core::TDM &dm, Platform::Net::SoapTransport &transport, bool &Vis
 }
 
 void ElnReestrBeforeExecute(Exchange::Services::TdmKrvSOAP &krvSoap, QString &SOAPRequest) {
-    const QString regNum = cut(SOAPRequest, QStringLiteral("<regNum>"), QStringLiteral("</regNum>"), false);
-    const QString lnCode = cut(SOAPRequest, QStringLiteral("<lnCode>"), QStringLiteral("</lnCode>"), false);
+    const QString regNum = CutElnText(SOAPRequest, QStringLiteral("<regNum>"), QStringLiteral("</regNum>"), false);
+    const QString lnCode = CutElnText(SOAPRequest, QStringLiteral("<lnCode>"), QStringLiteral("</lnCode>"), false);
     const QString version = attributeValue(SOAPRequest, QStringLiteral("version_software"), QStringLiteral(" author=\""));
     const QString author = attributeValue(SOAPRequest, QStringLiteral("author"), QStringLiteral(" phone=\""));
     const QString phone = attributeValue(SOAPRequest, QStringLiteral("phone"), QStringLiteral(" email=\""));
@@ -269,15 +253,10 @@ void ElnReestrAfterExecute(Exchange::Services::TdmKrvSOAP &krvSoap, QByteArray &
             return;
         throw ElnFailure(QStringLiteral("Ответ сервиса не содержит зашифрованных данных"));
     }
-    const QString cert =
-        cut(text, QStringLiteral("<wsse:BinarySecurityToken"), QStringLiteral("</wsse:BinarySecurityToken>"), false);
-    const QString digest = cut(text, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"), false);
-    const QString signature = cut(text, QStringLiteral("<SignatureValue>"), QStringLiteral("</SignatureValue>"), false);
-    const QString body = cut(text, QStringLiteral("<soap:Body"), QStringLiteral("</soap:Body>"), true);
-    const QString signedInfo = cut(text, QStringLiteral("<SignedInfo>"), QStringLiteral("</SignedInfo>"), true);
+    const ElnAnswerSignature pieces = CutElnAnswerSignature(text);
     SOAPResponse = Platform::Text::toCp1251(text);
     LastElnResponse = text;
-    if (!krvSoap.validateSign(body, digest, signedInfo, signature, cert)) {
+    if (!krvSoap.validateSign(pieces.body, pieces.digest, pieces.signedInfo, pieces.signature, pieces.cert)) {
         const QString refused = QStringLiteral("Ошибка! Подпись не валидна.");
         Platform::Ui::ShowMessageBox(refused, QString(), Mb::Ok);
         throw ElnFailure(refused);

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -160,6 +161,20 @@ TEST_F(ElnEditor, TheVersionTheStateAndTheCauseChooseWhatThePageShows) {
                                  "cxBASE_NUMBER", "cxISBOMG", "cxREL1NAME", "cxCODE2REL"})
             EXPECT_EQ(shown(*e, name), c.firstVersion) << name;
         EXPECT_EQ(!e->cxSERV_DATA->isHidden(), !c.firstVersion);
+        // The grids show the form's columns under the form's captions.
+        for (const auto &[grid, captions] :
+             {std::pair{e->cxSERV_DATA, QStringList{"дата с:", "дата по:", "Родственная связь", "Фамилия", "Имя", "Отчество",
+                                                    "Дата рождения", "СНИЛС", "Условие оказания медицинской помощи",
+                                                    "Причина нетрудоспособности"}},
+              std::pair{e->cxTreats, QStringList{"C какого числа", "По какое число", "Должность врача",
+                                                 "Фамилия И.О. врача", "Должность предс. ВК", "Фамилия И.О. предс. ВК"}}}) {
+            QStringList shownCaptions;
+            const QHeaderView *header = grid->horizontalHeader();
+            for (int place = 0; place < header->count(); ++place)
+                if (const int col = header->logicalIndex(place); !header->isSectionHidden(col))
+                    shownCaptions << grid->model()->headerData(col, Qt::Horizontal).toString();
+            EXPECT_EQ(shownCaptions.join(u'|'), captions.join(u'|')) << grid->objectName().toStdString();
+        }
         EXPECT_EQ(shown(*e, "cxID_COR_REASON"), c.correction);
         EXPECT_EQ(shown(*e, "lbCORRECTION_NOTE"), c.correction);
         EXPECT_EQ(shown(*e, "cxISEARLYPERIOD"), c.storedPregnancy);
