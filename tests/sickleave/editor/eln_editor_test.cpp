@@ -1,5 +1,6 @@
 #include <sickleave/editor/eln_editor_window.h>
 #include <sickleave/editor/eln_send.h>
+#include <sickleave/fetch/eln_store.h>
 #include <sickleave/fetch/fetch_window.h>
 #include <sickleave/journal/eln_data_sets.h>
 #include <sickleave/journal/journal_window.h>
@@ -14,6 +15,7 @@
 #include <core/util/run_state.h>
 #include <exchange/services/krv_soap_module.h>
 #include <platform/db/data_set.h>
+#include <platform/net/soap_object.h>
 #include <platform/print/output.h>
 #include <platform/print/prepared_report.h>
 #include <platform/ui/data_set_action_target.h>
@@ -368,6 +370,20 @@ TEST_F(ElnSend, AnAnswerSignedByAnotherKeyWritesNothing) {
     EXPECT_TRUE(messages.texts().contains(u"Ошибка! Подпись не валидна."));
     EXPECT_EQ(scalar(QStringLiteral("select id_status from bd_eln where id = 1")).toInt(), 8);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_eln_log")).toInt(), 0);
+}
+
+TEST_F(ElnSend, AValueWindows1251CannotHoldStopsTheRequestNamingTheField) {
+    TfrmELNEdit *e = openEditor();
+    ASSERT_NE(e, nullptr);
+    edit().Edit();
+    edit().FieldByName(QStringLiteral("EMPLOYER")).setValue(QStringLiteral("Ромашка ✓"));
+    try {
+        SickLeave::BuildReestrRequest(*Core::DM, QStringLiteral("1.0"));
+        FAIL() << "built";
+    } catch (const SickLeave::ElnFailure &failure) {
+        EXPECT_TRUE(failure.text().contains(u"EMPLOYER")) << failure.text().toStdString();
+    }
+    edit().Cancel();
 }
 
 TEST_F(ElnSend, AMixedCaseRowTagStillGetsTheDeclarations) {
