@@ -39,6 +39,7 @@
 #include <core/data/run_state.h>
 #include <core/util/ini_values.h>
 #include <spreadsheet/calc/calc_backend.h>
+#include <sickleave/editor/eln_editor_window.h>
 #include <sickleave/journal/journal_window.h>
 
 #include <QApplication>
@@ -139,6 +140,11 @@ void connectBooks() {
         if (Core::DM && Core::DM->dsHL.isActive())
             Platform::Ui::RunShowingErrors([] { Core::DM->dsHL.Refresh(); });
     };
+    // The open certificate editor shows the person's new job title and main-job flag.
+    hooks.placeOfWorkPosted = [] {
+        if (Core::DM && SickLeave::ElnEditorOpen && Core::DM->dsELNEdit.isActive() && !Core::DM->dsELNEdit.isEditing())
+            Platform::Ui::RunShowingErrors([] { Core::DM->dsELNEdit.Refresh(); });
+    };
 }
 
 void registerWindows(Core::WindowRegistry &registry) {
@@ -180,8 +186,10 @@ void registerWindows(Core::WindowRegistry &registry) {
                             [&registry](int) -> QWidget * { return new Benefits::TfrmHL(*Core::DM, registry); });
     Benefits::registerCaseEditorWindow(registry);
     // The sick-leave certificate journal; the certificate editor registers its own kind.
-    if (Core::DM)
+    if (Core::DM) {
         SickLeave::registerElnJournalWindow(*Core::DM, registry);
+        SickLeave::registerElnEditorWindow(*Core::DM, registry);
+    }
     Report4::Edition2017::registerEditor2017Window(registry);
     Report4::Form4a::registerForm4aWindows(registry);
     registry.registerCommand(Core::ShellCommand::AccessRights,

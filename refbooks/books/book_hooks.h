@@ -46,6 +46,8 @@ struct BookHooks {
     // the benefit journal after the norms or an organisation book closes.
     std::function<void()> periodsChanged;
     std::function<void()> benefitJournalReopen;
+    // After a place of work of a person is posted: the open editors show the new job title.
+    std::function<void()> placeOfWorkPosted;
 };
 
 BookHooks &bookHooks();

@@ -483,6 +483,8 @@ void TfrRefEmplIns::buildPages() {
     dsInsEmp.AfterPost = [this](DataSet &ds) {
         TryCommit(Core::DM->Transact, false);
         reopen(ds);
+        if (Books::bookHooks().placeOfWorkPosted)
+            Books::bookHooks().placeOfWorkPosted();
     };
     auto *work = new Persons::LinkPage(dsFreeInsr, QStringLiteral("Перечень организаций"), dsInsEmp,
                                        QStringLiteral("Организации, в которых работает сотрудник"), pcAddProp);

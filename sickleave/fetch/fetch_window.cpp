@@ -42,6 +42,31 @@ namespace SickLeave {
 QString LastElnRequest;
 QString LastElnResponse;
 
+QString CutElnText(const QString &text, const QString &open, const QString &close, bool whole) {
+    const qsizetype a = text.indexOf(open);
+    if (a < 0)
+        return {};
+    const qsizetype b = text.indexOf(close, a);
+    if (b < 0)
+        return {};
+    if (whole)
+        return text.mid(a, b + close.size() - a);
+    const QString stretch = text.mid(a, b - a);
+    const qsizetype gt = stretch.indexOf(u'>');
+    return gt < 0 ? QString() : stretch.mid(gt + 1);
+}
+
+ElnAnswerSignature CutElnAnswerSignature(const QString &text) {
+    ElnAnswerSignature s;
+    s.cert = CutElnText(text, QStringLiteral("<wsse:BinarySecurityToken"), QStringLiteral("</wsse:BinarySecurityToken>"),
+                        false);
+    s.digest = CutElnText(text, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"), false);
+    s.signature = CutElnText(text, QStringLiteral("<SignatureValue>"), QStringLiteral("</SignatureValue>"), false);
+    s.body = CutElnText(text, QStringLiteral("<soap:Body"), QStringLiteral("</soap:Body>"), true);
+    s.signedInfo = CutElnText(text, QStringLiteral("<SignedInfo>"), QStringLiteral("</SignedInfo>"), true);
+    return s;
+}
+
 namespace {
 
 using Platform::Net::SoapObject;
@@ -59,22 +84,6 @@ QString failureText(const std::exception &e) {
     if (const auto *n = dynamic_cast<const Platform::Net::NetError *>(&e))
         return n->message();
     return QString::fromUtf8(e.what());
-}
-
-// The text between the first open and the following close: with the tags (whole) or after the
-// first ">" of the stretch (inner).
-QString cut(const QString &text, const QString &open, const QString &close, bool whole) {
-    const qsizetype a = text.indexOf(open);
-    if (a < 0)
-        return {};
-    const qsizetype b = text.indexOf(close, a);
-    if (b < 0)
-        return {};
-    if (whole)
-        return text.mid(a, b + close.size() - a);
-    const QString stretch = text.mid(a, b - a);
-    const qsizetype gt = stretch.indexOf(u'>');
-    return gt < 0 ? QString() : stretch.mid(gt + 1);
 }
 
 const SoapObject *recordOf(const SoapObject &out) {
@@ -278,7 +287,7 @@ void TfrmGetPrivateLNData20::btnGetData1Click() {
 }
 
 void TfrmGetPrivateLNData20::HTTPRIO_20BeforeExecute(const QString &, QString &SOAPRequest) {
-    const QString regNo = cut(SOAPRequest, QStringLiteral("<regNum>"), QStringLiteral("</regNum>"), false);
+    const QString regNo = CutElnText(SOAPRequest, QStringLiteral("<regNum>"), QStringLiteral("</regNum>"), false);
     const auto replace = [&SOAPRequest](const QString &from, const QString &to) {
         SOAPRequest.replace(from, to, Qt::CaseInsensitive);
     };
@@ -345,12 +354,7 @@ void TfrmGetPrivateLNData20::HTTPRIO_20AfterExecute(const QString &, QByteArray 
     }
     // The pieces of the signature are cut from the answer as the fund signed it, before any of
     // its text is rewritten.
-    const QString cert =
-        cut(text, QStringLiteral("<wsse:BinarySecurityToken"), QStringLiteral("</wsse:BinarySecurityToken>"), false);
-    const QString digest = cut(text, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"), false);
-    const QString signature = cut(text, QStringLiteral("<SignatureValue>"), QStringLiteral("</SignatureValue>"), false);
-    const QString body = cut(text, QStringLiteral("<soap:Body"), QStringLiteral("</soap:Body>"), true);
-    const QString signedInfo = cut(text, QStringLiteral("<SignedInfo>"), QStringLiteral("</SignedInfo>"), true);
+    const auto [cert, digest, signature, body, signedInfo] = CutElnAnswerSignature(text);
     text.replace(QStringLiteral("0001-01-01"), QStringLiteral("2015-01-01"), Qt::CaseInsensitive);
     SOAPResponse = Platform::Text::toCp1251(text);
     LastElnResponse = text;

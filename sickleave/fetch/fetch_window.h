@@ -34,6 +34,17 @@ namespace SickLeave {
 extern QString LastElnRequest;
 extern QString LastElnResponse;
 
+// The text between the first open and the following close: with the tags (whole) or after the
+// first ">" of the stretch (inner). Empty when either is missing.
+QString CutElnText(const QString &text, const QString &open, const QString &close, bool whole);
+
+// The pieces of the fund's signature over a decrypted answer, each from its first occurrence:
+// the certificate, the digest, the signature value, the body and the signed info.
+struct ElnAnswerSignature {
+    QString cert, digest, signature, body, signedInfo;
+};
+ElnAnswerSignature CutElnAnswerSignature(const QString &text);
+
 // "Получение ЭЛН (2.0)": fetches one certificate from the fund's sick-leave service by the
 // insurer, the certificate number and the SNILS, or loads certificate data files, and stores
 // each through the certificate store, committing each on its own and re-reading the journal's

@@ -372,13 +372,24 @@ private:
               u"</ns4:fileOperationsLnUserGetPrivateLNDataOut></ns4:getPrivateLNDataResponse></soap:Body>";
     }
 
-    // The body of prParseReestrFile's reply: the registry accepted.
+    // The body of prParseReestrFile's reply: the answer's status and, in one info row, the
+    // certificate's state with a hash of it; a refusal lists two errors.
     QString reestrBody(const QString &regNum) {
         const QString ins = elnNs + u"/integration/types/eln/ins/v01";
         const QString eln = elnNs + u"/integration/types/eln/v01";
         return u"<soap:Body wsu:Id=\"OGRN_" + regNum + u"\"><ns4:prParseReestrFileResponse xmlns:ns4=\"" + ins
                + u"\" xmlns:ns2=\"" + eln + u"\"><ns4:wsResult><ns2:requestId>r-" + regNum
-               + u"</ns2:requestId><ns2:status>1</ns2:status><ns2:mess>Принят</ns2:mess></ns4:wsResult>"
+               + u"</ns2:requestId><ns2:status>" + status + u"</ns2:status><ns2:mess>"
+               + (status == u"1" ? QStringLiteral("Принят") : QStringLiteral("Реестр не принят"))
+               + u"</ns2:mess><ns4:info><ns2:infoRowset><ns2:infoRow><ns2:rowNo>1</ns2:rowNo><ns2:lnCode>"
+                 u"900000000001</ns2:lnCode><ns2:lnHash>hash-" + state + u"</ns2:lnHash><ns2:lnState>" + state
+               + u"</ns2:lnState><ns2:status>" + status + u"</ns2:status>"
+               + (status == u"1" ? QString()
+                                 : QStringLiteral("<ns2:errors><ns2:error><ns2:errCode>E1</ns2:errCode><ns2:errMess>"
+                                                  "Неверный СНИЛС</ns2:errMess></ns2:error><ns2:error><ns2:errCode>E2"
+                                                  "</ns2:errCode><ns2:errMess>Неверная дата</ns2:errMess></ns2:error>"
+                                                  "</ns2:errors>"))
+               + u"</ns2:infoRow></ns2:infoRowset></ns4:info></ns4:wsResult>"
                  u"</ns4:prParseReestrFileResponse></soap:Body>";
     }
 
