@@ -406,8 +406,7 @@ bool TSSOCalc::Connect()
     try {
         c = m->desktop->getCurrentComponent();
     } catch (const uno::Exception &) {
-        Release();
-        throw ESSheet(kNotFound);
+        // A document the office is still loading or closing is not a spreadsheet to work in.
     }
     if (isSpreadsheet(c)) {
         m->document.set(c, UNO_QUERY);
