@@ -1228,23 +1228,12 @@ void TfrEditHL::closeEvent(QCloseEvent *event) {
     });
     Platform::Ui::storeLayout(kFormName, *this);
     SetCaseEditor(nullptr);
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonCalcHL, nullptr, false}});
+    Core::TfrmMainVelgor::ReleaseEditorButtons();
     setAttribute(Qt::WA_DeleteOnClose);
     QWidget::closeEvent(event);
 }
 
-void TfrEditHL::scrollOrigin(int step) {
-    QScrollBar *bar = sbOrigin->verticalScrollBar();
-    const int position = bar->value();
-    if (step > 0 && position == 0)
-        return;
-    if (step < 0 && position == bar->maximum())
-        return;
-    bar->setValue(position - step);
-}
+void TfrEditHL::scrollOrigin(int step) { Platform::Ui::scrollPageBy(*sbOrigin, step); }
 
 bool TfrEditHL::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Wheel && (watched == sbOrigin->viewport() || qobject_cast<QComboBox *>(watched))) {

@@ -233,6 +233,13 @@ void TfrmMainVelgor::BringToFront(QWidget *window) {
         }
 }
 
+void TfrmMainVelgor::ReleaseEditorButtons() {
+    if (TfrmMainVelgor *w = frmMainVelgor)
+        ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
+                            {w->dxBarLargeButtonCollapse, nullptr, false},
+                            {w->dxBarLargeButtonCalcHL, nullptr, false}});
+}
+
 void TfrmMainVelgor::ApplySharedButtons(const QList<SharedButtonState> &states) {
     for (const SharedButtonState &s : states) {
         if (!s.button)

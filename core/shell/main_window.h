@@ -101,6 +101,8 @@ public:
     void SetSharedButtonRules(QWidget *child, QList<SharedButtonState> onActivate,
                               QList<SharedButtonState> onClose);
     static void ApplySharedButtons(const QList<SharedButtonState> &states);
+    // A record editor closing: expand, collapse and calculate are off (no-op without a main window).
+    static void ReleaseEditorButtons();
     // The shared buttons as close-all leaves them.
     void ResetSharedButtons();
 

@@ -1,5 +1,7 @@
 #include "record_editors.h"
 
+#include <QScrollBar>
+
 #include <QToolButton>
 
 #include <QHBoxLayout>
@@ -246,6 +248,16 @@ QWidget *EditorWithButtons(QWidget *editor, QWidget *parent, const QStringList &
     }
     box->setFocusProxy(editor);
     return box;
+}
+
+void scrollPageBy(QAbstractScrollArea &page, int step) {
+    QScrollBar *bar = page.verticalScrollBar();
+    const int position = bar->value();
+    if (step > 0 && position == 0)
+        return;
+    if (step < 0 && position == bar->maximum())
+        return;
+    bar->setValue(position - step);
 }
 
 } // namespace Platform::Ui

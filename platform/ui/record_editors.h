@@ -4,6 +4,7 @@
 
 #include <platform/db/data_set.h>
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -164,5 +165,9 @@ public:
 private:
     FieldLink m_link;
 };
+
+// Moves a scrolling page by Step pixels, up for a positive step, as the wheel does on the paper
+// forms; nothing at the end it moves towards.
+void scrollPageBy(QAbstractScrollArea &page, int step);
 
 } // namespace Platform::Ui

@@ -579,23 +579,12 @@ void TfrmELNEdit::closeEvent(QCloseEvent *event) {
     });
     Platform::Ui::storeLayout(kFormName, *this);
     ElnEditorOpen = false;
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonCalcHL, nullptr, false}});
+    Core::TfrmMainVelgor::ReleaseEditorButtons();
     setAttribute(Qt::WA_DeleteOnClose);
     QWidget::closeEvent(event);
 }
 
-void TfrmELNEdit::scrollPage(int step) {
-    QScrollBar *bar = sbPage->verticalScrollBar();
-    const int position = bar->value();
-    if (step > 0 && position == 0)
-        return;
-    if (step < 0 && position == bar->maximum())
-        return;
-    bar->setValue(position - step);
-}
+void TfrmELNEdit::scrollPage(int step) { Platform::Ui::scrollPageBy(*sbPage, step); }
 
 bool TfrmELNEdit::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Wheel && (watched == sbPage->viewport() || qobject_cast<QComboBox *>(watched) ||
