@@ -121,16 +121,7 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     CalcRecordsProgressBar->setObjectName(QStringLiteral("CalcRecordsProgressBar"));
     CalcRecordsProgressBar->setRange(0, 100);
     CalcRecordsProgressBar->hide();
-    grHLTWv = new Platform::Ui::DbGrid(&m_dm.dsHL, this);
-    grHLTWv->setObjectName(QStringLiteral("grHLTWv"));
-    grHLTWv->setAllowEditing(false);
-    grHLTWv->setAllowInserting(false);
-    grHLTWv->setAllowDeleting(false);
-    grHLTWv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grHLTWv->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grHLTWv->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grHLTWv->horizontalHeader()->setObjectName(QStringLiteral("grHLTWvHeader"));
-    grHLTWv->horizontalHeader()->setSectionsMovable(true);
+    grHLTWv = Core::NewJournalGrid(m_dm.dsHL, this);
     grHLTWv->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include <platform/ui/query_services.h>
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -88,6 +89,20 @@ QString ChooseXlsxFile(QWidget *parent, const QString &title, const QString &pro
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".xlsx");
     return file;
+}
+
+Platform::Ui::DbGrid *NewJournalGrid(Platform::Db::DataSet &dataSet, QWidget *parent) {
+    auto *grid = new Platform::Ui::DbGrid(&dataSet, parent);
+    grid->setObjectName(QStringLiteral("grHLTWv"));
+    grid->setAllowEditing(false);
+    grid->setAllowInserting(false);
+    grid->setAllowDeleting(false);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->horizontalHeader()->setObjectName(QStringLiteral("grHLTWvHeader"));
+    grid->horizontalHeader()->setSectionsMovable(true);
+    return grid;
 }
 
 } // namespace Core

@@ -37,5 +37,8 @@ void SetDocumentsToDraft(Platform::Db::Transaction &transaction, const QList<int
 // The .xlsx file a journal is written to: the save dialog with the title over the proposed
 // path; ".xlsx" is added to a name without an extension; empty when cancelled.
 QString ChooseXlsxFile(QWidget *parent, const QString &title, const QString &proposed);
+// The journal's read-only grid "grHLTWv" over the data set: whole rows, several selectable, the
+// columns movable.
+Platform::Ui::DbGrid *NewJournalGrid(Platform::Db::DataSet &dataSet, QWidget *parent);
 
 } // namespace Core

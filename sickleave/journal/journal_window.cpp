@@ -92,16 +92,7 @@ TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWi
     CalcRecordsProgressBar->setObjectName(QStringLiteral("CalcRecordsProgressBar"));
     CalcRecordsProgressBar->setRange(0, 100);
     CalcRecordsProgressBar->hide();
-    grHLTWv = new Platform::Ui::DbGrid(&m_dm.dsELNJournal, this);
-    grHLTWv->setObjectName(QStringLiteral("grHLTWv"));
-    grHLTWv->setAllowEditing(false);
-    grHLTWv->setAllowInserting(false);
-    grHLTWv->setAllowDeleting(false);
-    grHLTWv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grHLTWv->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grHLTWv->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grHLTWv->horizontalHeader()->setObjectName(QStringLiteral("grHLTWvHeader"));
-    grHLTWv->horizontalHeader()->setSectionsMovable(true);
+    grHLTWv = Core::NewJournalGrid(m_dm.dsELNJournal, this);
 
     const auto action = [this](const char *name, const QString &text, void (TfrmELNJournal::*run)()) {
         auto *a = new QAction(text, this);
