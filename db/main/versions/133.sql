@@ -5370,12 +5370,22 @@ begin
 end^
 
 /* The listed cases of the insurer ID_INSURED for the inventory's table, in the order of the list:
-   the person's surname (F), name (I) and patronymic (O), the kind of aid and the certificate. */
+   the person's surname (F), name (I) and patronymic (O), the kind of aid and the certificate, and
+   the first five documents linked to the case for its printed forms (certificates first, then
+   orders): DOCn the document (its kind, number and date), PGn1 and PGn2 the tens and the units of
+   its number of sheets, one box each (a document without a count is one sheet). */
 CREATE PROCEDURE REP_INVENTORY_WORD_EMPL (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER, ID_INSURED INTEGER)
 RETURNS (ID_HL INTEGER, F VARCHAR(64), I VARCHAR(64), O VARCHAR(64), CODE_VIEW_AID VARCHAR(20), NUMBER VARCHAR(12),
-         SNILS VARCHAR(14))
+         SNILS VARCHAR(14), DOC1 VARCHAR(400), DOC2 VARCHAR(400), DOC3 VARCHAR(400), DOC4 VARCHAR(400),
+         DOC5 VARCHAR(400), PG11 VARCHAR(10), PG12 VARCHAR(1), PG21 VARCHAR(10), PG22 VARCHAR(1), PG31 VARCHAR(10),
+         PG32 VARCHAR(1), PG41 VARCHAR(10), PG42 VARCHAR(1), PG51 VARCHAR(10), PG52 VARCHAR(1))
 AS
 declare variable ins integer;
+declare variable n integer;
+declare variable doc varchar(400);
+declare variable sheets integer;
+declare variable tens varchar(10);
+declare variable units varchar(1);
 begin
   for select a.id_hl, a.id_insured, a.number, a.snils, a.view_aid from rep_inventory_word_all(:str_id, :sep, 0) a
         into :id_hl, :ins, :number, :snils, :code_view_aid do
@@ -5383,6 +5393,39 @@ begin
     begin
       select e.surname, e.fstname, e.patname from bd_hl h join bd_employes_insur e on e.id = h.id_employes_new
        where h.id = :id_hl into :f, :i, :o;
+      doc1 = null; doc2 = null; doc3 = null; doc4 = null; doc5 = null;
+      pg11 = null; pg12 = null; pg21 = null; pg22 = null; pg31 = null;
+      pg32 = null; pg41 = null; pg42 = null; pg51 = null; pg52 = null;
+      n = 0;
+      for select d.doc, d.sheets from (
+              select 1 kind, coalesce(k.name, '') || ' (№ ' || trim(coalesce(r.series, '') || ' ' || r.number) ||
+                     ' от ' || (select result from get_date_to_str(r.date_issue, 1)) || ')' doc,
+                     coalesce(r.pagess, 1) sheets, r.date_issue dt, r.id id
+                from bd_ref_ord_to_hl b
+                join bd_reference r on r.id = b.id_object
+                left join kl_reference_view k on k.id = r.id_reference_view
+               where b.id_hl = :id_hl and b.type_object = (select int_code from kl_type_object where code = 'REF')
+              union all
+              select 2 kind, coalesce(ko.name, '') || ' (№ ' || ro.number || ' от ' ||
+                     (select result from get_date_to_str(ro.date_order, 1)) || ')' doc,
+                     1 sheets, ro.date_order dt, ro.id id
+                from bd_ref_ord_to_hl b
+                join bd_order ro on ro.id = b.id_object
+                left join kl_type_order ko on ko.id = ro.id_type_order
+               where b.id_hl = :id_hl and b.type_object = (select int_code from kl_type_object where code = 'ORD')) d
+           order by d.kind, d.dt, d.id
+            into :doc, :sheets do
+      begin
+        n = n + 1;
+        tens = iif(sheets >= 10, cast(sheets / 10 as varchar(10)), '');
+        units = mod(sheets, 10);
+        if (n = 1) then begin doc1 = doc; pg11 = tens; pg12 = units; end
+        else if (n = 2) then begin doc2 = doc; pg21 = tens; pg22 = units; end
+        else if (n = 3) then begin doc3 = doc; pg31 = tens; pg32 = units; end
+        else if (n = 4) then begin doc4 = doc; pg41 = tens; pg42 = units; end
+        else if (n = 5) then begin doc5 = doc; pg51 = tens; pg52 = units; end
+        if (n >= 5) then leave;
+      end
       suspend;
     end
 end^

@@ -229,6 +229,45 @@ TEST_F(Prints, InventoryListsAtMostFifteenCasesOfTheInsurer) {
               QStringLiteral("1"));
 }
 
+// A case's linked documents: certificates first, then orders, by date; five at most, each with
+// its sheets as tens and units (a certificate without a count and an order are one sheet).
+TEST_F(Prints, InventoryListsTheFirstFiveDocumentsOfACaseWithTheirSheets) {
+    QStringList sql{
+        QStringLiteral("insert into bd_reference (id, id_reference_view, id_object_new, type_object, series, number, "
+                       "date_issue, pagess) values (31, 1, 11, 1, 'II-АБ', '123456', '2024-01-10', 12)"),
+        QStringLiteral("insert into bd_reference (id, id_reference_view, id_object_new, type_object, number, "
+                       "date_issue) values (32, 2, 11, 1, '77', '2024-02-01')"),
+    };
+    for (int k = 1; k <= 4; ++k)
+        sql << QStringLiteral("insert into bd_order (id, id_type_order, id_object_new, type_object, number, date_order) "
+                              "values (%1, %2, 11, 1, 'П%2', '2024-03-0%2')")
+                   .arg(40 + k)
+                   .arg(k);
+    for (int id : {41, 32, 43, 31, 44, 42})
+        sql << QStringLiteral("insert into bd_ref_ord_to_hl (id_hl, id_object, type_object) values (101, %1, %2)")
+                   .arg(id)
+                   .arg(id < 40 ? 8 : 9);
+    db.run(sql);
+    prints->PrintInventory({101, 102});
+    ASSERT_EQ(previews.size(), 1u);
+    const PreparedReport &form = previews[0];
+    const auto textOf = [&](const char *name) {
+        const auto *i = item(form, QLatin1String(name));
+        return i ? form.itemText(0, *i) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(textOf("DOC1"), QStringLiteral("Свидетельство о рождении (№ II-АБ 123456 от 10.01.2024)"));
+    EXPECT_EQ(textOf("PG11"), QStringLiteral("1"));
+    EXPECT_EQ(textOf("PG12"), QStringLiteral("2"));
+    EXPECT_EQ(textOf("DOC2"), QStringLiteral("Свидетельство о смерти (№ 77 от 01.02.2024)"));
+    EXPECT_EQ(textOf("PG22"), QStringLiteral("1"));
+    EXPECT_EQ(textOf("DOC3"), QStringLiteral("Приказ о предоставлении отпуска по уходу за ребенком (№ П1 от 01.03.2024)"));
+    EXPECT_EQ(textOf("DOC5"), QStringLiteral("Приказ о прекращении трудовых отношений (№ П3 от 03.03.2024)"));
+    EXPECT_EQ(textOf("PG52"), QStringLiteral("1"));
+    const QStringList all = texts(form);
+    EXPECT_FALSE(all.contains(QStringLiteral("Приказ о предоставлении отпуска по беременности и родам (№ П4 от 04.03.2024)")));
+    EXPECT_TRUE(pdfOf(form).contains(QStringLiteral("123456")));
+}
+
 TEST_F(Prints, CertificateHidesTheOtherSectionAndMovesTheCells) {
     ASSERT_TRUE(prints->PrintCertificate(1, 1, {20, 8}));
     ASSERT_TRUE(prints->PrintCertificate(1, 2, {0, 0}));

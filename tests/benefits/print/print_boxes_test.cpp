@@ -52,7 +52,9 @@ protected:
         report.prepare(document);
         return document;
     }
-    Platform::Print::MemoryDataSource cases{{"F", "I", "O", "CODE_VIEW_AID", "NUMBER"}};
+    Platform::Print::MemoryDataSource cases{{"F", "I", "O", "CODE_VIEW_AID", "NUMBER", "DOC1", "DOC2", "DOC3", "DOC4",
+                                             "DOC5", "PG11", "PG12", "PG21", "PG22", "PG31", "PG32", "PG41", "PG42",
+                                             "PG51", "PG52"}};
     Platform::Print::MemoryDataSource request{{"NUMBER", "REGNUM"}, {{QStringLiteral("1"), QStringLiteral("2")}}};
 };
 
