@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -185,6 +186,49 @@ TEST_F(RegisterExport, OneInsurerOnlyForARegisterAndTheNumberDialogOnce) {
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(dm.ExportFileName.isEmpty());
     expectFlagsReset();
+}
+
+TEST_F(RegisterExport, RowsTakeTheDoctorsRolesAndNumbersFromTheirLinks) {
+    db.run({
+        QStringLiteral("insert into bd_employes_other (id, surname, fstname, ident_number) values "
+                       "(31, 'Сидоров', 'Олег', '000000000031')"),
+        QStringLiteral("insert into bd_employes_other (id, surname, fstname, ident_number) values "
+                       "(32, 'Кузнецова', 'Вера', '000000000032')"),
+        // The first doctor through the link the case names, the chairman through his link at the
+        // case's medical organisation.
+        QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                       "type_object_ins, jobtitle) values (41, 31, 601, 2, 3, 'терапевт')"),
+        QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                       "type_object_ins, codetitle) values (42, 32, 601, 2, 3, 'заведующий отделением')"),
+        QStringLiteral("update bd_hl set id_employes_doctor1_new = 31, id_doctor_insured_1 = 41, "
+                       "id_employes_chairman1_new = 32, id_insured_med_new = 601 where id = 1"),
+    });
+    const QString row = QStringLiteral("select %1 from pr_export_multi_hl_to_xml('1,2,', ',') where id = %2");
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doctor_role"), QStringLiteral("1"))).toString(),
+              QStringLiteral("терапевт"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doc_id"), QStringLiteral("1"))).toString(),
+              QStringLiteral("000000000031"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doctor2_role"), QStringLiteral("1"))).toString(),
+              QStringLiteral("заведующий отделением"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doc2_id"), QStringLiteral("1"))).toString(),
+              QStringLiteral("000000000032"));
+    // A case with no doctor has none of them.
+    EXPECT_TRUE(scalar(row.arg(QStringLiteral("treat1_doctor_role"), QStringLiteral("2"))).isNull());
+    EXPECT_TRUE(scalar(row.arg(QStringLiteral("treat1_doc2_id"), QStringLiteral("2"))).isNull());
+}
+
+TEST_F(RegisterExport, AFailingExportPutsTheModeFlagsBack) {
+    select({1, 2});
+    journal->runNumberDialog = [](const QString &) { throw std::runtime_error("обрыв связи"); };
+    journal->acVers177_nomer->trigger();
+    expectFlagsReset();
+    journal->chooseRegisterFile = [](const QString &, const QString &) -> QString {
+        throw std::runtime_error("обрыв связи");
+    };
+    journal->actVers0->trigger();
+    expectFlagsReset();
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_hl where batchno is not null")).toInt(), 0);
 }
 
 } // namespace
