@@ -466,4 +466,22 @@ TEST_F(Writer, Version174AsksAgainUntilTheProposedNameIsKept) {
     EXPECT_EQ(messages.size(), 1);
 }
 
+TEST_F(Writer, Reason2Of17RequiresTheVoucherButNot017) {
+    QVariantMap r = case1(1);
+    r["DATE1"] = QDate(2026, 2, 3);
+    r["REASON2"] = "17";
+    store.rows = {r};
+    write(true);
+    const QString errors = listErrors.join(u'\n');
+    EXPECT_TRUE(errors.contains(QStringLiteral("Дата окончания путевки"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("ОГРН санатория или клиники НИИ")));
+    store.rows[0]["REASON2"] = "017";
+    store.status.clear();
+    listErrors.clear();
+    int count = 0;
+    write(true, &count);
+    EXPECT_TRUE(listErrors.isEmpty()) << listErrors.join(u'\n').toStdString();
+    EXPECT_EQ(count, 1);
+}
+
 } // namespace
