@@ -4932,12 +4932,12 @@ begin
     left join bd_address a1 on a1.id = coalesce(e.id_address_postmail, e.id_address_main)
     left join bd_address a2 on a2.id = e.id_address_main
     left join bd_address am on am.id = h.id_mo_addr
-    left join bd_employes_other d1 on d1.id = h.id_employes_doctor1_new
-    left join bd_employes_other d2 on d2.id = h.id_employes_doctor2_new
-    left join bd_employes_other d3 on d3.id = h.id_employes_doctor3_new
-    left join bd_employes_other c1 on c1.id = h.id_employes_chairman1_new
-    left join bd_employes_other c2 on c2.id = h.id_employes_chairman2_new
-    left join bd_employes_other c3 on c3.id = h.id_employes_chairman3_new
+    left join bd_employes_doc d1 on d1.id = h.id_employes_doctor1_new
+    left join bd_employes_doc d2 on d2.id = h.id_employes_doctor2_new
+    left join bd_employes_doc d3 on d3.id = h.id_employes_doctor3_new
+    left join bd_employes_doc c1 on c1.id = h.id_employes_chairman1_new
+    left join bd_employes_doc c2 on c2.id = h.id_employes_chairman2_new
+    left join bd_employes_doc c3 on c3.id = h.id_employes_chairman3_new
    where position(:sep || h.id || :sep in :sep || :str_id) > 0
    order by position(:sep || h.id || :sep in :sep || :str_id)
     into

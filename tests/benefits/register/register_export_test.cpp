@@ -190,9 +190,9 @@ TEST_F(RegisterExport, OneInsurerOnlyForARegisterAndTheNumberDialogOnce) {
 
 TEST_F(RegisterExport, RowsTakeTheDoctorsRolesAndNumbersFromTheirLinks) {
     db.run({
-        QStringLiteral("insert into bd_employes_other (id, surname, fstname, ident_number) values "
+        QStringLiteral("insert into bd_employes_doc (id, surname, fstname, ident_number) values "
                        "(31, 'Сидоров', 'Олег', '000000000031')"),
-        QStringLiteral("insert into bd_employes_other (id, surname, fstname, ident_number) values "
+        QStringLiteral("insert into bd_employes_doc (id, surname, fstname, ident_number) values "
                        "(32, 'Кузнецова', 'Вера', '000000000032')"),
         // The first doctor through the link the case names, the chairman through his link at the
         // case's medical organisation.
@@ -204,6 +204,10 @@ TEST_F(RegisterExport, RowsTakeTheDoctorsRolesAndNumbersFromTheirLinks) {
                        "id_employes_chairman1_new = 32, id_insured_med_new = 601 where id = 1"),
     });
     const QString row = QStringLiteral("select %1 from pr_export_multi_hl_to_xml('1,2,', ',') where id = %2");
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doctor"), QStringLiteral("1"))).toString(),
+              QStringLiteral("Сидоров Олег"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_chairman_vk"), QStringLiteral("1"))).toString(),
+              QStringLiteral("Кузнецова Вера"));
     EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doctor_role"), QStringLiteral("1"))).toString(),
               QStringLiteral("терапевт"));
     EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doc_id"), QStringLiteral("1"))).toString(),
