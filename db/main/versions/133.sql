@@ -4843,11 +4843,11 @@ begin
       substring(cast(v.rel2name as varchar(1000)) from 1 for 250),
       substring(cast((select k.code from kl_violation_treatment k where k.id = h.id_violation_treatment) as varchar(1000)) from 1 for 3),
       substring(cast(v.codestatusprt as varchar(1000)) from 1 for 3),
-      null,
+      substring(cast((select first 1 coalesce(l.jobtitle, l.codetitle) from bd_employe_in_insured l where l.id = h.id_doctor_insured_1 or (h.id_doctor_insured_1 is null and l.id_employe_new = h.id_employes_doctor1_new and l.id_insureds_new = h.id_insured_med_new)) as varchar(1000)) from 1 for 250),
       substring(cast(iif(d1.id is null, null, trim(coalesce(d1.surname, '') || ' ' || coalesce(d1.fstname, '') || ' ' || coalesce(d1.patname, ''))) as varchar(1000)) from 1 for 250),
-      null,
+      substring(cast((select first 1 coalesce(l.jobtitle, l.codetitle) from bd_employe_in_insured l where l.id = h.id_doctor_insured_2 or (h.id_doctor_insured_2 is null and l.id_employe_new = h.id_employes_doctor2_new and l.id_insureds_new = h.id_insured_med_new)) as varchar(1000)) from 1 for 250),
       substring(cast(iif(d2.id is null, null, trim(coalesce(d2.surname, '') || ' ' || coalesce(d2.fstname, '') || ' ' || coalesce(d2.patname, ''))) as varchar(1000)) from 1 for 250),
-      null,
+      substring(cast((select first 1 coalesce(l.jobtitle, l.codetitle) from bd_employe_in_insured l where l.id = h.id_doctor_insured_3 or (h.id_doctor_insured_3 is null and l.id_employe_new = h.id_employes_doctor3_new and l.id_insureds_new = h.id_insured_med_new)) as varchar(1000)) from 1 for 250),
       substring(cast(iif(d3.id is null, null, trim(coalesce(d3.surname, '') || ' ' || coalesce(d3.fstname, '') || ' ' || coalesce(d3.patname, ''))) as varchar(1000)) from 1 for 250),
       substring(cast(v.next_ln_code as varchar(1000)) from 1 for 12),
       substring(cast((select k.code from kl_condition_calculus k where k.id = h.id_condition_calculus1) as varchar(1000)) from 1 for 3),
@@ -4856,11 +4856,11 @@ begin
       substring(cast((select k.code from kl_live_condition k where k.id = h.id_live_condition) as varchar(1000)) from 1 for 3),
       substring(cast((select cast(k.val as varchar(50)) from kl_region_koeff k where k.id = h.id_region_koeff) as varchar(1000)) from 1 for 50),
       substring(cast(iif(c1.id is null, null, trim(coalesce(c1.surname, '') || ' ' || coalesce(c1.fstname, '') || ' ' || coalesce(c1.patname, ''))) as varchar(1000)) from 1 for 250),
-      null,
+      substring(cast(d1.ident_number as varchar(1000)) from 1 for 12),
       substring(cast(iif(c2.id is null, null, trim(coalesce(c2.surname, '') || ' ' || coalesce(c2.fstname, '') || ' ' || coalesce(c2.patname, ''))) as varchar(1000)) from 1 for 250),
-      null,
+      substring(cast(d2.ident_number as varchar(1000)) from 1 for 12),
       substring(cast(iif(c3.id is null, null, trim(coalesce(c3.surname, '') || ' ' || coalesce(c3.fstname, '') || ' ' || coalesce(c3.patname, ''))) as varchar(1000)) from 1 for 250),
-      null,
+      substring(cast(d3.ident_number as varchar(1000)) from 1 for 12),
       substring(cast((select k.code from kl_type_doc_child_birthday k where k.id = h.id_type_doc_child_birthday) as varchar(1000)) from 1 for 3),
       substring(cast(v.cert_no as varchar(1000)) from 1 for 250),
       substring(cast(v.cert_surname as varchar(1000)) from 1 for 50),
@@ -4899,12 +4899,12 @@ begin
       substring(cast(am.a_home as varchar(1000)) from 1 for 50),
       substring(cast(am.a_korp as varchar(1000)) from 1 for 50),
       substring(cast(am.a_flat as varchar(1000)) from 1 for 50),
-      null,
-      null,
-      null,
-      null,
-      null,
-      null,
+      substring(cast((select first 1 coalesce(l.jobtitle, l.codetitle) from bd_employe_in_insured l where l.id_employe_new = h.id_employes_chairman1_new and l.id_insureds_new = h.id_insured_med_new) as varchar(1000)) from 1 for 250),
+      substring(cast(c1.ident_number as varchar(1000)) from 1 for 12),
+      substring(cast((select first 1 coalesce(l.jobtitle, l.codetitle) from bd_employe_in_insured l where l.id_employe_new = h.id_employes_chairman2_new and l.id_insureds_new = h.id_insured_med_new) as varchar(1000)) from 1 for 250),
+      substring(cast(c2.ident_number as varchar(1000)) from 1 for 12),
+      substring(cast((select first 1 coalesce(l.jobtitle, l.codetitle) from bd_employe_in_insured l where l.id_employe_new = h.id_employes_chairman3_new and l.id_insureds_new = h.id_insured_med_new) as varchar(1000)) from 1 for 250),
+      substring(cast(c3.ident_number as varchar(1000)) from 1 for 12),
       substring(cast(v.ref_npay_other_no as varchar(1000)) from 1 for 250),
       substring(cast(v.ref_12week_no as varchar(1000)) from 1 for 250),
       null,
@@ -4919,8 +4919,8 @@ begin
       substring(cast(v.ref_otw_no as varchar(1000)) from 1 for 101),
       null,
       null,
-      null,
-      null,
+      substring(cast(a1.a_plan as varchar(1000)) from 1 for 100),
+      substring(cast(a2.a_plan as varchar(1000)) from 1 for 100),
       substring(cast(e.phone as varchar(1000)) from 1 for 30),
       null,
       substring(cast(h.note as varchar(1000)) from 1 for 300)
@@ -4932,12 +4932,12 @@ begin
     left join bd_address a1 on a1.id = coalesce(e.id_address_postmail, e.id_address_main)
     left join bd_address a2 on a2.id = e.id_address_main
     left join bd_address am on am.id = h.id_mo_addr
-    left join bd_employes_other d1 on d1.id = h.id_employes_doctor1_new
-    left join bd_employes_other d2 on d2.id = h.id_employes_doctor2_new
-    left join bd_employes_other d3 on d3.id = h.id_employes_doctor3_new
-    left join bd_employes_other c1 on c1.id = h.id_employes_chairman1_new
-    left join bd_employes_other c2 on c2.id = h.id_employes_chairman2_new
-    left join bd_employes_other c3 on c3.id = h.id_employes_chairman3_new
+    left join bd_employes_doc d1 on d1.id = h.id_employes_doctor1_new
+    left join bd_employes_doc d2 on d2.id = h.id_employes_doctor2_new
+    left join bd_employes_doc d3 on d3.id = h.id_employes_doctor3_new
+    left join bd_employes_doc c1 on c1.id = h.id_employes_chairman1_new
+    left join bd_employes_doc c2 on c2.id = h.id_employes_chairman2_new
+    left join bd_employes_doc c3 on c3.id = h.id_employes_chairman3_new
    where position(:sep || h.id || :sep in :sep || :str_id) > 0
    order by position(:sep || h.id || :sep in :sep || :str_id)
     into

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -62,6 +63,9 @@ protected:
                              QLatin1String(c[4]))});
         dm.BASE.connect(db.params());
         Benefits::setupBenefitDataSets(dm);
+        openJournal();
+    }
+    void openJournal() {
         journal = std::make_unique<TfrmHL>(dm, windows);
         journal->chooseRegisterFile = [this](const QString &proposed, const QString &) {
             ++dialogs;
@@ -184,6 +188,103 @@ TEST_F(RegisterExport, OneInsurerOnlyForARegisterAndTheNumberDialogOnce) {
     EXPECT_EQ(numberDialogs, QStringList{QStringLiteral("1234567890")});
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    expectFlagsReset();
+}
+
+TEST_F(RegisterExport, RowsTakeTheDoctorsRolesAndNumbersFromTheirLinks) {
+    db.run({
+        QStringLiteral("insert into bd_employes_doc (id, surname, fstname, ident_number) values "
+                       "(31, 'Сидоров', 'Олег', '000000000031')"),
+        QStringLiteral("insert into bd_employes_doc (id, surname, fstname, ident_number) values "
+                       "(32, 'Кузнецова', 'Вера', '000000000032')"),
+        // The first doctor through the link the case names, the chairman through his link at the
+        // case's medical organisation.
+        QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                       "type_object_ins, jobtitle) values (41, 31, 601, 2, 3, 'терапевт')"),
+        QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                       "type_object_ins, codetitle) values (42, 32, 601, 2, 3, 'заведующий отделением')"),
+        QStringLiteral("update bd_hl set id_employes_doctor1_new = 31, id_doctor_insured_1 = 41, "
+                       "id_employes_chairman1_new = 32, id_insured_med_new = 601 where id = 1"),
+    });
+    const QString row = QStringLiteral("select %1 from pr_export_multi_hl_to_xml('1,2,', ',') where id = %2");
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doctor"), QStringLiteral("1"))).toString(),
+              QStringLiteral("Сидоров Олег"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_chairman_vk"), QStringLiteral("1"))).toString(),
+              QStringLiteral("Кузнецова Вера"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doctor_role"), QStringLiteral("1"))).toString(),
+              QStringLiteral("терапевт"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doc_id"), QStringLiteral("1"))).toString(),
+              QStringLiteral("000000000031"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doctor2_role"), QStringLiteral("1"))).toString(),
+              QStringLiteral("заведующий отделением"));
+    EXPECT_EQ(scalar(row.arg(QStringLiteral("treat1_doc2_id"), QStringLiteral("1"))).toString(),
+              QStringLiteral("000000000032"));
+    // A case with no doctor has none of them.
+    EXPECT_TRUE(scalar(row.arg(QStringLiteral("treat1_doctor_role"), QStringLiteral("2"))).isNull());
+    EXPECT_TRUE(scalar(row.arg(QStringLiteral("treat1_doc2_id"), QStringLiteral("2"))).isNull());
+}
+
+TEST_F(RegisterExport, AFailingExportPutsTheModeFlagsBack) {
+    select({1, 2});
+    journal->runNumberDialog = [](const QString &) { throw std::runtime_error("обрыв связи"); };
+    journal->acVers177_nomer->trigger();
+    expectFlagsReset();
+    journal->chooseRegisterFile = [](const QString &, const QString &) -> QString {
+        throw std::runtime_error("обрыв связи");
+    };
+    journal->actVers0->trigger();
+    expectFlagsReset();
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_hl where batchno is not null")).toInt(), 0);
+}
+
+TEST_F(RegisterExport, NoToSigningKeepsTheFileAndForgetsItsName) {
+    db.run({
+        QStringLiteral("update bd_insureds_org set ogrn = '1027700132195', okpo = '12345678', inn = '7707083893', "
+                       "ceo = 'Петров' where id = 501"),
+        QStringLiteral("insert into bd_address (id, id_type_address, address) values (61, 1, 'Москва, ул. Тверская, 1')"),
+        QStringLiteral("insert into kl_region_koeff (id, code, name, val) values (9901, '1', 'без', 1)"),
+        QStringLiteral("insert into bd_employes_insur (id, surname, fstname, sex, birthday, snils, is_resident, "
+                       "id_doc_employes, id_address_main, id_country) values (14, 'Глебова', 'Анна', 1, "
+                       "'1980-05-05', '123-456-789 64', 0, 7, 61, (select id from kl_countrys where iso_dig = '112'))"),
+        QStringLiteral("insert into bd_doc_employes (id, id_employes_new, id_view_doc_employe, ser_doc, num_doc, "
+                       "datedoc, dept, type_object, is_actual) values (7, 14, (select first 1 id from "
+                       "kl_view_doc_employe where code = '21'), '4501', '123456', '2010-01-01', 'ОВД', 1, 1)"),
+        QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                       "type_object_ins, ismain) values (24, 14, 501, 1, 5, 1)"),
+        QStringLiteral("insert into bd_med_org (id, name, ogrn) values (31, 'Поликлиника', '1027700000001')"),
+        QStringLiteral("insert into bd_employes_doc (id, surname, shortname) values (41, 'Иванов', 'Иванов И.И.')"),
+        QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                       "type_object_ins, jobtitle) values (42, 41, 31, 2, 7, 'Терапевт')"),
+        QStringLiteral(
+            "insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, id_insured_med_new, number, "
+            "isfirst, iscopy, date_out, doc_dt1, id_cause_disability1, bdate_liberation1, edate_liberation1, "
+            "id_employes_doctor1_new, id_doctor_insured_1, bdate_period, edate_period, age_year_insured, "
+            "age_month_insured, calc_method, year1, year2, base_sum1, base_sum2, kf_short_day, payment_type, "
+            "account_bic, account_name, account, owner_flag, id_status, base_calc_days, base_avg_sal, "
+            "id_region_koeff, date_work) values (100, 14, 24, 2, 31, '123456789012', "
+            "1, 0, '2024-03-01', '2024-03-12', 1, '2024-03-01', '2024-03-10', 41, 42, '2024-03-01', '2024-03-10', "
+            "10, 0, 1, 2022, 2023, 500000, 600000, 1, 1, '044525225', 'Банк', '40817810000000000001', 1, 1, 730, "
+            "1506.85, 9901, '2024-03-11')"),
+        QStringLiteral("insert into bd_calc_hl (id, id_hl) values (1, 100)"),
+    });
+    journal.reset();
+    openJournal();
+    select({100});
+    journal->acVers177->trigger();
+    for (const auto &m : messages.shown())
+        ADD_FAILURE() << m.text.toStdString();
+    if (Benefits::frmMessErr)
+        ADD_FAILURE() << Benefits::frmMessErr->cxMemoErr->toPlainText().toStdString();
+    EXPECT_EQ(questions, 1);
+    QFile f(outDir + QStringLiteral("/r.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // The paper case passes with its doctor found through the doctor's link.
+    const QString xml = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<TREAT1_DOCTOR_ROLE>Терапевт</TREAT1_DOCTOR_ROLE>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<TREAT1_DOCTOR>Иванов</TREAT1_DOCTOR>")));
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
+    EXPECT_FALSE(scalar(QStringLiteral("select batchno from bd_hl where id = 100")).isNull());
     expectFlagsReset();
 }
 

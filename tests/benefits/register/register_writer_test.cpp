@@ -351,4 +351,137 @@ TEST_F(Writer, DriverProposesTheDefaultNameAndTakesDopNumBefore2015) {
                                      QStringLiteral("E_1234567890_1899_12_31_0001.xml")}));
 }
 
+// Whole files compared byte for byte with the hand-checked files of tests/fixtures/register177; a
+// missing file fails. On a difference the file written is left beside the test program
+// (<name>.actual.xml) to be looked at.
+TEST_F(Writer, FilesMatchTheirGoldenCopies) {
+    const auto with = [](QVariantMap r, const QVariantMap &changes) {
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            r[it.key()] = it.value();
+        return r;
+    };
+    const QList<QVariantMap> twoExcluded = {
+        {{"code_vid_excl", "1"}, {"START_DATE", QDate(2026, 2, 2)}, {"END_DATE", QDate(2026, 2, 3)},
+         {"ID_VID_EXCL", 1}},
+        {{"code_vid_excl", "2"}, {"START_DATE", QDate(2026, 2, 5)}, {"END_DATE", QDate(2026, 2, 6)},
+         {"ID_VID_EXCL", 2}}};
+    // Child care with the father of the case and no earnings base: what kind 5 requires.
+    const QVariantMap kind5 = {{"DOC_TYPE", 5},
+                               {"LN_CODE", "999020000000"},
+                               {"CERT_NO", "II-АБ 123456"},
+                               {"CERT_DT", QDate(2025, 6, 1)},
+                               {"CERT_BR", QDate(2025, 5, 20)},
+                               {"CERT_SURNAME", "Антонов"},
+                               {"CERT_NAME", "Пётр"},
+                               {"CHILD_SER", 1},
+                               {"MN_OUT", 0},
+                               {"MULTPATR", 0},
+                               {"HOLID_ORD_NO", "12-о"},
+                               {"HOLID_ORD_DT", QDate(2026, 2, 20)},
+                               {"HOLID_DT_ST", QDate(2026, 3, 1)},
+                               {"HOLID_DT_FN", QDate(2027, 11, 20)},
+                               {"DT1", QDate(2026, 3, 1)},
+                               {"DT2", QDate(2026, 3, 31)}};
+    struct Case {
+        const char *file;
+        QVariantMap row;
+        bool asRegister;
+        QList<QVariantMap> excluded;
+    } cases[] = {
+        {"kind1_eln_register", with(case1(1), {{"LN_TYPE", 1}, {"REASON2", "17"}}), true, {}},
+        {"kind1_eln_unload", with(case1(1), {{"LN_TYPE", 1}, {"REASON2", "17"}}), false, {}},
+        {"kind5_special", with(case1(1), kind5), true, {}},
+        {"kind3_special",
+         with(case1(1), {{"DOC_TYPE", 3}, {"LN_CODE", "999000000000"}, {"DT1", QDate(2026, 1, 10)},
+                         {"DT2", QDate(2026, 1, 10)}, {"KRV_PAYMENT", 700.25}, {"REF_12WEEK_NO", "17"},
+                         {"REF_12WEEK_DT", QDate(2026, 1, 9)}}),
+         true, {}},
+        {"doc_type_11", with(case1(1), {{"DOC_TYPE", 11}}), true, {}},
+        {"tag_with_kpp_ogrn", with(case1(1), {{"EMPL_KPP", "770101001"}, {"EMPL_OGRN", "1027700000001"}}), true, {}},
+        {"payment_by_post_kladr",
+         with(case1(1), {{"PAYMENT_TYPE", 0}, {"ADDR_GUID", QVariant()}, {"ADDR_KLADR", "7700000000000"},
+                         {"ADDR2_GUID", QVariant()}, {"ADDR2_KLADR", "7700000000001"}, {"POST_INDEX", "101001"}}),
+         true, {}},
+        {"payment_by_card_guid",
+         with(case1(1), {{"PAYMENT_TYPE", 2}, {"PAYCARD_NUM", "2200000000000001"}, {"ADDR_KLADR", ""}}), true, {}},
+        {"two_excluded_periods", case1(1), true, twoExcluded},
+        {"base_sums", with(case1(1), {{"BASE_SUM2", 1234.5}}), true, {}},
+        {"reason2_17",
+         with(case1(1), {{"REASON2", "17"}, {"DATE1", QDate(2026, 2, 3)}, {"DATE2", QDate(2026, 2, 24)},
+                         {"VOUCHER_NO", "77"}, {"VOUCHER_OGRN", "1027700000002"}}),
+         true, {}},
+        {"reason2_017", with(case1(1), {{"REASON2", "017"}, {"DATE1", QDate(2026, 2, 3)}}), true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        store.rows = {c.row};
+        store.excluded.clear();
+        store.excluded[1] = c.excluded;
+        store.status.clear();
+        listErrors.clear();
+        int count = 0;
+        const QString xml = write(c.asRegister, &count);
+        EXPECT_TRUE(listErrors.isEmpty()) << listErrors.join(u'\n').toStdString();
+        EXPECT_EQ(count, 1);
+        QFile written(dir + QStringLiteral("/r.xml"));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QFile golden(QStringLiteral(VELGOR_FIXTURES_DIR "/register177/%1.xml").arg(QLatin1String(c.file)));
+        const bool present = golden.open(QIODevice::ReadOnly);
+        if (!present || golden.readAll() != bytes) {
+            QFile actual(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.actual.xml").arg(QLatin1String(c.file)));
+            if (actual.open(QIODevice::WriteOnly))
+                actual.write(bytes);
+            ADD_FAILURE() << (present ? "differs from its golden copy" : "missing golden file");
+        }
+    }
+}
+
+TEST_F(Writer, Version174AsksAgainUntilTheProposedNameIsKept) {
+    version = QStringLiteral("174");
+    QString exportFile;
+    QStringList answers = {dir + QStringLiteral("/other.xml"), dir + QStringLiteral("/E_1_2026_03_02_01.xml")};
+    int dialogs = 0;
+    TDMXMLHL::Hooks hooks;
+    hooks.saveDialog = [&](const QString &proposed, const QString &) -> QString {
+        EXPECT_EQ(proposed, QStringLiteral("E_1_2026_03_02_01.xml"));
+        ++dialogs;
+        return answers.takeFirst();
+    };
+    hooks.message = [this](const QString &t, const QString &) { messages << t; };
+    TDMXMLHL driver(env(), exportFile, dir, 2026, hooks);
+    EXPECT_EQ(driver.ChooseFileName(QStringLiteral("E_1_2026_03_02_01:"), 2011, QString()),
+              dir + QStringLiteral("/E_1_2026_03_02_01.xml"));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "Изменение наименования файла доступно в меню:\rВывод с заданным номером реестра")});
+    // A cancelled dialog ends the loop; in version 1.7.7 any name is taken at once.
+    answers = {QString()};
+    EXPECT_TRUE(driver.ChooseFileName(QStringLiteral("E_1_2026_03_02_01:"), 2011, QString()).isEmpty());
+    version = QStringLiteral("177");
+    answers = {dir + QStringLiteral("/other.xml")};
+    TDMXMLHL driver177(env(), exportFile, dir, 2026, hooks);
+    EXPECT_EQ(driver177.ChooseFileName(QStringLiteral("E_1_2026_03_02_01:"), 2011, QString()),
+              dir + QStringLiteral("/other.xml"));
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(Writer, Reason2Of17RequiresTheVoucherButNot017) {
+    QVariantMap r = case1(1);
+    r["DATE1"] = QDate(2026, 2, 3);
+    r["REASON2"] = "17";
+    store.rows = {r};
+    write(true);
+    const QString errors = listErrors.join(u'\n');
+    EXPECT_TRUE(errors.contains(QStringLiteral("Дата окончания путевки"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("ОГРН санатория или клиники НИИ")));
+    store.rows[0]["REASON2"] = "017";
+    store.status.clear();
+    listErrors.clear();
+    int count = 0;
+    write(true, &count);
+    EXPECT_TRUE(listErrors.isEmpty()) << listErrors.join(u'\n').toStdString();
+    EXPECT_EQ(count, 1);
+}
+
 } // namespace
