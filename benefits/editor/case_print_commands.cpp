@@ -5,6 +5,7 @@
 #include <benefits/dialogs/setup_printer.h>
 #include <benefits/print/case_prints.h>
 #include <benefits/register/db_register_store.h>
+#include <benefits/dialogs/register_file_dialog.h>
 #include <benefits/register/export_driver.h>
 #include <benefits/validation/check_hl_record.h>
 #include <core/data/register_lookups.h>
@@ -164,21 +165,7 @@ void TfrEditHL::actXMLExecute() {
     env.currentCase = editCase;
     env.softwareVersion = Core::GetFileVersionStr(QCoreApplication::applicationFilePath());
     env.message = message;
-    Register::TDMXMLHL::Hooks hooks;
-    hooks.message = message;
-    hooks.busy = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-    hooks.saveDialog = [this](const QString &proposed, const QString &folder) {
-        if (chooseXmlFile)
-            return chooseXmlFile(proposed, folder);
-        QDir().mkpath(folder);
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Местоположение файла XML"), folder + proposed,
-                                            QStringLiteral("XML документ (*.xml)"));
-    };
+    const Register::TDMXMLHL::Hooks hooks = DesktopRegisterHooks(this, message, &chooseXmlFile);
     Register::TDMXMLHL driver(env, m_dm.ExportFileName, Core::AppPath, Core::ReportYear, hooks);
     const int result = driver.ExportCase(editCase, &errors);
     // Only a file this export wrote is removed: a file the user had at the chosen path stays.

@@ -14,6 +14,7 @@
 #include <core/util/text_services.h>
 #include <benefits/journal/export_errors_window.h>
 #include <benefits/register/db_register_store.h>
+#include <benefits/dialogs/register_file_dialog.h>
 #include <benefits/register/export_driver.h>
 #include <QFile>
 #include <core/util/constants.h>
@@ -755,21 +756,7 @@ void TfrmHL::btExportXMLClick() {
         Platform::Ui::ShowMessageBox(text, caption, Platform::Ui::Mb::IconInformation);
     };
     env.message = message;
-    Register::TDMXMLHL::Hooks hooks;
-    hooks.message = message;
-    hooks.busy = [](bool busy) {
-        if (busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-    };
-    hooks.saveDialog = [this](const QString &proposed, const QString &folder) {
-        if (chooseRegisterFile)
-            return chooseRegisterFile(proposed, folder);
-        QDir().mkpath(folder);
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Местоположение файла XML"), folder + proposed,
-                                            QStringLiteral("XML документ (*.xml)"));
-    };
+    const Register::TDMXMLHL::Hooks hooks = DesktopRegisterHooks(this, message, &chooseRegisterFile);
     const int editId = Core::EditHLId;
     struct Reopen {
         TfrmHL *self;
