@@ -2,6 +2,8 @@
 
 #include <spreadsheet/sheets/back_ends.h>
 
+#include <csignal>
+
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
@@ -314,6 +316,10 @@ void connectDesktop(TSSOCalc::Uno &m, const TSSOCalcSettings &settings)
 {
     if (m.desktop.is())
         return;
+    // The office is another process: when it ends while a call is on its way, writing to the
+    // pipe must fail with an error the bridge raises, not end this program with SIGPIPE.
+    static const bool pipeSignalIgnored = [] { return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }();
+    (void)pipeSignalIgnored;
     try {
         QString exe;
         const QString folder = programFolder(settings.OfficePath, &exe);
