@@ -197,25 +197,6 @@ TEST_F(CalcTest, ConnectTakesTheCurrentSpreadsheetAndReleaseLeavesItOpen)
     EXPECT_FALSE(calc->FormatsDates());
 }
 
-TEST_F(CalcTest, AfterATextDocumentConnectMakesANewHiddenSpreadsheet)
-{
-    const QString text = writeFile(QStringLiteral("письмо.fodt"), R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
- <office:body><office:text><text:p>Письмо</text:p></office:text></office:body></office:document>
-)");
-    ASSERT_TRUE(Office::open(text));
-    const int documents = calc->DocumentCount();
-    TSSOCalc other(Office::settings());
-    EXPECT_TRUE(other.Connect()) << "a text document is not taken";
-    EXPECT_EQ(calc->DocumentCount(), documents + 1);
-    EXPECT_FALSE(other.GetAppVisible());
-    EXPECT_EQ(other.GetSheetCount(), 1);
-    other.CloseDocument();
-    EXPECT_EQ(calc->DocumentCount(), documents);
-}
-
 TEST_F(CalcTest, ValuesAreWrittenAndReadAsTheOfficeHoldsThem)
 {
     calc->SetCellValue(0, 0, QStringLiteral("одна\r\nдве"));
@@ -450,4 +431,25 @@ TEST_F(CalcTest, SeventyThousandRowsThroughTheWriter)
     ASSERT_TRUE(name);
     EXPECT_EQ(book.styles[size_t(name->style)].numberFormat, QStringLiteral("@"));
     EXPECT_TRUE(isDateValue(valueOf(book, 0, 3, 2))) << "a date column is shown as dates";
+}
+
+// Last of the office's tests: the text document goes to the office through a second start on
+// its profile, after which the office once ended during the test that followed.
+TEST_F(CalcTest, AfterATextDocumentConnectMakesANewHiddenSpreadsheet)
+{
+    const QString text = writeFile(QStringLiteral("письмо.fodt"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text><text:p>Письмо</text:p></office:text></office:body></office:document>
+)");
+    ASSERT_TRUE(Office::open(text));
+    const int documents = calc->DocumentCount();
+    TSSOCalc other(Office::settings());
+    EXPECT_TRUE(other.Connect()) << "a text document is not taken";
+    EXPECT_EQ(calc->DocumentCount(), documents + 1);
+    EXPECT_FALSE(other.GetAppVisible());
+    EXPECT_EQ(other.GetSheetCount(), 1);
+    other.CloseDocument();
+    EXPECT_EQ(calc->DocumentCount(), documents);
 }
