@@ -899,6 +899,14 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "REP_REQUEST_WORD", 133},
     {K::Procedure, "REP_INVENTORY_WORD", 133},
     {K::Procedure, "REP_INVENTORY_WORD_EMPL", 133},
+    // The transfer lines' conversion into benefit cases.
+    {K::Exception, "E_TEMP1_VALUE", 133},
+    {K::Procedure, "PR_TEMP1_TARGET", 133},
+    {K::Procedure, "PR_TEMP1_CASE_VALUE", 133},
+    {K::Procedure, "PR_TEMP1_DATE", 133},
+    {K::Procedure, "PR_TEMP1_DOCTOR", 133},
+    {K::Procedure, "PR_INSERT_TEMP1_CASE", 133},
+    {K::Procedure, "PR_INSERT_TEMP1", 133},
 };
 
 } // namespace

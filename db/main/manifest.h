@@ -7,7 +7,7 @@ namespace Db {
 // The schema version this program works with.
 constexpr int kMainSchemaVersion = 133;
 
-enum class ObjectKind { Domain, Table, Column, Index, Generator, Trigger, Procedure };
+enum class ObjectKind { Domain, Table, Column, Index, Generator, Trigger, Procedure, Exception };
 
 // The baseline schema: db/main/scripts make a database of this version, and db/main/versions holds
 // one script for each later version up to kMainSchemaVersion.

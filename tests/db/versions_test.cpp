@@ -42,6 +42,7 @@ bool exists(Platform::Db::Attachment &att, const Db::SchemaObject &o) {
     case ObjectKind::Generator: sql = QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = :N"); break;
     case ObjectKind::Trigger: sql = QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = :N"); break;
     case ObjectKind::Procedure: sql = QStringLiteral("select count(*) from rdb$procedures where rdb$procedure_name = :N"); break;
+    case ObjectKind::Exception: sql = QStringLiteral("select count(*) from rdb$exceptions where rdb$exception_name = :N"); break;
     case ObjectKind::Column:
         sql = QStringLiteral("select count(*) from rdb$relation_fields where trim(rdb$relation_name) || '.' || "
                              "trim(rdb$field_name) = :N");

@@ -5431,3 +5431,1170 @@ begin
 end^
 
 SET TERM ; ^
+
+/* The benefit cases that come in as transfer lines (a scanned 2D code, a register file): the lines
+   are in TEMP1, each "NAME~value~table~lookup table~column~lookup column~kind~" with every field
+   escaped as PR_TEMP1_FIELD reads it. PR_INSERT_TEMP1 makes one case for the lines from each
+   BATCH_NO line to the next. Where a value lands is decided here, from the element name alone:
+   the table and column fields of a line are never read. */
+CREATE EXCEPTION E_TEMP1_VALUE 'Ошибка в данных загрузки';
+
+SET TERM ^ ;
+
+/* Where an element of a case line goes: a column of BD_HL (COL), looked up in LOOKUP_TBL by
+   LOOKUP_COL when that is given, the value converted by KIND ("I" integer, "N" number, "D" date,
+   else text); or a reference or order of the case (REF_COL, the column of BD_HL that refers to
+   it, and REF_LOOKUP_COL, its column the value fills). Null for the elements that make persons,
+   documents, addresses, organisations, doctors and relatives, and for unknown names. */
+CREATE OR ALTER PROCEDURE PR_TEMP1_TARGET (NM VARCHAR(100))
+RETURNS (COL VARCHAR(31), LOOKUP_TBL VARCHAR(31), LOOKUP_COL VARCHAR(31), KIND CHAR(1),
+         REF_COL VARCHAR(31), REF_LOOKUP_COL VARCHAR(31)) AS
+begin
+  col =
+    case nm
+      when 'INFO' then 'INFO'
+      when 'TYPE_INFO' then 'TYPE_INFO'
+      when 'RECALC_REASON_CODE' then 'ID_RECALC_REASON'
+      when 'AVG_SAL' then 'AVG_SAL'
+      when 'MULTPATR' then 'MULTPATR'
+      when 'CODE_NUCLEAR' then 'CODE_NUCLEAR'
+      when 'KRV_DEPT_CODE' then 'KRV_DEPT_CODE'
+      when 'DOC_TYPE' then 'ID_VIEW_AID'
+      when 'DOC_DT1' then 'DOC_DT1'
+      when 'OWNER_FLAG' then 'OWNER_FLAG'
+      when 'PAYMENT_TYPE' then 'PAYMENT_TYPE'
+      when 'ACCOUNT_BIC' then 'ACCOUNT_BIC'
+      when 'ACCOUNT' then 'ACCOUNT'
+      when 'ACCOUNT_NAME' then 'ACCOUNT_NAME'
+      when 'PAYCARD_FLAG' then 'PAYCARD_FLAG'
+      when 'PAYCARD_NUM' then 'PAYCARD_NUM'
+      when 'BASE_CALC_DAYS' then 'BASE_CALC_DAYS'
+      when 'BASE_AVG_SAL' then 'BASE_AVG_SAL'
+      when 'BASE_AVG_DAILY_SAL' then 'AVG_DAY_SUMM'
+      when 'YEAR_CHANGE_FLAG' then 'YEAR_CHANGE_FLAG'
+      when 'YEAR1_OLD' then 'YEAR1_OLD'
+      when 'YEAR2_OLD' then 'YEAR2_OLD'
+      when 'YEAR1' then 'YEAR1'
+      when 'YEAR2' then 'YEAR2'
+      when 'BASE_SUM1' then 'BASE_SUM1'
+      when 'BASE_SUM2' then 'BASE_SUM2'
+      when 'KF_SHORT_DAY' then 'KF_SHORT_DAY'
+      when 'KF_REG' then 'ID_REGION_KOEFF'
+      when 'LIVE_COND_FLAG' then 'LIVE_COND_FLAG'
+      when 'LIVE_COND' then 'ID_LIVE_CONDITION'
+      when 'CALC_MH_PERIOD_FINISH' then 'CALC_MH_PERIOD_FINISH'
+      when 'CALC_MH_PERIOD_START' then 'CALC_MH_PERIOD_START'
+      when 'INSUR_YY' then 'AGE_YEAR_INSURED'
+      when 'INSUR_MM' then 'AGE_MONTH_INSURED'
+      when 'NOT_INSUR_YY' then 'AGE_YEAR_NOTINSURED'
+      when 'NOT_INSUR_MM' then 'AGE_MONTH_NOTINSURED'
+      when 'LN_CODE' then 'NUMBER'
+      when 'PREV_LN_CODE' then 'ID_HL_PARENT'
+      when 'LN_TYPE' then 'IS_SHORT_REESTR'
+      when 'PRIMARY_FLAG' then 'ISFIRST'
+      when 'DUPLICATE_FLAG' then 'ISCOPY'
+      when 'CHANGE_LN' then 'DOUBLE_NUMBER'
+      when 'LN_DATE' then 'DATE_OUT'
+      when 'REASON1' then 'ID_CAUSE_DISABILITY1'
+      when 'REASON2' then 'ID_ADD_CAUSE_DISABILITY'
+      when 'REASON3' then 'ID_CAUSE_DISABILITY2'
+      when 'PARENT_CODE' then 'BASE_NUMBER'
+      when 'DATE1' then 'BDATE_PERMIT'
+      when 'DATE2' then 'EDATE_PERMIT'
+      when 'VOUCHER_NO' then 'NUMBER_PERMIT'
+      when 'SERV1_DAYS' then 'SERV1_DAYS'
+      when 'SERV2_DAYS' then 'SERV2_DAYS'
+      when 'PREGN12W_FLAG' then 'ISEARLYPERIOD'
+      when 'HOSPITAL_DT1' then 'BDATE_STACIONARY'
+      when 'HOSPITAL_DT2' then 'EDATE_STACIONARY'
+      when 'HOSPITAL_BREACH_CODE' then 'ID_VIOLATION_TREATMENT'
+      when 'HOSPITAL_BREACH_DT' then 'VT_DATE'
+      when 'MSE_DT1' then 'DATE_IN_MSE'
+      when 'MSE_DT2' then 'DATE_REG_MSE'
+      when 'MSE_DT3' then 'DATE_VIEW_MSE'
+      when 'MSE_INVALID_GROUP' then 'ISINVALIDCHANGE'
+      when 'MSE_INVALID_DAYS' then 'MSE_INVALID_DAYS'
+      when 'MSE_RESULT' then 'ID_STATUS_DISABILITY'
+      when 'TREAT1_DT1' then 'BDATE_LIBERATION1'
+      when 'TREAT1_DT2' then 'EDATE_LIBERATION1'
+      when 'TREAT2_DT1' then 'BDATE_LIBERATION2'
+      when 'TREAT2_DT2' then 'EDATE_LIBERATION2'
+      when 'TREAT3_DT1' then 'BDATE_LIBERATION3'
+      when 'TREAT3_DT2' then 'EDATE_LIBERATION3'
+      when 'OTHER_STATE_DT' then 'DATE_OTHER'
+      when 'RETURN_DATE_LPU' then 'DATE_WORK'
+      when 'CALC_METHOD' then 'CALC_METHOD'
+      when 'CALC_CONDITION1' then 'ID_CONDITION_CALCULUS1'
+      when 'CALC_CONDITION2' then 'ID_CONDITION_CALCULUS2'
+      when 'CALC_CONDITION3' then 'ID_CONDITION_CALCULUS3'
+      when 'FORM1_DT' then 'DATE_FORM_N1'
+      when 'RETURN_DATE_EMPL' then 'BDATE_WORK_INSURE'
+      when 'DT1' then 'BDATE_PERIOD'
+      when 'DT2' then 'EDATE_PERIOD'
+      when 'CALC_DAYS' then 'CALC_DAYS'
+      when 'EMPL_PAYMENT' then 'SUMM_INSURED'
+      when 'KRV_PAYMENT' then 'SUMM_KRV'
+      when 'ROLE_WAGE' then 'ROLE_WAGE'
+      when 'HOLID_TYPE' then 'HOLID_TYPE'
+      when 'CHILD_SER' then 'CHILD_SER'
+      when 'MH_OUT' then 'MN_OUT'
+      when 'OTHER_CHILD_FLAG_DT' then 'OTHER_CHILD_FLAG_DT'
+      when 'OTHER_CHILD_FLAG_BR' then 'OTHER_CHILD_FLAG_BR'
+      when 'WARD_FLAG' then 'WARD_FLAG'
+      when 'DT2_FACT' then 'DT2_FACT'
+      when 'CALC_PERIOD' then 'CALC_PERIOD'
+      when 'REASON_EMPL' then 'REASON_EMPL'
+      when 'EMPL_NOTE' then 'NOTES'
+      else null end;
+  lookup_tbl =
+    case nm
+      when 'INFO' then null
+      when 'TYPE_INFO' then null
+      when 'RECALC_REASON_CODE' then 'KL_RECALC_REASON'
+      when 'AVG_SAL' then null
+      when 'MULTPATR' then null
+      when 'CODE_NUCLEAR' then null
+      when 'KRV_DEPT_CODE' then null
+      when 'DOC_TYPE' then 'KL_VIEW_AID'
+      when 'DOC_DT1' then null
+      when 'OWNER_FLAG' then null
+      when 'PAYMENT_TYPE' then null
+      when 'ACCOUNT_BIC' then null
+      when 'ACCOUNT' then null
+      when 'ACCOUNT_NAME' then null
+      when 'PAYCARD_FLAG' then null
+      when 'PAYCARD_NUM' then null
+      when 'BASE_CALC_DAYS' then null
+      when 'BASE_AVG_SAL' then null
+      when 'BASE_AVG_DAILY_SAL' then null
+      when 'YEAR_CHANGE_FLAG' then null
+      when 'YEAR1_OLD' then null
+      when 'YEAR2_OLD' then null
+      when 'YEAR1' then null
+      when 'YEAR2' then null
+      when 'BASE_SUM1' then null
+      when 'BASE_SUM2' then null
+      when 'KF_SHORT_DAY' then null
+      when 'KF_REG' then 'KL_REGION_KOEFF'
+      when 'LIVE_COND_FLAG' then null
+      when 'LIVE_COND' then 'KL_LIVE_CONDITION'
+      when 'CALC_MH_PERIOD_FINISH' then null
+      when 'CALC_MH_PERIOD_START' then null
+      when 'INSUR_YY' then null
+      when 'INSUR_MM' then null
+      when 'NOT_INSUR_YY' then null
+      when 'NOT_INSUR_MM' then null
+      when 'LN_CODE' then null
+      when 'PREV_LN_CODE' then 'BD_HL'
+      when 'LN_TYPE' then null
+      when 'PRIMARY_FLAG' then null
+      when 'DUPLICATE_FLAG' then null
+      when 'CHANGE_LN' then null
+      when 'LN_DATE' then null
+      when 'REASON1' then 'KL_CAUSE_DISABILITY'
+      when 'REASON2' then 'KL_ADD_CAUSE_DISABILITY'
+      when 'REASON3' then 'KL_CAUSE_DISABILITY'
+      when 'PARENT_CODE' then null
+      when 'DATE1' then null
+      when 'DATE2' then null
+      when 'VOUCHER_NO' then null
+      when 'SERV1_DAYS' then null
+      when 'SERV2_DAYS' then null
+      when 'PREGN12W_FLAG' then null
+      when 'HOSPITAL_DT1' then null
+      when 'HOSPITAL_DT2' then null
+      when 'HOSPITAL_BREACH_CODE' then 'KL_VIOLATION_TREATMENT'
+      when 'HOSPITAL_BREACH_DT' then null
+      when 'MSE_DT1' then null
+      when 'MSE_DT2' then null
+      when 'MSE_DT3' then null
+      when 'MSE_INVALID_GROUP' then null
+      when 'MSE_INVALID_DAYS' then null
+      when 'MSE_RESULT' then 'KL_STATUS_DISABILITY'
+      when 'TREAT1_DT1' then null
+      when 'TREAT1_DT2' then null
+      when 'TREAT2_DT1' then null
+      when 'TREAT2_DT2' then null
+      when 'TREAT3_DT1' then null
+      when 'TREAT3_DT2' then null
+      when 'OTHER_STATE_DT' then null
+      when 'RETURN_DATE_LPU' then null
+      when 'CALC_METHOD' then null
+      when 'CALC_CONDITION1' then 'KL_CONDITION_CALCULUS'
+      when 'CALC_CONDITION2' then 'KL_CONDITION_CALCULUS'
+      when 'CALC_CONDITION3' then 'KL_CONDITION_CALCULUS'
+      when 'FORM1_DT' then null
+      when 'RETURN_DATE_EMPL' then null
+      when 'DT1' then null
+      when 'DT2' then null
+      when 'CALC_DAYS' then null
+      when 'EMPL_PAYMENT' then null
+      when 'KRV_PAYMENT' then null
+      when 'ROLE_WAGE' then null
+      when 'HOLID_TYPE' then null
+      when 'CHILD_SER' then null
+      when 'MH_OUT' then null
+      when 'OTHER_CHILD_FLAG_DT' then null
+      when 'OTHER_CHILD_FLAG_BR' then null
+      when 'WARD_FLAG' then null
+      when 'DT2_FACT' then null
+      when 'CALC_PERIOD' then null
+      when 'REASON_EMPL' then null
+      when 'EMPL_NOTE' then null
+      else null end;
+  lookup_col =
+    case nm
+      when 'INFO' then null
+      when 'TYPE_INFO' then null
+      when 'RECALC_REASON_CODE' then 'INT_CODE'
+      when 'AVG_SAL' then null
+      when 'MULTPATR' then null
+      when 'CODE_NUCLEAR' then null
+      when 'KRV_DEPT_CODE' then null
+      when 'DOC_TYPE' then 'CODE'
+      when 'DOC_DT1' then null
+      when 'OWNER_FLAG' then null
+      when 'PAYMENT_TYPE' then null
+      when 'ACCOUNT_BIC' then null
+      when 'ACCOUNT' then null
+      when 'ACCOUNT_NAME' then null
+      when 'PAYCARD_FLAG' then null
+      when 'PAYCARD_NUM' then null
+      when 'BASE_CALC_DAYS' then null
+      when 'BASE_AVG_SAL' then null
+      when 'BASE_AVG_DAILY_SAL' then null
+      when 'YEAR_CHANGE_FLAG' then null
+      when 'YEAR1_OLD' then null
+      when 'YEAR2_OLD' then null
+      when 'YEAR1' then null
+      when 'YEAR2' then null
+      when 'BASE_SUM1' then null
+      when 'BASE_SUM2' then null
+      when 'KF_SHORT_DAY' then null
+      when 'KF_REG' then 'CODE'
+      when 'LIVE_COND_FLAG' then null
+      when 'LIVE_COND' then 'CODE'
+      when 'CALC_MH_PERIOD_FINISH' then null
+      when 'CALC_MH_PERIOD_START' then null
+      when 'INSUR_YY' then null
+      when 'INSUR_MM' then null
+      when 'NOT_INSUR_YY' then null
+      when 'NOT_INSUR_MM' then null
+      when 'LN_CODE' then null
+      when 'PREV_LN_CODE' then 'NUMBER'
+      when 'LN_TYPE' then null
+      when 'PRIMARY_FLAG' then null
+      when 'DUPLICATE_FLAG' then null
+      when 'CHANGE_LN' then null
+      when 'LN_DATE' then null
+      when 'REASON1' then 'CODE'
+      when 'REASON2' then 'CODE'
+      when 'REASON3' then 'CODE'
+      when 'PARENT_CODE' then null
+      when 'DATE1' then null
+      when 'DATE2' then null
+      when 'VOUCHER_NO' then null
+      when 'SERV1_DAYS' then null
+      when 'SERV2_DAYS' then null
+      when 'PREGN12W_FLAG' then null
+      when 'HOSPITAL_DT1' then null
+      when 'HOSPITAL_DT2' then null
+      when 'HOSPITAL_BREACH_CODE' then 'CODE'
+      when 'HOSPITAL_BREACH_DT' then null
+      when 'MSE_DT1' then null
+      when 'MSE_DT2' then null
+      when 'MSE_DT3' then null
+      when 'MSE_INVALID_GROUP' then null
+      when 'MSE_INVALID_DAYS' then null
+      when 'MSE_RESULT' then 'CODE'
+      when 'TREAT1_DT1' then null
+      when 'TREAT1_DT2' then null
+      when 'TREAT2_DT1' then null
+      when 'TREAT2_DT2' then null
+      when 'TREAT3_DT1' then null
+      when 'TREAT3_DT2' then null
+      when 'OTHER_STATE_DT' then null
+      when 'RETURN_DATE_LPU' then null
+      when 'CALC_METHOD' then null
+      when 'CALC_CONDITION1' then 'CODE'
+      when 'CALC_CONDITION2' then 'CODE'
+      when 'CALC_CONDITION3' then 'CODE'
+      when 'FORM1_DT' then null
+      when 'RETURN_DATE_EMPL' then null
+      when 'DT1' then null
+      when 'DT2' then null
+      when 'CALC_DAYS' then null
+      when 'EMPL_PAYMENT' then null
+      when 'KRV_PAYMENT' then null
+      when 'ROLE_WAGE' then null
+      when 'HOLID_TYPE' then null
+      when 'CHILD_SER' then null
+      when 'MH_OUT' then null
+      when 'OTHER_CHILD_FLAG_DT' then null
+      when 'OTHER_CHILD_FLAG_BR' then null
+      when 'WARD_FLAG' then null
+      when 'DT2_FACT' then null
+      when 'CALC_PERIOD' then null
+      when 'REASON_EMPL' then null
+      when 'EMPL_NOTE' then null
+      else null end;
+  kind =
+    case nm
+      when 'INFO' then 'I'
+      when 'TYPE_INFO' then 'I'
+      when 'RECALC_REASON_CODE' then 'I'
+      when 'AVG_SAL' then 'N'
+      when 'MULTPATR' then 'I'
+      when 'CODE_NUCLEAR' then 'I'
+      when 'KRV_DEPT_CODE' then 'S'
+      when 'DOC_TYPE' then 'Z'
+      when 'DOC_DT1' then 'D'
+      when 'OWNER_FLAG' then 'I'
+      when 'PAYMENT_TYPE' then 'I'
+      when 'ACCOUNT_BIC' then 'S'
+      when 'ACCOUNT' then 'S'
+      when 'ACCOUNT_NAME' then 'S'
+      when 'PAYCARD_FLAG' then 'S'
+      when 'PAYCARD_NUM' then 'S'
+      when 'BASE_CALC_DAYS' then 'I'
+      when 'BASE_AVG_SAL' then 'N'
+      when 'BASE_AVG_DAILY_SAL' then 'N'
+      when 'YEAR_CHANGE_FLAG' then 'I'
+      when 'YEAR1_OLD' then 'I'
+      when 'YEAR2_OLD' then 'I'
+      when 'YEAR1' then 'I'
+      when 'YEAR2' then 'I'
+      when 'BASE_SUM1' then 'N'
+      when 'BASE_SUM2' then 'N'
+      when 'KF_SHORT_DAY' then 'N'
+      when 'KF_REG' then 'N'
+      when 'LIVE_COND_FLAG' then 'I'
+      when 'LIVE_COND' then 'I'
+      when 'CALC_MH_PERIOD_FINISH' then 'D'
+      when 'CALC_MH_PERIOD_START' then 'D'
+      when 'INSUR_YY' then 'I'
+      when 'INSUR_MM' then 'I'
+      when 'NOT_INSUR_YY' then 'I'
+      when 'NOT_INSUR_MM' then 'I'
+      when 'LN_CODE' then 'Z'
+      when 'PREV_LN_CODE' then 'Z'
+      when 'LN_TYPE' then 'I'
+      when 'PRIMARY_FLAG' then 'I'
+      when 'DUPLICATE_FLAG' then 'I'
+      when 'CHANGE_LN' then 'S'
+      when 'LN_DATE' then 'D'
+      when 'REASON1' then 'I'
+      when 'REASON2' then 'I'
+      when 'REASON3' then 'I'
+      when 'PARENT_CODE' then 'S'
+      when 'DATE1' then 'D'
+      when 'DATE2' then 'D'
+      when 'VOUCHER_NO' then 'S'
+      when 'SERV1_DAYS' then 'Z'
+      when 'SERV2_DAYS' then 'Z'
+      when 'PREGN12W_FLAG' then 'I'
+      when 'HOSPITAL_DT1' then 'D'
+      when 'HOSPITAL_DT2' then 'D'
+      when 'HOSPITAL_BREACH_CODE' then 'I'
+      when 'HOSPITAL_BREACH_DT' then 'D'
+      when 'MSE_DT1' then 'D'
+      when 'MSE_DT2' then 'D'
+      when 'MSE_DT3' then 'D'
+      when 'MSE_INVALID_GROUP' then 'I'
+      when 'MSE_INVALID_DAYS' then 'I'
+      when 'MSE_RESULT' then 'I'
+      when 'TREAT1_DT1' then 'D'
+      when 'TREAT1_DT2' then 'D'
+      when 'TREAT2_DT1' then 'D'
+      when 'TREAT2_DT2' then 'D'
+      when 'TREAT3_DT1' then 'D'
+      when 'TREAT3_DT2' then 'D'
+      when 'OTHER_STATE_DT' then 'D'
+      when 'RETURN_DATE_LPU' then 'D'
+      when 'CALC_METHOD' then 'I'
+      when 'CALC_CONDITION1' then 'I'
+      when 'CALC_CONDITION2' then 'I'
+      when 'CALC_CONDITION3' then 'I'
+      when 'FORM1_DT' then 'D'
+      when 'RETURN_DATE_EMPL' then 'D'
+      when 'DT1' then 'D'
+      when 'DT2' then 'D'
+      when 'CALC_DAYS' then 'I'
+      when 'EMPL_PAYMENT' then 'N'
+      when 'KRV_PAYMENT' then 'N'
+      when 'ROLE_WAGE' then 'N'
+      when 'HOLID_TYPE' then 'I'
+      when 'CHILD_SER' then 'I'
+      when 'MH_OUT' then 'I'
+      when 'OTHER_CHILD_FLAG_DT' then 'I'
+      when 'OTHER_CHILD_FLAG_BR' then 'I'
+      when 'WARD_FLAG' then 'I'
+      when 'DT2_FACT' then 'D'
+      when 'CALC_PERIOD' then 'D'
+      when 'REASON_EMPL' then 'I'
+      when 'EMPL_NOTE' then 'S'
+      else null end;
+  ref_col =
+    case nm
+      when 'REF_12WEEK_NO' then 'ID_REFERENCE_12WEEK'
+      when 'REF_12WEEK_DT' then 'ID_REFERENCE_12WEEK'
+      when 'WORK_CONTRACT_START_DT' then 'ID_REFERENCE_CONTRACT'
+      when 'WORK_CONTRACT_FINISH_DT' then 'ID_REFERENCE_CONTRACT'
+      when 'CERT_NO' then 'ID_REFERENCE_BASE'
+      when 'CERT_DT' then 'ID_REFERENCE_BASE'
+      when 'CERT_BR' then 'ID_REFERENCE_BASE'
+      when 'CERT_DT_DATE' then 'ID_REFERENCE_BASE'
+      when 'CERT_SURNAME' then 'ID_REFERENCE_BASE'
+      when 'CERT_NAME' then 'ID_REFERENCE_BASE'
+      when 'CERT_PATRONIMIC' then 'ID_REFERENCE_BASE'
+      when 'REF_24_NO' then 'ID_REFERENCE_F24'
+      when 'REF_24_DT' then 'ID_REFERENCE_F24'
+      when 'O_CERT_NO' then 'ID_REFERENCE_O'
+      when 'O_CERT_DT' then 'ID_REFERENCE_O'
+      when 'HOLID_ORD_NO' then 'ID_ORDER_CARE'
+      when 'HOLID_ORD_DT' then 'ID_ORDER_CARE'
+      when 'HOLID_DT_ST' then 'ID_ORDER_CARE'
+      when 'HOLID_DT_FN' then 'ID_ORDER_CARE'
+      when 'HOLID_CH_ORD_NO' then 'ID_ORDER_POST'
+      when 'HOLID_CH_ORD_DT' then 'ID_ORDER_POST'
+      when 'HOLID_NO' then 'ID_ORDER_PRE'
+      when 'HOLID_DT' then 'ID_ORDER_PRE'
+      when 'HOLID_DT_EX' then 'ID_ORDER_PRE'
+      when 'WARD_REF_NO' then 'ID_REFERENCE_ADOPTION'
+      when 'WARD_REF_DT' then 'ID_REFERENCE_ADOPTION'
+      when 'RESP_NO' then 'ID_REFERENCE_RES'
+      when 'RESP_DT' then 'ID_REFERENCE_RES'
+      when 'REF_FAMILY_NO' then 'ID_REFERENCE_FAMILY'
+      when 'REF_FAMILY_DT' then 'ID_REFERENCE_FAMILY'
+      when 'REF_NPAY_FATHER_NO' then 'ID_REFERENCE_NOT_F'
+      when 'REF_NPAY_FATHER_DT' then 'ID_REFERENCE_NOT_F'
+      when 'REF_NPAY_MOTHER_NO' then 'ID_REFERENCE_NOT_M'
+      when 'REF_NPAY_MOTHER_DT' then 'ID_REFERENCE_NOT_M'
+      when 'REF_NPAY_OTHER_NO' then 'ID_REFERENCE_NPAY_OTHER'
+      when 'REF_NPAY_OTHER_DT' then 'ID_REFERENCE_NPAY_OTHER'
+      when 'REF_NPAY_WORK_NO' then 'ID_REFERENCE_OTW'
+      when 'REF_NPAY_WORK_DT' then 'ID_REFERENCE_OTW'
+      else null end;
+  ref_lookup_col =
+    case nm
+      when 'REF_12WEEK_NO' then 'SERIES'
+      when 'REF_12WEEK_DT' then 'DATE_ISSUE'
+      when 'WORK_CONTRACT_START_DT' then 'BDATE'
+      when 'WORK_CONTRACT_FINISH_DT' then 'EDATE'
+      when 'CERT_NO' then 'SERIES'
+      when 'CERT_DT' then 'DATE_ISSUE'
+      when 'CERT_BR' then 'BDATE'
+      when 'CERT_DT_DATE' then 'EDATE'
+      when 'CERT_SURNAME' then 'NAME1'
+      when 'CERT_NAME' then 'NAME2'
+      when 'CERT_PATRONIMIC' then 'NAME3'
+      when 'REF_24_NO' then 'SERIES'
+      when 'REF_24_DT' then 'DATE_ISSUE'
+      when 'O_CERT_NO' then 'SERIES'
+      when 'O_CERT_DT' then 'DATE_ISSUE'
+      when 'HOLID_ORD_NO' then 'NUMBER'
+      when 'HOLID_ORD_DT' then 'DATE_ORDER'
+      when 'HOLID_DT_ST' then 'BDATE'
+      when 'HOLID_DT_FN' then 'EDATE'
+      when 'HOLID_CH_ORD_NO' then 'NUMBER'
+      when 'HOLID_CH_ORD_DT' then 'DATE_ORDER'
+      when 'HOLID_NO' then 'NUMBER'
+      when 'HOLID_DT' then 'DATE_ORDER'
+      when 'HOLID_DT_EX' then 'BDATE'
+      when 'WARD_REF_NO' then 'SERIES'
+      when 'WARD_REF_DT' then 'DATE_ISSUE'
+      when 'RESP_NO' then 'NUMBER'
+      when 'RESP_DT' then 'DATE_ISSUE'
+      when 'REF_FAMILY_NO' then 'SERIES'
+      when 'REF_FAMILY_DT' then 'DATE_ISSUE'
+      when 'REF_NPAY_FATHER_NO' then 'SERIES'
+      when 'REF_NPAY_FATHER_DT' then 'DATE_ISSUE'
+      when 'REF_NPAY_MOTHER_NO' then 'SERIES'
+      when 'REF_NPAY_MOTHER_DT' then 'DATE_ISSUE'
+      when 'REF_NPAY_OTHER_NO' then 'SERIES'
+      when 'REF_NPAY_OTHER_DT' then 'DATE_ISSUE'
+      when 'REF_NPAY_WORK_NO' then 'SERIES'
+      when 'REF_NPAY_WORK_DT' then 'DATE_ISSUE'
+      else null end;
+  suspend;
+end^
+
+/* The last value of the element NM among the TEMP1 lines FIRST_LINE to LAST_LINE, unescaped and
+   trimmed; null when the element is missing or empty. Names hold no "~" or "\", so a line of the
+   element starts with the name and its separator. */
+CREATE OR ALTER PROCEDURE PR_TEMP1_CASE_VALUE (FIRST_LINE BIGINT, LAST_LINE BIGINT, NM VARCHAR(100))
+RETURNS (RESULT VARCHAR(4000)) AS
+declare variable line varchar(4000);
+begin
+  result = null;
+  line = null;
+  select first 1 t.text0 from temp1 t
+    where t.line_no between :first_line and :last_line and t.text0 starting with :nm || '~'
+    order by t.line_no desc into :line;
+  if (line is not null) then
+    select nullif(trim(result), '') from pr_temp1_field(:line, 2) into :result;
+  suspend;
+end^
+
+/* A date value of the element NM, or the error that names the element. */
+CREATE OR ALTER PROCEDURE PR_TEMP1_DATE (NM VARCHAR(100), V VARCHAR(4000))
+RETURNS (RESULT DATE) AS
+begin
+  result = null;
+  if (v is not null) then
+  begin
+    result = cast(v as date);
+    when any do
+      exception e_temp1_value 'Неверная дата в элементе ' || nm || ': ' || substring(v from 1 for 100);
+  end
+  suspend;
+end^
+
+/* The doctor of a case: found by the identification number IDENT when given, else by the name
+   FIO, else made with FIO split into surname, name and patronymic; with the place of work at the
+   medical organisation MED_ORG, where the role goes into JOBTITLE or CODETITLE (ROLE_COLUMN). */
+CREATE OR ALTER PROCEDURE PR_TEMP1_DOCTOR (FIO VARCHAR(250), IDENT VARCHAR(12), MED_ORG INTEGER,
+    ROLE_TEXT VARCHAR(250), ROLE_COLUMN VARCHAR(10))
+RETURNS (ID INTEGER, ID_LINK INTEGER) AS
+declare variable rest varchar(250);
+declare variable p integer;
+declare variable surname varchar(64);
+declare variable fstname varchar(64);
+declare variable patname varchar(64);
+begin
+  id = null;
+  id_link = null;
+  if (fio is null and ident is null) then
+  begin
+    suspend;
+    exit;
+  end
+  if (ident is not null) then
+    select first 1 d.id from bd_employes_doc d where d.ident_number = :ident and d.date_expiry is null
+      order by d.id into :id;
+  if (id is null and fio is not null) then
+    select first 1 d.id from bd_employes_doc d
+      where (d.shortname = :fio or trim(coalesce(d.surname, '') || ' ' || coalesce(d.fstname, '') || ' '
+             || coalesce(d.patname, '')) = :fio)
+        and d.date_expiry is null
+        and (:ident is null or d.ident_number is null)
+      order by d.id into :id;
+  if (id is null) then
+  begin
+    rest = trim(coalesce(fio, ''));
+    p = position(' ' in rest);
+    surname = iif(p > 0, substring(rest from 1 for p - 1), rest);
+    rest = iif(p > 0, trim(substring(rest from p + 1)), '');
+    p = position(' ' in rest);
+    fstname = nullif(iif(p > 0, substring(rest from 1 for p - 1), rest), '');
+    patname = nullif(iif(p > 0, trim(substring(rest from p + 1)), ''), '');
+    insert into bd_employes_doc (surname, fstname, patname, shortname, name, ident_number)
+      values (nullif(:surname, ''), :fstname, :patname, :fio, :fio, :ident)
+      returning id into :id;
+  end
+  else if (ident is not null) then
+    update bd_employes_doc d set d.ident_number = :ident where d.id = :id and d.ident_number is null;
+  if (med_org is not null) then
+  begin
+    select first 1 l.id from bd_employe_in_insured l
+      where l.id_employe_new = :id and l.id_insureds_new = :med_org and l.type_object = 2
+        and l.type_object_ins = 7 and l.date_expiry is null
+      order by l.id into :id_link;
+    if (id_link is null) then
+      insert into bd_employe_in_insured (id_insureds_new, id_employe_new, type_object, type_object_ins, ismain)
+        values (:med_org, :id, 2, 7, 0)
+        returning id into :id_link;
+    if (role_text is not null and role_column = 'JOBTITLE') then
+      update bd_employe_in_insured l set l.jobtitle = :role_text where l.id = :id_link;
+    else if (role_text is not null) then
+      update bd_employe_in_insured l set l.codetitle = :role_text where l.id = :id_link;
+  end
+  suspend;
+end^
+
+/* One case from the TEMP1 lines FIRST_LINE (its BATCH_NO line) to LAST_LINE. LAST_TYPE is the
+   benefit type of the latest DOC_TYPE read before, kept from case to case; it chooses the order
+   column of the HOLID_ORD_ elements (ID_ORDER_BER for type 2, else ID_ORDER_CARE) and comes back
+   updated in DOC_TYPE. The person is found by SNILS (or, without one, by name and birthday) or
+   made, with the identity documents (ID_, ID3_), the addresses (ADDR, ADDR2), the insurer and the
+   place of work, the medical organisation, doctors, chairmen, relatives, references, orders and
+   periods; a value that cannot be converted raises E_TEMP1_VALUE naming its element. */
+CREATE OR ALTER PROCEDURE PR_INSERT_TEMP1_CASE (FIRST_LINE BIGINT, LAST_LINE BIGINT, LAST_TYPE VARCHAR(10))
+RETURNS (ID INTEGER, DOC_TYPE VARCHAR(10)) AS
+declare variable line varchar(4000);
+declare variable nm varchar(100);
+declare variable v varchar(4000);
+declare variable col varchar(31);
+declare variable lookup_tbl varchar(31);
+declare variable lookup_col varchar(31);
+declare variable kind char(1);
+declare variable ref_col varchar(31);
+declare variable ref_lookup_col varchar(31);
+declare variable iv bigint;
+declare variable nv numeric(18, 4);
+declare variable dv date;
+declare variable lid integer;
+declare variable ref_id integer;
+declare variable id_view_aid integer;
+declare variable ln_type smallint;
+declare variable person integer;
+declare variable snils varchar(20);
+declare variable digits varchar(50);
+declare variable i integer;
+declare variable c char(1);
+declare variable surname varchar(64);
+declare variable fstname varchar(64);
+declare variable patname varchar(64);
+declare variable birthday date;
+declare variable sex smallint;
+declare variable doc integer;
+declare variable addr_main integer;
+declare variable addr_post integer;
+declare variable employer varchar(255);
+declare variable reg_no varchar(10);
+declare variable empl_flag smallint;
+declare variable org integer;
+declare variable place integer;
+declare variable med_org integer;
+declare variable med_addr integer;
+declare variable lpu_name varchar(255);
+declare variable lpu_ogrn varchar(15);
+declare variable lpu_address varchar(500);
+declare variable n integer;
+declare variable p varchar(20);
+declare variable t1 varchar(4000);
+declare variable t2 varchar(4000);
+declare variable t3 varchar(4000);
+declare variable a_kladr varchar(50);
+declare variable a1 varchar(50);
+declare variable a2 varchar(50);
+declare variable a3 varchar(50);
+declare variable a4 varchar(50);
+declare variable a5 varchar(50);
+declare variable a_index varchar(10);
+declare variable a_house varchar(50);
+declare variable a_building varchar(50);
+declare variable a_flat varchar(50);
+declare variable a_parent varchar(5);
+declare variable a_kpp varchar(50);
+declare variable a_inn varchar(12);
+declare variable a_ogrn varchar(15);
+declare variable approve1 varchar(64);
+declare variable approve2 varchar(64);
+declare variable approve1_role varchar(250);
+declare variable doctor integer;
+declare variable doctor_link integer;
+declare variable rel integer;
+declare variable rel_msg varchar(1000);
+declare variable rel_ok integer;
+declare variable fio varchar(250);
+declare variable period_k varchar(20);
+declare variable cur_k varchar(20);
+declare variable cur_list varchar(20);
+declare variable item varchar(100);
+declare variable d1 date;
+declare variable d2 date;
+declare variable idle numeric(18, 4);
+declare variable vid integer;
+declare variable series varchar(50);
+begin
+  doc_type = last_type;
+  /* The benefit type and the kind of certificate. */
+  select result from pr_temp1_case_value(:first_line, :last_line, 'DOC_TYPE') into :v;
+  if (v is not null) then doc_type = v;
+  id_view_aid = null;
+  select first 1 k.id from kl_view_aid k where k.code = :doc_type into :id_view_aid;
+  if (id_view_aid is null) then
+    exception e_temp1_value 'Неизвестный тип пособия в элементе DOC_TYPE: ' || coalesce(:doc_type, '');
+  select result from pr_temp1_case_value(:first_line, :last_line, 'LN_TYPE') into :v;
+  ln_type = 0;
+  if (v is not null) then
+  begin
+    ln_type = cast(v as smallint);
+    when any do exception e_temp1_value 'Неверное значение элемента LN_TYPE: ' || substring(v from 1 for 100);
+  end
+
+  /* The person. */
+  select result from pr_temp1_case_value(:first_line, :last_line, 'SNILS') into :snils;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'SURNAME') into :surname;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'NAME') into :fstname;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'PATRONIMIC') into :patname;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'BIRTHDAY') into :v;
+  select result from pr_temp1_date('BIRTHDAY', :v) into :birthday;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'GENDER') into :v;
+  sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
+  if (snils is not null) then
+  begin
+    digits = '';
+    i = 1;
+    while (i <= char_length(snils)) do
+    begin
+      c = substring(snils from i for 1);
+      if (c between '0' and '9') then digits = digits || c;
+      i = i + 1;
+    end
+    if (char_length(digits) = 11) then
+      snils = substring(digits from 1 for 3) || '-' || substring(digits from 4 for 3) || '-'
+              || substring(digits from 7 for 3) || ' ' || substring(digits from 10 for 2);
+  end
+  person = null;
+  if (snils is not null) then
+    select first 1 e.id from bd_employes_insur e
+      where (case when e.date_expiry is null then e.snils else '#' || e.id end) = :snils into :person;
+  else if (surname is not null) then
+    select first 1 e.id from bd_employes_insur e
+      where e.date_expiry is null and e.surname = :surname and e.fstname is not distinct from :fstname
+        and e.patname is not distinct from :patname and e.birthday is not distinct from :birthday
+      order by e.id into :person;
+  if (person is null) then
+    insert into bd_employes_insur (snils, surname, fstname, patname, birthday, sex, is_resident,
+                                   insur_yy, insur_mm, insur_date_record, sname)
+      values (:snils, :surname, :fstname, :patname, :birthday, :sex, 1, 0, 0, current_date,
+              trim(coalesce(:surname, '') || ' ' || coalesce(:fstname, '') || ' ' || coalesce(:patname, '')))
+      returning id into :person;
+  else
+    update bd_employes_insur e set
+      e.surname = coalesce(:surname, e.surname), e.fstname = coalesce(:fstname, e.fstname),
+      e.patname = coalesce(:patname, e.patname), e.birthday = coalesce(:birthday, e.birthday),
+      e.sex = coalesce(:sex, e.sex)
+    where e.id = :person;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'INN_PERSON') into :v;
+  if (v is not null) then update bd_employes_insur e set e.inn_employe = :v where e.id = :person;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'PERSON_PHONE') into :v;
+  if (v is not null) then update bd_employes_insur e set e.phone = :v where e.id = :person;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'RESIDENT_FLAG') into :v;
+  if (v is not null) then
+  begin
+    update bd_employes_insur e set e.is_resident = cast(:v as smallint) where e.id = :person;
+    when any do exception e_temp1_value 'Неверное значение элемента RESIDENT_FLAG: ' || substring(v from 1 for 100);
+  end
+  select result from pr_temp1_case_value(:first_line, :last_line, 'RESIDENT_CODE') into :v;
+  if (v is not null) then
+  begin
+    lid = null;
+    select first 1 k.id from kl_countrys k where k.iso_dig = :v into :lid;
+    if (lid is null) then
+      exception e_temp1_value 'Неизвестный код страны в элементе RESIDENT_CODE: ' || substring(v from 1 for 100);
+    update bd_employes_insur e set e.id_country = :lid where e.id = :person;
+  end
+
+  /* The identity documents: the first is the person's main one. */
+  select result from pr_temp1_case_value(:first_line, :last_line, 'ID_DT') into :v;
+  select result from pr_temp1_date('ID_DT', :v) into :dv;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'ID_TYPE') into :t1;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'ID_NO') into :t2;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'ID_DEPT') into :t3;
+  select d.id_row from pr_import_empl_doc(:person, :t1, :t2, :dv, :t3) d into :doc;
+  if (doc is not null) then
+  begin
+    update bd_employes_insur e set e.id_doc_employes = :doc where e.id = :person;
+    select result from pr_temp1_case_value(:first_line, :last_line, 'ID1_FN_DT') into :v;
+    select result from pr_temp1_date('ID1_FN_DT', :v) into :dv;
+    if (dv is not null) then update bd_doc_employes d set d.datecontinue = :dv where d.id = :doc;
+  end
+  select result from pr_temp1_case_value(:first_line, :last_line, 'ID3_DT') into :v;
+  select result from pr_temp1_date('ID3_DT', :v) into :dv;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'ID3_TYPE') into :t1;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'ID3_NO') into :t2;
+  select d.id_row from pr_import_empl_doc(:person, :t1, :t2, :dv, null) d into :lid;
+
+  /* The addresses: ADDR2 is the registration address when the case has it, and ADDR the postal
+     one; a case with ADDR alone has it as the registration address. */
+  addr_main = null;
+  addr_post = null;
+  n = 2;
+  while (n >= 1) do
+  begin
+    p = iif(n = 2, 'ADDR2', 'ADDR');
+    select result from pr_temp1_case_value(:first_line, :last_line, :p) into :t1;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_KLADR') into :a_kladr;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A1') into :a1;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A2') into :a2;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A3') into :a3;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A4') into :a4;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A5') into :a5;
+    select result from pr_temp1_case_value(:first_line, :last_line, iif(:n = 2, 'POST_INDEX2', 'POST_INDEX')) into :a_index;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_HOUSE') into :a_house;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_BUILDING') into :a_building;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_FLAT') into :a_flat;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_GUID') into :t2;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_PLAN') into :t3;
+    lid = null;
+    if (t1 is not null or a_kladr is not null or a1 is not null or a_house is not null or a_index is not null
+        or t2 is not null) then
+      select a.id_row from pr_import_empl_addr(:person, iif(:n = 2 or :addr_main is null, 1, 0), :t1, :a_kladr,
+          :a1, :a2, :a3, :a4, :a5, :a_index, :a_house, :a_building, :a_flat) a into :lid;
+    if (lid is not null) then
+    begin
+      update bd_address a set a.addres_guid_fias = coalesce(:t2, a.addres_guid_fias), a.a_plan = coalesce(:t3, a.a_plan)
+      where a.id = :lid;
+      if (addr_main is null) then addr_main = lid; else addr_post = lid;
+    end
+    n = n - 1;
+  end
+  if (addr_main is not null) then
+    update bd_employes_insur e set e.id_address_main = :addr_main where e.id = :person;
+  if (addr_post is not null) then
+    update bd_employes_insur e set e.id_address_postmail = :addr_post where e.id = :person;
+
+  /* The insurer, by registration number, else by name, and the place of work there. */
+  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPLOYER') into :employer;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_REG_NO') into :reg_no;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_FLAG') into :v;
+  empl_flag = case when v in ('1', 'Y', 'Д', 'да', 'true') then 1 when v is null then null else 0 end;
+  if (reg_no is null and employer is not null) then
+    select first 1 i.reg_num from bd_insureds_org i where i.name = :employer and i.date_expiry is null
+      order by i.id into :reg_no;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_OGRN') into :a_ogrn;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_PARENT_NO') into :a_parent;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_KPP') into :a_kpp;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_INN') into :a_inn;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'APPROVE1') into :approve1;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'APPROVE2') into :approve2;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'APPROVE1_ROLE') into :approve1_role;
+  execute procedure pr_import_empl_org(:person, :employer, :empl_flag, :a_ogrn, :reg_no, :a_parent, :a_kpp,
+      :a_inn, :approve1, :approve2, :approve1_role);
+  org = null;
+  place = null;
+  if (reg_no is not null) then
+    select first 1 i.id from bd_insureds_org i where i.reg_num = :reg_no and i.date_expiry is null
+      order by i.id into :org;
+  if (org is null and employer is not null) then
+    select first 1 i.id from bd_insureds_org i where i.name = :employer and i.date_expiry is null
+      order by i.id desc into :org;
+  if (org is not null) then
+  begin
+    select first 1 ei.id from bd_employe_in_insured ei
+      where ei.id_employe_new = :person and ei.id_insureds_new = :org and ei.type_object = 1
+        and ei.type_object_ins = 5 and ei.date_expiry is null
+      order by ei.id into :place;
+    if (empl_flag is not null) then
+      update bd_employe_in_insured ei set ei.ismain = :empl_flag where ei.id = :place;
+  end
+
+  /* The medical organisation and its address. */
+  select result from pr_temp1_case_value(:first_line, :last_line, 'LPU_NAME') into :lpu_name;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'LPU_OGRN') into :lpu_ogrn;
+  select result from pr_temp1_case_value(:first_line, :last_line, 'LPU_ADDRESS') into :lpu_address;
+  med_org = null;
+  med_addr = null;
+  if (lpu_name is not null or lpu_ogrn is not null) then
+  begin
+    if (lpu_ogrn is not null) then
+      execute procedure pr_insert_elnlpu_address(:lpu_name, :lpu_ogrn, :lpu_address);
+    select first 1 m.id from bd_med_org m
+      where (:lpu_ogrn is null or trim(m.ogrn) = :lpu_ogrn) and (:lpu_name is null or m.name = :lpu_name)
+        and m.date_expiry is null
+      order by m.id desc into :med_org;
+    if (med_org is null) then
+    begin
+      insert into bd_med_org (ogrn, name) values (coalesce(:lpu_ogrn, ''), coalesce(:lpu_name, ''))
+        returning id into :med_org;
+      if (lpu_address is not null) then
+        insert into bd_address (id_type_address, address, isactual, type_object, id_insured_new)
+          values (1, :lpu_address, 1, 7, :med_org);
+    end
+    select first 1 a.id from bd_address a
+      where a.id_insured_new = :med_org and a.type_object = 7 and a.isactual = 1 and a.date_expiry is null
+        and (:lpu_address is null or a.address = :lpu_address)
+      order by a.id desc into :med_addr;
+  end
+  /* A paper certificate of temporary disability, pregnancy or care names its medical
+     organisation; an electronic one may leave it to the fund. */
+  if (med_org is null and ln_type = 0 and doc_type in ('1', '2', '6')) then
+    exception e_temp1_value 'Не определено Мед. учреждение';
+
+  select result from pr_insert_hl(:person, :med_org, :place, :id_view_aid, :ln_type) into :id;
+  if (med_addr is not null) then update bd_hl h set h.id_mo_addr = :med_addr where h.id = :id;
+
+  /* Doctors and chairmen, at the medical organisation. */
+  n = 1;
+  while (n <= 3) do
+  begin
+    p = 'TREAT' || n;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOCTOR') into :fio;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOC_ID') into :t1;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOCTOR_ROLE') into :t2;
+    select d.id, d.id_link from pr_temp1_doctor(:fio, :t1, :med_org, :t2, iif(:n = 1, 'CODETITLE', 'JOBTITLE')) d
+      into :doctor, :doctor_link;
+    if (doctor is not null) then
+      execute statement ('update bd_hl set id_employes_doctor' || :n || '_new = ?, id_doctor_insured_' || :n
+                         || ' = ? where id = ?') (:doctor, :doctor_link, :id);
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_CHAIRMAN_VK') into :fio;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOC2_ID') into :t1;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOCTOR2_ROLE') into :t2;
+    select d.id from pr_temp1_doctor(:fio, :t1, :med_org, :t2, 'CODETITLE') d into :doctor;
+    if (doctor is not null) then
+      execute statement ('update bd_hl set id_employes_chairman' || :n || '_new = ? where id = ?') (:doctor, :id);
+    n = n + 1;
+  end
+
+  /* The relatives cared for. */
+  n = 1;
+  while (n <= 2) do
+  begin
+    p = 'SERV' || n;
+    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_FIO') into :fio;
+    if (fio is not null) then
+    begin
+      surname = fio;
+      fstname = null;
+      patname = null;
+      i = position(' ' in fio);
+      if (i > 0) then
+      begin
+        surname = substring(fio from 1 for i - 1);
+        fstname = trim(substring(fio from i + 1));
+        i = position(' ' in fstname);
+        if (i > 0) then
+        begin
+          patname = trim(substring(fstname from i + 1));
+          fstname = substring(fstname from 1 for i - 1);
+        end
+      end
+      select result from pr_temp1_case_value(:first_line, :last_line, :p || '_AGE') into :v;
+      iv = null;
+      if (v is not null) then
+      begin
+        iv = cast(v as integer);
+        when any do exception e_temp1_value 'Неверное значение элемента ' || :p || '_AGE: ' || substring(v from 1 for 100);
+      end
+      select result from pr_temp1_case_value(:first_line, :last_line, :p || '_MM') into :v;
+      i = null;
+      if (v is not null) then
+      begin
+        i = cast(v as integer);
+        when any do exception e_temp1_value 'Неверное значение элемента ' || :p || '_MM: ' || substring(v from 1 for 100);
+      end
+      select result from pr_temp1_case_value(:first_line, :last_line, :p || '_RELATION_CODE') into :v;
+      if (v is not null and not exists(select 1 from kl_relative_link k where k.code = :v)) then
+        exception e_temp1_value 'Неизвестный код родства в элементе ' || :p || '_RELATION_CODE: ' || substring(v from 1 for 100);
+      select r.result, r.msg, r.id_empl_rel from get_empl_rel(:person, :iv, :i, :v, :surname, :fstname,
+          :patname, null, null, 0) r into :rel_ok, :rel_msg, :rel;
+      if (rel is not null) then
+        execute statement ('update bd_hl set id_employes_relation' || :n || '_new = ? where id = ?') (:rel, :id);
+    end
+    n = n + 1;
+  end
+
+  /* Every other element by its own target: a column of the case, a classifier looked up, a
+     reference or order of the case; then the periods. */
+  cur_k = null;
+  cur_list = null;
+  for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
+      order by t.line_no into :line do
+  begin
+    select result from pr_temp1_field(:line, 1) into :nm;
+    select nullif(trim(result), '') from pr_temp1_field(:line, 2) into :v;
+    if (nm in ('PERIODS', 'PERIODS_EXCL')) then
+    begin
+      period_k = v;
+      if (cur_k is not null and (period_k is distinct from cur_k or nm is distinct from cur_list)) then
+      begin
+        if (cur_list = 'PERIODS') then
+          insert into bd_downtime (id_hl, start_date, end_date, idle_average) values (:id, :d1, :d2, :idle);
+        else
+          insert into db_periods_excl (id_hl, id_vid_excl, bdate, edate) values (:id, :vid, :d1, :d2);
+        cur_k = null;
+      end
+      if (cur_k is null) then
+      begin
+        cur_k = period_k;
+        cur_list = nm;
+        d1 = null; d2 = null; idle = null; vid = null;
+      end
+      select result from pr_temp1_field(:line, 4) into :item;
+      select nullif(trim(result), '') from pr_temp1_field(:line, 5) into :v;
+      if (item in ('START_DATE', 'START_DATE_EXCL')) then
+        select result from pr_temp1_date(:nm || ' ' || :item, :v) into :d1;
+      else if (item in ('END_DATE', 'END_DATE_EXCL')) then
+        select result from pr_temp1_date(:nm || ' ' || :item, :v) into :d2;
+      else if (item = 'IDLE_AVERAGE' and v is not null) then
+      begin
+        idle = cast(replace(v, ',', '.') as numeric(18, 4));
+        when any do exception e_temp1_value 'Неверное число в элементе ' || nm || ' ' || item || ': ' || substring(v from 1 for 100);
+      end
+      else if (item = 'TYPE_EXCL' and v is not null) then
+      begin
+        vid = null;
+        select first 1 k.id from kl_vid_excl k where k.num = :v into :vid;
+        if (vid is null) then
+          exception e_temp1_value 'Неизвестный вид периода в элементе PERIODS_EXCL TYPE_EXCL: ' || substring(v from 1 for 100);
+      end
+    end
+    else
+    begin
+      select col, lookup_tbl, lookup_col, kind, ref_col, ref_lookup_col from pr_temp1_target(:nm)
+        into :col, :lookup_tbl, :lookup_col, :kind, :ref_col, :ref_lookup_col;
+      if (nm = 'DOC_TYPE') then doc_type = coalesce(v, doc_type);
+      if (ref_col = 'ID_ORDER_CARE' and nm in ('HOLID_ORD_NO', 'HOLID_ORD_DT', 'HOLID_DT_ST', 'HOLID_DT_FN')) then
+        ref_col = iif(doc_type = '2', 'ID_ORDER_BER', 'ID_ORDER_CARE');
+      if (col is not null and lookup_tbl is null and nm not in ('DOC_TYPE', 'LN_TYPE')) then
+      begin
+        /* A value of the case itself, converted by its kind. */
+        if (v is null) then
+          execute statement ('update bd_hl set ' || col || ' = null where id = ?') (:id);
+        else if (kind = 'I') then
+        begin
+          iv = cast(v as bigint);
+          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:iv, :id);
+          when any do exception e_temp1_value 'Неверное значение элемента ' || nm || ': ' || substring(v from 1 for 100);
+        end
+        else if (kind = 'N') then
+        begin
+          nv = cast(replace(v, ',', '.') as numeric(18, 4));
+          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:nv, :id);
+          when any do exception e_temp1_value 'Неверное число в элементе ' || nm || ': ' || substring(v from 1 for 100);
+        end
+        else if (kind = 'D') then
+        begin
+          select result from pr_temp1_date(:nm, :v) into :dv;
+          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:dv, :id);
+        end
+        else
+        begin
+          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:v, :id);
+          when any do exception e_temp1_value 'Неверное значение элемента ' || nm || ': ' || substring(v from 1 for 100);
+        end
+      end
+      else if (col is not null and v is not null and lookup_tbl is not null and nm <> 'DOC_TYPE') then
+      begin
+        /* A classifier's row, or the previous case, found by the value. */
+        lid = null;
+        if (lookup_tbl = 'BD_HL') then
+          select first 1 h.id from bd_hl h where h.number = :v and h.id <> :id order by h.id desc into :lid;
+        else
+        begin
+          execute statement ('select first 1 id from ' || lookup_tbl || ' where ' || lookup_col || ' = ?') (:v) into :lid;
+          when any do lid = null;
+        end
+        if (lid is null and nm = 'KF_REG') then
+        begin
+          select first 1 k.id from kl_region_koeff k where k.val = cast(replace(:v, ',', '.') as numeric(18, 4)) into :lid;
+          when any do lid = null;
+        end
+        if (lid is null and lookup_tbl <> 'BD_HL') then
+          exception e_temp1_value 'Неизвестный код в элементе ' || nm || ': ' || substring(v from 1 for 100);
+        if (lid is not null) then
+          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:lid, :id);
+      end
+      else if (ref_col is not null and v is not null) then
+      begin
+        /* A reference or an order of the case: the first of its elements makes it. */
+        ref_id = null;
+        execute statement ('select ' || ref_col || ' from bd_hl where id = ?') (:id) into :ref_id;
+        if (ref_id is null) then
+        begin
+          if (ref_col starting with 'ID_ORDER_') then
+            insert into bd_order (id_type_order, id_object_new, type_object, number, date_order)
+              values ((select first 1 k.id from kl_type_order k where k.code =
+                         decode(:ref_col, 'ID_ORDER_CARE', 'CAR', 'ID_ORDER_POST', 'POS', 'ID_ORDER_BER', 'BER', 'PRE')),
+                      :person, 1, '', current_date)
+              returning id into :ref_id;
+          else
+            insert into bd_reference (id_reference_view, id_object_new, type_object, number, date_issue)
+              values ((select first 1 k.id from kl_reference_view k where k.code =
+                         decode(:ref_col, 'ID_REFERENCE_12WEEK', '12W', 'ID_REFERENCE_F24', '24',
+                                'ID_REFERENCE_BASE', 'BIR', 'ID_REFERENCE_CONTRACT', 'CON',
+                                'ID_REFERENCE_ADOPTION', '09', 'ID_REFERENCE_FAMILY', '16',
+                                'ID_REFERENCE_NOT_F', 'FAT', 'ID_REFERENCE_NOT_M', 'MOT',
+                                'ID_REFERENCE_NPAY_OTHER', 'OTH', 'ID_REFERENCE_OTW', 'OTW',
+                                'ID_REFERENCE_RES', 'NPM')),
+                      :person, 1, '', current_date)
+              returning id into :ref_id;
+          execute statement ('update bd_hl set ' || ref_col || ' = ? where id = ?') (:ref_id, :id);
+        end
+        if (ref_lookup_col in ('DATE_ISSUE', 'DATE_ORDER', 'BDATE', 'EDATE')) then
+        begin
+          select result from pr_temp1_date(:nm, :v) into :dv;
+          execute statement ('update ' || iif(ref_col starting with 'ID_ORDER_', 'bd_order', 'bd_reference')
+                             || ' set ' || ref_lookup_col || ' = ? where id = ?') (:dv, :ref_id);
+        end
+        else if (ref_lookup_col = 'SERIES') then
+        begin
+          /* "series number": the number after the last blank, the series before it. */
+          i = char_length(v);
+          while (i > 0 and substring(v from i for 1) <> ' ') do i = i - 1;
+          series = iif(i > 0, trim(substring(v from 1 for i - 1)), null);
+          update bd_reference r set r.series = :series, r.number = substring(:v from :i + 1) where r.id = :ref_id;
+          when any do exception e_temp1_value 'Неверное значение элемента ' || nm || ': ' || substring(v from 1 for 100);
+        end
+        else
+        begin
+          execute statement ('update ' || iif(ref_col starting with 'ID_ORDER_', 'bd_order', 'bd_reference')
+                             || ' set ' || ref_lookup_col || ' = ? where id = ?') (:v, :ref_id);
+          when any do exception e_temp1_value 'Неверное значение элемента ' || nm || ': ' || substring(v from 1 for 100);
+        end
+      end
+      else if (nm in ('CERT_TYPE', 'REF_TYPE') and v is not null) then
+      begin
+        /* The kind of the birth document: of the base reference, or of the form 24 one. */
+        update bd_reference r set r.id_reference_view = coalesce(
+            (select first 1 k.id from kl_reference_view k where k.name = :v or k.code = :v), r.id_reference_view)
+          where r.id = (select iif(:nm = 'CERT_TYPE', h.id_reference_base, h.id_reference_f24) from bd_hl h where h.id = :id);
+        select first 1 k.id from kl_type_doc_child_birthday k where k.code = :v into :lid;
+        if (nm = 'CERT_TYPE' and lid is not null) then
+          update bd_hl h set h.id_type_doc_child_birthday = :lid where h.id = :id;
+      end
+      else if (nm = 'VOUCHER_OGRN' and v is not null) then
+      begin
+        lid = null;
+        select first 1 m.id from bd_med_org m where trim(m.ogrn) = :v and m.date_expiry is null
+          order by m.id into :lid;
+        if (lid is null) then
+          insert into bd_med_org (ogrn, name) values (:v, :v) returning id into :lid;
+        update bd_hl h set h.id_insured_sanatorium_new = :lid where h.id = :id;
+      end
+    end
+  end
+  if (cur_k is not null) then
+  begin
+    if (cur_list = 'PERIODS') then
+      insert into bd_downtime (id_hl, start_date, end_date, idle_average) values (:id, :d1, :d2, :idle);
+    else
+      insert into db_periods_excl (id_hl, id_vid_excl, bdate, edate) values (:id, :vid, :d1, :d2);
+  end
+  suspend;
+end^
+
+/* Turns the lines in TEMP1 into benefit cases: the lines from each BATCH_NO line up to the next
+   one make one case, in the order the lines were stored; lines before the first BATCH_NO (the
+   header of a register file) make none. RESULT is the id of the last case made, null when the
+   lines hold none. An error stops the whole conversion; the caller rolls back. */
+CREATE OR ALTER PROCEDURE PR_INSERT_TEMP1
+RETURNS (RESULT INTEGER) AS
+declare variable line varchar(4000);
+declare variable line_no bigint;
+declare variable nm varchar(100);
+declare variable first_line bigint;
+declare variable last_line bigint;
+declare variable last_type varchar(10);
+declare variable id integer;
+begin
+  result = null;
+  first_line = null;
+  last_type = null;
+  /* A last row without a line closes the last case. */
+  for select t.text0, t.line_no from temp1 t
+      union all select null, null from rdb$database
+      order by 2 nulls last
+      into :line, :line_no do
+  begin
+    nm = null;
+    if (line_no is not null) then
+      select result from pr_temp1_field(:line, 1) into :nm;
+    if (line_no is null or nm = 'BATCH_NO') then
+    begin
+      if (first_line is not null) then
+      begin
+        select c.id, c.doc_type from pr_insert_temp1_case(:first_line, :last_line, :last_type) c into :id, :last_type;
+        result = id;
+      end
+      first_line = line_no;
+    end
+    last_line = line_no;
+  end
+  suspend;
+end^
+
+SET TERM ; ^
