@@ -44,12 +44,11 @@ protected:
         QApplication::processEvents();
         Core::AppPath.clear();
     }
-    // A register file of the writer's goldens, its passport number in the citizen's form, with
-    // the replacements given.
+    // A register file of one paper certificate of kind 1, with the replacements given.
     void choose(const QList<std::pair<QByteArray, QByteArray>> &changes = {}) {
-        QFile f(QStringLiteral(VELGOR_FIXTURES_DIR "/register177/kind1_eln_register.xml"));
+        QFile f(QStringLiteral(VELGOR_FIXTURES_DIR "/register_import/round_trip_177.xml"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QByteArray bytes = f.readAll().replace("<ID_NO>4501 123456</ID_NO>", "<ID_NO>45 01 123456</ID_NO>");
+        QByteArray bytes = f.readAll();
         for (const auto &[from, to] : changes)
             bytes.replace(from, to);
         chosen = Testing::writeFile(Testing::makeTempDir(filesDir) + QStringLiteral("/r.xml"), bytes);
@@ -74,7 +73,7 @@ TEST_F(JournalImport, LoadsTheFileCommitsAndListsTheCase) {
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Загрузка успешно завершена!")});
     EXPECT_EQ(committedCases(), 1);
     ASSERT_EQ(dm.dsHL.RecordCount(), 1);
-    EXPECT_EQ(dm.dsHL.FieldByName(QStringLiteral("NAME1")).asString(), QStringLiteral("Антонова"));
+    EXPECT_EQ(dm.dsHL.FieldByName(QStringLiteral("NAME1")).asString(), QStringLiteral("Д'Арк"));
     EXPECT_EQ(dm.dsHL.FieldByName(QStringLiteral("NUMBER")).asString(), QStringLiteral("123456789012"));
 }
 
