@@ -152,12 +152,7 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     ActCalcRecords->setEnabled(false);
     actExportExcel = action("actExportExcel", QStringLiteral("Выгрузка журнала"), QKeySequence(),
                             &TfrmHL::actExportExcelExecute);
-    acVers177 = action("acVers177", QStringLiteral("Вывод с номером реестра по умолчанию"), QKeySequence(),
-                       &TfrmHL::acVers177Execute);
-    acVers177->setToolTip(QStringLiteral("Вывод в формате версии регламента 1.7.7"));
-    acVers177_nomer = action("acVers177_nomer", QStringLiteral("Вывод с заданным номером реестра"), QKeySequence(),
-                             &TfrmHL::acVers177_nomerExecute);
-    actVers0 = action("actVers0", QStringLiteral("Выгрузка данных из БД"), QKeySequence(), &TfrmHL::actVers0Execute);
+    // The register commands of the older versions, all hidden.
     struct VersionCommand {
         QAction *TfrmHL::*member;
         const char *name;
@@ -196,6 +191,12 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
         Platform::Ui::onTriggered(a, this, [this, code, v] { ExportInVersion(code, v.shortRegister, v.givenNumber); });
         this->*v.member = a;
     }
+    acVers177 = action("acVers177", QStringLiteral("Вывод с номером реестра по умолчанию"), QKeySequence(),
+                       &TfrmHL::acVers177Execute);
+    acVers177->setToolTip(QStringLiteral("Вывод в формате версии регламента 1.7.7"));
+    acVers177_nomer = action("acVers177_nomer", QStringLiteral("Вывод с заданным номером реестра"), QKeySequence(),
+                             &TfrmHL::acVers177_nomerExecute);
+    actVers0 = action("actVers0", QStringLiteral("Выгрузка данных из БД"), QKeySequence(), &TfrmHL::actVers0Execute);
     // The register XML import comes with the import.
     actImpXML = action("actImpXML", QStringLiteral("Загрузить XML"), QKeySequence(), nullptr);
     actImpXML->setEnabled(false);

@@ -174,6 +174,19 @@ protected:
     }
 };
 
+// The bytes equal tests/fixtures/<folder>/<name>.xml; a missing file fails. On a difference the
+// bytes are left beside the test program (<name>.actual.xml) to be looked at.
+void expectGolden(const char *folder, const char *name, const QByteArray &bytes) {
+    QFile golden(QStringLiteral(VELGOR_FIXTURES_DIR "/%1/%2.xml").arg(QLatin1String(folder), QLatin1String(name)));
+    const bool present = golden.open(QIODevice::ReadOnly);
+    if (!present || golden.readAll() != bytes) {
+        QFile actual(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.actual.xml").arg(QLatin1String(name)));
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(bytes);
+        ADD_FAILURE() << name << (present ? ": differs from its golden copy" : ": missing golden file");
+    }
+}
+
 bool hasElement(const QString &xml, const char *name) {
     return xml.contains(QStringLiteral("<%1>").arg(QLatin1String(name))) ||
            xml.contains(QStringLiteral("<%1/>").arg(QLatin1String(name)));
@@ -434,14 +447,7 @@ TEST_F(Writer, FilesMatchTheirGoldenCopies) {
         QFile written(dir + QStringLiteral("/r.xml"));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
-        QFile golden(QStringLiteral(VELGOR_FIXTURES_DIR "/register177/%1.xml").arg(QLatin1String(c.file)));
-        const bool present = golden.open(QIODevice::ReadOnly);
-        if (!present || golden.readAll() != bytes) {
-            QFile actual(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.actual.xml").arg(QLatin1String(c.file)));
-            if (actual.open(QIODevice::WriteOnly))
-                actual.write(bytes);
-            ADD_FAILURE() << (present ? "differs from its golden copy" : "missing golden file");
-        }
+        expectGolden("register177", c.file, bytes);
     }
 }
 
@@ -672,14 +678,7 @@ TEST_F(OlderVersions, FilesMatchTheirGoldenCopies) {
         EXPECT_EQ(result, 1) << messages.join(u'\n').toStdString();
         EXPECT_TRUE(listErrors.isEmpty()) << listErrors.join(u'\n').toStdString();
         EXPECT_EQ(version, QStringLiteral("18"));
-        QFile golden(QStringLiteral(VELGOR_FIXTURES_DIR "/register17x/%1.xml").arg(QLatin1String(c.file)));
-        const bool present = golden.open(QIODevice::ReadOnly);
-        if (!present || golden.readAll() != bytes) {
-            QFile actual(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.actual.xml").arg(QLatin1String(c.file)));
-            if (actual.open(QIODevice::WriteOnly))
-                actual.write(bytes);
-            ADD_FAILURE() << (present ? "differs from its golden copy" : "missing golden file");
-        }
+        expectGolden("register17x", c.file, bytes);
     }
 }
 
@@ -747,6 +746,8 @@ TEST(RowsOf, EveryVersionHasATableAndAWrongEditIsRefused) {
     for (const char *code : {"17", "171", "172", "173", "174", "175", "176", "177"}) {
         ASSERT_NE(RowsOf(QLatin1String(code)), nullptr) << code;
         ASSERT_NE(ProfileOf(QLatin1String(code)), nullptr) << code;
+        for (const ElementRule &r : *RowsOf(QLatin1String(code)))
+            EXPECT_TRUE(r.name && *r.name && r.caption && (*r.caption || r.kind != RuleKind::Element)) << code;
     }
     EXPECT_EQ(RowsOf(QStringLiteral("18")), nullptr);
     EXPECT_LT(RowsOf(QStringLiteral("172"), true)->size(), RowsOf(QStringLiteral("172"))->size());
