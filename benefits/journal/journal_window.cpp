@@ -155,6 +155,45 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     ActCalcRecords->setEnabled(false);
     actExportExcel = action("actExportExcel", QStringLiteral("Выгрузка журнала"), QKeySequence(),
                             &TfrmHL::actExportExcelExecute);
+    // The register commands of the older versions, all hidden.
+    struct VersionCommand {
+        QAction *TfrmHL::*member;
+        const char *name;
+        const char *caption;
+        const char *hint;
+        const char *code;
+        bool shortRegister;
+        bool givenNumber;
+    };
+    const VersionCommand older[] = {
+        {&TfrmHL::actVers17, "actVers17", "Вывод в формате версии регламента 1.7", nullptr, "17", false, false},
+        {&TfrmHL::actVers171, "actVers171", "Вывод в формате версии регламента 1.7.1", nullptr, "171", false, false},
+        {&TfrmHL::actVers172, "actVers172", "Вывод в формате версии регламента 1.7.2", nullptr, "172", false, false},
+        {&TfrmHL::actVers172Short, "actVers172Short", "Вывод в формате версии регламента 1.7.2 (сокращенный)", nullptr,
+         "172", true, false},
+        {&TfrmHL::actVers173, "actVers173", "Вывод в формате версии регламента 1.7.3", nullptr, "173", false, false},
+        {&TfrmHL::actVers174, "actVers174", "Вывод с номером реестра по умолчанию",
+         "Вывод в формате версии регламента 1.7.4", "174", false, false},
+        {&TfrmHL::actVers174_nomer, "actVers174_nomer", "Вывод с заданным номером реестра", nullptr, "174", false,
+         true},
+        {&TfrmHL::actVers175, "actVers175", "Вывод с номером реестра по умолчанию",
+         "Вывод в формате версии регламента 1.7.5", "175", false, false},
+        {&TfrmHL::actVers175_nomer, "actVers175_nomer", "Вывод с заданным номером реестра", nullptr, "175", false,
+         true},
+        {&TfrmHL::acVers176, "acVers176", "Вывод с номером реестра по умолчанию",
+         "Вывод в формате версии регламента 1.7.6", "176", false, false},
+        {&TfrmHL::acVers176_nomer, "acVers176_nomer", "Вывод с заданным номером реестра", nullptr, "176", false,
+         true},
+    };
+    for (const VersionCommand &v : older) {
+        QAction *a = action(v.name, QString::fromUtf8(v.caption), QKeySequence(), nullptr);
+        if (v.hint)
+            a->setToolTip(QString::fromUtf8(v.hint));
+        a->setVisible(false);
+        const QString code = QLatin1String(v.code);
+        Platform::Ui::onTriggered(a, this, [this, code, v] { ExportInVersion(code, v.shortRegister, v.givenNumber); });
+        this->*v.member = a;
+    }
     acVers177 = action("acVers177", QStringLiteral("Вывод с номером реестра по умолчанию"), QKeySequence(),
                        &TfrmHL::acVers177Execute);
     acVers177->setToolTip(QStringLiteral("Вывод в формате версии регламента 1.7.7"));
@@ -189,6 +228,16 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
                             this, [this] { Platform::Ui::RunShowingErrors([this] { acVers177Execute(); }); });
     pmEnblStatus->addAction(QStringLiteral("Вывод с заданным номером реестра  в формате версии регламента 1.7.7"),
                             this, [this] { Platform::Ui::RunShowingErrors([this] { acVers177_nomerExecute(); }); });
+    // The 1.7.6 pair is held in the menu, hidden.
+    for (const auto &[text, given] : {std::pair{"Вывод  с номером реестра по умолчанию в формате версии регламента 1.7.6",
+                                                false},
+                                      std::pair{"Вывод с заданным номером реестра  в формате версии регламента 1.7.6",
+                                                true}}) {
+        QAction *item = pmEnblStatus->addAction(QString::fromUtf8(text), this, [this, given = given] {
+            Platform::Ui::RunShowingErrors([this, given] { ExportInVersion(QStringLiteral("176"), false, given); });
+        });
+        item->setVisible(false);
+    }
     grHLTWv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grHLTWv, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmEnblStatus->popup(grHLTWv->viewport()->mapToGlobal(at)); });
@@ -736,18 +785,18 @@ struct ExportModeReset {
 
 } // namespace
 
-void TfrmHL::acVers177Execute() {
+void TfrmHL::ExportInVersion(const QString &code, bool shortRegister, bool givenNumber) {
     ExportModeReset reset;
-    Core::HLExportVersion = QStringLiteral("177");
-    Core::HLExportShort = false;
+    if (givenNumber)
+        Core::HLExportGivenNumber = true;
+    Core::HLExportVersion = code;
+    Core::HLExportShort = shortRegister;
     btExportXMLClick();
 }
 
-void TfrmHL::acVers177_nomerExecute() {
-    ExportModeReset reset;
-    Core::HLExportGivenNumber = true;
-    acVers177Execute();
-}
+void TfrmHL::acVers177Execute() { ExportInVersion(QStringLiteral("177"), false, false); }
+
+void TfrmHL::acVers177_nomerExecute() { ExportInVersion(QStringLiteral("177"), false, true); }
 
 void TfrmHL::actVers0Execute() {
     ExportModeReset reset;

@@ -49,6 +49,11 @@ public:
     QAction *actNewHL = nullptr, *actEditHL = nullptr, *actDel = nullptr, *actEnblStatus = nullptr,
             *ActCalcRecords = nullptr, *actExportExcel = nullptr, *actImpXML = nullptr, *acVers177 = nullptr,
             *acVers177_nomer = nullptr, *actVers0 = nullptr;
+    // The register commands of the older versions 1.7 to 1.7.6 and of the short register of 1.7.2;
+    // they are kept hidden (invisible) wherever they are put.
+    QAction *actVers17 = nullptr, *actVers171 = nullptr, *actVers172 = nullptr, *actVers172Short = nullptr,
+            *actVers173 = nullptr, *actVers174 = nullptr, *actVers174_nomer = nullptr, *actVers175 = nullptr,
+            *actVers175_nomer = nullptr, *acVers176 = nullptr, *acVers176_nomer = nullptr;
     // The prints of the selection (the main window's "Печать ЛН" menu): the three registers, the
     // recalculation request and the inventory; each refreshes the journal after.
     QAction *actPrintReestr123 = nullptr, *actPrintReestr4 = nullptr, *actPrintReestr5 = nullptr,
@@ -70,6 +75,9 @@ public:
     void acVers177Execute();
     void acVers177_nomerExecute();
     void actVers0Execute();
+    // A register command: the version code, the short register of 1.7.2, a register number given
+    // by the user. The mode flags are put back however it ends.
+    void ExportInVersion(const QString &code, bool shortRegister, bool givenNumber);
     // The register export of the selection in the version and mode the command has set.
     void btExportXMLClick();
     // Calculates the selected cases one after the other through CalcOneCase, the journal and the

@@ -99,6 +99,12 @@ int TDMXMLHL::ExportList() {
             try {
                 if (version == u"177")
                     writer.WriteRowset177(file, batchName, count, errors);
+                else if (version == u"176")
+                    writer.WriteRowset176(file, batchName, count, errors);
+                else if (version == u"175")
+                    writer.WriteRowset175(file, batchName, count, errors);
+                else
+                    writer.WriteRowset172(file, batchName, count, errors);
             } catch (...) {
                 m_wrote = writer.Saved;
                 throw;

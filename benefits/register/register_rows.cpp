@@ -4,6 +4,9 @@
 
 #include <QDate>
 
+#include <stdexcept>
+#include <string>
+
 namespace Benefits::Register {
 
 bool RowContext::has(const char *field) const {
@@ -53,10 +56,77 @@ QString OptionalAttr(const QString &value, const QString &name, bool always) {
     return u' ' + name + u"=\"" + Platform::Xml::escapeAttribute(value) + u'"';
 }
 
-const VersionProfile &Profile177() {
-    static const VersionProfile profile{QStringLiteral("177"), QStringLiteral("1.7.7")};
-    return profile;
+std::vector<ElementRule> ApplyEdits(const std::vector<ElementRule> &base, const std::vector<RuleEdit> &edits) {
+    std::vector<ElementRule> rows = base;
+    for (const RuleEdit &e : edits) {
+        auto it = rows.begin();
+        for (int seen = 0; it != rows.end(); ++it)
+            if (qstrcmp(it->name, e.at) == 0 && ++seen == e.occurrence)
+                break;
+        if (it == rows.end())
+            throw std::logic_error(std::string("register table edit names no row: ") + e.at);
+        switch (e.op) {
+        case RuleEdit::Op::Remove:
+            rows.erase(it);
+            break;
+        case RuleEdit::Op::InsertAfter:
+            rows.insert(it + 1, e.rules.begin(), e.rules.end());
+            break;
+        case RuleEdit::Op::Change:
+            if (e.setWritten)
+                it->written = e.written;
+            if (e.setRequired)
+                it->required = e.required;
+            if (e.field) {
+                it->field = e.field;
+                it->derive = nullptr;
+            }
+            if (e.derive) {
+                it->derive = e.derive;
+                it->field = nullptr;
+            }
+            if (e.setFormat)
+                it->format = e.format;
+            if (e.setEmptyValue)
+                it->emptyValue = e.emptyValue;
+            if (e.caption)
+                it->caption = e.caption;
+            break;
+        }
+    }
+    return rows;
 }
+
+namespace {
+
+VersionProfile profile(const char *code, const char *attribute, int headerAttributes, bool cut, bool honoursShort) {
+    VersionProfile p;
+    p.code = QLatin1String(code);
+    p.versionAttribute = QLatin1String(attribute);
+    p.optionalKppOgrn = false;
+    p.headerAttributes = headerAttributes;
+    p.cutShortDay = cut;
+    p.honoursShort = honoursShort;
+    p.certificateFlags = false;
+    return p;
+}
+
+} // namespace
+
+const VersionProfile *ProfileOf(const QString &code) {
+    static const VersionProfile profiles[] = {
+        profile("17", "1.7", 6, true, false),       profile("171", "1.7.1", 6, true, false),
+        profile("172", "1.7.2", 10, true, true),    profile("173", "1.7.3", 10, true, false),
+        profile("174", "1.7.4", 10, true, false),   profile("175", "1.7.5", 10, false, false),
+        profile("176", "1.7.6", 10, false, false),  VersionProfile{QStringLiteral("177"), QStringLiteral("1.7.7")},
+    };
+    for (const VersionProfile &p : profiles)
+        if (p.code == code)
+            return &p;
+    return nullptr;
+}
+
+const VersionProfile &Profile177() { return *ProfileOf(QStringLiteral("177")); }
 
 namespace {
 
@@ -439,6 +509,330 @@ std::vector<ElementRule> build177() {
     return r;
 }
 
+// Builders of the edits of the older tables.
+struct Edit : RuleEdit {
+    Edit(Op o, const char *name, int n = 1) {
+        op = o;
+        at = name;
+        occurrence = n;
+    }
+    Edit &guard(Condition c) {
+        setWritten = true;
+        written = c;
+        return *this;
+    }
+    Edit &requiredWhen(Condition c) {
+        setRequired = true;
+        required = c;
+        return *this;
+    }
+    Edit &from(const char *f) {
+        field = f;
+        return *this;
+    }
+    Edit &from(Derivation d, Format f) {
+        derive = d;
+        setFormat = true;
+        format = f;
+        return *this;
+    }
+    Edit &named(const char *text) {
+        caption = text;
+        return *this;
+    }
+};
+
+Edit change(const char *at, int occurrence = 1) { return Edit(RuleEdit::Op::Change, at, occurrence); }
+Edit removeRow(const char *at, int occurrence = 1) { return Edit(RuleEdit::Op::Remove, at, occurrence); }
+Edit after(const char *at, std::vector<ElementRule> rules) {
+    Edit e(RuleEdit::Op::InsertAfter, at);
+    e.rules = std::move(rules);
+    return e;
+}
+
+QVariant blankWhenEmpty(const RowContext &c, const char *field) {
+    return c.filled(field) ? c.value(field) : QVariant(QStringLiteral(" "));
+}
+// CERT_TYPE cut to two characters; a null CERT_TYPE reads as the empty text.
+QString certType2(const RowContext &c) { return c.text("CERT_TYPE").left(2); }
+// The age's months as text, made empty when the age in years holds a value other than "0".
+QVariant monthsUnlessYears(const RowContext &c, const char *months, const char *years) {
+    if (c.has(years) && c.text(years) != u"0")
+        return QString();
+    return c.text(months);
+}
+bool voucherReason(const RowContext &c) {
+    return c.within("REASON2", "17") || c.within("REASON2", "18") || c.within("REASON2", "19");
+}
+bool care09(const RowContext &c) { return !c.t("5") && c.within("REASON1", "09,12,13,14,15"); }
+bool exception03(const RowContext &c) { return c.t("1") && c.is("REASON1", "03"); }
+const Condition kind126 = C(c.t("126"));
+const Condition treat2Of176 = C(c.docType != u"5" && c.has("TREAT2_DT1"));
+const Condition treat3Of176 = C(c.docType != u"5" && c.has("TREAT3_DT1"));
+const Condition refOf176 = C(c.docType == u"4" && certType2(c) != u"35");
+const Condition otherDocOf176 = C((c.docType == u"4" || c.docType == u"5") && certType2(c) == u"35");
+const Condition certOf176 =
+    C(!c.has("O_CERT_NO") && (c.docType == u"5" || (c.docType == u"4" && certType2(c).isEmpty())));
+const Condition otherDocOf175 =
+    C((c.docType == u"4" && !c.has("CERT_TYPE")) || (c.docType == u"5" && !c.has("CERT_NO")));
+const Condition child5 = C(c.docType == u"5");
+
+// Version 1.7.6: 1.7.7 with its differences undone. Its profile has no flags E and S (both read
+// False), which turns every guard and condition that names them into the 1.7.6 rule; what is
+// left are the paper-certificate tests of LN_TYPE and the rules 1.7.7 changed otherwise.
+std::vector<RuleEdit> edits176() {
+    using F = Format;
+    return {
+        change("RESIDENT_CODE")
+            .requiredWhen(C(c.t("16") && c.has("IS_RESIDENT") &&
+                            (c.number("IS_RESIDENT") == 0 || c.number("IS_RESIDENT") == 2))),
+        change("ID_DEPT").requiredWhen(nullptr),
+        removeRow("ID1_FN_DT"),
+        removeRow("ID3_TYPE"),
+        removeRow("ID3_NO"),
+        removeRow("ID3_DT"),
+        change("ADDR_GUID").from(V(blankWhenEmpty(c, "ADDR_GUID")), F::Text),
+        removeRow("ADDR_PLAN"),
+        change("POST_INDEX").requiredWhen(C(c.number("PAYMENT_TYPE") == 0 && !c.has("ADDR_GUID"))),
+        removeRow("PERSON_PHONE"),
+        change("ADDR2_GUID").from(V(blankWhenEmpty(c, "ADDR2_GUID")), F::Text),
+        removeRow("ADDR2_PLAN"),
+        change("POST_INDEX2")
+            .requiredWhen(C(c.t("123456") && c.number("IS_RESIDENT") == 1 && !c.has("ADDR2_GUID"))),
+        change("PREV_LN_CODE").requiredWhen(C(c.text("PRIMARY_FLAG") == u"0")),
+        change("LN_TYPE").named("Первичный или продолжение"),
+        change("PRIMARY_FLAG").requiredWhen(kind126),
+        change("DUPLICATE_FLAG").requiredWhen(kind126),
+        removeRow("CHANGE_LN"),
+        change("LN_DATE").requiredWhen(kind126),
+        change("LPU_NAME").requiredWhen(always),
+        change("LPU_OGRN").requiredWhen(always),
+        change("REASON1").requiredWhen(kind126),
+        change("PARENT_CODE").requiredWhen(C(c.number("EMPL_FLAG") == 0 && c.t("126"))),
+        change("DATE1").requiredWhen(C(c.has("REASON3") || c.has("DATE2"))),
+        change("DATE2").requiredWhen(C((c.has("DATE1") && voucherReason(c)) || c.within("REASON1", "08"))),
+        change("VOUCHER_OGRN").requiredWhen(C(c.has("DATE1") && voucherReason(c))),
+        change("SERV1_AGE").requiredWhen(C(care09(c) && !c.has("SERV1_MM"))),
+        change("SERV1_MM").requiredWhen(C(care09(c) && !c.has("SERV1_AGE"))),
+        change("SERV1_RELATION_CODE").requiredWhen(C(care09(c))),
+        change("SERV1_FIO").requiredWhen(C(care09(c))),
+        change("SERV1_DAYS")
+            .named("Количество календарных дней, использованных в текущем году по уходу за  родственником 1 (если "
+                   "он приходится ребенком)"),
+        change("SERV2_AGE").requiredWhen(C(care09(c) && c.has("SERV2_FIO"))),
+        change("SERV2_MM").from(V(monthsUnlessYears(c, "SERV2_MM", "SERV2_AGE")), F::Text).requiredWhen(nullptr),
+        change("SERV2_RELATION_CODE").requiredWhen(C(care09(c) && c.has("SERV2_FIO"))),
+        change("SERV2_DAYS")
+            .named("Количество календарных дней, использованных в текущем году по уходу за  родственником 2 (если "
+                   "он приходится ребенком)"),
+        change("PREGN12W_FLAG").requiredWhen(C(c.t("23"))),
+        change("HOSPITAL_DT1").requiredWhen(C(c.t("126") && c.has("HOSPITAL_DT2"))),
+        change("HOSPITAL_DT2").requiredWhen(C(c.t("126") && c.has("HOSPITAL_DT1"))),
+        change("HOSPITAL_BREACH_CODE").requiredWhen(C(c.has("HOSPITAL_BREACH_DT"))),
+        change("HOSPITAL_BREACH_DT").requiredWhen(C(c.has("HOSPITAL_BREACH_CODE"))),
+        change("MSE_RESULT")
+            .requiredWhen(C(c.t("126") && !c.has("RETURN_DATE_LPU") && !c.has("OTHER_STATE_DT") && !exception03(c))),
+        change("TREAT1_DT1").requiredWhen(kind126),
+        change("TREAT1_DT2").requiredWhen(kind126),
+        change("TREAT1_DOCTOR_ROLE").requiredWhen(kind126),
+        change("TREAT1_DOCTOR").requiredWhen(kind126),
+        change("TREAT2_DT1").requiredWhen(C(c.docType != u"5" && c.has("TREAT2_DT2"))),
+        change("TREAT2_DT2").requiredWhen(treat2Of176),
+        change("TREAT2_DOCTOR_ROLE").requiredWhen(treat2Of176),
+        change("TREAT2_DOCTOR").requiredWhen(treat2Of176),
+        change("TREAT3_DT1").requiredWhen(C(c.docType != u"5" && c.has("TREAT3_DT2"))),
+        change("TREAT3_DT2").requiredWhen(treat3Of176),
+        change("TREAT3_DOCTOR_ROLE").requiredWhen(treat3Of176),
+        change("TREAT3_DOCTOR").requiredWhen(treat3Of176),
+        change("OTHER_STATE_DT").requiredWhen(C(c.t("126") && c.within("MSE_RESULT", "32,33,34,36"))),
+        change("RETURN_DATE_LPU").requiredWhen(C(c.t("126") && !c.has("MSE_RESULT") && !exception03(c))),
+        change("NEXT_LN_CODE").requiredWhen(C(c.t("126") && c.is("MSE_RESULT", "31"))),
+        change("FORM1_DT").requiredWhen(C(c.is("REASON1", "04") && !c.is("REASON3", "02"))),
+        removeRow("PERIODS_EXCL"),
+        after("CALC_DAYS",
+              {el("DT2_FACT", F::Date, nullptr, nullptr, "Дата фактического окончания периода выплат пособия")}),
+        change("REF_TYPE").from(V(certType2(c)), F::Text).guard(refOf176),
+        change("CERT_NO").requiredWhen(certOf176),
+        change("CERT_DT").requiredWhen(certOf176),
+        change("REF_24_NO").guard(refOf176).requiredWhen(always),
+        change("REF_24_DT").guard(refOf176).requiredWhen(always),
+        change("O_CERT_NO").guard(otherDocOf176).requiredWhen(always),
+        change("O_CERT_DT").guard(otherDocOf176).requiredWhen(always),
+        change("HOLID_ORD_NO").guard(C(!c.t("1234"))).requiredWhen(child5).named("Номер приказа об отпуске по уходу"),
+        change("HOLID_ORD_DT").guard(C(!c.t("1234"))).requiredWhen(child5).named("Дата приказа об отпуске по уходу"),
+        change("HOLID_DT_ST").guard(C(!c.t("1234"))).requiredWhen(child5),
+        change("HOLID_DT_FN").guard(C(!c.t("1234"))).requiredWhen(child5),
+        removeRow("EMPL_NOTE"),
+    };
+}
+
+// Version 1.7.5: 1.7.6 without its changes of the address pairs, the birth documents, the hospital
+// and status rules, the five captions and the statement from other places of work.
+std::vector<RuleEdit> edits175() {
+    const Condition post0 = C(c.number("PAYMENT_TYPE") == 0);
+    const Condition registered = C(c.t("123456") && c.number("IS_RESIDENT") == 1);
+    const Condition otherChild = C(c.docType == u"5" && c.number("CHILD_SER") > 1);
+    return {
+        change("ADDR_GUID").requiredWhen(post0),
+        change("ADDR_KLADR").from("ADDR_KLADR").requiredWhen(post0),
+        change("POST_INDEX").requiredWhen(post0),
+        change("ADDR2_GUID").requiredWhen(registered),
+        change("ADDR2_KLADR").from("ADDR2_KLADR").requiredWhen(registered),
+        change("POST_INDEX2").requiredWhen(registered),
+        change("BASE_AVG_DAILY_SAL").named("Средний дневной заработок"),
+        change("INSUR_YY").named("Страховой стаж (лет)"),
+        change("INSUR_MM").named("Страховой стаж (мес.)"),
+        change("NOT_INSUR_YY").named("Не страховой период (лет)"),
+        change("NOT_INSUR_MM").named("Не страховой период (мес.)"),
+        change("DATE2").requiredWhen(C((c.has("DATE1") && voucherReason(c)) || c.within("REASON1", "08") ||
+                                       c.within("REASON3", "08"))),
+        change("HOSPITAL_DT1").requiredWhen(C(care09(c) && c.has("HOSPITAL_DT2"))),
+        change("HOSPITAL_DT2").requiredWhen(C(care09(c) && c.has("HOSPITAL_DT1"))),
+        change("MSE_RESULT").requiredWhen(C(c.t("126") && !c.has("RETURN_DATE_LPU") && !c.has("OTHER_STATE_DT"))),
+        change("RETURN_DATE_LPU").requiredWhen(C(c.t("126") && !c.has("MSE_RESULT"))),
+        change("REF_TYPE").guard(C(c.docType == u"4" && !c.filled("O_CERT_NO"))),
+        change("CERT_NO").guard(C(!c.has("O_CERT_NO") && !c.t("1234"))).requiredWhen(child5),
+        change("CERT_DT").guard(C(!c.has("O_CERT_NO") && !c.t("1234"))).requiredWhen(child5),
+        change("REF_24_NO").guard(C(!c.t("1235"))).requiredWhen(C(c.has("CERT_TYPE"))),
+        change("REF_24_DT").guard(C(!c.t("1235"))).requiredWhen(C(c.has("CERT_TYPE"))),
+        change("O_CERT_NO").guard(C(!c.t("123"))).requiredWhen(otherDocOf175),
+        change("O_CERT_DT").guard(C(!c.t("123"))).requiredWhen(otherDocOf175),
+        change("OTHER_CHILD_FLAG_BR").requiredWhen(otherChild),
+        change("OTHER_CHILD_FLAG_DT").requiredWhen(otherChild),
+        removeRow("REF_NPAY_WORK_NO"),
+        removeRow("REF_NPAY_WORK_DT"),
+    };
+}
+
+// Version 1.7.4: 1.7.5 without the address identifiers, the paper type, the orders of an early
+// return and the foster family's statement, and with the card flag, the salary, the maternity
+// period and the calculation method back.
+std::vector<RuleEdit> edits174() {
+    using F = Format;
+    const Condition changedYears = C(c.t("125") && c.number("CALC_METHOD") == 1);
+    const Condition noSalary = C(c.t("1256") && !c.filled("ROLE_WAGE"));
+    const Condition otherChild =
+        C(c.docType == u"5" && c.number("CHILD_SER") > 1 && c.number("CALC_METHOD") == 1);
+    return {
+        removeRow("ADDR_GUID"),
+        change("PAYMENT_TYPE").guard(C(c.number("PAYMENT_TYPE") != 3)),
+        after("ACCOUNT", {derived("PAYCARD_FLAG", V(QString::fromLatin1(c.filled("PAYCARD_NUM") ? "1" : "0")), F::Text,
+                                  C(c.number("PAYMENT_TYPE") == 1), always, "Наличие карты МИР")}),
+        removeRow("PAYCARD_NUM", 2),
+        removeRow("ADDR2_GUID"),
+        after("WORK_CONTRACT_FINISH_DT",
+              {el("ROLE_WAGE", F::Number, C(!c.t("134")),
+                  C(c.t("25") && c.number("CALC_METHOD") == 0 && !c.has("BASE_AVG_SAL")),
+                  "Застрахованное лицо: Должостной оклад")}),
+        change("BASE_AVG_SAL").requiredWhen(C(c.t("1256") && !c.has("ROLE_WAGE"))),
+        change("YEAR_CHANGE_FLAG").requiredWhen(C(c.number("CALC_METHOD") == 1)),
+        change("YEAR1").requiredWhen(changedYears),
+        change("YEAR2").requiredWhen(changedYears),
+        change("BASE_SUM1").requiredWhen(noSalary),
+        change("BASE_SUM2").requiredWhen(noSalary),
+        after("LIVE_COND",
+              {el("CALC_MH_PERIOD_START", F::Date, C(!c.t("134")), C(c.t("25") && c.number("CALC_METHOD") == 0),
+                  "Расчетный период для пособий по материнству: дата с"),
+               el("CALC_MH_PERIOD_FINISH", F::Date, C(!c.t("134")),
+                  C(c.t("25") && c.number("CALC_METHOD") == 0 && c.has("CALC_MH_PERIOD_START")),
+                  "Расчетный период для пособий по материнству: дата по")}),
+        removeRow("LN_TYPE"),
+        change("SERV1_AGE").requiredWhen(C(care09(c))),
+        change("SERV1_MM").from(V(monthsUnlessYears(c, "SERV1_MM", "SERV1_AGE")), F::Text).requiredWhen(nullptr),
+        change("MSE_RESULT")
+            .requiredWhen(C(c.t("126") && !c.has("RETURN_DATE_LPU") && !c.has("OTHER_STATE_DT") && !exception03(c))),
+        change("RETURN_DATE_LPU").requiredWhen(C(c.t("126") && !c.has("MSE_RESULT") && !exception03(c))),
+        after("NEXT_LN_CODE", {el("CALC_METHOD", F::Integer, nullptr, always, "Расчёт по закону соотв. года")}),
+        removeRow("HOLID_TYPE"),
+        removeRow("HOLID_NO"),
+        removeRow("HOLID_DT"),
+        removeRow("HOLID_DT_EX"),
+        removeRow("RESP_NO"),
+        removeRow("RESP_DT"),
+        change("OTHER_CHILD_FLAG_BR").guard(C(!c.t("1234"))).requiredWhen(otherChild),
+        change("OTHER_CHILD_FLAG_DT").guard(C(!c.t("1234"))).requiredWhen(otherChild),
+    };
+}
+
+// Version 1.7.3: the card elements are 1.7.4's alone.
+std::vector<RuleEdit> edits173() { return {removeRow("PAYCARD_FLAG"), removeRow("PAYCARD_NUM")}; }
+
+// Version 1.7.2: the rules that 1.7.3 widened, as they were.
+std::vector<RuleEdit> edits172() {
+    const Condition registered = C(c.t("16") && c.number("IS_RESIDENT") == 1);
+    return {
+        change("ADDR2_KLADR").requiredWhen(registered),
+        change("POST_INDEX2").requiredWhen(registered),
+        change("BASE_CALC_DAYS").requiredWhen(C(c.t("25") && c.number("CALC_METHOD") == 0)),
+        change("LIVE_COND_FLAG").guard(C(!c.t("1234"))),
+        change("LIVE_COND").guard(C(!c.t("12346"))),
+        // The voucher's number follows the rule of DATE2.
+        change("VOUCHER_NO")
+            .guard(C(!c.t("345")))
+            .requiredWhen(C((c.has("DATE1") && voucherReason(c)) || c.within("REASON1", "08") ||
+                            c.within("REASON3", "08"))),
+    };
+}
+
+// Version 1.7.1: before the living conditions, the payment flag, the other documents and the
+// reference kind. The required-when of PARENT_CODE, DATE1, DATE2 and VOUCHER_NO stays 1.7.2's.
+std::vector<RuleEdit> edits171() {
+    using F = Format;
+    const Condition changedYears = C(c.t("1256") && c.number("CALC_METHOD") == 1);
+    return {
+        change("YEAR1").requiredWhen(changedYears),
+        change("YEAR2").requiredWhen(changedYears),
+        change("BASE_SUM1").requiredWhen(changedYears),
+        change("BASE_SUM2").requiredWhen(changedYears),
+        removeRow("LIVE_COND_FLAG"),
+        removeRow("LIVE_COND"),
+        removeRow("KRV_PAYMENT_FLAG"),
+        change("DT1").guard(nullptr).requiredWhen(kind126),
+        change("DT2").guard(nullptr).requiredWhen(kind126),
+        after("PAYMENT", {derived("CERT_TYPE", V(certType2(c)), F::Text, nullptr, C(c.docType == u"4"),
+                                  "Вид документа, подтверждающего рождение ребенка")}),
+        removeRow("REF_TYPE"),
+        change("CERT_NO").guard(nullptr),
+        change("CERT_DT").guard(nullptr),
+        change("CERT_BR").requiredWhen(child5),
+        change("CERT_SURNAME").requiredWhen(child5),
+        change("CERT_NAME").requiredWhen(child5),
+        change("CERT_PATRONIMIC").requiredWhen(child5),
+        removeRow("O_CERT_NO"),
+        removeRow("O_CERT_DT"),
+        change("REF_NPAY_OTHER_NO").requiredWhen(C(c.t("45") && c.has("REF_NPAY_OTHER_DT"))),
+        change("REF_NPAY_OTHER_DT").requiredWhen(C(c.t("45") && c.has("REF_NPAY_OTHER_NO"))),
+        change("REF_FAMILY_NO").requiredWhen(C(c.t("45") && c.has("REF_FAMILY_DT"))),
+        change("REF_FAMILY_DT").requiredWhen(C(c.t("45") && c.has("REF_FAMILY_NO"))),
+    };
+}
+
+// Version 1.7: the average earnings are the sum of the two years.
+std::vector<RuleEdit> edits17() {
+    return {change("BASE_AVG_SAL")
+                .from(V(c.value("BASE_SUM1").toDouble() + c.value("BASE_SUM2").toDouble()), Format::Number)
+                .guard(nullptr)};
+}
+
+// The short register of 1.7.2: its rows without the person's name and the certificate's details.
+std::vector<RuleEdit> editsShort() {
+    std::vector<RuleEdit> edits;
+    for (const char *name :
+         {"SURNAME", "NAME", "PATRONIMIC", "PREV_LN_CODE", "PRIMARY_FLAG", "DUPLICATE_FLAG", "LN_DATE", "LPU_NAME",
+          "LPU_ADDRESS", "LPU_OGRN", "BIRTHDAY", "GENDER", "REASON1", "REASON2", "REASON3", "PARENT_CODE", "DATE1",
+          "DATE2", "VOUCHER_NO", "VOUCHER_OGRN", "SERV1_AGE", "SERV1_MM", "SERV1_RELATION_CODE", "SERV1_FIO",
+          "SERV2_AGE", "SERV2_MM", "SERV2_RELATION_CODE", "SERV2_FIO", "PREGN12W_FLAG", "HOSPITAL_DT1", "HOSPITAL_DT2",
+          "HOSPITAL_BREACH_CODE", "HOSPITAL_BREACH_DT", "MSE_DT1", "MSE_DT2", "MSE_DT3", "MSE_INVALID_GROUP",
+          "MSE_RESULT", "TREAT1_DT1", "TREAT1_DT2", "TREAT1_DOCTOR_ROLE", "TREAT1_DOCTOR", "TREAT1_DOC_ID",
+          "TREAT1_DOCTOR2_ROLE", "TREAT1_CHAIRMAN_VK", "TREAT1_DOC2_ID", "TREAT2_DT1", "TREAT2_DT2",
+          "TREAT2_DOCTOR_ROLE", "TREAT2_DOCTOR", "TREAT2_DOC_ID", "TREAT2_DOCTOR2_ROLE", "TREAT2_CHAIRMAN_VK",
+          "TREAT2_DOC2_ID", "TREAT3_DT1", "TREAT3_DT2", "TREAT3_DOCTOR_ROLE", "TREAT3_DOCTOR", "TREAT3_DOC_ID",
+          "TREAT3_DOCTOR2_ROLE", "TREAT3_CHAIRMAN_VK", "TREAT3_DOC2_ID", "OTHER_STATE_DT", "RETURN_DATE_LPU",
+          "NEXT_LN_CODE"})
+        edits.push_back(removeRow(name));
+    return edits;
+}
+
 #undef C
 #undef V
 
@@ -447,6 +841,35 @@ std::vector<ElementRule> build177() {
 const std::vector<ElementRule> &Rows177() {
     static const std::vector<ElementRule> rows = build177();
     return rows;
+}
+
+const std::vector<ElementRule> *RowsOf(const QString &code, bool shortRegister) {
+    // Each table from the one after it; built once, on first use.
+    static const std::vector<ElementRule> rows176 = ApplyEdits(Rows177(), edits176());
+    static const std::vector<ElementRule> rows175 = ApplyEdits(rows176, edits175());
+    static const std::vector<ElementRule> rows174 = ApplyEdits(rows175, edits174());
+    static const std::vector<ElementRule> rows173 = ApplyEdits(rows174, edits173());
+    static const std::vector<ElementRule> rows172 = ApplyEdits(rows173, edits172());
+    static const std::vector<ElementRule> rows172Short = ApplyEdits(rows172, editsShort());
+    static const std::vector<ElementRule> rows171 = ApplyEdits(rows172, edits171());
+    static const std::vector<ElementRule> rows17 = ApplyEdits(rows171, edits17());
+    if (code == u"177")
+        return &Rows177();
+    if (code == u"176")
+        return &rows176;
+    if (code == u"175")
+        return &rows175;
+    if (code == u"174")
+        return &rows174;
+    if (code == u"173")
+        return &rows173;
+    if (code == u"172")
+        return shortRegister ? &rows172Short : &rows172;
+    if (code == u"171")
+        return &rows171;
+    if (code == u"17")
+        return &rows17;
+    return nullptr;
 }
 
 } // namespace Benefits::Register

@@ -7,8 +7,10 @@
 #include <vector>
 
 // The contents of a benefit register's ROW element, held as data: one table of element rules per
-// register version, read in order by the writer. A later version's table is an edit of an earlier
-// one (copy it, then replace, insert or remove rules by element name).
+// register version, read in order by the writer. The table of 1.7.7 is written out whole; every
+// older version's table is a list of edits applied by ApplyEdits onto the table of the version
+// after it (1.7.6 onto 1.7.7, 1.7.5 onto 1.7.6, and so on down to 1.7), so a rule that an older
+// version shares is written once.
 namespace Benefits::Register {
 
 // What the writer knows about the row being written when it tests a rule's conditions. For the
@@ -62,21 +64,56 @@ struct ElementRule {
     const std::vector<ElementRule> *itemRules = nullptr; // period lists: the rules of one period
 };
 
-// What differs between register versions outside the rows.
+// What differs between register versions outside the rows. The batch range and the default
+// batch name follow the code (BatchNumberLimit, the export driver).
 struct VersionProfile {
     QString code;                 // HLExportVersion's code, "177"
     QString versionAttribute;     // "1.7.7"
     bool optionalKppOgrn = true;  // EMPL_KPP and EMPL_OGRN left out of the start tag when empty
+    int headerAttributes = 10;    // the start tag's attributes: 6 (author's only) or 10 (with the insurer's)
     bool cutShortDay = false;     // KF_SHORT_DAY cut to four characters (versions before 1.7.5)
     bool honoursShort = false;    // the short register takes only IS_SHORT_REESTR rows
-    int batchLimit = 9999;        // the largest sequence number of a day
-    QString defaultBatchSuffix = QStringLiteral("_1899_12_31_0001:");
-    bool replaceOpenErrorText = true; // an open error window gets the new text
+    bool certificateFlags = true; // the per-row flags E and S (1.7.7); False in older versions
 };
 
+// One change of a version's table against the table it is made from. The row is found by its
+// element name (the occurrence-th row of that name, for the two PAYCARD_NUM rows). Change sets
+// the members given here and leaves the others: the guard, the required-when, the value source
+// (field or derivation), the format, the neutral value and the caption.
+struct RuleEdit {
+    enum class Op { Remove, Change, InsertAfter };
+    Op op = Op::Change;
+    const char *at = nullptr;
+    int occurrence = 1;
+    // Change:
+    bool setWritten = false;
+    Condition written = nullptr;
+    bool setRequired = false;
+    Condition required = nullptr;
+    const char *field = nullptr;      // a new field as value source (the derivation dropped)
+    Derivation derive = nullptr;      // a new derivation as value source
+    bool setFormat = false;
+    Format format = Format::Text;
+    bool setEmptyValue = false;
+    const char *emptyValue = nullptr;
+    const char *caption = nullptr;
+    // InsertAfter: the rules that follow the named row, in order.
+    std::vector<ElementRule> rules;
+};
+
+// The table made from base by the edits, in their order. An edit naming no row of the table is a
+// fault of the tables and throws std::logic_error.
+std::vector<ElementRule> ApplyEdits(const std::vector<ElementRule> &base, const std::vector<RuleEdit> &edits);
+
+// The profile of a version code ("17", "171", "172", "173", "174", "175", "176", "177"); null for
+// any other code. The short register is "172" with HLExportShort.
+const VersionProfile *ProfileOf(const QString &code);
 const VersionProfile &Profile177();
 // The rules of ROW in version 1.7.7, in the order of the file.
 const std::vector<ElementRule> &Rows177();
+// The rules of ROW of a version code, the short register of 1.7.2 when shortRegister is True;
+// null for an unknown code.
+const std::vector<ElementRule> *RowsOf(const QString &code, bool shortRegister = false);
 
 // IsElnRow: the electronic flag for a row (always False in a plain data unload).
 bool IsElnRow(const QVariantMap &row, bool asRegister);

@@ -159,6 +159,8 @@ std::vector<std::pair<QString, QString>> TXMLHL2011::RootAttributes(const Versio
                    fieldText(m_env.currentCase, "AUTHORNAME").remove(u'.').trimmed().left(120));
     a.emplace_back(QStringLiteral("phone"), fieldText(m_env.currentCase, "AUTHORPHONE").trimmed().left(30));
     a.emplace_back(QStringLiteral("email"), fieldText(m_env.currentCase, "AUTHOREMAIL").trimmed().left(40));
+    if (profile.headerAttributes <= 6)
+        return a;
     const auto add = [&](const char *name, bool always) {
         const QString v = fieldText(firstRow, name);
         if (always || !profile.optionalKppOgrn || !v.isEmpty())
@@ -198,6 +200,27 @@ void TXMLHL2011::addRules(Platform::Xml::XmlElement &node, const std::vector<Ele
 
 void TXMLHL2011::WriteRowset177(const QString &fileName, const QString &batchName, int &count, QString &errors) {
     WriteRowset(Profile177(), Rows177(), fileName, batchName, count, errors);
+}
+
+void TXMLHL2011::WriteRowset176(const QString &fileName, const QString &batchName, int &count, QString &errors) {
+    WriteRowset(*ProfileOf(QStringLiteral("176")), *RowsOf(QStringLiteral("176")), fileName, batchName, count, errors);
+}
+
+void TXMLHL2011::WriteRowset175(const QString &fileName, const QString &batchName, int &count, QString &errors) {
+    WriteRowset(*ProfileOf(QStringLiteral("175")), *RowsOf(QStringLiteral("175")), fileName, batchName, count, errors);
+}
+
+void TXMLHL2011::WriteRowset172(const QString &fileName, const QString &batchName, int &count, QString &errors) {
+    static const QStringList codes{QStringLiteral("17"), QStringLiteral("171"), QStringLiteral("172"),
+                                   QStringLiteral("173"), QStringLiteral("174")};
+    const QString code = m_env.exportVersion ? *m_env.exportVersion : QString();
+    if (!codes.contains(code)) {
+        count = 0;
+        if (m_env.exportVersion)
+            *m_env.exportVersion = QStringLiteral("18");
+        return;
+    }
+    WriteRowset(*ProfileOf(code), *RowsOf(code, m_env.shortRegister), fileName, batchName, count, errors);
 }
 
 void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<ElementRule> &rows,
@@ -277,8 +300,8 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
                 const QString batchNo = batchName + QString::number(written);
                 m_env.store->setBatchNo(batchNo, idOf(r));
                 const RowContext c{r,
-                                   IsElnRow(r, m_env.asRegister),
-                                   IsSpecialLnNumber(fieldText(r, "LN_CODE")),
+                                   profile.certificateFlags && IsElnRow(r, m_env.asRegister),
+                                   profile.certificateFlags && IsSpecialLnNumber(fieldText(r, "LN_CODE")),
                                    docType.left(1),
                                    docType,
                                    ReferenceKind(r),

@@ -65,9 +65,14 @@ class TXMLHL2011 {
 public:
     explicit TXMLHL2011(WriterEnvironment env);
 
-    // Writes the register of version 1.7.7. Count is the number of cases written (0 when no file
-    // was saved); Errors the validation messages of the cases.
+    // Write the register of version 1.7.7, 1.7.6 and 1.7.5. Count is the number of cases written
+    // (0 when no file was saved); Errors the validation messages of the cases.
     void WriteRowset177(const QString &fileName, const QString &batchName, int &count, QString &errors);
+    void WriteRowset176(const QString &fileName, const QString &batchName, int &count, QString &errors);
+    void WriteRowset175(const QString &fileName, const QString &batchName, int &count, QString &errors);
+    // Writes the register of the version HLExportVersion names among 1.7 to 1.7.4, the short
+    // register of 1.7.2 with HLExportShort; any other code writes nothing (Count 0).
+    void WriteRowset172(const QString &fileName, const QString &batchName, int &count, QString &errors);
     // The frame shared by the versions, over a version's profile and rows.
     void WriteRowset(const VersionProfile &profile, const std::vector<ElementRule> &rows, const QString &fileName,
                      const QString &batchName, int &count, QString &errors);

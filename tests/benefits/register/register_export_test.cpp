@@ -11,9 +11,11 @@
 #include <tests/support/test_support.h>
 #include <tests/support_db/db_fixture.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -100,6 +102,42 @@ protected:
             sel->select(journal->grHLTWv->model()->index(rowOf(id), 0),
                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
         dm.dsHL.Locate(QStringLiteral("ID"), *ids.begin());
+    }
+    // A calculated paper case 100 of a third person of Ромашка, valid for a register; the journal
+    // is opened again on it and the case selected.
+    void seedCalculatedCase() {
+        db.run({
+            QStringLiteral("update bd_insureds_org set ogrn = '1027700132195', okpo = '12345678', inn = '7707083893', "
+                           "ceo = 'Петров' where id = 501"),
+            QStringLiteral("insert into bd_address (id, id_type_address, address) values (61, 1, 'Москва, ул. Тверская, 1')"),
+            QStringLiteral("insert into kl_region_koeff (id, code, name, val) values (9901, '1', 'без', 1)"),
+            QStringLiteral("insert into bd_employes_insur (id, surname, fstname, sex, birthday, snils, is_resident, "
+                           "id_doc_employes, id_address_main, id_country) values (14, 'Глебова', 'Анна', 1, "
+                           "'1980-05-05', '123-456-789 64', 0, 7, 61, (select id from kl_countrys where iso_dig = '112'))"),
+            QStringLiteral("insert into bd_doc_employes (id, id_employes_new, id_view_doc_employe, ser_doc, num_doc, "
+                           "datedoc, dept, type_object, is_actual) values (7, 14, (select first 1 id from "
+                           "kl_view_doc_employe where code = '21'), '4501', '123456', '2010-01-01', 'ОВД', 1, 1)"),
+            QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                           "type_object_ins, ismain) values (24, 14, 501, 1, 5, 1)"),
+            QStringLiteral("insert into bd_med_org (id, name, ogrn) values (31, 'Поликлиника', '1027700000001')"),
+            QStringLiteral("insert into bd_employes_doc (id, surname, shortname) values (41, 'Иванов', 'Иванов И.И.')"),
+            QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                           "type_object_ins, jobtitle) values (42, 41, 31, 2, 7, 'Терапевт')"),
+            QStringLiteral(
+                "insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, id_insured_med_new, number, "
+                "isfirst, iscopy, date_out, doc_dt1, id_cause_disability1, bdate_liberation1, edate_liberation1, "
+                "id_employes_doctor1_new, id_doctor_insured_1, bdate_period, edate_period, age_year_insured, "
+                "age_month_insured, calc_method, year1, year2, base_sum1, base_sum2, kf_short_day, payment_type, "
+                "account_bic, account_name, account, owner_flag, id_status, base_calc_days, base_avg_sal, "
+                "id_region_koeff, date_work) values (100, 14, 24, 2, 31, '123456789012', "
+                "1, 0, '2024-03-01', '2024-03-12', 1, '2024-03-01', '2024-03-10', 41, 42, '2024-03-01', '2024-03-10', "
+                "10, 0, 1, 2022, 2023, 500000, 600000, 1, 1, '044525225', 'Банк', '40817810000000000001', 1, 1, 730, "
+                "1506.85, 9901, '2024-03-11')"),
+            QStringLiteral("insert into bd_calc_hl (id, id_hl) values (1, 100)"),
+        });
+        journal.reset();
+        openJournal();
+        select({100});
     }
     QVariant scalar(const QString &sql) { return Testing::committedScalar(dm.TransactionLup, sql); }
     void expectFlagsReset() {
@@ -239,38 +277,7 @@ TEST_F(RegisterExport, AFailingExportPutsTheModeFlagsBack) {
 }
 
 TEST_F(RegisterExport, NoToSigningKeepsTheFileAndForgetsItsName) {
-    db.run({
-        QStringLiteral("update bd_insureds_org set ogrn = '1027700132195', okpo = '12345678', inn = '7707083893', "
-                       "ceo = 'Петров' where id = 501"),
-        QStringLiteral("insert into bd_address (id, id_type_address, address) values (61, 1, 'Москва, ул. Тверская, 1')"),
-        QStringLiteral("insert into kl_region_koeff (id, code, name, val) values (9901, '1', 'без', 1)"),
-        QStringLiteral("insert into bd_employes_insur (id, surname, fstname, sex, birthday, snils, is_resident, "
-                       "id_doc_employes, id_address_main, id_country) values (14, 'Глебова', 'Анна', 1, "
-                       "'1980-05-05', '123-456-789 64', 0, 7, 61, (select id from kl_countrys where iso_dig = '112'))"),
-        QStringLiteral("insert into bd_doc_employes (id, id_employes_new, id_view_doc_employe, ser_doc, num_doc, "
-                       "datedoc, dept, type_object, is_actual) values (7, 14, (select first 1 id from "
-                       "kl_view_doc_employe where code = '21'), '4501', '123456', '2010-01-01', 'ОВД', 1, 1)"),
-        QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
-                       "type_object_ins, ismain) values (24, 14, 501, 1, 5, 1)"),
-        QStringLiteral("insert into bd_med_org (id, name, ogrn) values (31, 'Поликлиника', '1027700000001')"),
-        QStringLiteral("insert into bd_employes_doc (id, surname, shortname) values (41, 'Иванов', 'Иванов И.И.')"),
-        QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
-                       "type_object_ins, jobtitle) values (42, 41, 31, 2, 7, 'Терапевт')"),
-        QStringLiteral(
-            "insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, id_insured_med_new, number, "
-            "isfirst, iscopy, date_out, doc_dt1, id_cause_disability1, bdate_liberation1, edate_liberation1, "
-            "id_employes_doctor1_new, id_doctor_insured_1, bdate_period, edate_period, age_year_insured, "
-            "age_month_insured, calc_method, year1, year2, base_sum1, base_sum2, kf_short_day, payment_type, "
-            "account_bic, account_name, account, owner_flag, id_status, base_calc_days, base_avg_sal, "
-            "id_region_koeff, date_work) values (100, 14, 24, 2, 31, '123456789012', "
-            "1, 0, '2024-03-01', '2024-03-12', 1, '2024-03-01', '2024-03-10', 41, 42, '2024-03-01', '2024-03-10', "
-            "10, 0, 1, 2022, 2023, 500000, 600000, 1, 1, '044525225', 'Банк', '40817810000000000001', 1, 1, 730, "
-            "1506.85, 9901, '2024-03-11')"),
-        QStringLiteral("insert into bd_calc_hl (id, id_hl) values (1, 100)"),
-    });
-    journal.reset();
-    openJournal();
-    select({100});
+    seedCalculatedCase();
     journal->acVers177->trigger();
     for (const auto &m : messages.shown())
         ADD_FAILURE() << m.text.toStdString();
@@ -286,6 +293,76 @@ TEST_F(RegisterExport, NoToSigningKeepsTheFileAndForgetsItsName) {
     EXPECT_TRUE(dm.ExportFileName.isEmpty());
     EXPECT_FALSE(scalar(QStringLiteral("select batchno from bd_hl where id = 100")).isNull());
     expectFlagsReset();
+}
+
+TEST_F(RegisterExport, TheOlderVersionCommandsAreHiddenAndWriteTheirVersion) {
+    for (QAction *a : {journal->actVers17, journal->actVers171, journal->actVers172, journal->actVers172Short,
+                       journal->actVers173, journal->actVers174, journal->actVers174_nomer, journal->actVers175,
+                       journal->actVers175_nomer, journal->acVers176, journal->acVers176_nomer}) {
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(journal->actVers174->toolTip(), QStringLiteral("Вывод в формате версии регламента 1.7.4"));
+    int hidden176 = 0;
+    for (QAction *item : journal->pmEnblStatus->actions())
+        if (item->text().endsWith(QStringLiteral("1.7.6")))
+            hidden176 += item->isVisible() ? 100 : 1;
+    EXPECT_EQ(hidden176, 2);
+
+    seedCalculatedCase();
+    journal->acVers176->trigger();
+    for (const auto &m : messages.shown())
+        ADD_FAILURE() << m.text.toStdString();
+    if (Benefits::frmMessErr)
+        ADD_FAILURE() << Benefits::frmMessErr->cxMemoErr->toPlainText().toStdString();
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(proposals.size(), 1);
+    EXPECT_TRUE(proposals[0].endsWith(QStringLiteral("_01.xml"))) << proposals[0].toStdString();
+    QFile f(outDir + QStringLiteral("/r.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("<ROWSET  version=\"1.7.6\" software=\"velgor\"")));
+    // All ten attributes, the empty KPP among them.
+    EXPECT_TRUE(xml.contains(QStringLiteral(" EMPL_KPP=\"\" EMPL_INN=\"7707083893\" EMPL_OGRN=\"1027700132195\"")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("<PERIODS_EXCL")));
+    expectFlagsReset();
+}
+
+TEST_F(RegisterExport, TheShortRegisterWithoutMarkedCasesSaysSo) {
+    select({1, 2});
+    journal->actVers172Short->trigger();
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("Для формирования файла XML сокращенного реестра не выбрано "
+                                                           "ни одного ЛН с соответсвующим признаком."));
+    expectFlagsReset();
+}
+
+TEST_F(RegisterExport, Version174AsksAgainForAChangedNameAnd175TakesTheGivenNumber) {
+    select({1, 2});
+    QStringList answers = {QStringLiteral("other.xml"), QString()};
+    journal->chooseRegisterFile = [&](const QString &proposed, const QString &) -> QString {
+        proposals << proposed;
+        const QString answer = answers.takeFirst();
+        return answer.isEmpty() ? QString() : outDir + u'/' + answer;
+    };
+    journal->actVers174->trigger();
+    ASSERT_EQ(proposals.size(), 2);
+    EXPECT_EQ(proposals[0], proposals[1]);
+    bool explained = false;
+    for (const auto &m : messages.shown())
+        explained = explained || m.text == QStringLiteral("Изменение наименования файла доступно в меню:\rВывод с "
+                                                          "заданным номером реестра");
+    EXPECT_TRUE(explained);
+    EXPECT_TRUE(numberDialogs.isEmpty());
+
+    proposals.clear();
+    answers = {QString()};
+    journal->actVers175_nomer->trigger();
+    EXPECT_EQ(numberDialogs, QStringList{QStringLiteral("1234567890")});
+    ASSERT_EQ(proposals.size(), 1);
+    expectFlagsReset();
+    EXPECT_TRUE(dm.ExportFileName.isEmpty());
 }
 
 } // namespace

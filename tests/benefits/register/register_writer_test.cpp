@@ -30,7 +30,15 @@ public:
     QStringList savedBatchRows;
     int commits = 0, rollbacks = 0;
 
-    QList<QVariantMap> exportRows(const QString &, const QString &) override { return rows; }
+    // The rows of the ids in the list, in the order of the rows.
+    QList<QVariantMap> exportRows(const QString &ids, const QString &sep) override {
+        const QStringList wanted = ids.split(sep, Qt::SkipEmptyParts);
+        QList<QVariantMap> out;
+        for (const QVariantMap &r : rows)
+            if (wanted.contains(r.value("ID").toString()))
+                out << r;
+        return out;
+    }
     QList<QVariantMap> excludedPeriods(int id) override { return excluded.value(id); }
     QList<QVariantMap> downtimePeriods(int id) override { return downtime.value(id); }
     bool fltrStatus(int id, const QString &s, int mode) override {
@@ -165,6 +173,19 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 };
+
+// The bytes equal tests/fixtures/<folder>/<name>.xml; a missing file fails. On a difference the
+// bytes are left beside the test program (<name>.actual.xml) to be looked at.
+void expectGolden(const char *folder, const char *name, const QByteArray &bytes) {
+    QFile golden(QStringLiteral(VELGOR_FIXTURES_DIR "/%1/%2.xml").arg(QLatin1String(folder), QLatin1String(name)));
+    const bool present = golden.open(QIODevice::ReadOnly);
+    if (!present || golden.readAll() != bytes) {
+        QFile actual(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.actual.xml").arg(QLatin1String(name)));
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(bytes);
+        ADD_FAILURE() << name << (present ? ": differs from its golden copy" : ": missing golden file");
+    }
+}
 
 bool hasElement(const QString &xml, const char *name) {
     return xml.contains(QStringLiteral("<%1>").arg(QLatin1String(name))) ||
@@ -426,14 +447,7 @@ TEST_F(Writer, FilesMatchTheirGoldenCopies) {
         QFile written(dir + QStringLiteral("/r.xml"));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
-        QFile golden(QStringLiteral(VELGOR_FIXTURES_DIR "/register177/%1.xml").arg(QLatin1String(c.file)));
-        const bool present = golden.open(QIODevice::ReadOnly);
-        if (!present || golden.readAll() != bytes) {
-            QFile actual(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.actual.xml").arg(QLatin1String(c.file)));
-            if (actual.open(QIODevice::WriteOnly))
-                actual.write(bytes);
-            ADD_FAILURE() << (present ? "differs from its golden copy" : "missing golden file");
-        }
+        expectGolden("register177", c.file, bytes);
     }
 }
 
@@ -482,6 +496,263 @@ TEST_F(Writer, Reason2Of17RequiresTheVoucherButNot017) {
     write(true, &count);
     EXPECT_TRUE(listErrors.isEmpty()) << listErrors.join(u'\n').toStdString();
     EXPECT_EQ(count, 1);
+}
+
+
+// The older versions (1.7 to 1.7.6 and the short register of 1.7.2) run through the export
+// driver; each file is compared byte for byte with its copy in tests/fixtures/register17x, typed
+// by hand from the version's table. A missing file fails.
+class OlderVersions : public Writer {
+protected:
+    static QVariantMap with(QVariantMap r, const QVariantMap &changes) {
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            r[it.key()] = it.value();
+        return r;
+    }
+    // A paper certificate of kind 1 as the older versions need it: with its calculation method
+    // and the registration address's KLADR code.
+    static QVariantMap paper(int id) {
+        return with(case1(id), {{"CALC_METHOD", 1}, {"ADDR2_KLADR", "7700000000001"}});
+    }
+    // The same person's case of another kind: none of the certificate's values.
+    static QVariantMap otherKind(int id, int docType) {
+        QVariantMap r = paper(id);
+        for (const char *name : {"INSUR_YY", "INSUR_MM", "LN_CODE", "PRIMARY_FLAG", "DUPLICATE_FLAG", "LN_DATE",
+                                 "LPU_NAME", "LPU_OGRN", "REASON1", "TREAT1_DT1", "TREAT1_DT2", "TREAT1_DOCTOR_ROLE",
+                                 "TREAT1_DOCTOR", "RETURN_DATE_LPU", "CALC_DAYS"})
+            r[name] = QVariant();
+        r["DOC_TYPE"] = docType;
+        return r;
+    }
+    // Birth of a child with its birth certificate and the registry office's reference.
+    static QVariantMap birth(int id) {
+        return with(otherKind(id, 4), {{"CERT_TYPE", "0123"},
+                                       {"CERT_NO", "I-МЮ 654321"},
+                                       {"CERT_DT", QDate(2026, 1, 25)},
+                                       {"CERT_BR", QDate(2026, 1, 15)},
+                                       {"CERT_SURNAME", "Антонов"},
+                                       {"CERT_NAME", "Пётр"},
+                                       {"REF_24_NO", "24-001"},
+                                       {"REF_24_DT", QDate(2026, 1, 20)},
+                                       {"KRV_PAYMENT", 24604.3},
+                                       {"DT1", QDate(2026, 1, 15)},
+                                       {"DT2", QDate(2026, 1, 15)}});
+    }
+    // A birth shown by another document in place of the certificate and the reference.
+    static QVariantMap birthByOtherDocument(int id) {
+        return with(birth(id), {{"CERT_TYPE", QVariant()},
+                                {"CERT_NO", QVariant()},
+                                {"CERT_DT", QVariant()},
+                                {"REF_24_NO", QVariant()},
+                                {"REF_24_DT", QVariant()},
+                                {"O_CERT_NO", "ИД-7"},
+                                {"O_CERT_DT", QDate(2026, 1, 22)}});
+    }
+    // Child care for the first child.
+    static QVariantMap care(int id) {
+        return with(otherKind(id, 5), {{"MULTPATR", 0},
+                                       {"KRV_PAYMENT", 7677.81},
+                                       {"DT1", QDate(2026, 3, 1)},
+                                       {"DT2", QDate(2026, 3, 31)},
+                                       {"CERT_NO", "II-АБ 123456"},
+                                       {"CERT_DT", QDate(2025, 6, 1)},
+                                       {"CERT_BR", QDate(2025, 5, 20)},
+                                       {"CERT_SURNAME", "Антонов"},
+                                       {"CERT_NAME", "Пётр"},
+                                       {"CHILD_SER", 1},
+                                       {"MN_OUT", 0},
+                                       {"HOLID_ORD_NO", "12-о"},
+                                       {"HOLID_ORD_DT", QDate(2026, 2, 20)},
+                                       {"HOLID_DT_ST", QDate(2026, 3, 1)},
+                                       {"HOLID_DT_FN", QDate(2027, 11, 20)}});
+    }
+
+    // Runs the driver for the version on store.rows (all selected); the file's bytes, empty when
+    // none was written.
+    QByteArray exportAs(const QString &code, bool shortRegister, int *result = nullptr) {
+        version = code;
+        store.nextBatch = QStringLiteral("1234567890_2026_03_02_01:");
+        WriterEnvironment e = env();
+        e.shortRegister = shortRegister;
+        for (const QVariantMap &r : store.rows)
+            if (r.value("IS_SHORT_REESTR").toInt() == 1)
+                e.shortIds << r.value("ID").toInt();
+        QString exportFile;
+        TDMXMLHL::Hooks hooks;
+        hooks.saveDialog = [this](const QString &proposed, const QString &) -> QString { return dir + u'/' + proposed; };
+        hooks.message = [this](const QString &t, const QString &) { messages << t; };
+        TDMXMLHL driver(e, exportFile, dir, 2026, hooks);
+        const int r = driver.ExportList();
+        if (result)
+            *result = r;
+        QFile f(exportFile);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.close();
+        QFile::remove(exportFile);
+        return bytes;
+    }
+};
+
+TEST_F(OlderVersions, FilesMatchTheirGoldenCopies) {
+    const QList<QVariantMap> twoIdle = {
+        {{"START_DATE", QDate(2026, 2, 2)}, {"END_DATE", QDate(2026, 2, 3)}, {"IDLE_AVERAGE", 500.5}},
+        {{"START_DATE", QDate(2026, 2, 5)}, {"END_DATE", QDate(2026, 2, 6)}, {"IDLE_AVERAGE", 600.0}}};
+    const QVariantMap bank = {{"ACCOUNT_BIC", QVariant()}, {"ACCOUNT_NAME", QVariant()}, {"ACCOUNT", QVariant()}};
+    const QVariantMap paidDates = {{"DT1", QDate(2026, 2, 1)}, {"DT2", QDate(2026, 2, 10)}};
+    const QVariantMap card = {{"PAYCARD_NUM", "2200000000000001"}};
+    struct Case {
+        const char *file;
+        const char *code;
+        bool shortRegister;
+        QList<QVariantMap> rows;
+        QList<QVariantMap> idleOfFirst;
+    } cases[] = {
+        // Paid by post office 3: no PAYMENT_TYPE, no address required; the average of the two
+        // years' sums; the rate cut to four characters; two idle periods.
+        {"v17", "17", false,
+         {with(with(with(paper(1), bank), paidDates),
+               {{"PAYMENT_TYPE", 3}, {"BASE_SUM1", 500.5}, {"BASE_SUM2", 250.25}, {"KF_SHORT_DAY", 0.333333}})},
+         twoIdle},
+        // DT1 and DT2 without a guard; CERT_TYPE in place of REF_TYPE.
+        {"v171", "171", false, {with(paper(1), paidDates), birth(2)}, {}},
+        // Paid by post (0) with its address; KRV_PAYMENT 0 leaves out DT1 and DT2; a birth with
+        // and without another document.
+        {"v172", "172", false,
+         {with(with(with(paper(1), bank), paidDates),
+               {{"PAYMENT_TYPE", 0}, {"ADDR_KLADR", "7700000000000"}, {"POST_INDEX", "101001"}}),
+          birth(2), birthByOtherDocument(3)},
+         {}},
+        // Only the marked case; no name, no certificate's details.
+        {"v172_short", "172", true,
+         {paper(1), with(paper(2), {{"IS_SHORT_REESTR", 1}, {"SERV1_DAYS", 5}, {"MSE_INVALID_DAYS", 3}})},
+         {}},
+        // The card number is not written before 1.7.4.
+        {"v173", "173", false, {with(paper(1), card)}, {}},
+        {"v174", "174", false, {with(paper(1), card), paper(2), care(3)}, {}},
+        // The identifiers written as one blank; PAYMENT_TYPE 3 written; the whole rate; the card
+        // number without the flag; an early return and a foster family's statement.
+        {"v175", "175", false,
+         {with(with(paper(1), bank),
+               {{"ADDR_GUID", QVariant()}, {"ADDR2_GUID", QVariant()}, {"PAYMENT_TYPE", 3}, {"KF_SHORT_DAY", 0.125}}),
+          with(paper(2), card),
+          with(care(3), {{"HOLID_TYPE", 1},
+                         {"HOLID_NO", "77-к"},
+                         {"HOLID_DT", QDate(2026, 4, 1)},
+                         {"HOLID_DT_EX", QDate(2026, 4, 2)},
+                         {"RESP_NO", "П-5"},
+                         {"RESP_DT", QDate(2026, 1, 30)}})},
+         {}},
+        // Both address pairs without a value, then the identifier alone; a changed reason 08
+        // that no longer asks for DATE2; the other document "35" of a birth and of a care case;
+        // the second child with its death document only; a birth with its reference kind.
+        {"v176", "176", false,
+         {with(with(paper(1), bank), {{"PAYMENT_TYPE", 0},
+                                      {"ADDR_GUID", QVariant()},
+                                      {"POST_INDEX", "101001"},
+                                      {"ADDR2_GUID", QVariant()},
+                                      {"ADDR2_KLADR", QVariant()},
+                                      {"REASON3", "08"},
+                                      {"DATE1", QDate(2026, 2, 5)}}),
+          with(with(paper(2), bank), {{"PAYMENT_TYPE", 0}}),
+          with(birthByOtherDocument(3), {{"CERT_TYPE", "35"}}),
+          with(care(4), {{"CERT_TYPE", "35"},
+                         {"O_CERT_NO", "ИД-9"},
+                         {"O_CERT_DT", QDate(2025, 6, 2)},
+                         {"CHILD_SER", 2},
+                         {"OTHER_CHILD_FLAG_DT", 1}}),
+          birth(5)},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        store.rows.clear();
+        for (const QVariantMap &r : c.rows)
+            store.rows << r;
+        store.downtime.clear();
+        store.downtime[1] = c.idleOfFirst;
+        store.status.clear();
+        listErrors.clear();
+        messages.clear();
+        int result = 0;
+        const QByteArray bytes = exportAs(QLatin1String(c.code), c.shortRegister, &result);
+        EXPECT_EQ(result, 1) << messages.join(u'\n').toStdString();
+        EXPECT_TRUE(listErrors.isEmpty()) << listErrors.join(u'\n').toStdString();
+        EXPECT_EQ(version, QStringLiteral("18"));
+        expectGolden("register17x", c.file, bytes);
+    }
+}
+
+// Cases that cannot be written: the missing-value lines each version gives, and those it does not.
+TEST_F(OlderVersions, RequiredElementsByVersion) {
+    const auto line = [](const char *caption) {
+        return QStringLiteral("Для обязательного элемента %1 не определено значение").arg(QString::fromUtf8(caption));
+    };
+    const QVariantMap noStatus = {{"MSE_RESULT", QVariant()}, {"RETURN_DATE_LPU", QVariant()}, {"REASON1", "03"}};
+    const QVariantMap reason3Alone = {{"REASON3", "08"}};
+    struct Case {
+        const char *what;
+        const char *code;
+        QVariantMap row;
+        std::vector<const char *> reported;
+        std::vector<const char *> notReported;
+    } cases[] = {
+        {"neutral KLADR code", "172", with(paper(1), {{"PAYMENT_TYPE", 0}, {"ADDR_KLADR", "#"}, {"POST_INDEX", "1"}}),
+         {"Застрахованное лицо: Адрес проживания: Код по КЛАДР"}, {}},
+        {"card of type 2 without number", "175", with(paper(1), {{"PAYMENT_TYPE", 2}}), {"Номер платежной карты"}, {}},
+        {"reason 03 in 1.7.5", "175", with(paper(1), noStatus),
+         {"Установлен/изменен статус нетрудоспособного ", "Дата начала работы"}, {}},
+        {"reason 03 in 1.7.4", "174", with(paper(1), noStatus), {},
+         {"Установлен/изменен статус нетрудоспособного ", "Дата начала работы"}},
+        {"early return without its order", "175", with(care(1), {{"HOLID_TYPE", 1}}),
+         {"Серия и номер приказа о преждевременном выходе, прекращении тр.отношений"}, {}},
+        {"statement number alone", "175", with(paper(1), {{"RESP_NO", "П-5"}}),
+         {"Дата выдачи справки о передаче в приемную семью"}, {}},
+        {"other places of work: number alone", "176", with(care(1), {{"REF_OTW_NO", "С-1"}}),
+         {"Дата получения справки  о неполучении пособия по другим местам работы"}, {}},
+        {"hospital end alone in 1.7.6", "176", with(paper(1), {{"HOSPITAL_DT2", QDate(2026, 2, 5)}}),
+         {"Находился в стационаре с"}, {}},
+        {"hospital end alone in 1.7.5", "175", with(paper(1), {{"HOSPITAL_DT2", QDate(2026, 2, 5)}}), {},
+         {"Находился в стационаре с"}},
+        {"reason3 08 in 1.7.6", "176", with(paper(1), reason3Alone),
+         {"Дата изменения причины нетрудоспособности, предполагаемая дата родов, дата начала путевки"},
+         {"Дата окончания путевки"}},
+        {"reason3 08 in 1.7.5", "175", with(paper(1), reason3Alone), {"Дата окончания путевки"}, {}},
+        {"insurance years in 1.7.6", "176", with(paper(1), {{"INSUR_YY", QVariant()}}), {"Страховой стаж (лет) "}, {}},
+        {"second child without documents", "176", with(care(1), {{"CHILD_SER", 2}}),
+         {"Наличие документа о рождении другого ребенка", "Наличие документа о смерти другого ребенка"}, {}},
+        {"kind 5 other document 35 without number", "176", with(care(1), {{"CERT_TYPE", "35"}}),
+         {"Серия и номер иного документа"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        store.rows = {c.row};
+        store.status.clear();
+        listErrors.clear();
+        int result = 0;
+        EXPECT_TRUE(exportAs(QLatin1String(c.code), false, &result).isEmpty() || c.reported.empty());
+        const QString lines = listErrors.join(u'\n');
+        for (const char *caption : c.reported)
+            EXPECT_TRUE(lines.contains(line(caption))) << caption << "\n" << lines.toStdString();
+        for (const char *caption : c.notReported)
+            EXPECT_FALSE(lines.contains(line(caption))) << caption << "\n" << lines.toStdString();
+        if (!c.reported.empty()) {
+            EXPECT_EQ(result, 3);
+            EXPECT_TRUE(store.status.isEmpty()); // nothing marked
+        }
+    }
+}
+
+TEST(RowsOf, EveryVersionHasATableAndAWrongEditIsRefused) {
+    for (const char *code : {"17", "171", "172", "173", "174", "175", "176", "177"}) {
+        ASSERT_NE(RowsOf(QLatin1String(code)), nullptr) << code;
+        ASSERT_NE(ProfileOf(QLatin1String(code)), nullptr) << code;
+        for (const ElementRule &r : *RowsOf(QLatin1String(code)))
+            EXPECT_TRUE(r.name && *r.name && r.caption && (*r.caption || r.kind != RuleKind::Element)) << code;
+    }
+    EXPECT_EQ(RowsOf(QStringLiteral("18")), nullptr);
+    EXPECT_LT(RowsOf(QStringLiteral("172"), true)->size(), RowsOf(QStringLiteral("172"))->size());
+    RuleEdit wrong{RuleEdit::Op::Remove, "NO_SUCH_ELEMENT"};
+    EXPECT_THROW(ApplyEdits(Rows177(), {wrong}), std::logic_error);
 }
 
 } // namespace
