@@ -69,13 +69,14 @@ void reopen(DataSet &ds, std::initializer_list<std::pair<const char *, QVariant>
 
 } // namespace
 
-CasePrints::CasePrints(Core::TDM &dm)
-    : dsHLExportXML(dm.Transact, QStringLiteral("dsHLExportXML")),
+CasePrints::CasePrints(Core::TDM &dm, Journal journal)
+    : dsHLExportXML(dm.Transact, journal == Journal::Certificates ? QStringLiteral("dsELNJournalExportXML")
+                                                                  : QStringLiteral("dsHLExportXML")),
       dsRepHospL155(dm.Transact, QStringLiteral("dsRepHospL155")),
       dsRepRequestWord(dm.Transact, QStringLiteral("dsRepRequestWord")),
       dsRepInventoryWord(dm.Transact, QStringLiteral("dsRepInventoryWord")),
       dsRepInventoryEmpl(dm.Transact, QStringLiteral("dsRepInventoryEmpl")),
-      dsRepLN(dm.Transact, QStringLiteral("dsRepLN")), m_dm(dm) {
+      dsRepLN(dm.Transact, QStringLiteral("dsRepLN")), m_dm(dm), m_journal(journal) {
     // The selection check reads, for every listed case, its id, kind and certificate number.
     dsHLExportXML.SelectSQL = QStringLiteral(
         "select pr.id_hl id, pr.view_aid doc_type, pr.number ln_code from rep_inventory_word_all(:str_id, :sep, 0) pr");
@@ -194,10 +195,15 @@ bool CasePrints::PrintRequest(const QList<int> &ids) {
         Report frxRequest;
         if (!load(frxRequest, name))
             return false;
-        FillRequestBoxes(frxRequest, rowOf(dsRepRequestWord));
+        if (m_journal == Journal::Certificates)
+            FillCertificateRequestBoxes(frxRequest, rowOf(dsRepRequestWord));
+        else
+            FillRequestBoxes(frxRequest, rowOf(dsRepRequestWord));
         Platform::Print::DataSetPrintSource row(dsRepRequestWord, true);
         frxRequest.setDataSource(QStringLiteral("frxDBRequest"), &row);
-        if (!output(frxRequest, name, QStringLiteral("Заявление о перерасчете")))
+        if (!output(frxRequest, name,
+                    m_journal == Journal::Certificates ? QStringLiteral("Заявление о выплате пособия")
+                                                       : QStringLiteral("Заявление о перерасчете")))
             return false;
     }
     return true;
@@ -214,7 +220,10 @@ bool CasePrints::PrintInventory(const QList<int> &ids) {
         Report frxInventory;
         if (!load(frxInventory, name))
             return false;
-        FillInventoryBoxes(frxInventory, rowOf(dsRepInventoryWord));
+        if (m_journal == Journal::Certificates)
+            FillCertificateInventoryBoxes(frxInventory, rowOf(dsRepInventoryWord));
+        else
+            FillInventoryBoxes(frxInventory, rowOf(dsRepInventoryWord));
         reopen(dsRepInventoryEmpl,
                {{"str_id", list}, {"sep", kSep}, {"id_insured", dsRepInventoryWord.FieldByName(QStringLiteral("ID_INSURED")).value()}});
         bool printed = false;

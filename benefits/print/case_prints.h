@@ -24,7 +24,12 @@ namespace Benefits {
 // preview. Main thread only.
 class CasePrints {
 public:
-    explicit CasePrints(Core::TDM &dm);
+    // The journal the prints serve: the benefit case journal fills the request's and the
+    // inventory's boxes it names, the certificate journal every box of the request and the
+    // inventory's registration and additional numbers (its selection check is
+    // dsELNJournalExportXML). Either way the ids given are case ids.
+    enum class Journal { Cases, Certificates };
+    explicit CasePrints(Core::TDM &dm, Journal journal = Journal::Cases);
 
     enum class Register { R123, R4, R5 };
 
@@ -64,6 +69,7 @@ private:
     bool output(Platform::Print::Report &report, const QString &name, const QString &caption);
 
     Core::TDM &m_dm;
+    Journal m_journal;
 };
 
 } // namespace Benefits

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <functional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace Benefits {
@@ -28,12 +30,30 @@ inline constexpr BoxRun OrgKrvName{1, 113}, FirstGroup{114, 10}, SecondGroup{124
     Kpp{151, 9}, NameInsur{160, 69}, Phone{229, 12}, Email{241, 25};
 }
 
+// The boxes of the request as the certificate journal fills it: every column of the form, in the
+// order filled. HEAD_NAME is the head's surname and initials (HeadName); ZPHONE and INSPHONE are
+// written from their last digit.
+struct ColumnRun {
+    const char *column;
+    BoxRun run;
+};
+std::span<const ColumnRun> CertificateRequestRuns();
+// The single boxes of the request's five marks.
+namespace RequestMarks {
+inline constexpr std::pair<const char *, int> Marks[] = {
+    {"F24_FL", 3500}, {"F25_FL", 3437}, {"F26_FL", 3439}, {"ISDOCCHILD_FL", 2618}, {"DEATHCHILD_FL", 2633}};
+}
+// The number of a certificate a case without one carries: its boxes stay empty.
+inline constexpr char NoCertificateNumber[] = "000000000000";
+
 // The value from its last character to its first, a character outside the basic plane kept whole.
 QString ReversedText(const QString &text);
 
 // The request's signatory: the position, the surname and the initials ("Директор, Иванов И. П.");
 // an empty name part leaves its letter out but keeps its point.
 QString SignatoryLine(const QString &job, const QString &surname, const QString &name, const QString &patronymic);
+// The surname and the initials alone ("Иванов И. П.").
+QString HeadName(const QString &surname, const QString &name, const QString &patronymic);
 
 // The inventory's two registration-number groups chosen by the subordination code KPS: a
 // five-character code ending in "2" puts REGNUM first and PARENT_NUM second, another five-character
@@ -51,6 +71,12 @@ using RowText = std::function<QString(const char *column)>;
 // emptied first and a value longer than its boxes is cut.
 void FillRequestBoxes(Platform::Print::Report &report, const RowText &row);
 void FillInventoryBoxes(Platform::Print::Report &report, const RowText &row);
+// The same forms as the certificate journal fills them: the request's every column
+// (CertificateRequestRuns) and its marks, the certificate number and its date only when the number
+// is given and is not NoCertificateNumber; the inventory's REGNUM and DOPNUM in the two number
+// groups, without its e-mail.
+void FillCertificateRequestBoxes(Platform::Print::Report &report, const RowText &row);
+void FillCertificateInventoryBoxes(Platform::Print::Report &report, const RowText &row);
 
 // The certificate's cells "Memo1" to "Memo1726" move by the offset; with outParam 1 the cells
 // 1345 to 1549 (the employer's section) are hidden, with 2 every other of those cells (the

@@ -1,5 +1,6 @@
 #include "journal_window.h"
 
+#include <benefits/print/case_prints.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
@@ -122,11 +123,16 @@ TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWi
     actImpXML = action("actImpXML", QStringLiteral("Загрузить ЛН из XML файла"), nullptr);
     actImpXML->setToolTip(QStringLiteral("Загрузить ЛН из XML файла"));
     actPrintReestr123 = action("actPrintReestr123",
-                               QStringLiteral("Печать Реестра пособий по вр. нетр., бер. и родам, ранние сроки бер."), nullptr);
-    actPrintReestr4 = action("actPrintReestr4", QStringLiteral("Печать Реестра пособий при рождении ребенка"), nullptr);
-    actPrintReestr5 = action("actPrintReestr5", QStringLiteral("Печать Реестра пособий по уходу за ребенком"), nullptr);
-    actPrintRequest = action("actPrintRequest", QStringLiteral("Печать Заявления о выплате пособия"), nullptr);
-    actPrintInventory = action("actPrintInventory", QStringLiteral("Печать Описи заявлений и документов"), nullptr);
+                               QStringLiteral("Печать Реестра пособий по вр. нетр., бер. и родам, ранние сроки бер."),
+                               &TfrmELNJournal::actPrintReestr123Execute);
+    actPrintReestr4 = action("actPrintReestr4", QStringLiteral("Печать Реестра пособий при рождении ребенка"),
+                             &TfrmELNJournal::actPrintReestr4Execute);
+    actPrintReestr5 = action("actPrintReestr5", QStringLiteral("Печать Реестра пособий по уходу за ребенком"),
+                             &TfrmELNJournal::actPrintReestr5Execute);
+    actPrintRequest = action("actPrintRequest", QStringLiteral("Печать Заявления о выплате пособия"),
+                             &TfrmELNJournal::actPrintRequestExecute);
+    actPrintInventory = action("actPrintInventory", QStringLiteral("Печать Описи заявлений и документов"),
+                               &TfrmELNJournal::actPrintInventoryExecute);
     actEnblStatus = action("actEnblStatus", QStringLiteral("Установить статус в Черновик"),
                            &TfrmELNJournal::actEnblStatusExecute);
     // Offered by no control: hidden and disabled, as is the calculation of the selection.

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -19,8 +20,14 @@ class QToolBar;
 namespace Core {
 class TDM;
 }
+namespace Platform::Db {
+class Transaction;
+}
 namespace Platform::Ui {
 class DbGrid;
+}
+namespace Benefits {
+class CasePrints;
 }
 
 namespace SickLeave {
@@ -61,6 +68,15 @@ public:
     void GetDraftsExecute();
     void actEnblStatusExecute();
     void actExportExcelExecute();
+    // The prints of the benefit cases copied from the selected certificates (a certificate not
+    // copied yet is left out); the journal is re-read and the first selected certificate located.
+    void actPrintReestr123Execute();
+    void actPrintReestr4Execute();
+    void actPrintReestr5Execute();
+    void actPrintRequestExecute();
+    void actPrintInventoryExecute();
+    // The journal's prints, made on first use (tests replace its preview).
+    Benefits::CasePrints &prints();
 
     QList<int> SelectedIds() const override;
     void ShowProgress(int percent) override;
@@ -84,12 +100,19 @@ private:
     void FormActivate();
     void reopenList(const QVariant &key);
     void openEditor();
+    void printSelection(const std::function<bool(const QList<int> &cases)> &print);
+    void printRegister(int kind);
 
     Core::TDM &m_dm;
     Core::WindowRegistry &m_windows;
     bool FClosing = false;
     bool m_rebuilt = false; // the draft switch has been used
+    std::unique_ptr<Benefits::CasePrints> m_prints;
 };
+
+// The benefit cases copied from the certificates, in their order, each once; a certificate
+// without its case gives none.
+QList<int> CasesOfCertificates(Platform::Db::Transaction &transaction, const QList<int> &certificateIds);
 
 // Registers the journal's window kind and gives the main data module's certificate data sets
 // their statements and handlers.

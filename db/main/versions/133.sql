@@ -5253,25 +5253,129 @@ begin
 end^
 
 /* The register rows of the listed cases (ids each followed by SEP) whose document kind is one of
-   PAR1 to PAR4, in the order of the list. */
+   PAR1 to PAR4, in the order of the list. Dates are written dd.mm.yyyy; a "_STR" column is the
+   value as the register prints it (periods "с ... по ...", yes/no marks "Да"/"Нет", codes with
+   their names), empty when the case has nothing for it.
+   - the person: the identity document (SER_DOC, NUM_DOC, DATE_DOC_EMPLOYE_STR), the registration
+     and postal addresses, and a second document of a person who is not a resident (the "_NERF"
+     columns); the insurer's numbers;
+   - the certificate: NUMBER, PARENT_NUMBER, the cause (REASON), the relative cared for
+     (RELATION1), the hospital stay, the periods of release (DATE_LIBERATION_STR, up to three),
+     the day to start work, the expert commission's dates, the regime violation;
+   - the calculation: the insurance record and the non-insurance periods (years and months), the
+     short labour contract (DATE_WORK_DOG6_STR), the calculation conditions, the start of work
+     with the insurer (WORK_PERIOD1_STR) and the calculation period (WORK_PERIOD2_STR), the
+     earnings, the salary (ROLE_WAGE), the share of a part-time rate (KF_SHORT_DAY), the downtime
+     (DOWNTIME1_STR the case's, DOWNTIME2_STR its downtime rows), the living conditions and the
+     radiation cause (MAYAK_STR);
+   - child benefits: the care leave order (ORDER_CORE_STR), the order replacing the leave after
+     birth (ORDER_POST_STR), the child cared for (CHILDREN_CORE_STR), the number of children born
+     (CHILDREN_CORE4_STR), the birth certificate (CHILD_BIR_STR), the documents the benefit is
+     granted on (DOC_FOR_GRANT_STR), the mother deprived of her rights (MOTHER_EHIDNA_STR), the
+     early registration in pregnancy and its reference (REF_12W_*);
+   - the payment: its way (PAYMENT_TYPE_STR), the bank (ACCOUNT_KS the correspondent account of
+     the person's account the case keeps), the card, the other organisation (OTHER_ADDR stays
+     empty: the organisations kept have no address), the other information ticked in the case
+     (OTHER_INFO_BIT_REF_STR, names in the order of the book) and the case's notes (OTHER_INFO). */
 CREATE PROCEDURE REP_REGISTR_HL_155 (STRID VARCHAR(32000), SEP VARCHAR(5), PAR1 VARCHAR(5), PAR2 VARCHAR(5),
     PAR3 VARCHAR(5), PAR4 VARCHAR(5))
 RETURNS (SNILS VARCHAR(14), INN_EMPLOYE VARCHAR(12), NAME_EMPLOYE VARCHAR(250), NAME_INSURED VARCHAR(255),
          INN_INSURED VARCHAR(12), KPP_INSURED VARCHAR(50), OGRN_INSURED VARCHAR(15), REGNUM_INSURED VARCHAR(10),
-         KPS_INSURED VARCHAR(5), DOPNUM_INSURED VARCHAR(10), NOTE VARCHAR(255), NUMBER VARCHAR(12),
-         PARENT_NUMBER VARCHAR(50), DATE_OUT_STR VARCHAR(10), BDATE_PERIOD_STR VARCHAR(10),
-         EDATE_PERIOD_STR VARCHAR(10), NAME1 VARCHAR(64), NAME2 VARCHAR(64), NAME3 VARCHAR(64), BIRTHDAY DATE,
-         BASE_AVG_SAL NUMERIC(18,2), AVG_SAL NUMERIC(18,2), ROLE_WAGE NUMERIC(18,2), Y1 INTEGER, Y2 INTEGER,
-         B_SUM1 NUMERIC(18,2), B_SUM2 NUMERIC(18,2), ACCOUNT VARCHAR(50), ACCOUNT_BIC VARCHAR(50),
-         ACCOUNT_NAME VARCHAR(255), PAYCARD_NUM VARCHAR(19), PHONE VARCHAR(255), EMAIL VARCHAR(255),
-         LN_TYPE INTEGER, REASON VARCHAR(20), DOC_TYPE VARCHAR(20))
+         KPS_INSURED VARCHAR(5), DOPNUM_INSURED VARCHAR(10), DATE_DOC_EMPLOYE_STR VARCHAR(10),
+         ADDRESS_REG VARCHAR(500), NOTE VARCHAR(255), NUMBER VARCHAR(12), PARENT_NUMBER VARCHAR(50),
+         DATE_OUT_STR VARCHAR(10), REASON VARCHAR(20), RELATION1 VARCHAR(400), DATE_STACIONARI_STR VARCHAR(30),
+         DATE_LIBERATION_STR VARCHAR(100), DATE_WORK_STR VARCHAR(10), DATE_REG_MSE_STR VARCHAR(120),
+         ISINVALIDCHANGE_STR VARCHAR(3), ISEARLYPERIOD_STR VARCHAR(3), VIOLATION_STR VARCHAR(300),
+         AGE_INSURED_STR VARCHAR(30), AGE_NOTINSURED_STR VARCHAR(30), DATE_WORK_DOG6_STR VARCHAR(30),
+         CALC_CONDITION_STR VARCHAR(70), BDATE_PERIOD_STR VARCHAR(10), EDATE_PERIOD_STR VARCHAR(10),
+         WORK_PERIOD1_STR VARCHAR(30), WORK_PERIOD2_STR VARCHAR(30), BASE_AVG_SAL NUMERIC(18,2),
+         OTHER_INFO VARCHAR(1000), ACCOUNT_NAME VARCHAR(255), ACCOUNT VARCHAR(50), ACCOUNT_BIC VARCHAR(50),
+         ADDRESS_POST VARCHAR(500), MAYAK_STR VARCHAR(60), ORDER_CORE_STR VARCHAR(150), CHILDREN_CORE_STR VARCHAR(300),
+         MOTHER_EHIDNA_STR VARCHAR(3), ORDER_POST_STR VARCHAR(100), SER_DOC VARCHAR(20), NUM_DOC VARCHAR(25),
+         SER_DOC_NERF VARCHAR(20), NUM_DOC_NERF VARCHAR(25), NAME_DOC_NERF VARCHAR(200),
+         DATE_DOC_EMPLOYE_NERF_STR VARCHAR(10), NAME1 VARCHAR(64), NAME2 VARCHAR(64), NAME3 VARCHAR(64),
+         BIRTHDAY DATE, REF_12W_DAT_STR VARCHAR(10), REF_12W_NUM_STR VARCHAR(250), DOWNTIME1_STR VARCHAR(30),
+         DOWNTIME2_STR VARCHAR(500), ROLE_WAGE_STR VARCHAR(30), KF_SHORT_DAY_STR VARCHAR(30),
+         KF_SHORT_DAY DOUBLE PRECISION, ACCOUNT_KS VARCHAR(50), PHONE VARCHAR(255), EMAIL VARCHAR(255),
+         STATUS_EMPLOYE VARCHAR(255), LIVE_COND_CODE_STR VARCHAR(300), DOC_FOR_GRANT_STR VARCHAR(1000),
+         OTHER_INFO_BIT_REF_STR VARCHAR(2000), CHILD_BIR_STR VARCHAR(300), CHILDREN_CORE4_STR VARCHAR(10),
+         PAYCARD_NUM VARCHAR(19), PAYMENT_TYPE_STR VARCHAR(50), AVG_SAL NUMERIC(18,2), ROLE_WAGE NUMERIC(18,2),
+         Y1 INTEGER, Y2 INTEGER, B_SUM1 NUMERIC(18,2), B_SUM2 NUMERIC(18,2), LN_TYPE INTEGER,
+         OTHER_NAME VARCHAR(255), OTHER_BIC VARCHAR(9), OTHER_INN VARCHAR(12), OTHER_ADDR VARCHAR(500),
+         DOC_TYPE VARCHAR(20))
 AS
 declare variable id integer;
 declare variable found integer;
+declare variable person integer;
+declare variable resident smallint;
+declare variable main_doc integer;
+declare variable bits integer;
+declare variable pos integer;
+declare variable info_name varchar(255);
+declare variable payment_type integer;
+declare variable nuclear integer;
+declare variable live_flag integer;
+declare variable live_name varchar(255);
+declare variable b1 date; declare variable e1 date;
+declare variable b2 date; declare variable e2 date;
+declare variable b3 date; declare variable e3 date;
+declare variable mse1 date; declare variable mse2 date; declare variable mse3 date;
+declare variable vt_code varchar(20); declare variable vt_name varchar(255); declare variable vt_date date;
+declare variable iy integer; declare variable im integer; declare variable ny integer; declare variable nm integer;
+declare variable cond1 varchar(20); declare variable cond2 varchar(20); declare variable cond3 varchar(20);
+declare variable dog_b date; declare variable dog_e date; declare variable work_b date;
+declare variable calc_b date; declare variable calc_e date; declare variable down_b date; declare variable down_e date;
+declare variable ord_no varchar(50); declare variable ord_dt date; declare variable ord_b date; declare variable ord_e date;
+declare variable post_no varchar(50); declare variable post_dt date;
+declare variable cert_no varchar(250); declare variable cert_dt date; declare variable cert_br date;
+declare variable cert_f varchar(50); declare variable cert_i varchar(50); declare variable cert_o varchar(50);
+declare variable child_ser integer; declare variable count_baby integer; declare variable mn_out integer;
+declare variable f24_no varchar(250); declare variable f24_dt date;
+declare variable ward_no varchar(250); declare variable ward_dt date;
+declare variable fam_no varchar(250); declare variable fam_dt date;
+declare variable npf_no varchar(250); declare variable npf_dt date;
+declare variable npm_no varchar(250); declare variable npm_dt date;
+declare variable npo_no varchar(250); declare variable npo_dt date;
+declare variable otw_no varchar(250); declare variable otw_dt date;
+declare variable r12_dt date; declare variable early integer; declare variable invchange integer;
+declare variable rel_code varchar(300); declare variable rel_name varchar(250);
+declare variable rel_y integer; declare variable rel_m integer;
+declare variable stac_b date; declare variable stac_e date; declare variable work_dt date;
+declare variable sdate date; declare variable edate date; declare variable avg_down double precision;
 declare function d10 (d date) returns varchar(10) as
 begin
   if (d is null) then return null;
   return lpad(extract(day from d), 2, '0') || '.' || lpad(extract(month from d), 2, '0') || '.' || lpad(extract(year from d), 4, '0');
+end
+declare function per_str (b varchar(10), e varchar(10)) returns varchar(30) as
+begin
+  if (b is null and e is null) then return null;
+  return trim(iif(b is null, '', 'с ' || b) || iif(e is null, '', ' по ' || e));
+end
+declare function yn (v integer) returns varchar(3) as
+begin
+  return iif(coalesce(v, 0) = 1, 'Да', 'Нет');
+end
+declare function ym (y integer, m integer) returns varchar(30) as
+begin
+  if (y is null and m is null) then return null;
+  return coalesce(y, 0) || ' лет ' || coalesce(m, 0) || ' мес.';
+end
+declare function money (v double precision) returns varchar(30) as
+begin
+  if (v is null) then return null;
+  return replace(cast(cast(v as numeric(18,2)) as varchar(30)), '.', ',');
+end
+declare function doc (title varchar(100), num varchar(250), dt varchar(10)) returns varchar(400) as
+begin
+  if (num is null and dt is null) then return null;
+  return title || iif(num is null, '', ' № ' || trim(num)) || iif(dt is null, '', ' от ' || dt);
+end
+declare function joined (a varchar(1000), b varchar(1000)) returns varchar(1000) as
+begin
+  if (a is null or a = '') then return b;
+  if (b is null or b = '') then return a;
+  return a || '; ' || b;
 end
 begin
   for select id from pr_split_ids(:strid, :sep) into :id do
@@ -5282,8 +5386,33 @@ begin
            d10(h.date_out), d10(h.bdate_period), d10(h.edate_period), e.surname, e.fstname, e.patname, e.birthday,
            h.base_avg_sal, h.avg_sal, h.role_wage, h.year1, h.year2, h.base_sum1, h.base_sum2, h.account,
            h.account_bic, h.account_name, h.paycard_num, e.phone, e.email, h.is_short_reestr,
-           (select c.code from kl_cause_disability c where c.id = h.id_cause_disability1), h.doc_type
+           (select c.code from kl_cause_disability c where c.id = h.id_cause_disability1), h.doc_type,
+           e.id, e.is_resident, e.id_doc_employes,
+           (select coalesce(a.addr_full, a.address) from bd_address a where a.id = e.id_address_main),
+           (select coalesce(a.addr_full, a.address) from bd_address a where a.id = coalesce(e.id_address_postmail, e.id_address_main)),
+           h.notes, h.other_info_bit_intf, h.payment_type, h.code_nuclear, h.live_cond_flag,
+           (select k.code || ' ' || k.name from kl_live_condition k where k.id = h.id_live_condition),
+           h.bdate_liberation1, h.edate_liberation1, h.bdate_liberation2, h.edate_liberation2,
+           h.bdate_liberation3, h.edate_liberation3, h.date_in_mse, h.date_reg_mse, h.date_view_mse,
+           (select k.code from kl_violation_treatment k where k.id = h.id_violation_treatment),
+           (select k.name from kl_violation_treatment k where k.id = h.id_violation_treatment), h.vt_date,
+           h.age_year_insured, h.age_month_insured, h.age_year_notinsured, h.age_month_notinsured,
+           (select k.code from kl_condition_calculus k where k.id = h.id_condition_calculus1),
+           (select k.code from kl_condition_calculus k where k.id = h.id_condition_calculus2),
+           (select k.code from kl_condition_calculus k where k.id = h.id_condition_calculus3),
+           v.work_contract_start_dt, v.work_contract_finish_dt, h.bdate_work_insure, h.calc_mh_period_start,
+           h.calc_mh_period_finish, h.downtime_start, h.downtime_finish, h.kf_short_day,
+           (select a.account_ks from bd_account a where a.id = h.id_emp_account),
+           (select k.name from kl_status_employe k where k.id = h.id_status_employe),
+           v.holid_ord_no, v.holid_ord_dt, v.holid_dt_st, v.holid_dt_fn, v.holid_ch_ord_no, v.holid_ch_ord_dt,
+           v.cert_no, v.cert_dt, v.cert_br, v.cert_surname, v.cert_name, v.cert_patronimic, h.child_ser,
+           h.count_baby, h.mn_out, v.ref_24_no, v.ref_24_dt, v.ward_ref_no, v.ward_ref_dt, v.ref_family_no,
+           v.ref_family_dt, v.ref_npay_father_no, v.ref_npay_father_dt, v.ref_npay_mother_no, v.ref_npay_mother_dt,
+           v.ref_npay_other_no, v.ref_npay_other_dt, v.ref_otw_no, v.ref_otw_dt, v.ref_12week_no, v.ref_12week_dt,
+           h.isearlyperiod, h.isinvalidchange, v.code1rel, v.rel1name, v.age_year_rel_1, v.age_month_rel_1,
+           h.bdate_stacionary, h.edate_stacionary, h.date_work, h.other_name, h.other_bic, h.other_inn
       from bd_hl h
+      join v_hl_record v on v.id = h.id
       left join bd_employes_insur e on e.id = h.id_employes_new
       left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
       left join bd_insureds_org i on i.id = ei.id_insureds_new
@@ -5292,49 +5421,254 @@ begin
            :regnum_insured, :kps_insured, :dopnum_insured, :note, :number, :parent_number, :date_out_str,
            :bdate_period_str, :edate_period_str, :name1, :name2, :name3, :birthday, :base_avg_sal, :avg_sal,
            :role_wage, :y1, :y2, :b_sum1, :b_sum2, :account, :account_bic, :account_name, :paycard_num, :phone,
-           :email, :ln_type, :reason, :doc_type;
-    if (found is not null) then suspend;
+           :email, :ln_type, :reason, :doc_type,
+           :person, :resident, :main_doc, :address_reg, :address_post, :other_info, :bits, :payment_type,
+           :nuclear, :live_flag, :live_name, :b1, :e1, :b2, :e2, :b3, :e3, :mse1, :mse2, :mse3, :vt_code,
+           :vt_name, :vt_date, :iy, :im, :ny, :nm, :cond1, :cond2, :cond3, :dog_b, :dog_e, :work_b, :calc_b,
+           :calc_e, :down_b, :down_e, :kf_short_day, :account_ks, :status_employe, :ord_no, :ord_dt, :ord_b,
+           :ord_e, :post_no, :post_dt, :cert_no, :cert_dt, :cert_br, :cert_f, :cert_i, :cert_o, :child_ser,
+           :count_baby, :mn_out, :f24_no, :f24_dt, :ward_no, :ward_dt, :fam_no, :fam_dt, :npf_no, :npf_dt,
+           :npm_no, :npm_dt, :npo_no, :npo_dt, :otw_no, :otw_dt, :ref_12w_num_str, :r12_dt, :early, :invchange,
+           :rel_code, :rel_name, :rel_y, :rel_m, :stac_b, :stac_e, :work_dt, :other_name, :other_bic, :other_inn;
+    if (found is not null) then
+    begin
+      /* the person's identity document and, for a person who is not a resident, the other one */
+      ser_doc = null; num_doc = null; date_doc_employe_str = null;
+      select d.ser_doc, d.num_doc, d10(d.datedoc) from bd_doc_employes d where d.id = :main_doc
+        into :ser_doc, :num_doc, :date_doc_employe_str;
+      ser_doc_nerf = null; num_doc_nerf = null; name_doc_nerf = null; date_doc_employe_nerf_str = null;
+      if (resident = 0) then
+        select first 1 d.ser_doc, d.num_doc, k.name, d10(d.datedoc)
+          from bd_doc_employes d
+          left join kl_view_doc_employe k on k.id = d.id_view_doc_employe
+         where d.id_employes_new = :person and d.type_object = 1 and coalesce(d.is_actual, 1) = 1
+           and d.id is distinct from :main_doc
+         order by d.id
+          into :ser_doc_nerf, :num_doc_nerf, :name_doc_nerf, :date_doc_employe_nerf_str;
+      relation1 = null;
+      if (rel_code is not null or rel_name is not null) then
+        relation1 = trim(coalesce(rel_code, '') || ' ' || coalesce(rel_name, '')) ||
+                    coalesce(', ' || ym(rel_y, rel_m), '');
+      date_stacionari_str = per_str(d10(stac_b), d10(stac_e));
+      date_liberation_str = joined(joined(per_str(d10(b1), d10(e1)), per_str(d10(b2), d10(e2))), per_str(d10(b3), d10(e3)));
+      date_work_str = d10(work_dt);
+      date_reg_mse_str = joined(joined(iif(mse1 is null, null, 'направлен ' || d10(mse1)),
+                                       iif(mse2 is null, null, 'зарегистрирован ' || d10(mse2))),
+                                iif(mse3 is null, null, 'освидетельствован ' || d10(mse3)));
+      isinvalidchange_str = yn(invchange);
+      isearlyperiod_str = yn(early);
+      violation_str = iif(vt_code is null and vt_date is null, null,
+                          trim(coalesce(vt_code, '') || ' ' || coalesce(vt_name, '') || coalesce(' от ' || d10(vt_date), '')));
+      age_insured_str = ym(iy, im);
+      age_notinsured_str = ym(ny, nm);
+      date_work_dog6_str = per_str(d10(dog_b), d10(dog_e));
+      calc_condition_str = nullif(trim(coalesce(cond1, '') || coalesce(', ' || cond2, '') || coalesce(', ' || cond3, '')), '');
+      if (calc_condition_str starting with ',') then calc_condition_str = trim(substring(calc_condition_str from 2));
+      work_period1_str = per_str(d10(work_b), null);
+      work_period2_str = per_str(d10(calc_b), d10(calc_e));
+      mayak_str = decode(nuclear, 1, 'ЧАЭС', 2, 'Семипалатинск', 3, 'Маяк', 4, 'Граждане из подразделений особого риска');
+      order_core_str = iif(ord_no is null and ord_dt is null, null,
+                           doc('Приказ', ord_no, d10(ord_dt)) || coalesce(', отпуск ' || per_str(d10(ord_b), d10(ord_e)), ''));
+      order_post_str = doc('Приказ', post_no, d10(post_dt));
+      children_core_str = iif(cert_f is null and cert_i is null and cert_o is null and cert_br is null and child_ser is null, null,
+                              trim(trim(coalesce(cert_f, '') || ' ' || coalesce(cert_i, '') || ' ' || coalesce(cert_o, '')) ||
+                                   coalesce(', ' || d10(cert_br), '') || coalesce(', ' || child_ser || '-й ребенок', '')));
+      if (children_core_str starting with ',') then children_core_str = trim(substring(children_core_str from 2));
+      children_core4_str = count_baby;
+      child_bir_str = doc('Свидетельство о рождении', cert_no, d10(cert_dt));
+      mother_ehidna_str = yn(mn_out);
+      doc_for_grant_str = joined(joined(joined(doc('Справка о рождении', f24_no, d10(f24_dt)),
+                                               doc('Справка об усыновлении или опеке', ward_no, d10(ward_dt))),
+                                        joined(doc('Договор о приемной семье', fam_no, d10(fam_dt)),
+                                               doc('Справка о неполучении пособия отцом', npf_no, d10(npf_dt)))),
+                                 joined(joined(doc('Справка о неполучении пособия матерью', npm_no, d10(npm_dt)),
+                                               doc('Справка о неполучении пособия другим родителем', npo_no, d10(npo_dt))),
+                                        doc('Справка о неполучении пособия по другому месту работы', otw_no, d10(otw_dt))));
+      ref_12w_dat_str = d10(r12_dt);
+      downtime1_str = per_str(d10(down_b), d10(down_e));
+      downtime2_str = null;
+      for select start_date, end_date, idle_average from bd_downtime where id_hl = :id order by start_date, id
+          into :sdate, :edate, :avg_down do
+        downtime2_str = joined(downtime2_str, coalesce(per_str(d10(sdate), d10(edate)), '') || coalesce(', ' || money(avg_down), ''));
+      role_wage_str = money(role_wage);
+      kf_short_day_str = iif(kf_short_day is null, null,
+                             replace(trim(trailing '.' from trim(trailing '0' from cast(cast(kf_short_day as numeric(18,4)) as varchar(30)))), '.', ','));
+      live_cond_code_str = iif(live_name is null, null,
+                               decode(live_flag, 1, 'Проживает: ', 2, 'Работает: ', '') || live_name);
+      other_info_bit_ref_str = null;
+      if (coalesce(bits, 0) <> 0) then
+      begin
+        pos = 0;
+        for select k.name from kl_other_info_for_grant k order by k.name into :info_name do
+        begin
+          if (pos < 31 and bin_and(bits, bin_shl(1, pos)) <> 0) then
+            other_info_bit_ref_str = joined(other_info_bit_ref_str, info_name);
+          pos = pos + 1;
+        end
+      end
+      payment_type_str = decode(payment_type, 0, 'Почтовый перевод', 1, 'Банковский счет (расчетный счет)',
+                                2, 'Банковский счет (карта МИР)', 3, 'Через иную организацию');
+      other_addr = null;
+      suspend;
+    end
   end
 end^
 
-/* One recalculation request per listed case: the fund's branch, the insurer (OTNAME1 to OTNAME3,
-   its name in lines of 27), the reason, the applicant, the date (ddmmyy), the signatory (the case's
-   proxy and the position it holds) and the insurer's phone and e-mail. PARAM is reserved. */
+/* One request per listed case (for a benefit, or for the recalculation of one paid), every value
+   as the form writes it one character a box: dates ddmmyyyy (8 boxes) or ddmmyy (6 boxes), amounts
+   as roubles and kopecks, years by their last two digits. PARAM is reserved.
+   - the fund's branch (ORGKRVNAME, the case's branch code), the insurer (OTNAME1 to OTNAME3, its
+     name in lines of 27; INSUR_NAME whole), the reason of the recalculation, the date (ZAYAVL_DAT);
+   - the applicant: name, birthday, SNILS, INN, phone (ZPHONE); the passport (kind 21), the
+     temporary identity card (kind 14, VUDL_*), the residence permit (kind 12, VIDLIV_*), the
+     temporary residence permit (kind 15, VREMLIV_*) and another document (OTHDOC_*); the
+     registration address (REG_*, the main one) and the address of living (LIV_*, the postal one);
+   - the bank details the case keeps;
+   - the documents: the certificate (HL_* for temporary disability and the other kinds, HLBER_* for
+     pregnancy and birth; a case without one carries the number 000000000000), the early
+     registration reference, the birth reference with its form (F24_FL, F25_FL, F26_FL: "X"), the
+     birth certificate (CHILDBIR_* for the birth grant, CHILDBIRUHOD_* for child care), the other
+     child's documents (ISDOCCHILD_FL, DEATHCHILD_FL: "X"; no number is kept for them), the
+     references of non-payment (OTHPAR_* the other parent's for the birth grant, NOTPOSOB1_* the
+     father's and NOTPOSOB2_* the mother's for child care, OTHERWORK_* another employer's), the
+     guardianship or adoption (by WARD_FLAG 1 or 2) and the foster family contract;
+   - the calculation: the replaced years (OTHYEAR*), the calculation period and its days
+     (PERIOD2010_*), the part-time share (STAVKA), the salary (OKLAD_*), the average earnings
+     (PERIOD_AVG_*), the care leave order (ORDERUHOD_*), two downtime periods (the case's rows of
+     downtime, or its own dates) and the two periods without benefit (NOTPOSOB1_BDAT ...);
+   - the signatory (the case's proxy, JOB_PROXY its position) and the insurer's phone and e-mail. */
 CREATE PROCEDURE REP_REQUEST_WORD (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER)
 RETURNS (ID_HL INTEGER, ORGKRVNAME VARCHAR(255), OTNAME1 VARCHAR(27), OTNAME2 VARCHAR(27), OTNAME3 VARCHAR(27),
          RECALC_REASON VARCHAR(255), ZNAME1 VARCHAR(64), ZNAME2 VARCHAR(64), ZNAME3 VARCHAR(64),
          ZBIRTHDAY VARCHAR(8), ZAYAVL_DAT VARCHAR(6), ZSNILS VARCHAR(11), JOB_PROXY VARCHAR(250),
          INAME1 VARCHAR(64), INAME2 VARCHAR(64), INAME3 VARCHAR(64), INSPHONE VARCHAR(50), INSEMAIL VARCHAR(50),
-         NUMBER VARCHAR(12), REGNUM VARCHAR(10))
+         NUMBER VARCHAR(12), REGNUM VARCHAR(10),
+         ACCOUNT_NAME VARCHAR(250), ACCOUNT_BIC VARCHAR(9), ACCOUNT VARCHAR(50), ZINN VARCHAR(12), ZPHONE VARCHAR(255),
+         PSP_SER VARCHAR(20), PSP_NUM VARCHAR(25), PSP_DAT VARCHAR(8), PSP_WHOM VARCHAR(255),
+         VUDL_NUM VARCHAR(25), VUDL_DAT VARCHAR(6), OTHDOC_SER VARCHAR(20), OTHDOC_NUM VARCHAR(25), OTHDOC_DAT VARCHAR(6),
+         VIDLIV_SER VARCHAR(20), VIDLIV_NUM VARCHAR(25), VIDLIV_DAT VARCHAR(8),
+         VREMLIV_SER VARCHAR(20), VREMLIV_NUM VARCHAR(25), VREMLIV_DAT VARCHAR(8),
+         REG_IND VARCHAR(10), REG_REG VARCHAR(50), REG_RAI VARCHAR(50), REG_NAS VARCHAR(101), REG_UL VARCHAR(50),
+         REG_DOM VARCHAR(50), REG_KORP VARCHAR(50), REG_STR VARCHAR(10), REG_KVA VARCHAR(50),
+         LIV_IND VARCHAR(10), LIV_REG VARCHAR(50), LIV_RAI VARCHAR(50), LIV_NAS VARCHAR(101), LIV_UL VARCHAR(50),
+         LIV_DOM VARCHAR(50), LIV_KORP VARCHAR(50), LIV_STR VARCHAR(10), LIV_KVA VARCHAR(50),
+         HL_NUM VARCHAR(12), HL_DATEOUT VARCHAR(6), HLBER_NUM VARCHAR(12), HLBER_DATEOUT VARCHAR(6),
+         EARLYBER_NUM VARCHAR(250), EARLYBER_DAT VARCHAR(6), F24_NUM VARCHAR(250), F24_DAT VARCHAR(6),
+         F24_FL VARCHAR(1), F25_FL VARCHAR(1), F26_FL VARCHAR(1),
+         CHILDBIR_SER VARCHAR(50), CHILDBIR_NUM VARCHAR(50), CHILDBIR_DAT VARCHAR(8),
+         OTHBIR_NUM VARCHAR(50), OTHBIR_DAT VARCHAR(8), ISDOCCHILD_FL VARCHAR(1), DEATHCHILD_FL VARCHAR(1),
+         OTHPAR_NUM VARCHAR(250), OTHPAR_DAT VARCHAR(6), OPEK_NUM VARCHAR(250), OPEK_DAT VARCHAR(8),
+         USINOVL_NUM VARCHAR(250), USINOVL_DAT VARCHAR(8), OTHFAM_NUM VARCHAR(250), OTHFAM_DAT VARCHAR(8),
+         CHILDBIRUHOD_SER VARCHAR(50), CHILDBIRUHOD_NUM VARCHAR(50), CHILDBIRUHOD_DAT VARCHAR(8),
+         OTHBIRUHOD_NUM VARCHAR(50), OTHBIRUHOD_DAT VARCHAR(8), OPEKUHOD_NUM VARCHAR(250), OPEKUHOD_DAT VARCHAR(8),
+         NOTPOSOB1_NUM VARCHAR(250), NOTPOSOB1_DAT VARCHAR(6), NOTPOSOB2_NUM VARCHAR(250), NOTPOSOB2_DAT VARCHAR(6),
+         OTHERWORK_NUM VARCHAR(250), OTHERWORK_DAT VARCHAR(6), INSUR_NAME VARCHAR(255),
+         OTHYEAR1 VARCHAR(2), OTHYEARNA1 VARCHAR(2), OTHYEAR2 VARCHAR(2), OTHYEARNA2 VARCHAR(2),
+         PERIOD2010_BDAT VARCHAR(6), PERIOD2010_EDAT VARCHAR(6), PERIOD2010_DAYS VARCHAR(10), STAVKA VARCHAR(10),
+         OKLAD_RUB VARCHAR(20), OKLAD_KOP VARCHAR(2), PERIOD_AVG_RUB VARCHAR(20), PERIOD_AVG_KOP VARCHAR(2),
+         ORDERUHOD_NUM VARCHAR(50), ORDERUHOD_DAT VARCHAR(6), ORDERUHOD_BDAT VARCHAR(6), ORDERUHOD_EDAT VARCHAR(6),
+         DOWNTIME1_BDAT VARCHAR(6), DOWNTIME1_EDAT VARCHAR(6), DOWNTIME1_AVG_RUB VARCHAR(20), DOWNTIME1_AVG_KOP VARCHAR(2),
+         DOWNTIME2_BDAT VARCHAR(6), DOWNTIME2_EDAT VARCHAR(6), DOWNTIME2_AVG_RUB VARCHAR(20), DOWNTIME2_AVG_KOP VARCHAR(2),
+         NOTPOSOB1_BDAT VARCHAR(6), NOTPOSOB1_EDAT VARCHAR(6), NOTPOSOB2_BDAT VARCHAR(6), NOTPOSOB2_EDAT VARCHAR(6),
+         DOC_TYPE VARCHAR(20))
 AS
 declare variable id integer;
 declare variable org varchar(255);
 declare variable id_org integer;
 declare variable id_proxy integer;
 declare variable bday date;
+declare variable person integer;
+declare variable addr_main integer;
+declare variable addr_live integer;
+declare variable dt_out date;
+declare variable ward integer;
+declare variable n integer;
+declare variable sdate date;
+declare variable edate date;
+declare variable avg_down double precision;
+declare variable v_f24_dt date; declare variable v_f24_kind varchar(20);
+declare variable v_cert_ser varchar(50); declare variable v_cert_num varchar(50); declare variable v_cert_dt date;
+declare variable v_ward_no varchar(250); declare variable v_ward_dt date;
+declare variable v_year_change integer; declare variable v_y1o integer; declare variable v_y2o integer;
+declare variable v_y1 integer; declare variable v_y2 integer;
+declare variable v_calc_b date; declare variable v_calc_e date; declare variable v_calc_days integer;
+declare variable v_kf double precision; declare variable v_wage double precision; declare variable v_avg double precision;
+declare variable v_ord_dt date; declare variable v_ord_b date; declare variable v_ord_e date;
+declare variable v_down_b date; declare variable v_down_e date;
+declare variable v_na_b1 date; declare variable v_na_e1 date; declare variable v_na_b2 date; declare variable v_na_e2 date;
+declare variable v_br integer; declare variable v_dt integer;
+declare variable v_12w_dt date; declare variable v_fam_dt date; declare variable v_npo_dt date;
+declare variable v_npf_dt date; declare variable v_npm_dt date; declare variable v_otw_dt date;
+declare variable doc_code varchar(10); declare variable doc_ser varchar(20); declare variable doc_num varchar(25);
+declare variable doc_date date; declare variable doc_dept varchar(255);
+declare function d6 (d date) returns varchar(6) as
 begin
-  zayavl_dat = lpad(extract(day from current_date), 2, '0') || lpad(extract(month from current_date), 2, '0')
-               || right(extract(year from current_date), 2);
+  if (d is null) then return null;
+  return lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || right(extract(year from d), 2);
+end
+declare function d8 (d date) returns varchar(8) as
+begin
+  if (d is null) then return null;
+  return lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || lpad(extract(year from d), 4, '0');
+end
+declare function rub (v double precision) returns varchar(20) as
+begin
+  if (v is null) then return null;
+  return cast(trunc(cast(v as numeric(18,2))) as bigint);
+end
+declare function kop (v double precision) returns varchar(2) as
+begin
+  if (v is null) then return null;
+  return lpad(cast(mod(cast(cast(v as numeric(18,2)) * 100 as bigint), 100) as integer), 2, '0');
+end
+declare function yy (y integer) returns varchar(2) as
+begin
+  if (y is null) then return null;
+  return right(lpad(y, 4, '0'), 2);
+end
+begin
+  zayavl_dat = d6(current_date);
   for select id from pr_split_ids(:str_id, :sep) into :id do
   begin
     id_hl = null;
     select h.id, h.krv_dept_code, i.name, i.id, (select r.name from kl_recalc_reason r where r.id = h.id_recalc_reason),
            e.surname, e.fstname, e.patname, e.birthday, replace(replace(e.snils, '-', ''), ' ', ''),
-           h.id_employes_proxy_new, i.phones, i.email, h.number, i.reg_num
+           h.id_employes_proxy_new, i.phones, i.email, h.number, i.reg_num,
+           h.account_name, h.account_bic, h.account, e.inn_employe, e.phone, e.id, e.id_address_main,
+           coalesce(e.id_address_postmail, e.id_address_main), h.date_out, h.doc_type, h.ward_flag,
+           v.ref_12week_no, v.ref_12week_dt, v.ref_24_no, v.ref_24_dt,
+           (select k.code from bd_reference r join kl_reference_view k on k.id = r.id_reference_view where r.id = h.id_reference_f24),
+           (select r.series from bd_reference r where r.id = h.id_reference_base),
+           (select r.number from bd_reference r where r.id = h.id_reference_base), v.cert_dt,
+           v.ward_ref_no, v.ward_ref_dt, v.ref_family_no, v.ref_family_dt, v.ref_npay_other_no, v.ref_npay_other_dt,
+           v.ref_npay_father_no, v.ref_npay_father_dt, v.ref_npay_mother_no, v.ref_npay_mother_dt,
+           v.ref_otw_no, v.ref_otw_dt, h.year_change_flag, h.year1_old, h.year2_old, h.year1, h.year2,
+           h.calc_mh_period_start, h.calc_mh_period_finish, h.base_calc_days, h.kf_short_day, h.role_wage,
+           h.base_avg_sal, v.holid_ord_no, v.holid_ord_dt, v.holid_dt_st, v.holid_dt_fn, h.downtime_start,
+           h.downtime_finish, h.not_appoint_bdate1, h.not_appoint_edate1, h.not_appoint_bdate2,
+           h.not_appoint_edate2, h.other_child_flag_br, h.other_child_flag_dt
       from bd_hl h
+      join v_hl_record v on v.id = h.id
       left join bd_employes_insur e on e.id = h.id_employes_new
       left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured
       left join bd_insureds_org i on i.id = ei.id_insureds_new
      where h.id = :id
       into :id_hl, :orgkrvname, :org, :id_org, :recalc_reason, :zname1, :zname2, :zname3, :bday, :zsnils, :id_proxy,
-           :insphone, :insemail, :number, :regnum;
+           :insphone, :insemail, :number, :regnum,
+           :account_name, :account_bic, :account, :zinn, :zphone, :person, :addr_main, :addr_live, :dt_out,
+           :doc_type, :ward, :earlyber_num, :v_12w_dt, :f24_num, :v_f24_dt, :v_f24_kind, :v_cert_ser,
+           :v_cert_num, :v_cert_dt, :v_ward_no, :v_ward_dt, :othfam_num, :v_fam_dt, :othpar_num, :v_npo_dt,
+           :notposob1_num, :v_npf_dt, :notposob2_num, :v_npm_dt, :otherwork_num, :v_otw_dt, :v_year_change,
+           :v_y1o, :v_y2o, :v_y1, :v_y2, :v_calc_b, :v_calc_e, :v_calc_days, :v_kf, :v_wage, :v_avg,
+           :orderuhod_num, :v_ord_dt, :v_ord_b, :v_ord_e, :v_down_b, :v_down_e, :v_na_b1, :v_na_e1, :v_na_b2,
+           :v_na_e2, :v_br, :v_dt;
     if (id_hl is not null) then
     begin
       otname1 = substring(coalesce(org, '') from 1 for 27);
       otname2 = substring(coalesce(org, '') from 28 for 27);
       otname3 = substring(coalesce(org, '') from 55 for 27);
-      zbirthday = iif(bday is null, null, lpad(extract(day from bday), 2, '0') || lpad(extract(month from bday), 2, '0')
-                  || extract(year from bday));
+      insur_name = org;
+      zbirthday = d8(bday);
       iname1 = null;
       iname2 = null;
       iname3 = null;
@@ -5343,6 +5677,144 @@ begin
         into :iname1, :iname2, :iname3;
       if (id_proxy is not null) then
         select jobtitle from get_jobtittle_empl(:id_proxy, :id_org, 0, null) into :job_proxy;
+
+      /* identity documents by their kind, the latest of each */
+      psp_ser = null; psp_num = null; psp_dat = null; psp_whom = null;
+      vudl_num = null; vudl_dat = null;
+      vidliv_ser = null; vidliv_num = null; vidliv_dat = null;
+      vremliv_ser = null; vremliv_num = null; vremliv_dat = null;
+      othdoc_ser = null; othdoc_num = null; othdoc_dat = null;
+      for select coalesce(k.code, ''), d.ser_doc, d.num_doc, d.datedoc, d.dept from bd_doc_employes d
+            left join kl_view_doc_employe k on k.id = d.id_view_doc_employe
+           where d.id_employes_new = :person and d.type_object = 1 and coalesce(d.is_actual, 1) = 1
+           order by d.datedoc desc nulls last, d.id desc
+            into :doc_code, :doc_ser, :doc_num, :doc_date, :doc_dept do
+      begin
+        if (doc_code = '21' and psp_num is null) then
+        begin
+          psp_ser = doc_ser; psp_num = doc_num; psp_dat = d8(doc_date); psp_whom = doc_dept;
+        end
+        else if (doc_code = '14' and vudl_num is null) then
+        begin
+          vudl_num = doc_num; vudl_dat = d6(doc_date);
+        end
+        else if (doc_code = '12' and vidliv_num is null) then
+        begin
+          vidliv_ser = doc_ser; vidliv_num = doc_num; vidliv_dat = d8(doc_date);
+        end
+        else if (doc_code = '15' and vremliv_num is null) then
+        begin
+          vremliv_ser = doc_ser; vremliv_num = doc_num; vremliv_dat = d8(doc_date);
+        end
+        else if (doc_code not in ('21', '14', '12', '15') and othdoc_num is null) then
+        begin
+          othdoc_ser = doc_ser; othdoc_num = doc_num; othdoc_dat = d6(doc_date);
+        end
+      end
+
+      /* the registration address (the main one) and the address of living (the postal one) */
+      select r.a_index, r.a_region, r.a_area,
+             nullif(trim(coalesce(r.a_city, '') || iif(r.a_city is not null and r.a_settlement is not null, ' ', '') ||
+                         coalesce(r.a_settlement, '')), ''),
+             r.a_street, r.a_home, r.a_korp, r.a_build, r.a_flat,
+             l.a_index, l.a_region, l.a_area,
+             nullif(trim(coalesce(l.a_city, '') || iif(l.a_city is not null and l.a_settlement is not null, ' ', '') ||
+                         coalesce(l.a_settlement, '')), ''),
+             l.a_street, l.a_home, l.a_korp, l.a_build, l.a_flat
+        from rdb$database
+        left join bd_address r on r.id = :addr_main
+        left join bd_address l on l.id = :addr_live
+        into :reg_ind, :reg_reg, :reg_rai, :reg_nas, :reg_ul, :reg_dom, :reg_korp, :reg_str, :reg_kva,
+             :liv_ind, :liv_reg, :liv_rai, :liv_nas, :liv_ul, :liv_dom, :liv_korp, :liv_str, :liv_kva;
+
+      /* the documents the benefit is granted on */
+      hl_num = null; hl_dateout = null; hlber_num = null; hlber_dateout = null;
+      if (doc_type = '2') then
+      begin
+        hlber_num = number;
+        hlber_dateout = d6(dt_out);
+      end
+      else
+      begin
+        hl_num = number;
+        hl_dateout = d6(dt_out);
+      end
+      earlyber_dat = d6(v_12w_dt);
+      f24_dat = d6(v_f24_dt);
+      f24_fl = iif(v_f24_kind = '24', 'X', null);
+      f25_fl = iif(v_f24_kind = '25', 'X', null);
+      f26_fl = iif(v_f24_kind = '26', 'X', null);
+      childbir_ser = null; childbir_num = null; childbir_dat = null;
+      childbiruhod_ser = null; childbiruhod_num = null; childbiruhod_dat = null;
+      if (doc_type = '5') then
+      begin
+        childbiruhod_ser = v_cert_ser; childbiruhod_num = v_cert_num; childbiruhod_dat = d8(v_cert_dt);
+      end
+      else
+      begin
+        childbir_ser = v_cert_ser; childbir_num = v_cert_num; childbir_dat = d8(v_cert_dt);
+      end
+      othbir_num = null; othbir_dat = null; othbiruhod_num = null; othbiruhod_dat = null;
+      isdocchild_fl = iif(v_br = 1, 'X', null);
+      deathchild_fl = iif(v_dt = 1, 'X', null);
+      othpar_dat = d6(v_npo_dt);
+      opek_num = null; opek_dat = null; usinovl_num = null; usinovl_dat = null;
+      opekuhod_num = null; opekuhod_dat = null;
+      if (ward = 2) then
+      begin
+        usinovl_num = v_ward_no; usinovl_dat = d8(v_ward_dt);
+      end
+      else if (ward = 1 and doc_type = '5') then
+      begin
+        opekuhod_num = v_ward_no; opekuhod_dat = d8(v_ward_dt);
+      end
+      else if (ward = 1) then
+      begin
+        opek_num = v_ward_no; opek_dat = d8(v_ward_dt);
+      end
+      othfam_dat = d8(v_fam_dt);
+      notposob1_dat = d6(v_npf_dt);
+      notposob2_dat = d6(v_npm_dt);
+      otherwork_dat = d6(v_otw_dt);
+
+      /* the calculation */
+      othyear1 = null; othyearna1 = null; othyear2 = null; othyearna2 = null;
+      if (v_year_change = 1) then
+      begin
+        othyear1 = yy(v_y1o); othyearna1 = yy(v_y1); othyear2 = yy(v_y2o); othyearna2 = yy(v_y2);
+      end
+      period2010_bdat = d6(v_calc_b);
+      period2010_edat = d6(v_calc_e);
+      period2010_days = v_calc_days;
+      stavka = iif(v_kf is null, null,
+                   replace(trim(trailing '.' from trim(trailing '0' from cast(cast(v_kf as numeric(18,2)) as varchar(30)))), '.', ','));
+      oklad_rub = rub(v_wage); oklad_kop = kop(v_wage);
+      period_avg_rub = rub(v_avg); period_avg_kop = kop(v_avg);
+      orderuhod_dat = d6(v_ord_dt); orderuhod_bdat = d6(v_ord_b); orderuhod_edat = d6(v_ord_e);
+      downtime1_bdat = null; downtime1_edat = null; downtime1_avg_rub = null; downtime1_avg_kop = null;
+      downtime2_bdat = null; downtime2_edat = null; downtime2_avg_rub = null; downtime2_avg_kop = null;
+      n = 0;
+      for select first 2 start_date, end_date, idle_average from bd_downtime where id_hl = :id order by start_date, id
+          into :sdate, :edate, :avg_down do
+      begin
+        n = n + 1;
+        if (n = 1) then
+        begin
+          downtime1_bdat = d6(sdate); downtime1_edat = d6(edate);
+          downtime1_avg_rub = rub(avg_down); downtime1_avg_kop = kop(avg_down);
+        end
+        else
+        begin
+          downtime2_bdat = d6(sdate); downtime2_edat = d6(edate);
+          downtime2_avg_rub = rub(avg_down); downtime2_avg_kop = kop(avg_down);
+        end
+      end
+      if (n = 0) then
+      begin
+        downtime1_bdat = d6(v_down_b); downtime1_edat = d6(v_down_e);
+      end
+      notposob1_bdat = d6(v_na_b1); notposob1_edat = d6(v_na_e1);
+      notposob2_bdat = d6(v_na_b2); notposob2_edat = d6(v_na_e2);
       suspend;
     end
   end
@@ -5370,17 +5842,32 @@ begin
 end^
 
 /* The listed cases of the insurer ID_INSURED for the inventory's table, in the order of the list:
-   the person's surname (F), name (I) and patronymic (O), the kind of aid and the certificate, and
+   the person's surname, name and patronymic upper-cased one character a column (F1 to F20, I1 to
+   I20 and O1 to O20, the boxes of the form; a longer name is cut, the columns past its end are
+   empty), the kind of aid and the certificate, and
    the first five documents linked to the case for its printed forms (certificates first, then
    orders): DOCn the document (its kind, number and date), PGn1 and PGn2 the tens and the units of
    its number of sheets, one box each (a document without a count is one sheet). */
 CREATE PROCEDURE REP_INVENTORY_WORD_EMPL (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER, ID_INSURED INTEGER)
-RETURNS (ID_HL INTEGER, F VARCHAR(64), I VARCHAR(64), O VARCHAR(64), CODE_VIEW_AID VARCHAR(20), NUMBER VARCHAR(12),
+RETURNS (ID_HL INTEGER, F1 VARCHAR(1), F2 VARCHAR(1), F3 VARCHAR(1), F4 VARCHAR(1), F5 VARCHAR(1), F6 VARCHAR(1),
+         F7 VARCHAR(1), F8 VARCHAR(1), F9 VARCHAR(1), F10 VARCHAR(1), F11 VARCHAR(1), F12 VARCHAR(1),
+         F13 VARCHAR(1), F14 VARCHAR(1), F15 VARCHAR(1), F16 VARCHAR(1), F17 VARCHAR(1), F18 VARCHAR(1),
+         F19 VARCHAR(1), F20 VARCHAR(1), I1 VARCHAR(1), I2 VARCHAR(1), I3 VARCHAR(1), I4 VARCHAR(1),
+         I5 VARCHAR(1), I6 VARCHAR(1), I7 VARCHAR(1), I8 VARCHAR(1), I9 VARCHAR(1), I10 VARCHAR(1),
+         I11 VARCHAR(1), I12 VARCHAR(1), I13 VARCHAR(1), I14 VARCHAR(1), I15 VARCHAR(1), I16 VARCHAR(1),
+         I17 VARCHAR(1), I18 VARCHAR(1), I19 VARCHAR(1), I20 VARCHAR(1), O1 VARCHAR(1), O2 VARCHAR(1),
+         O3 VARCHAR(1), O4 VARCHAR(1), O5 VARCHAR(1), O6 VARCHAR(1), O7 VARCHAR(1), O8 VARCHAR(1), O9 VARCHAR(1),
+         O10 VARCHAR(1), O11 VARCHAR(1), O12 VARCHAR(1), O13 VARCHAR(1), O14 VARCHAR(1), O15 VARCHAR(1),
+         O16 VARCHAR(1), O17 VARCHAR(1), O18 VARCHAR(1), O19 VARCHAR(1), O20 VARCHAR(1),
+         CODE_VIEW_AID VARCHAR(20), NUMBER VARCHAR(12),
          SNILS VARCHAR(14), DOC1 VARCHAR(400), DOC2 VARCHAR(400), DOC3 VARCHAR(400), DOC4 VARCHAR(400),
          DOC5 VARCHAR(400), PG11 VARCHAR(10), PG12 VARCHAR(1), PG21 VARCHAR(10), PG22 VARCHAR(1), PG31 VARCHAR(10),
          PG32 VARCHAR(1), PG41 VARCHAR(10), PG42 VARCHAR(1), PG51 VARCHAR(10), PG52 VARCHAR(1))
 AS
 declare variable ins integer;
+declare variable f varchar(64);
+declare variable i varchar(64);
+declare variable o varchar(64);
 declare variable n integer;
 declare variable doc varchar(400);
 declare variable sheets integer;
@@ -5391,8 +5878,22 @@ begin
         into :id_hl, :ins, :number, :snils, :code_view_aid do
     if (ins is not distinct from id_insured) then
     begin
-      select e.surname, e.fstname, e.patname from bd_hl h join bd_employes_insur e on e.id = h.id_employes_new
+      f = null; i = null; o = null;
+      select upper(e.surname), upper(e.fstname), upper(e.patname)
+        from bd_hl h join bd_employes_insur e on e.id = h.id_employes_new
        where h.id = :id_hl into :f, :i, :o;
+      f1 = substring(f from 1 for 1); f2 = substring(f from 2 for 1); f3 = substring(f from 3 for 1); f4 = substring(f from 4 for 1); f5 = substring(f from 5 for 1);
+      f6 = substring(f from 6 for 1); f7 = substring(f from 7 for 1); f8 = substring(f from 8 for 1); f9 = substring(f from 9 for 1); f10 = substring(f from 10 for 1);
+      f11 = substring(f from 11 for 1); f12 = substring(f from 12 for 1); f13 = substring(f from 13 for 1); f14 = substring(f from 14 for 1); f15 = substring(f from 15 for 1);
+      f16 = substring(f from 16 for 1); f17 = substring(f from 17 for 1); f18 = substring(f from 18 for 1); f19 = substring(f from 19 for 1); f20 = substring(f from 20 for 1);
+      i1 = substring(i from 1 for 1); i2 = substring(i from 2 for 1); i3 = substring(i from 3 for 1); i4 = substring(i from 4 for 1); i5 = substring(i from 5 for 1);
+      i6 = substring(i from 6 for 1); i7 = substring(i from 7 for 1); i8 = substring(i from 8 for 1); i9 = substring(i from 9 for 1); i10 = substring(i from 10 for 1);
+      i11 = substring(i from 11 for 1); i12 = substring(i from 12 for 1); i13 = substring(i from 13 for 1); i14 = substring(i from 14 for 1); i15 = substring(i from 15 for 1);
+      i16 = substring(i from 16 for 1); i17 = substring(i from 17 for 1); i18 = substring(i from 18 for 1); i19 = substring(i from 19 for 1); i20 = substring(i from 20 for 1);
+      o1 = substring(o from 1 for 1); o2 = substring(o from 2 for 1); o3 = substring(o from 3 for 1); o4 = substring(o from 4 for 1); o5 = substring(o from 5 for 1);
+      o6 = substring(o from 6 for 1); o7 = substring(o from 7 for 1); o8 = substring(o from 8 for 1); o9 = substring(o from 9 for 1); o10 = substring(o from 10 for 1);
+      o11 = substring(o from 11 for 1); o12 = substring(o from 12 for 1); o13 = substring(o from 13 for 1); o14 = substring(o from 14 for 1); o15 = substring(o from 15 for 1);
+      o16 = substring(o from 16 for 1); o17 = substring(o from 17 for 1); o18 = substring(o from 18 for 1); o19 = substring(o from 19 for 1); o20 = substring(o from 20 for 1);
       doc1 = null; doc2 = null; doc3 = null; doc4 = null; doc5 = null;
       pg11 = null; pg12 = null; pg21 = null; pg22 = null; pg31 = null;
       pg32 = null; pg41 = null; pg42 = null; pg51 = null; pg52 = null;

@@ -162,6 +162,46 @@ TEST_F(Prints, RegistersRefuseSelectionsTheyDoNotTake) {
     EXPECT_TRUE(previews.empty());
 }
 
+// The register rows carry what each register prints: periods, documents, the record, the payment
+// and the other information as the register writes them; registers 4 and 5 read back too.
+TEST_F(Prints, RegistersPrintEveryValueOfTheirCases) {
+    db.run({QStringLiteral("insert into bd_account (id, bank_name, account, account_bik, account_ks, id_employes_new, "
+                           "type_object) values (61, 'Банк', '40817810000000000001', '044525225', "
+                           "'30101810400000000225', 11, 1)"),
+            QStringLiteral("insert into bd_doc_employes (id, id_employes_new, id_view_doc_employe, ser_doc, num_doc, "
+                           "datedoc, type_object) values (71, 11, 3, 'AB', '765432', '2015-06-01', 1)"),
+            QStringLiteral("insert into bd_doc_employes (id, id_employes_new, id_view_doc_employe, ser_doc, num_doc, "
+                           "datedoc, type_object) values (72, 11, 4, '82', '0012345', '2020-02-03', 1)"),
+            QStringLiteral("update bd_employes_insur set is_resident = 0, id_doc_employes = 71 where id = 11"),
+            QStringLiteral("insert into kl_other_info_for_grant (id, code, name) values (1, '1', 'Беженец')"),
+            QStringLiteral("insert into kl_other_info_for_grant (id, code, name) values (2, '2', 'Инвалид')"),
+            QStringLiteral("insert into kl_other_info_for_grant (id, code, name) values (3, '3', 'Мигрант')"),
+            QStringLiteral("update bd_hl set bdate_liberation1 = '2024-03-01', edate_liberation1 = '2024-03-05', "
+                           "bdate_liberation2 = '2024-03-06', edate_liberation2 = '2024-03-10', code_nuclear = 3, "
+                           "payment_type = 1, id_emp_account = 61, kf_short_day = 0.5, age_year_insured = 5, "
+                           "age_month_insured = 2, role_wage = 30000, other_info_bit_intf = 5, "
+                           "downtime_start = '2024-01-09', downtime_finish = '2024-01-19' where id = 1"),
+            QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid, id_status, "
+                           "number, count_baby) values (4, 11, 21, 5, 1, '000000000000', 2)")});
+    ASSERT_TRUE(prints->PrintRegister(CasePrints::Register::R123, {1}));
+    ASSERT_TRUE(prints->PrintRegister(CasePrints::Register::R4, {4}));
+    ASSERT_TRUE(prints->PrintRegister(CasePrints::Register::R5, {2}));
+    ASSERT_EQ(previews.size(), 3u);
+    const QStringList all = texts(previews[0]);
+    for (const char *value : {"с 01.03.2024 по 05.03.2024; с 06.03.2024 по 10.03.2024", "Маяк", "5 лет 2 мес.",
+                              "0,5", "30000,00", "Банковский счет (расчетный счет)", "30101810400000000225",
+                              "Вид на жительство в Российской Федерации", "0012345", "03.02.2020", "AB", "01.06.2015",
+                              "Беженец; Мигрант", "с 09.01.2024 по 19.01.2024", "Нет"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(value))) << value;
+    const QString pdf = pdfOf(previews[0]);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("Маяк"))) << pdf.toStdString();
+    EXPECT_TRUE(pdfOf(previews[1]).contains(QStringLiteral("единовременного пособия при рождении ребенка")));
+    EXPECT_TRUE(texts(previews[1]).contains(QStringLiteral("2")));
+    const QString care = pdfOf(previews[2]);
+    EXPECT_TRUE(care.contains(QStringLiteral("по уходу за ребенком"))) << care.toStdString();
+    EXPECT_TRUE(care.contains(QStringLiteral("Антонова")));
+}
+
 TEST_F(Prints, Register123WithoutSelectionPrintsTheFocusedCaseAndLeavesItSelected) {
     openJournal();
     QItemSelectionModel *sel = journal->grHLTWv->selectionModel();
@@ -203,7 +243,7 @@ TEST_F(Prints, RequestGivesOnePreviewPerRow) {
     const QStringList first = texts(previews[0]);
     EXPECT_TRUE(first.contains(QStringLiteral("А"))); // the applicant's surname, one letter a box
     const QString pdf = pdfOf(previews[0]);
-    EXPECT_TRUE(pdf.contains(QStringLiteral("Заявление о перерасчете"))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("о перерасчете ранее назначенного пособия"))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("111111111111")));
     EXPECT_TRUE(pdfOf(previews[1]).contains(QStringLiteral("333333333333")));
     EXPECT_EQ(journal->SelectedIds(), (QList<int>{1, 3}));
@@ -227,6 +267,29 @@ TEST_F(Prints, InventoryListsAtMostFifteenCasesOfTheInsurer) {
     // KPS ending in 2: the registration number in the first group.
     EXPECT_EQ(item(previews[0], QStringLiteral("Memo114")) ? previews[0].itemText(0, *item(previews[0], QStringLiteral("Memo114"))) : QString(),
               QStringLiteral("1"));
+}
+
+// The inventory's table writes the person's names one upper-cased letter a column: a surname of 22
+// letters is cut to 20, a short name leaves the rest empty.
+TEST_F(Prints, InventoryNamesAreWrittenOneLetterAColumn) {
+    db.run({QStringLiteral("update bd_employes_insur set surname = 'Абвгдеёжзийклмнопрстуф' where id = 11")});
+    Platform::Db::DataSet &empl = prints->dsRepInventoryEmpl;
+    empl.Close();
+    empl.setParam(QStringLiteral("str_id"), QStringLiteral("1~"));
+    empl.setParam(QStringLiteral("sep"), QStringLiteral("~"));
+    empl.setParam(QStringLiteral("id_insured"), 501);
+    empl.Open();
+    ASSERT_EQ(empl.RecordCount(), 1);
+    QString surname, name;
+    for (int n = 1; n <= 20; ++n) {
+        surname += empl.FieldByName(QStringLiteral("F%1").arg(n)).asString();
+        name += empl.FieldByName(QStringLiteral("I%1").arg(n)).asString();
+    }
+    EXPECT_EQ(surname, QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТ"));
+    EXPECT_EQ(name, QStringLiteral("АННА"));
+    EXPECT_EQ(empl.FieldByName(QStringLiteral("I5")).asString(), QString());
+    EXPECT_FALSE(empl.findField(QStringLiteral("F21")));
+    empl.Close();
 }
 
 // A case's linked documents: certificates first, then orders, by date; five at most, each with

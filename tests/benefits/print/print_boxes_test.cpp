@@ -7,6 +7,7 @@
 #include <tests/platform/print/print_test_support.h>
 
 #include <QHash>
+#include <QSet>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,23 +39,32 @@ QString runOf(const QHash<QString, QString> &texts, BoxRun run) {
 
 class Forms : public ::testing::Test {
 protected:
-    Platform::Print::PreparedReport fill(const QString &form, const QHash<QString, QString> &row) {
+    Platform::Print::PreparedReport fill(const QString &form, const QHash<QString, QString> &row,
+                                         bool certificates = false) {
         Platform::Print::Report report;
         report.load(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + form + QStringLiteral(".vpt"));
         const RowText text = [&row](const char *c) { return row.value(QLatin1String(c)); };
         if (form == u"inventoryword")
-            FillInventoryBoxes(report, text);
+            (certificates ? FillCertificateInventoryBoxes : FillInventoryBoxes)(report, text);
         else
-            FillRequestBoxes(report, text);
+            (certificates ? FillCertificateRequestBoxes : FillRequestBoxes)(report, text);
         report.setDataSource(QStringLiteral("frxDBInventoryEmpl"), &cases);
         report.setDataSource(QStringLiteral("frxDBRequest"), &request);
         Platform::Print::PreparedReport document;
         report.prepare(document);
         return document;
     }
-    Platform::Print::MemoryDataSource cases{{"F", "I", "O", "CODE_VIEW_AID", "NUMBER", "DOC1", "DOC2", "DOC3", "DOC4",
-                                             "DOC5", "PG11", "PG12", "PG21", "PG22", "PG31", "PG32", "PG41", "PG42",
-                                             "PG51", "PG52"}};
+    static QStringList caseColumns() {
+        QStringList c;
+        for (const char *part : {"F", "I", "O"})
+            for (int n = 1; n <= 20; ++n)
+                c << QLatin1String(part) + QString::number(n);
+        for (const char *f : {"CODE_VIEW_AID", "NUMBER", "DOC1", "DOC2", "DOC3", "DOC4", "DOC5", "PG11", "PG12",
+                              "PG21", "PG22", "PG31", "PG32", "PG41", "PG42", "PG51", "PG52"})
+            c << QLatin1String(f);
+        return c;
+    }
+    Platform::Print::MemoryDataSource cases{caseColumns()};
     Platform::Print::MemoryDataSource request{{"NUMBER", "REGNUM"}, {{QStringLiteral("1"), QStringLiteral("2")}}};
 };
 
@@ -103,6 +113,65 @@ TEST_F(Forms, RequestSignatoryLineKeepsThePointsOfMissingInitials) {
     EXPECT_EQ(runOf(texts, RequestBoxes::InsPhone), QStringLiteral("5948"));
     EXPECT_EQ(runOf(texts, RequestBoxes::ZSnils), QStringLiteral("11223344595"));
     EXPECT_EQ(runOf(texts, RequestBoxes::ZName1), QString());
+}
+
+// The certificate journal fills every run of the request: the runs follow each other without
+// overlapping and miss the five mark boxes; the certificate's boxes stay empty for a case without
+// a certificate; the head's name has its own run after the position.
+TEST_F(Forms, CertificateRequestFillsEveryColumnAndSkipsTheEmptyCertificateNumber) {
+    QSet<int> boxes;
+    for (const ColumnRun &r : CertificateRequestRuns())
+        for (int n : r.run.numbers()) {
+            EXPECT_FALSE(boxes.contains(n)) << r.column << " " << n;
+            boxes.insert(n);
+        }
+    for (const auto &[column, box] : RequestMarks::Marks)
+        EXPECT_FALSE(boxes.contains(box)) << column;
+
+    QHash<QString, QString> row;
+    for (const ColumnRun &r : CertificateRequestRuns())
+        row.insert(QLatin1String(r.column), QStringLiteral("7"));
+    row.insert(QStringLiteral("HL_NUM"), QLatin1String(NoCertificateNumber));
+    row.insert(QStringLiteral("HLBER_NUM"), QStringLiteral("900000000001"));
+    row.insert(QStringLiteral("INAME1"), QStringLiteral("Петров"));
+    row.insert(QStringLiteral("INAME2"), QStringLiteral("Иван"));
+    row.insert(QStringLiteral("ZPHONE"), QStringLiteral("123"));
+    row.insert(QStringLiteral("F25_FL"), QStringLiteral("x"));
+    const auto texts = boxTexts(fill(QStringLiteral("requestword"), row, true));
+    for (const ColumnRun &r : CertificateRequestRuns()) {
+        const QLatin1String c(r.column);
+        const QString got = runOf(texts, r.run);
+        if (c == QLatin1String("HL_NUM") || c == QLatin1String("HL_DATEOUT"))
+            EXPECT_EQ(got, QString()) << r.column;
+        else if (c == QLatin1String("HLBER_NUM"))
+            EXPECT_EQ(got, QStringLiteral("900000000001"));
+        else if (c == QLatin1String("HEAD_NAME"))
+            EXPECT_EQ(got, QStringLiteral("ПЕТРОВ И. ."));
+        else if (c == QLatin1String("ZPHONE"))
+            EXPECT_EQ(got, QStringLiteral("321"));
+        else
+            EXPECT_EQ(got, QStringLiteral("7")) << r.column;
+    }
+    EXPECT_EQ(texts.value(QStringLiteral("Memo3437")), QStringLiteral("X"));
+    EXPECT_EQ(texts.value(QStringLiteral("Memo3500")), QString());
+    // A null number clears its date too.
+    row.remove(QStringLiteral("HLBER_NUM"));
+    const auto again = boxTexts(fill(QStringLiteral("requestword"), row, true));
+    for (const ColumnRun &r : CertificateRequestRuns())
+        if (QLatin1String(r.column).startsWith(QLatin1String("HLBER_")))
+            EXPECT_EQ(runOf(again, r.run), QString()) << r.column;
+}
+
+TEST_F(Forms, CertificateInventoryPutsTheRegistrationAndAdditionalNumbersInTheirGroups) {
+    const auto texts = boxTexts(fill(QStringLiteral("inventoryword"),
+                                     {{"KPS", QStringLiteral("91001")}, {"REGNUM", QStringLiteral("7701")},
+                                      {"DOPNUM", QStringLiteral("12")}, {"PARENT_NUM", QStringLiteral("55")},
+                                      {"EMAIL", QStringLiteral("a@b")}, {"PHONE", QStringLiteral("12")}},
+                                     true));
+    EXPECT_EQ(runOf(texts, InventoryBoxes::FirstGroup), QStringLiteral("7701"));
+    EXPECT_EQ(runOf(texts, InventoryBoxes::SecondGroup), QStringLiteral("12"));
+    EXPECT_EQ(runOf(texts, InventoryBoxes::Phone), QStringLiteral("21"));
+    EXPECT_EQ(runOf(texts, InventoryBoxes::Email), QString());
 }
 
 TEST(ReversedText, KeepsCharactersOutsideTheBasicPlaneWhole) {
