@@ -899,6 +899,10 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "REP_REQUEST_WORD", 133},
     {K::Procedure, "REP_INVENTORY_WORD", 133},
     {K::Procedure, "REP_INVENTORY_WORD_EMPL", 133},
+    // Certificates copied into the benefit register and written as envelope files.
+    {K::Procedure, "PR_INSERT_SERV", 133},
+    {K::Procedure, "UPDATE_GEN_ID", 133},
+    {K::Procedure, "GET_NUMBER_ELN_NOMER", 133},
 };
 
 } // namespace
