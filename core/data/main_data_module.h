@@ -174,12 +174,6 @@ public:
     Platform::Db::DataSource srELNEdit{&dsELNEdit};
     Platform::Db::DataSource srELNTreats{&dsELNTreats};
     Platform::Db::DataSource srSERV_DATA{&dsSERV_DATA};
-    // Copies of certificates into the benefit register, on Transact, each with the care rows:
-    // qrCopyELNToHL inserts the case :IDHL (parent :ID_HL_PARENT, :PARENT_NUMBER_HL) from the
-    // certificate :ID; qrCopyELNToHLup rewrites the case :IDHL (:IDHLPARENT, :PARENTNUMBERHL)
-    // from the certificate :ID. The certificate subsystem gives them their statements.
-    Platform::Db::Statement qrCopyELNToHL{Transact};
-    Platform::Db::Statement qrCopyELNToHLup{Transact};
 
     // The start-up chain: settings, connection (with the database list when it fails), login,
     // current-connection check, schema version check and update. Every failed link shows its

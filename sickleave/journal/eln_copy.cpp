@@ -212,10 +212,8 @@ QString newCaseId(Transaction &transaction) {
 
 } // namespace
 
-void setupElnCopyStatements(Core::TDM &dm) {
-    dm.qrCopyELNToHL.setSql(copyInsertSql());
-    dm.qrCopyELNToHLup.setSql(copyUpdateSql());
-}
+QString qrCopyELNToHL() { return copyInsertSql(); }
+QString qrCopyELNToHLup() { return copyUpdateSql(); }
 
 void CopyCertificateToHL(Core::TDM &dm, const QString &number, const QString &snils, const QString &certificateId) {
     Transaction &tr = dm.Transact;
@@ -243,15 +241,17 @@ void CopyCertificateToHL(Core::TDM &dm, const QString &number, const QString &sn
     QString H = CaseOfCertificate(tr, N, S);
     QString HP = usable(PN) ? CaseOfCertificate(tr, PN, S) : kNull;
     QString HC = usable(CN) ? CaseOfCertificate(tr, CN, S) : kNull;
-    const auto insert = [&dm](const QString &id, const QString &parent, const QString &parentNumber, const QString &eln) {
-        execute(dm.qrCopyELNToHL,
+    Statement insertCase(tr, copyInsertSql()), rewriteCase(tr, copyUpdateSql());
+    const auto insert = [&insertCase](const QString &id, const QString &parent, const QString &parentNumber,
+                                      const QString &eln) {
+        execute(insertCase,
                 {{"IDHL", param(id)}, {"ID_HL_PARENT", param(parent)}, {"PARENT_NUMBER_HL", param(parentNumber)},
                  {"ID", param(eln)}});
     };
     // 3. this certificate
     const auto put = [&](const QString &parent, const QString &parentNumber) {
         if (usable(H)) {
-            execute(dm.qrCopyELNToHLup, {{"IDHL", param(H)}, {"IDHLPARENT", param(parent)},
+            execute(rewriteCase, {{"IDHL", param(H)}, {"IDHLPARENT", param(parent)},
                                          {"PARENTNUMBERHL", param(parentNumber)}, {"ID", param(I)}});
         } else {
             H = newCaseId(tr);

@@ -22,8 +22,13 @@ QString CaseOfCertificate(Platform::Db::Transaction &transaction, const QString 
 // does not exist).
 int CaseOfCertificateId(Platform::Db::Transaction &transaction, int certificateId);
 
-// Gives the main data module's qrCopyELNToHL and qrCopyELNToHLup their statements.
-void setupElnCopyStatements(Core::TDM &dm);
+// The copy statements, both on the main transaction. qrCopyELNToHL inserts the case :IDHL
+// (parent :ID_HL_PARENT, :PARENT_NUMBER_HL) from the certificate :ID; qrCopyELNToHLup rewrites
+// the case :IDHL (:IDHLPARENT, :PARENTNUMBERHL) from the certificate :ID, leaving the ages of the
+// persons cared for, the payment details and the living conditions as they are. Each copies the
+// certificate's care rows too (PR_INSERT_SERV).
+QString qrCopyELNToHL();
+QString qrCopyELNToHLup();
 
 // Copies the certificate certificateId (number, SNILS of its person) and the certificates next to
 // it in its chain into the benefit register, in dm.Transact: the previous certificate becomes a
