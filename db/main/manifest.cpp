@@ -907,6 +907,10 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_TEMP1_DOCTOR", 133},
     {K::Procedure, "PR_INSERT_TEMP1_CASE", 133},
     {K::Procedure, "PR_INSERT_TEMP1", 133},
+    // Certificates copied into the benefit register and written as envelope files.
+    {K::Procedure, "PR_INSERT_SERV", 133},
+    {K::Procedure, "UPDATE_GEN_ID", 133},
+    {K::Procedure, "GET_NUMBER_ELN_NOMER", 133},
 };
 
 } // namespace

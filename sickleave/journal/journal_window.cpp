@@ -1,7 +1,10 @@
 #include "journal_window.h"
+#include "eln_copy.h"
+#include "eln_envelope.h"
 
 #include <benefits/print/case_prints.h>
 #include <core/data/main_data_module.h>
+#include <core/data/register_lookups.h>
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
 #include <core/shell/main_data_module_actions.h>
@@ -9,6 +12,7 @@
 #include <core/shell/main_window.h>
 #include <core/util/constants.h>
 #include <core/util/run_state.h>
+#include <exchange/services/xml_canonical.h>
 #include <platform/db/data_set.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/error_net.h>
@@ -16,6 +20,7 @@
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/wait_cursor.h>
+#include <platform/xml/reader.h>
 #include <sickleave/fetch/fetch_window.h>
 #include <sickleave/log/eln_log_window.h>
 #include <spreadsheet/grid/grid_xlsx.h>
@@ -23,6 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -30,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
@@ -112,14 +120,15 @@ TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWi
     actGetELN = action("actGetELN", QStringLiteral("Загрузить данные ЭЛН"), &TfrmELNJournal::actGetELNExecute);
     actGetPrivateLNData =
         action("actGetPrivateLNData", QStringLiteral("Получить/загрузить данные ЭЛН"), &TfrmELNJournal::actGetELNExecute);
-    actCopyToHL = action("actCopyToHL", QStringLiteral("Копировать в Подготовку реестров ПВСО"), nullptr);
+    actCopyToHL = action("actCopyToHL", QStringLiteral("Копировать в Подготовку реестров ПВСО"),
+                         &TfrmELNJournal::actCopyToHLExecute);
     actShowLog = action("actShowLog", QStringLiteral("Журнал событий"), &TfrmELNJournal::actShowLogExecute);
     GetDrafts = action("GetDrafts", QStringLiteral("Показать черновики"), &TfrmELNJournal::GetDraftsExecute);
     GetDrafts->setCheckable(true);
     GetDrafts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     GetDrafts->setToolTip(QStringLiteral("Показ всех записей в журнале, в том числе со статусом \"Черновик\""));
     actExportExcel = action("actExportExcel", QStringLiteral("Выгрузка журнала"), &TfrmELNJournal::actExportExcelExecute);
-    actVers2_0 = action("actVers2_0", QStringLiteral("Выгрузка данных ЭЛН (2.0) из БД"), nullptr);
+    actVers2_0 = action("actVers2_0", QStringLiteral("Выгрузка данных ЭЛН (2.0) из БД"), &TfrmELNJournal::actVers2_0Execute);
     actImpXML = action("actImpXML", QStringLiteral("Загрузить ЛН из XML файла"), nullptr);
     actImpXML->setToolTip(QStringLiteral("Загрузить ЛН из XML файла"));
     actPrintReestr123 = action("actPrintReestr123",
@@ -374,6 +383,189 @@ void TfrmELNJournal::actExportExcelExecute() {
         Spreadsheet::Grid::SaveGridXlsx(*grHLTWv, m_dm.dsELNJournal, QStringLiteral("Журнал ЭЛН"), file);
     }
     Platform::Ui::ShowMessageBox(QStringLiteral("Перенесено в файл ") + file, kAttention, Mb::IconInformation);
+}
+
+namespace {
+
+const QString kDone = QStringLiteral("Успешно выгружено: ");
+const QString kNotDone = QStringLiteral("Не выгружено: ");
+// A registration number or certificate number that would take the file elsewhere or hide in its name.
+const QString kUnsafeName = QStringLiteral(" Регистрационный номер или номер ЭЛН содержит символы, недопустимые в имени "
+                                           "файла (\"/\", \"\\\", \"..\" или управляющие). ");
+
+// Hides the journal's progress bar whatever ends the command.
+struct ProgressHider {
+    TfrmELNJournal &journal;
+    ~ProgressHider() { journal.ShowProgress(-1); }
+};
+
+int progressOf(size_t i, size_t count) { return int(100.0 / (double(count) / double(i + 1))); }
+
+} // namespace
+
+void TfrmELNJournal::actVers2_0Execute() {
+    Core::ElnVersion = QStringLiteral("20");
+    ExportEnvelopes();
+}
+
+void TfrmELNJournal::ExportEnvelopes() {
+    DataSet &ds = m_dm.dsELNJournal;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const std::vector<int> rows = grHLTWv->selectedRecords();
+    if (rows.empty()) {
+        if (const QModelIndex focused = grHLTWv->currentIndex(); focused.isValid())
+            grHLTWv->selectionModel()->select(focused, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return;
+    }
+    QStringList done{QStringLiteral("Успешно выгружено:")};
+    QStringList failed{QStringLiteral(" "), QStringLiteral("Не выгружено:")};
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd"));
+    QDir(Core::AppPath).mkpath(QStringLiteral("IMPORT"));
+    const QString proposed = Core::AppPath + QStringLiteral("/IMPORT/OUTLNINS__") + today + QStringLiteral("_00001.xml");
+    QString chosen;
+    if (chooseEnvelopeFile) {
+        chosen = chooseEnvelopeFile(proposed);
+    } else {
+        QFileDialog SaveDlgImpELN(this, QStringLiteral("Выгрузить ЭЛН"), QString(),
+                                  QStringLiteral("Файлы данных XML (*.xml)"));
+        SaveDlgImpELN.setObjectName(QStringLiteral("SaveDlgImpELN"));
+        SaveDlgImpELN.setAcceptMode(QFileDialog::AcceptSave);
+        SaveDlgImpELN.setDefaultSuffix(QStringLiteral("xml"));
+        SaveDlgImpELN.setDirectory(QFileInfo(proposed).absolutePath());
+        SaveDlgImpELN.selectFile(QFileInfo(proposed).fileName());
+        if (SaveDlgImpELN.exec() == QDialog::Accepted && !SaveDlgImpELN.selectedFiles().isEmpty())
+            chosen = SaveDlgImpELN.selectedFiles().constFirst();
+    }
+    QVariant last;
+    if (!chosen.isEmpty()) {
+        // Only the folder of the chosen name is used.
+        const QString folder = QFileInfo(chosen).absolutePath();
+        ProgressHider hider{*this};
+        const Platform::Db::Field &regNum = ds.FieldByName(QStringLiteral("REG_NUM"));
+        const Platform::Db::Field &number = ds.FieldByName(QStringLiteral("NUMBER"));
+        const Platform::Db::Field &id = ds.FieldByName(QStringLiteral("ID"));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            ShowProgress(progressOf(i, rows.size()));
+            const int row = rows[i];
+            const QString reg = regNum.valueAt(row).toString();
+            const QString num = number.valueAt(row).toString();
+            last = id.valueAt(row);
+            if (reg.isEmpty())
+                continue;
+            const QString prefix = folder + QStringLiteral("/OUTLNINS_") + reg + u'_' + today + u'_';
+            QString report;
+            if (IsSafeFileNamePart(reg))
+                WriteEnvelope20(prefix, num, last.toInt(), report);
+            else
+                report = kNotDone + prefix + Core::GetElnNumber(m_dm.Transact, num) + QStringLiteral(".xml") + kUnsafeName;
+            const QString n = QString::number(i + 1);
+            if (report.contains(kDone))
+                done << n + u'.' + report.mid(19);
+            else if (report.contains(kNotDone))
+                failed << n + u'.' + report.mid(14);
+        }
+    }
+    QString summary;
+    if (done.size() >= 2 && failed.size() >= 3)
+        summary = (done + failed).join(u'\n');
+    else if (done.size() > 1)
+        summary = done.join(u'\n');
+    else if (failed.size() > 2)
+        summary = failed.join(u'\n');
+    else
+        summary = QStringLiteral("Не удалось выгрузить ЭЛН");
+    Platform::Ui::ShowMessageBox(summary, QCoreApplication::applicationName(), Mb::Ok);
+    ShowProgress(-1);
+    reopenList(last.isValid() ? last : (ds.isEmpty() ? QVariant() : ds.FieldByName(QStringLiteral("ID")).value()));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmELNJournal::WriteEnvelope20(const QString &FilePrefix, const QString &Number, int CertificateId, QString &Report) {
+    if (m_windows.instance(WindowKind::frmELNEdit))
+        return;
+    const QString suffix = Core::GetElnNumber(m_dm.Transact, Number);
+    const QString fileName = FilePrefix + suffix + QStringLiteral(".xml");
+    if (!IsSafeFileNamePart(suffix)) {
+        Report = kNotDone + fileName + kUnsafeName;
+        return;
+    }
+    const QString requestId = QFileInfo(fileName).fileName().chopped(4);
+    struct CloseSets {
+        Core::TDM &dm;
+        ~CloseSets() {
+            dm.dsELNEdit.Close();
+            dm.dsELNTreats.Close();
+        }
+    } closeSets{m_dm};
+    for (auto [set, param] : {std::pair{&m_dm.dsELNEdit, "id"}, std::pair{&m_dm.dsELNTreats, "id_eln"},
+                              std::pair{&m_dm.dsSERV_DATA, "id"}}) {
+        set->Close();
+        set->setParam(QLatin1String(param), CertificateId);
+        set->Open();
+    }
+    const QString text = EnvelopeText20(m_dm, requestId, EnvelopeHosts::fromSettings());
+    if (text.isEmpty()) {
+        Report = kNotDone + fileName + QStringLiteral(" Поля освобождения от работы должны быть заполнены! ");
+        return;
+    }
+    const QByteArray canonical = Exchange::Services::CanonicalizeXml(text);
+    // Parsed before it is saved: a document that does not read back is never written.
+    Platform::Xml::readXml(canonical);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(canonical) != canonical.size() || !file.commit())
+        throw Platform::Db::Error(QStringLiteral("Не удалось записать файл ") + fileName + QStringLiteral(": ") +
+                                  file.errorString());
+    Report = kDone + fileName;
+}
+
+void TfrmELNJournal::actCopyToHLExecute() {
+    DataSet &ds = m_dm.dsELNJournal;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const std::vector<int> rows = grHLTWv->selectedRecords();
+    int copied = 0, refused = 0;
+    {
+        ProgressHider hider{*this};
+        const Platform::Db::Field &number = ds.FieldByName(QStringLiteral("NUMBER"));
+        const Platform::Db::Field &snils = ds.FieldByName(QStringLiteral("SNILS"));
+        const Platform::Db::Field &id = ds.FieldByName(QStringLiteral("ID"));
+        const Platform::Db::Field &status = ds.FieldByName(QStringLiteral("ID_STATUS"));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            ShowProgress(progressOf(i, rows.size()));
+            const int row = rows[i];
+            // Still being worked on by the medical organisation: "020", "040", "050".
+            if (const int s = status.valueAt(row).toInt(); s == 7 || s == 9 || s == 10) {
+                ++refused;
+                continue;
+            }
+            CopyCertificateToHL(number.valueAt(row).toString(), snils.valueAt(row).toString(),
+                                id.valueAt(row).toString());
+            ++copied;
+        }
+    }
+    if (m_dm.dsHL.isActive()) {
+        m_dm.dsHL.Close();
+        m_dm.dsHL.Open();
+    }
+    const QString done = QString::number(copied) + QStringLiteral(" ЭЛН скопировано в Подготовку реестров ЛН.");
+    QString message;
+    if (copied >= 1 && refused == 0)
+        message = done;
+    else if (copied >= 1)
+        message = done + QStringLiteral("\n\r") + QString::number(refused) +
+                  QStringLiteral(" ЭЛН не могут быть скопированы в Подготовку реестров ЛН, т.к. имеют один из следующих "
+                                 "статусов: 020, 040, 050.");
+    else if (refused >= 1)
+        message = QString::number(refused) +
+                  QStringLiteral(" Нет оснований производить формирование реестра для назначения и выплаты пособий, т.к. "
+                                 "ЭЛН находится на статусе , 020, 040, 050.");
+    if (!message.isEmpty())
+        Platform::Ui::ShowMessageBox(message, QCoreApplication::applicationName(), Mb::Ok);
+}
+
+void TfrmELNJournal::CopyCertificateToHL(const QString &Number, const QString &Snils, const QString &CertificateId) {
+    SickLeave::CopyCertificateToHL(m_dm, Number, Snils, CertificateId);
 }
 
 bool TfrmELNJournal::IsActionEnabled(quint8 code) {

@@ -77,6 +77,17 @@ public:
     void actPrintInventoryExecute();
     // The journal's prints, made on first use (tests replace its preview).
     Benefits::CasePrints &prints();
+    // Envelope files of the selected certificates, version 2.0 ("Выгрузка данных ЭЛН (2.0) из БД").
+    void actVers2_0Execute();
+    void ExportEnvelopes();
+    // Writes the envelope FilePrefix + the certificate-number suffix + ".xml" of the certificate;
+    // Report becomes "Успешно выгружено: " or "Не выгружено: " + the file name (+ the reason), and
+    // stays as it was while a certificate editor is open.
+    void WriteEnvelope20(const QString &FilePrefix, const QString &Number, int CertificateId, QString &Report);
+    // Copies the selected certificates into the benefit register, refusing those still being
+    // worked on by the medical organisation (status ids 7, 9, 10).
+    void actCopyToHLExecute();
+    void CopyCertificateToHL(const QString &Number, const QString &Snils, const QString &CertificateId);
 
     QList<int> SelectedIds() const override;
     void ShowProgress(int percent) override;
@@ -90,6 +101,9 @@ public:
     std::function<void(TfrmGetPrivateLNData20 &)> showFetchDialog;
     // The file the journal export writes; the save dialog unless replaced (tests). Empty: cancel.
     std::function<QString(const QString &proposed)> chooseExportFile;
+    // The file name whose folder the envelope files go to; the save dialog SaveDlgImpELN unless
+    // replaced (tests). Empty: cancel.
+    std::function<QString(const QString &proposed)> chooseEnvelopeFile;
 
 protected:
     void showEvent(QShowEvent *event) override;

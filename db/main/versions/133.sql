@@ -7096,6 +7096,50 @@ begin
     end
     last_line = line_no;
   end
+-- Sick-leave certificates copied into the benefit register and written as envelope files: the care rows of a copied case, the generator catch-up and the certificate number of a file name.
+SET TERM ^ ;
+
+/* Copies the care rows of the certificate ID_ELN (DB_SERV, TYPE_DOC 1) to the benefit case ID_HL
+   (TYPE_DOC 0) in their order, in place of the rows the case had. */
+CREATE PROCEDURE PR_INSERT_SERV (ID_ELN INTEGER, ID_HL INTEGER) AS
+begin
+  if (id_eln is null or id_hl is null) then exit;
+  delete from db_serv where type_doc = 0 and id_doc = :id_hl;
+  insert into db_serv (id_doc, type_doc, num, vers, start_date, end_date, id_employes_rel, code_rel,
+                       treatment_type, id_cause_disability, age_yy, age_mm)
+    select :id_hl, 0, s.num, s.vers, s.start_date, s.end_date, s.id_employes_rel, s.code_rel,
+           s.treatment_type, s.id_cause_disability, s.age_yy, s.age_mm
+      from db_serv s
+     where s.type_doc = 1 and s.id_doc = :id_eln
+     order by s.num, s.id;
+end^
+
+/* Brings the generator GEN_NAME up to the greatest ID of the table TABLE_NAME, so that the next
+   value it hands out is above every stored id; a generator already beyond it stays. Both names
+   must be a table and a generator of this database (compared in upper case); otherwise nothing
+   happens. */
+CREATE PROCEDURE UPDATE_GEN_ID (TABLE_NAME VARCHAR(63), GEN_NAME VARCHAR(63)) AS
+declare variable tbl varchar(63);
+declare variable gen varchar(63);
+declare variable max_id bigint;
+declare variable cur bigint;
+begin
+  select trim(r.rdb$relation_name) from rdb$relations r
+   where r.rdb$relation_name = upper(trim(:table_name)) into :tbl;
+  select trim(g.rdb$generator_name) from rdb$generators g
+   where g.rdb$generator_name = upper(trim(:gen_name)) into :gen;
+  if (tbl is null or gen is null) then exit;
+  execute statement 'select coalesce(max(id), 0) from "' || tbl || '"' into :max_id;
+  execute statement 'select gen_id("' || gen || '", 0) from rdb$database' into :cur;
+  if (max_id > cur) then
+    execute statement 'select gen_id("' || gen || '", ' || (max_id - cur) || ') from rdb$database' into :cur;
+end^
+
+/* The certificate number as a file name carries it: the number without the blanks around it;
+   null for an empty number. */
+CREATE PROCEDURE GET_NUMBER_ELN_NOMER (NUM VARCHAR(30)) RETURNS (NUMBER_STR VARCHAR(30)) AS
+begin
+  number_str = nullif(trim(:num), '');
   suspend;
 end^
 

@@ -146,8 +146,6 @@ TEST_F(RegisterLookups, ProceduresOfTheRegisterSubsystems) {
     db.run({QStringLiteral("create or alter procedure GET_FLTR_STATUS_HL (id integer, code varchar(10), mode integer) "
                            "returns (result integer) as begin result = iif(code = 'DFT' and mode = 5, 1, 0); "
                            "suspend; end"),
-            QStringLiteral("create procedure get_number_eln_nomer (num varchar(30)) returns (number_str varchar(30)) "
-                           "as begin number_str = iif(num = '', null, trim(num)); suspend; end"),
             QStringLiteral("create or alter procedure rep_inventory_word_all (ids varchar(1000), sep varchar(5), x integer) "
                            "returns (id_insured integer) as begin id_insured = 1; suspend; "
                            "if (position(sep in ids) > 0) then begin id_insured = 2; suspend; end end"),
