@@ -6205,7 +6205,8 @@ begin
   n = 2;
   while (n >= 1) do
   begin
-    p = iif(n = 2, 'ADDR2', 'ADDR');
+    /* trim: iif gives a CHAR of the longer text's length, blank-padded. */
+    p = trim(iif(n = 2, 'ADDR2', 'ADDR'));
     select result from pr_temp1_case_value(:first_line, :last_line, :p) into :t1;
     select result from pr_temp1_case_value(:first_line, :last_line, :p || '_KLADR') into :a_kladr;
     select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A1') into :a1;
@@ -6213,7 +6214,7 @@ begin
     select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A3') into :a3;
     select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A4') into :a4;
     select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A5') into :a5;
-    select result from pr_temp1_case_value(:first_line, :last_line, iif(:n = 2, 'POST_INDEX2', 'POST_INDEX')) into :a_index;
+    select result from pr_temp1_case_value(:first_line, :last_line, trim(iif(:n = 2, 'POST_INDEX2', 'POST_INDEX'))) into :a_index;
     select result from pr_temp1_case_value(:first_line, :last_line, :p || '_HOUSE') into :a_house;
     select result from pr_temp1_case_value(:first_line, :last_line, :p || '_BUILDING') into :a_building;
     select result from pr_temp1_case_value(:first_line, :last_line, :p || '_FLAT') into :a_flat;
