@@ -1,6 +1,8 @@
 #include "journal_window.h"
 
 #include <benefits/calculation/case_calculation.h>
+#include <benefits/import/register_check.h>
+#include <benefits/import/register_import.h>
 #include <benefits/print/case_prints.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
@@ -28,6 +30,7 @@
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/wait_cursor.h>
+#include <platform/xml/reader.h>
 #include <spreadsheet/grid/grid_xlsx.h>
 
 #include <QAction>
@@ -158,9 +161,7 @@ TfrmHL::TfrmHL(Core::TDM &dm, Core::WindowRegistry &windows, QWidget *parent)
     acVers177_nomer = action("acVers177_nomer", QStringLiteral("Вывод с заданным номером реестра"), QKeySequence(),
                              &TfrmHL::acVers177_nomerExecute);
     actVers0 = action("actVers0", QStringLiteral("Выгрузка данных из БД"), QKeySequence(), &TfrmHL::actVers0Execute);
-    // The register XML import comes with the import.
-    actImpXML = action("actImpXML", QStringLiteral("Загрузить XML"), QKeySequence(), nullptr);
-    actImpXML->setEnabled(false);
+    actImpXML = action("actImpXML", QStringLiteral("Загрузить XML"), QKeySequence(), &TfrmHL::actImpXMLExecute);
 
     m_prints = std::make_unique<CasePrints>(m_dm);
     actPrintReestr123 = action("actPrintReestr123",
@@ -622,6 +623,81 @@ void TfrmHL::actExportExcelExecute() {
     }
     m_lastExportFile = file;
     Platform::Ui::ShowMessageBox(QStringLiteral("Перенесено в файл ") + file, kAttention, Mb::IconInformation);
+}
+
+bool TfrmHL::CheckXMLFileHL(const Platform::Xml::XmlNode *doc) {
+    if (!doc) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Данных не найдено."), kAttention, Mb::IconInformation);
+        return false;
+    }
+    const QString errors = Import::RegisterFileFindings(*doc, Import::JournalRegisterRuleRows);
+    if (errors.isEmpty())
+        return true;
+    ShowExportErrors(errors);
+    return false;
+}
+
+void TfrmHL::ImportFileXMLHL(const QString &fileName, int &status) {
+    status = Import::RegisterImportNotLoaded;
+    m_importError = false;
+    Import::RegisterImportHooks hooks;
+    hooks.check = [this](const Platform::Xml::XmlNode *doc) { return CheckXMLFileHL(doc); };
+    hooks.message = [](const QString &text) {
+        Platform::Ui::ShowMessageBox(text, QStringLiteral("Внимание"), Mb::IconInformation);
+    };
+    bool loadError = false;
+    status = Import::ImportRegisterFile(m_dm.Transact, fileName, hooks, loadError);
+    if (loadError)
+        m_importError = true;
+}
+
+void TfrmHL::actImpXMLExecute() {
+    QString file;
+    if (chooseImportFile) {
+        file = chooseImportFile();
+    } else {
+        QFileDialog oDlg(this);
+        oDlg.setObjectName(QStringLiteral("oDlg"));
+        oDlg.setNameFilter(QStringLiteral("Файлы данных ЛН (*.xml)"));
+        oDlg.setDirectory(Core::AppPath + QStringLiteral("/Data"));
+        oDlg.setFileMode(QFileDialog::ExistingFile);
+        oDlg.setAcceptMode(QFileDialog::AcceptOpen);
+        if (oDlg.exec() == QDialog::Accepted && !oDlg.selectedFiles().isEmpty())
+            file = oDlg.selectedFiles().first();
+    }
+    if (file.isEmpty())
+        return;
+    int status = Import::RegisterImportNotLoaded;
+    QString refusal;
+    bool refused = false;
+    {
+        Platform::Ui::WaitCursor cursor;
+        try {
+            ImportFileXMLHL(file, status);
+        } catch (const Import::RegisterImportError &e) {
+            refused = true;
+            refusal = e.message();
+        } catch (const Platform::Xml::XmlReadError &e) {
+            refused = true;
+            refusal = e.message();
+        } catch (const std::exception &e) {
+            refused = true;
+            refusal = QString::fromUtf8(e.what());
+        }
+    }
+    if (refused)
+        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка :\r\n") + Core::LastDBError + QStringLiteral("\r\n") +
+                                         QStringLiteral("\r\n") + refusal + QStringLiteral("\r\n") +
+                                         QStringLiteral("Отмена загрузки XML файла."),
+                                     kAttention, Mb::IconInformation);
+    if (status == Import::RegisterImportProcedureFailed)
+        return;
+    reopenList(Core::EditHLId);
+    if (status == Import::RegisterImportDone)
+        Platform::Ui::ShowMessageBox(QStringLiteral("Загрузка успешно завершена!"), QStringLiteral("Внимание"),
+                                     Mb::IconInformation);
+    Platform::Ui::TryCommit(m_dm.Transact, false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TfrmHL::IsActionEnabled(quint8 code) {

@@ -21,6 +21,9 @@ class TDM;
 namespace Platform::Ui {
 class DbGrid;
 }
+namespace Platform::Xml {
+struct XmlNode;
+}
 
 namespace Benefits {
 
@@ -77,6 +80,19 @@ public:
     // Copies the selected cases, in selection order, to the sick-leave journal and commits.
     Q_INVOKABLE void CopyToELNJournal();
 
+    // "Загрузить XML": picks a register file (oDlg) and imports it, then reloads the journal and
+    // commits retaining unless the conversion failed; shows the import's refusal with the cancel
+    // text.
+    void actImpXMLExecute();
+    // Imports the register file into benefit cases, all or nothing: Status 0 when nothing was
+    // loaded, -1 when PR_INSERT_TEMP1 failed, -500 when the cases are made. Raises the refusals
+    // of the file's contents and the XML reader's errors.
+    void ImportFileXMLHL(const QString &fileName, int &status);
+    // The register file check: "Данных не найдено." for a file without an element; otherwise the
+    // findings of the rule table in the error window (they replace what an open one shows), and
+    // false when there are any.
+    bool CheckXMLFileHL(const Platform::Xml::XmlNode *doc);
+
     // The ids of the selected rows, first selected (index 0) first.
     QList<int> SelectedIds() const;
     // The selected ids, each followed by the record separator.
@@ -103,6 +119,8 @@ public:
     std::function<bool()> askSign;
     // Shows the register number dialog for the registration number; the dialog unless replaced.
     std::function<void(const QString &regNum)> runNumberDialog;
+    // The register file to import; the open dialog oDlg unless replaced (tests). Empty: cancel.
+    std::function<QString()> chooseImportFile;
 
 protected:
     void showEvent(QShowEvent *event) override;
