@@ -1,5 +1,6 @@
 #include "eln_register_lines.h"
 
+#include <benefits/import/register_import.h>
 #include <platform/xml/reader.h>
 
 #include <algorithm>
@@ -23,24 +24,6 @@ constexpr std::array<QStringView, 24> kNoLine{
 // Of the values sent for an empty element, the journal keeps only the "0"s: an empty PRIMARY_FLAG
 // stays empty.
 constexpr QLatin1String kKeptWhenEmpty("0");
-
-struct Required {
-    QStringView name;
-    QStringView message;
-};
-
-const std::array<Required, 10> kRequired{{
-    {u"DOC_TYPE", u"Поле тип пособия должно быть заполнено"},
-    {u"SNILS", u"Поле СНИЛС застрахованного должно быть заполнено"},
-    {u"SURNAME", u"Поле фамилия застрахованного должно быть заполнено"},
-    {u"NAME", u"Поле имя застрахованного должно быть заполнено"},
-    {u"ID_TYPE", u"Поле тип документа удостоверяющего личность застрахованного должно быть заполнено"},
-    {u"ID_NO", u"Поле номер документа удостоверяющего личность застрахованного должно быть заполнено"},
-    {u"ID_DT", u"Поле дата выдачи документа удостоверяющего личность застрахованного должно быть заполнено"},
-    {u"ID_DEPT", u"Поле кем выдан документ удостоверяющий личность застрахованного лица должно быть заполнено."},
-    {u"EMPLOYER", u"Поле страхователь должно быть заполнено"},
-    {u"EMPL_REG_NO", u"Поле рег. номер страхователя должно быть заполнено"},
-}};
 
 std::vector<Temp1MapEntry> makeMap() {
     std::vector<Temp1MapEntry> map;
@@ -79,9 +62,6 @@ void appendPeriodLines(const XmlNode &periods, QStringList &lines) {
 
 } // namespace
 
-ElnRegisterRequiredError::ElnRegisterRequiredError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message) {}
-
 std::span<const Temp1MapEntry> ElnRegisterLineMap() { return lineMap(); }
 
 const Temp1MapEntry *findElnRegisterEntry(QStringView name) {
@@ -89,13 +69,6 @@ const Temp1MapEntry *findElnRegisterEntry(QStringView name) {
         if (entry.name == name)
             return &entry;
     return nullptr;
-}
-
-QString ElnRegisterRequiredMessage(QStringView name) {
-    for (const Required &r : kRequired)
-        if (r.name == name)
-            return r.message.toString() + u'\r';
-    return QString();
 }
 
 QStringList ElnRegisterLines(const XmlNode &root) {
@@ -109,10 +82,7 @@ QStringList ElnRegisterLines(const XmlNode &root) {
                 appendPeriodLines(*element, lines);
                 continue;
             }
-            if (element->text.isEmpty()) {
-                if (const QString message = ElnRegisterRequiredMessage(element->qualifiedName); !message.isEmpty())
-                    throw ElnRegisterRequiredError(message);
-            }
+            Benefits::Import::CheckRequiredElement(element->qualifiedName, element->text);
             if (const Temp1MapEntry *entry = findElnRegisterEntry(element->qualifiedName))
                 lines.append(withoutApostrophes(Benefits::Import::temp1CaseLine(*entry, element->text)));
         }

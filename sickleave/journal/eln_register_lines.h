@@ -7,7 +7,6 @@
 #include <QStringView>
 
 #include <span>
-#include <stdexcept>
 
 namespace Platform::Xml {
 struct XmlNode;
@@ -27,27 +26,13 @@ std::span<const Benefits::Import::Temp1MapEntry> ElnRegisterLineMap();
 // The entry of the name (exact, case-sensitive), null when the name gives no line.
 const Benefits::Import::Temp1MapEntry *findElnRegisterEntry(QStringView name);
 
-// The message that an empty element of this name stops the import with (ending in a carriage
-// return); empty when the element may be empty.
-QString ElnRegisterRequiredMessage(QStringView name);
-
-// A required element of the file without a value; message() is the text for the user.
-class ElnRegisterRequiredError : public std::runtime_error {
-public:
-    explicit ElnRegisterRequiredError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
 // The lines of a register document (its root element): the header line (the root's name, its
 // attributes email, phone, author, software, version and version_software, "Z"), then for every
 // row in document order and every element of it in order the element's line, or for PERIODS the
 // lines of its periods (the items of a period, its attributes and then its child elements with
 // their values trimmed, numbered together from 1). An element without an entry gives no line. In
-// every line each "'" has become a double quote. Raises ElnRegisterRequiredError at the first
-// required element without a value.
+// every line each "'" has become a double quote. Raises Benefits::Import::RegisterImportError at
+// the first required element without a value (Benefits::Import::CheckRequiredElement).
 QStringList ElnRegisterLines(const Platform::Xml::XmlNode &root);
 
 } // namespace SickLeave

@@ -1,5 +1,6 @@
 #include <sickleave/journal/eln_register_lines.h>
 
+#include <benefits/import/register_import.h>
 #include <platform/xml/reader.h>
 
 #include <gtest/gtest.h>
@@ -60,33 +61,26 @@ TEST(ElnRegisterLines, ARootWithoutAttributesGivesEmptyHeaderFields) {
 }
 
 TEST(ElnRegisterLines, AnEmptyRequiredElementStopsWithItsMessageAndAFilledOnePasses) {
-    const struct {
-        const char16_t *name;
-        const char16_t *message;
-    } required[] = {
-        {u"DOC_TYPE", u"Поле тип пособия должно быть заполнено"},
-        {u"SNILS", u"Поле СНИЛС застрахованного должно быть заполнено"},
-        {u"SURNAME", u"Поле фамилия застрахованного должно быть заполнено"},
-        {u"NAME", u"Поле имя застрахованного должно быть заполнено"},
-        {u"ID_TYPE", u"Поле тип документа удостоверяющего личность застрахованного должно быть заполнено"},
-        {u"ID_NO", u"Поле номер документа удостоверяющего личность застрахованного должно быть заполнено"},
-        {u"ID_DT", u"Поле дата выдачи документа удостоверяющего личность застрахованного должно быть заполнено"},
-        {u"ID_DEPT", u"Поле кем выдан документ удостоверяющий личность застрахованного лица должно быть заполнено."},
-        {u"EMPLOYER", u"Поле страхователь должно быть заполнено"},
-        {u"EMPL_REG_NO", u"Поле рег. номер страхователя должно быть заполнено"},
-    };
-    for (const auto &r : required) {
-        const QString name = QString::fromUtf16(r.name);
-        SCOPED_TRACE(name.toStdString());
+    const auto messageOf = [](const QString &rows) {
         try {
-            linesOf(QStringLiteral("<ROWSET><ROW><BATCH_NO>1</BATCH_NO><%1></%1></ROW></ROWSET>").arg(name));
-            ADD_FAILURE() << "no error";
-        } catch (const ElnRegisterRequiredError &e) {
-            EXPECT_EQ(e.message(), QString::fromUtf16(r.message) + u'\r');
+            linesOf(QStringLiteral("<ROWSET>") + rows + QStringLiteral("</ROWSET>"));
+        } catch (const Benefits::Import::RegisterImportError &e) {
+            return e.message();
         }
-        EXPECT_EQ(linesOf(QStringLiteral("<ROWSET><ROW><%1>1</%1></ROW></ROWSET>").arg(name)).size(), 2);
+        return QString();
+    };
+    for (const char *name :
+         {"DOC_TYPE", "SNILS", "SURNAME", "NAME", "ID_TYPE", "ID_NO", "ID_DT", "ID_DEPT", "EMPLOYER", "EMPL_REG_NO"}) {
+        SCOPED_TRACE(name);
+        const QString n = QString::fromLatin1(name);
+        EXPECT_TRUE(messageOf(QStringLiteral("<ROW><BATCH_NO>1</BATCH_NO><%1/></ROW>").arg(n)).endsWith(u'\r'));
+        EXPECT_EQ(messageOf(QStringLiteral("<ROW><%1>1</%1></ROW>").arg(n)), QString());
     }
-    EXPECT_EQ(linesOf(QStringLiteral("<ROWSET><ROW><ROLE_WAGE/></ROW></ROWSET>")).size(), 2);
+    // The first empty one in document order is the one reported; the messages are the user's.
+    EXPECT_EQ(messageOf(QStringLiteral("<ROW><SNILS>1</SNILS><ID_DEPT></ID_DEPT></ROW><ROW><SNILS/></ROW>")),
+              QStringLiteral("Поле кем выдан документ удостоверяющий личность застрахованного лица должно быть заполнено.\r"));
+    EXPECT_EQ(messageOf(QStringLiteral("<ROW><ROLE_WAGE/><DOC_TYPE/></ROW>")),
+              QStringLiteral("Поле тип пособия должно быть заполнено\r"));
 }
 
 TEST(ElnRegisterLineMap, NamesTheJournalsElementsWithTheirTypeLettersAndDefaults) {
