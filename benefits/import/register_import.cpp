@@ -67,6 +67,8 @@ void appendPeriods(QStringList &lines, const XmlNode &list, Temp1PeriodList kind
 
 } // namespace
 
+void CheckRequiredElement(const QString &name, const QString &value) { checkRequired(name, value); }
+
 QString PassportNumber(const QString &value) {
     QString v = value;
     bool wrong = false;
@@ -139,9 +141,14 @@ int ImportRegisterFile(Platform::Db::Transaction &transaction, const QString &fi
         return RegisterImportNotLoaded;
 
     // Everything is read and checked before the database is touched.
-    QStringList lines = RegisterImportLines(*root);
+    QStringList lines;
+    if (hooks.lines) {
+        lines = hooks.lines(*root);
+    } else {
+        lines = RegisterImportLines(*root);
+        RepairUtf8Lines(lines);
+    }
     root.reset();
-    RepairUtf8Lines(lines);
 
     Temp1Options options;
     options.insertKind = Platform::Db::StatementKind::Query;

@@ -26,6 +26,11 @@ private:
     QString m_message;
 };
 
+// Raises RegisterImportError with the element's message (ending in a carriage return) when the
+// value of a required element (DOC_TYPE, SNILS, SURNAME, NAME, ID_TYPE, ID_NO, ID_DT, ID_DEPT,
+// EMPLOYER, EMPL_REG_NO) is empty.
+void CheckRequiredElement(const QString &name, const QString &value);
+
 // The passport number rule for ID_NO of a case whose ID_TYPE holds "21": a value longer than 12
 // characters loses its blanks and is rebuilt as "NN NN NNNNNN"; a value shorter than 12 then, or
 // one of more than ten characters without its blanks (which the form would cut), is refused with
@@ -47,6 +52,9 @@ struct RegisterImportHooks {
     std::function<bool(const Platform::Xml::XmlNode *root)> check;
     // A message box with the caption "Внимание" and the information icon.
     std::function<void(const QString &text)> message;
+    // The transfer lines of the read document; RegisterImportLines followed by RepairUtf8Lines
+    // when not set. The certificate journal's import reads its files with lines of its own.
+    std::function<QStringList(const Platform::Xml::XmlNode &root)> lines;
 };
 
 // Status of an import: nothing stored (refused, not loaded, or a line that could not be stored),

@@ -271,10 +271,14 @@ std::optional<QString> temp1CaseLine(QStringView name, const QString &value, con
     const Temp1MapEntry *entry = findTemp1Entry(name);
     if (!entry)
         return std::nullopt;
-    const QString shown = value.isEmpty() ? QString(entry->whenEmpty) : value;
-    return field(name.toString()) + field(shown) + field(entry->targetTable) + field(entry->lookupTable)
-           + field(temp1TargetColumn(*entry, lastBenefitType)) + field(entry->lookupColumn)
-           + field(QString(QChar::fromLatin1(entry->kind)));
+    return temp1CaseLine(*entry, value, lastBenefitType);
+}
+
+QString temp1CaseLine(const Temp1MapEntry &entry, const QString &value, const QString &lastBenefitType) {
+    const QString shown = value.isEmpty() ? QString(entry.whenEmpty) : value;
+    return field(entry.name) + field(shown) + field(entry.targetTable) + field(entry.lookupTable)
+           + field(temp1TargetColumn(entry, lastBenefitType)) + field(entry.lookupColumn)
+           + field(QString(QChar::fromLatin1(entry.kind)));
 }
 
 QString temp1HeaderLine(const QString &rootName, const std::array<QString, 6> &attributes) {

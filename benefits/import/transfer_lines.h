@@ -40,6 +40,10 @@ QString temp1TargetColumn(const Temp1MapEntry &entry, const QString &lastBenefit
 std::optional<QString> temp1CaseLine(QStringView name, const QString &value,
                                      const QString &lastBenefitType = QString());
 
+// The same line for an entry of another map of the same shape (the certificate journal's register
+// import names its own elements): the entry's name, the value and the entry's fields.
+QString temp1CaseLine(const Temp1MapEntry &entry, const QString &value, const QString &lastBenefitType = QString());
+
 // The root's attributes the header line carries, in their order.
 inline const std::array<QLatin1String, 6> Temp1HeaderAttributes{
     QLatin1String("email"),    QLatin1String("phone"),   QLatin1String("author"),

@@ -129,7 +129,7 @@ TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWi
     GetDrafts->setToolTip(QStringLiteral("Показ всех записей в журнале, в том числе со статусом \"Черновик\""));
     actExportExcel = action("actExportExcel", QStringLiteral("Выгрузка журнала"), &TfrmELNJournal::actExportExcelExecute);
     actVers2_0 = action("actVers2_0", QStringLiteral("Выгрузка данных ЭЛН (2.0) из БД"), &TfrmELNJournal::actVers2_0Execute);
-    actImpXML = action("actImpXML", QStringLiteral("Загрузить ЛН из XML файла"), nullptr);
+    actImpXML = action("actImpXML", QStringLiteral("Загрузить ЛН из XML файла"), &TfrmELNJournal::actImpXMLExecute);
     actImpXML->setToolTip(QStringLiteral("Загрузить ЛН из XML файла"));
     actPrintReestr123 = action("actPrintReestr123",
                                QStringLiteral("Печать Реестра пособий по вр. нетр., бер. и родам, ранние сроки бер."),

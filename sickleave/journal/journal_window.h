@@ -29,6 +29,9 @@ class DbGrid;
 namespace Benefits {
 class CasePrints;
 }
+namespace Platform::Xml {
+struct XmlNode;
+}
 
 namespace SickLeave {
 
@@ -104,6 +107,21 @@ public:
     // The file name whose folder the envelope files go to; the save dialog SaveDlgImpELN unless
     // replaced (tests). Empty: cancel.
     std::function<QString(const QString &proposed)> chooseEnvelopeFile;
+
+    // "Загрузить ЛН из XML файла": picks a register file and reads it into the database through
+    // ImportRegisterXML; shows every outcome and re-reads the list unless the procedure failed.
+    void actImpXMLExecute();
+    // Reads a register file into the database on the main data module's Transact: the file through
+    // the safe XML reader, CheckRegisterXML, the lines of TEMP1 and PR_INSERT_TEMP1, all or
+    // nothing. Outcome: 0 refused, cancelled or not stored; -1 the procedure failed; -500 done.
+    // Shows the database steps' messages; raises the file's errors (unreadable, not XML, an empty
+    // required element) for the command to show.
+    void ImportRegisterXML(const QString &FileName, int &Outcome);
+    // Checks a register document (its root; null for an empty one) against every row of the
+    // register field rules and shows the findings in the error window; true when there are none.
+    bool CheckRegisterXML(const Platform::Xml::XmlNode *document);
+    // The register file the import reads; the open dialog unless replaced (tests). Empty: cancel.
+    std::function<QString()> chooseImportFile;
 
 protected:
     void showEvent(QShowEvent *event) override;
