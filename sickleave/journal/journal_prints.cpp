@@ -1,6 +1,7 @@
 // The certificate journal's prints: the registers, the benefit request and the inventory of the
 // benefit cases copied from the selected certificates, through the benefit prints.
 #include "journal_window.h"
+#include "eln_copy.h"
 
 #include <benefits/print/case_prints.h>
 #include <core/data/main_data_module.h>
@@ -12,24 +13,13 @@
 namespace SickLeave {
 
 QList<int> CasesOfCertificates(Platform::Db::Transaction &transaction, const QList<int> &certificateIds) {
-    // The copy into the benefit register keeps the certificate's number and person: the case of a
-    // certificate is the first one of that number whose person has the certificate person's SNILS.
-    Platform::Db::Statement q(transaction,
-                              QStringLiteral("select first 1 h.id from bd_eln c "
-                                             "join bd_employes_insur ce on ce.id = c.id_employes_new "
-                                             "join bd_hl h on h.number = c.number "
-                                             "join bd_employes_insur e on e.id = h.id_employes_new "
-                                             "where c.id = :id and e.snils = ce.snils order by h.id"));
+    // The case of a certificate is the one its copy into the benefit register made; a certificate
+    // not copied yet has none and is left out.
     QList<int> cases;
     for (int id : certificateIds) {
-        q.setParam(QStringLiteral("id"), id);
-        q.execute();
-        if (!q.eof()) {
-            const int hl = q.value(0).toInt();
-            if (!cases.contains(hl))
-                cases << hl;
-        }
-        q.close();
+        const int hl = CaseOfCertificateId(transaction, id);
+        if (hl != 0 && !cases.contains(hl))
+            cases << hl;
     }
     return cases;
 }

@@ -7096,6 +7096,11 @@ begin
     end
     last_line = line_no;
   end
+  suspend;
+end^
+
+SET TERM ; ^
+
 -- Sick-leave certificates copied into the benefit register and written as envelope files: the care rows of a copied case, the generator catch-up and the certificate number of a file name.
 SET TERM ^ ;
 

@@ -197,7 +197,7 @@ TEST(CasesOfCertificates, FindTheCopiedCaseByNumberAndPersonAndLeaveOutTheOthers
             QStringLiteral("insert into bd_eln (id, number, id_employes_new) values (3, '111', 11)")});
     Core::TDM dm;
     dm.BASE.connect(db.params());
-    // The first case of the number and person; a "_" in a number is no wildcard; the same case once.
+    // The first case of the number and person, found as the copy finds it; the same case once.
     EXPECT_EQ(SickLeave::CasesOfCertificates(dm.Transact, {2, 1, 3, 99}), QList<int>{40});
 }
 
