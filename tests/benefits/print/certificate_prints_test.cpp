@@ -189,9 +189,9 @@ TEST(CasesOfCertificates, FindTheCopiedCaseByNumberAndPersonAndLeaveOutTheOthers
     ASSERT_TRUE(db.isValid());
     db.run({QStringLiteral("insert into bd_employes_insur (id, surname, snils) values (11, 'А', '1')"),
             QStringLiteral("insert into bd_employes_insur (id, surname, snils) values (13, 'Б', '2')"),
-            QStringLiteral("insert into bd_hl (id, id_employes_new, number) values (44, 13, '111')"),
-            QStringLiteral("insert into bd_hl (id, id_employes_new, number) values (40, 11, '111')"),
-            QStringLiteral("insert into bd_hl (id, id_employes_new, number) values (45, 11, '111')"),
+            QStringLiteral("insert into bd_hl (id, id_employes_new, id_view_aid, number) values (44, 13, 2, '111')"),
+            QStringLiteral("insert into bd_hl (id, id_employes_new, id_view_aid, number) values (40, 11, 2, '111')"),
+            QStringLiteral("insert into bd_hl (id, id_employes_new, id_view_aid, number) values (45, 11, 2, '111')"),
             QStringLiteral("insert into bd_eln (id, number, id_employes_new) values (1, '111', 11)"),
             QStringLiteral("insert into bd_eln (id, number, id_employes_new) values (2, '1_1', 11)"),
             QStringLiteral("insert into bd_eln (id, number, id_employes_new) values (3, '111', 11)")});
