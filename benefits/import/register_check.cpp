@@ -149,25 +149,21 @@ const std::array<RegisterFieldRule, RegisterFieldRuleCount> RegisterFieldRules{{
 }};
 // clang-format on
 
-namespace {
-
-const XmlNode *childNamed(const XmlNode &node, QStringView name) {
-    for (const auto &c : node.children)
+const XmlNode *CaseElement(const XmlNode &caseNode, QStringView name) {
+    for (const auto &c : caseNode.children)
         if (c->qualifiedName == name)
             return c.get();
     return nullptr;
 }
 
-} // namespace
-
 QString CaseValue(const XmlNode &caseNode, QStringView name) {
-    const XmlNode *c = childNamed(caseNode, name);
+    const XmlNode *c = CaseElement(caseNode, name);
     return c ? c->text : QString();
 }
 
 QString RegisterFileFindings(const XmlNode &root, int ruleRows) {
     QString errors;
-    const XmlNode *firstRow = childNamed(root, u"ROW");
+    const XmlNode *firstRow = CaseElement(root, u"ROW");
     if (!firstRow || CaseValue(*firstRow, u"BATCH_NO").isEmpty())
         errors += QStringLiteral("- не найден обязательный  элемент %1\n\r").arg(QStringLiteral("BATCH_NO"));
     const int rows = std::clamp(ruleRows, 0, RegisterFieldRuleCount);
@@ -182,7 +178,7 @@ QString RegisterFileFindings(const XmlNode &root, int ruleRows) {
             const RegisterFieldRule &rule = RegisterFieldRules[size_t(i)];
             if (rule.path.startsWith(u"//"))
                 continue;
-            const XmlNode *element = childNamed(*caseNode, rule.path);
+            const XmlNode *element = CaseElement(*caseNode, rule.path);
             if (!element || !rule.codes.contains(docType) || element->text.isEmpty() ||
                 element->text == rule.neutral)
                 continue;

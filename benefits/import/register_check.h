@@ -34,6 +34,8 @@ inline constexpr int JournalRegisterRuleRows = 67;
 // to report. Pure: no window, no database.
 QString RegisterFileFindings(const Platform::Xml::XmlNode &root, int ruleRows);
 
+// The first child element of a case with this name, or null.
+const Platform::Xml::XmlNode *CaseElement(const Platform::Xml::XmlNode &caseNode, QStringView name);
 // The text of a case's child element, empty when the element is missing or has no text.
 QString CaseValue(const Platform::Xml::XmlNode &caseNode, QStringView name);
 

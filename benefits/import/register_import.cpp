@@ -1,5 +1,6 @@
 #include "register_import.h"
 
+#include "register_check.h"
 #include "temp1_store.h"
 #include "transfer_lines.h"
 
@@ -41,13 +42,6 @@ void checkRequired(const QString &name, const QString &value) {
     for (const RequiredElement &r : kRequired)
         if (r.name == name)
             throw RegisterImportError(r.message.toString() + u'\r');
-}
-
-const XmlNode *childNamed(const XmlNode &node, QStringView name) {
-    for (const auto &c : node.children)
-        if (c->qualifiedName == name)
-            return c.get();
-    return nullptr;
 }
 
 void appendPeriods(QStringList &lines, const XmlNode &list, Temp1PeriodList kind) {
@@ -95,7 +89,7 @@ QStringList RegisterImportLines(const XmlNode &root) {
         bool passport = false;
         // The procedure starts a case at each BATCH_NO line: a case without the element, or with
         // it further down, still begins its own case.
-        const XmlNode *batch = childNamed(*caseNode, u"BATCH_NO");
+        const XmlNode *batch = CaseElement(*caseNode, u"BATCH_NO");
         lines << *temp1CaseLine(u"BATCH_NO", batch ? batch->text : QString());
         for (const auto &element : caseNode->children) {
             const QString &name = element->qualifiedName;
@@ -175,7 +169,8 @@ int ImportRegisterFile(Platform::Db::Transaction &transaction, const QString &fi
         break;
     }
     case Temp1Step::ProcedureFailed:
-        message(QStringLiteral("Ошибка :") + outcome.error + QStringLiteral("\r\n") +
+        // An error the translation has shown already is not shown again.
+        message((outcome.errorShown ? QString() : QStringLiteral("Ошибка :") + outcome.error + QStringLiteral("\r\n")) +
                 QStringLiteral("Ошибка обработки данных [процедура PR_INSERT_TEMP1]!"));
         loadError = true;
         status = RegisterImportProcedureFailed;

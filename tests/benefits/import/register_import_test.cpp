@@ -271,6 +271,24 @@ TEST_F(RegisterImport, EachRowIsACaseOfItsOwn) {
               QStringLiteral("123456789012,223456789012"));
 }
 
+TEST_F(RegisterImport, OrdersOfACaseGoWhereItsBenefitTypeSays) {
+    QByteArray bytes = oneCase("<HOLID_ORD_NO>7-б</HOLID_ORD_NO><HOLID_ORD_DT>2026-01-15</HOLID_ORD_DT>", "2");
+    const QByteArray care = "<ROW><BATCH_NO>E_1234567890_2026_03_02_0001:2</BATCH_NO><DOC_TYPE>5</DOC_TYPE>"
+                            "<SNILS>11223344595</SNILS><EMPLOYER>Ромашка</EMPLOYER><EMPL_REG_NO>1234567890</EMPL_REG_NO>"
+                            "<HOLID_ORD_NO>12-о</HOLID_ORD_NO><HOLID_ORD_DT>2026-02-20</HOLID_ORD_DT></ROW>";
+    bytes.insert(bytes.indexOf("</ROWSET>"), care);
+    ASSERT_EQ(import(file(bytes)), RegisterImportDone) << messages.join(u'\n').toStdString();
+    // The two cases in their order: the order of each as the benefit of pregnancy (ID_ORDER_BER)
+    // or of child care (ID_ORDER_CARE).
+    EXPECT_EQ(one(QStringLiteral(
+                      "select list(t, ',') from (select (select code from kl_view_aid where id = h.id_view_aid) || ':' || "
+                      "coalesce((select number from bd_order where id = h.id_order_ber), '-') || '/' || "
+                      "coalesce((select number from bd_order where id = h.id_order_care), '-') t "
+                      "from bd_hl h order by h.id)"))
+                  .toString(),
+              QStringLiteral("2:7-б/-,5:-/12-о"));
+}
+
 // A register file as the writer writes it, read into an empty database, gives cases whose export
 // is the same file again, the line numbers aside.
 struct RoundTripFile {

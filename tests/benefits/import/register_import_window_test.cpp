@@ -101,4 +101,11 @@ TEST_F(JournalImport, ARefusedFileIsShownWithTheCancelTextAndLoadsNothing) {
     EXPECT_EQ(dm.dsHL.RecordCount(), 0);
 }
 
+TEST_F(JournalImport, AnEmptyFileHasNoData) {
+    chosen = Testing::writeFile(Testing::makeTempDir(filesDir) + QStringLiteral("/empty.xml"), " \r\n");
+    journal->actImpXML->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Данных не найдено.")});
+    EXPECT_EQ(committedCases(), 0);
+}
+
 } // namespace
