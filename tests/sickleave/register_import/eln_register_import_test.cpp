@@ -1,65 +1,51 @@
 #include <sickleave/journal/journal_window.h>
 
-#include <app/subsystems.h>
 #include <benefits/journal/export_errors_window.h>
+#include <core/data/error_translation.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
-#include <core/data/startup.h>
-#include <core/shell/action_module.h>
-#include <core/shell/main_data_module_actions.h>
-#include <core/shell/main_window.h>
+#include <core/shell/window_registry.h>
 #include <core/util/run_state.h>
-#include <refbooks/books/book_hooks.h>
+#include <platform/db/attachment.h>
+#include <platform/db/transaction.h>
 #include <tests/support/test_support.h>
 #include <tests/support_db/db_fixture.h>
 
+#include <QAction>
 #include <QApplication>
-#include <QMdiArea>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
-using Core::WindowKind;
 using SickLeave::TfrmELNJournal;
 
-// The program as main() puts it together on a fresh database with one insurer, and the journal
-// opened from the main window; register files are read through the journal's own command.
+// The certificate journal on a fresh database with one insurer and the program's translation of
+// database errors; register files are read through the journal's own command, the file chosen in
+// place of the dialog.
 class ElnRegisterImport : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
         Core::resetRunState();
+        Core::installErrorTranslation();
         Core::AppPath = Testing::makeTempDir(programDir);
         db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '7701000001')")});
-        auto *dm = new Core::TDM;
-        dm->BASE.connect(db.params());
-        App::connectStartupHooks();
-        dma = new Core::TDMActions(dm);
-        dmm = new Core::TDMm(*dma);
-        App::registerSubsystems(*dma);
-        window = new Core::TfrmMainVelgor(*dmm, *dma);
-        App::connectMainWindow(*window);
-        window->resize(1000, 700);
-        window->show();
-        dma->actELNJournal->trigger();
+        dm.BASE.connect(db.params());
+        SickLeave::registerElnJournalWindow(dm, windows);
+        journal = std::make_unique<TfrmELNJournal>(dm, windows);
+        journal->show();
         QApplication::processEvents();
-        journal = qobject_cast<TfrmELNJournal *>(dma->Windows.instance(WindowKind::frmELNJournal));
-        ASSERT_NE(journal, nullptr);
     }
     void TearDown() override {
-        if (window) {
-            window->MdiArea->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete window.data();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Refbooks::Books::bookHooks() = {};
-        Core::startupHooks() = {};
-        Core::CloseLog();
+        if (Benefits::frmMessErr)
+            delete Benefits::frmMessErr;
+        journal.reset();
+        QApplication::processEvents();
         Core::AppPath.clear();
     }
 
@@ -87,17 +73,16 @@ protected:
                                 "<EMPLOYER>Ромашка</EMPLOYER><EMPL_REG_NO>7701000001</EMPL_REG_NO>")
                + extra + QStringLiteral("</ROW>");
     }
-    QVariant scalar(const QString &sql) { return Testing::committedScalar(Core::DM->TransactionLup, sql); }
+    QVariant scalar(const QString &sql) { return Testing::committedScalar(dm.TransactionLup, sql); }
     int cases() { return scalar(QStringLiteral("select count(*) from bd_hl")).toInt(); }
     QString errorWindowText() const { return Benefits::frmMessErr ? Benefits::frmMessErr->cxMemoErr->toPlainText() : QString(); }
 
     QTemporaryDir programDir;
     Testing::TestDatabase db;
+    Core::TDM dm;
+    Core::WindowRegistry windows;
     Testing::MessageRecorder messages;
-    Core::TDMActions *dma = nullptr;
-    Core::TDMm *dmm = nullptr;
-    QPointer<Core::TfrmMainVelgor> window;
-    TfrmELNJournal *journal = nullptr;
+    std::unique_ptr<TfrmELNJournal> journal;
 };
 
 TEST_F(ElnRegisterImport, MakesTheCasesOfARegisterWithItsValuesStoredAsText) {
