@@ -35,6 +35,7 @@
 #include <report4/list/report_list_window.h>
 #include <benefits/case/case_data_sets.h>
 #include <benefits/editor/case_editor_window.h>
+#include <benefits/import/import_2d.h>
 #include <benefits/journal/journal_window.h>
 #include <core/data/run_state.h>
 #include <core/util/ini_values.h>
@@ -185,6 +186,9 @@ void registerWindows(Core::WindowRegistry &registry) {
     registry.registerWindow(Core::WindowKind::frmHL,
                             [&registry](int) -> QWidget * { return new Benefits::TfrmHL(*Core::DM, registry); });
     Benefits::registerCaseEditorWindow(registry);
+    // The 2D-code command of the benefit journal makes a case from each scanned record.
+    if (Core::DM)
+        Benefits::Import::registerScanCode2D(*Core::DM, registry);
     // The sick-leave certificate journal; the certificate editor registers its own kind.
     if (Core::DM) {
         SickLeave::registerElnJournalWindow(*Core::DM, registry);
