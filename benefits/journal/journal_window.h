@@ -33,9 +33,9 @@ class CasePrints;
 // It creates cases through the new-record wizard, opens dsEditHL on a case for the case editor
 // (found through the window registry under frEditHL; none is opened while that kind is not
 // registered), deletes the selected cases, sets them back to draft, copies them to the
-// sick-leave journal and writes the visible grid into a spreadsheet file. One instance, an MDI
-// child of the main window (or a top-level window without one). Main thread only; every command
-// shows its own errors and ends quietly.
+// sick-leave journal, writes the visible grid into a spreadsheet file and imports register XML
+// files into cases. One instance, an MDI child of the main window (or a top-level window without
+// one). Main thread only; every command shows its own errors and ends quietly.
 class TfrmHL : public QWidget, public Platform::Ui::IDataSetActionTarget, public Core::IImportErrorTarget {
     Q_OBJECT
     Q_INTERFACES(Platform::Ui::IDataSetActionTarget)
