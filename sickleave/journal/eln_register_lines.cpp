@@ -1,5 +1,6 @@
 #include "eln_register_lines.h"
 
+#include <benefits/import/register_check.h>
 #include <benefits/import/register_import.h>
 #include <platform/xml/reader.h>
 
@@ -77,7 +78,14 @@ QStringList ElnRegisterLines(const XmlNode &root) {
         attributes[i] = root.attribute(QString(), QString(Benefits::Import::Temp1HeaderAttributes[i]));
     QStringList lines{withoutApostrophes(Benefits::Import::temp1HeaderLine(root.qualifiedName, attributes))};
     for (const auto &row : root.children) {
+        // PR_INSERT_TEMP1 starts a case at each BATCH_NO line: every row begins with its own, so
+        // that a row without the element is not taken into the case of the row before it.
+        const XmlNode *batch = Benefits::Import::CaseElement(*row, u"BATCH_NO");
+        lines.append(withoutApostrophes(
+            Benefits::Import::temp1CaseLine(*findElnRegisterEntry(u"BATCH_NO"), batch ? batch->text : QString())));
         for (const auto &element : row->children) {
+            if (element.get() == batch)
+                continue;
             if (element->qualifiedName == u"PERIODS") {
                 appendPeriodLines(*element, lines);
                 continue;

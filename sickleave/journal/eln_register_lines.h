@@ -28,7 +28,8 @@ const Benefits::Import::Temp1MapEntry *findElnRegisterEntry(QStringView name);
 
 // The lines of a register document (its root element): the header line (the root's name, its
 // attributes email, phone, author, software, version and version_software, "Z"), then for every
-// row in document order and every element of it in order the element's line, or for PERIODS the
+// row in document order its BATCH_NO line (empty when the row has none), then every other element
+// of it in order with the element's line, or for PERIODS the
 // lines of its periods (the items of a period, its attributes and then its child elements with
 // their values trimmed, numbered together from 1). An element without an entry gives no line. In
 // every line each "'" has become a double quote. Raises Benefits::Import::RegisterImportError at

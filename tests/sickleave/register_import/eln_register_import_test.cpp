@@ -91,10 +91,11 @@ TEST_F(ElnRegisterImport, MakesTheCasesOfARegisterWithItsValuesStoredAsText) {
                + row(QStringLiteral("x'); delete from bd_hl; --"),
                      QStringLiteral("<PERIODS><PERIOD><START_DATE>2026-01-01</START_DATE><END_DATE>2026-01-05</END_DATE>"
                                     "<IDLE_AVERAGE>1,5</IDLE_AVERAGE></PERIOD></PERIODS>"),
-                     true, QStringLiteral("112-233-446 96")));
+                     false, QStringLiteral("112-233-446 96")));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Загрузка успешно завершена!")});
     EXPECT_EQ(Benefits::frmMessErr, nullptr);
-    // Committed: another transaction sees both cases.
+    // Committed: another transaction sees both cases; the second row, without its BATCH_NO,
+    // is a case of its own all the same.
     EXPECT_EQ(cases(), 2);
     EXPECT_EQ(scalar(QStringLiteral("select surname from bd_employes_insur where snils = '112-233-445 95'")).toString(),
               QStringLiteral("О\"Нил"));

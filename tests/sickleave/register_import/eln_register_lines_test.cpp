@@ -25,7 +25,8 @@ TEST(ElnRegisterLines, MakeTheHeaderTheMappedElementsAndThePeriodsOfEveryRow) {
         "</PERIODS>"
         "<PERIODS_EXCL><PERIOD_EXCL><TYPE_EXCL>1</TYPE_EXCL></PERIOD_EXCL></PERIODS_EXCL>"
         "</ROW>"
-        "<ROW><BATCH_NO>E_1:1</BATCH_NO><CERT_TYPE>x</CERT_TYPE><DT1>2026-01-01</DT1></ROW>"
+        "<ROW><CERT_TYPE>x</CERT_TYPE><BATCH_NO>E_1:2</BATCH_NO></ROW>"
+        "<ROW><DT1>2026-01-01</DT1></ROW>"
         "</ROWSET>");
     const QStringList expected{
         QStringLiteral("ROWSET~a@b.c~~Бухгалтер~Тест~1.7.7~~Z~"),
@@ -49,8 +50,10 @@ TEST(ElnRegisterLines, MakeTheHeaderTheMappedElementsAndThePeriodsOfEveryRow) {
         QStringLiteral("PERIODS~1~3~START_DATE~2026-01-01~~P~"),
         QStringLiteral("PERIODS~1~4~END_DATE~2026-01-10~~P~"),
         QStringLiteral("PERIODS~2~1~START_DATE~2026-02-01~~P~"),
-        QStringLiteral("BATCH_NO~E_1:1~~~~~Z~"),
+        // Every row begins with its BATCH_NO line, so that each stays a case of its own.
+        QStringLiteral("BATCH_NO~E_1:2~~~~~Z~"),
         QStringLiteral("CERT_TYPE~x~BD_REFERENCE~KL_REFERENCE_VIEW~ID_REFERENCE_VIEW~NAME~Z~"),
+        QStringLiteral("BATCH_NO~~~~~~Z~"),
         QStringLiteral("DT1~2026-01-01~BD_HL~~BDATE_PERIOD~~D~"),
     };
     EXPECT_EQ(linesOf(xml), expected);
