@@ -13,6 +13,7 @@
 #include <refbooks/books/book_hooks.h>
 #include <tests/support/test_support.h>
 #include <tests/support/when_modal.h>
+#include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
@@ -56,7 +57,7 @@ QString scannedRecord(const QString &surname = QStringLiteral("Кузнецов�
 }
 
 // The program as main() puts it together, on a fresh database.
-class Scan2D : public ::testing::Test {
+class Scan2D : public Testing::ProgramFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
@@ -64,27 +65,7 @@ protected:
         Core::AppPath = Testing::makeTempDir(programDir);
         // An id of 1 would mean "no case" to the command.
         db.run({QStringLiteral("set generator gen_bd_hl_id to 100")});
-        auto *dm = new Core::TDM;
-        dm->BASE.connect(db.params());
-        App::connectStartupHooks();
-        dma = new Core::TDMActions(dm);
-        dmm = new Core::TDMm(*dma);
-        App::registerSubsystems(*dma);
-        window = new Core::TfrmMainVelgor(*dmm, *dma);
-        App::connectMainWindow(*window);
-        window->resize(1000, 700);
-        window->show();
-    }
-    void TearDown() override {
-        if (window) {
-            window->MdiArea->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete window.data();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Refbooks::Books::bookHooks() = {};
-        Core::startupHooks() = {};
-        Core::AppPath.clear();
+        startProgram(db.params());
     }
     QVariant scalar(const QString &sql) { return Testing::committedScalar(Core::DM->TransactionLup, sql); }
     int cases() { return scalar(QStringLiteral("select count(*) from bd_hl")).toInt(); }
@@ -103,9 +84,6 @@ protected:
     QTemporaryDir programDir;
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
-    Core::TDMActions *dma = nullptr;
-    Core::TDMm *dmm = nullptr;
-    QPointer<Core::TfrmMainVelgor> window;
 };
 
 TEST_F(Scan2D, ScannedRecordFromTheJournalBecomesACaseOpenInItsEditor) {

@@ -23,6 +23,7 @@
 #include <refbooks/books/book_hooks.h>
 #include <tests/platform/print/print_test_support.h>
 #include <tests/support/test_support.h>
+#include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
 
 #include <QAction>
@@ -52,7 +53,7 @@ using SickLeave::TfrmELNJournal;
 // 4 444444444444 of Антонова → case 41, child care;
 // 5 000000000000 of Борисов → case 43, birth grant (no certificate of its own).
 // Case 44 has number 111111111111 too but belongs to another person.
-class CertificatePrints : public ::testing::Test {
+class CertificatePrints : public Testing::ProgramFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
@@ -98,16 +99,7 @@ protected:
             sql << QStringLiteral("insert into bd_eln (id, number, id_employes_new, id_status) values (%1, '%2', %3, 6)")
                        .arg(QLatin1String(c[0]), QLatin1String(c[1]), QLatin1String(c[2]));
         db.run(sql);
-        auto *dm = new Core::TDM;
-        dm->BASE.connect(db.params());
-        App::connectStartupHooks();
-        dma = new Core::TDMActions(dm);
-        dmm = new Core::TDMm(*dma);
-        App::registerSubsystems(*dma);
-        window = new Core::TfrmMainVelgor(*dmm, *dma);
-        App::connectMainWindow(*window);
-        window->resize(1000, 700);
-        window->show();
+        startProgram(db.params());
         dma->actELNJournal->trigger();
         QApplication::processEvents();
         journal = qobject_cast<TfrmELNJournal *>(dma->Windows.instance(WindowKind::frmELNJournal));
@@ -122,18 +114,6 @@ protected:
             checked << id;
             res = 0;
         };
-    }
-    void TearDown() override {
-        if (window) {
-            window->MdiArea->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete window.data();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Refbooks::Books::bookHooks() = {};
-        Core::startupHooks() = {};
-        Core::CloseLog();
-        Core::AppPath.clear();
     }
 
     Platform::Db::DataSet &list() { return Core::DM->dsELNJournal; }
@@ -175,9 +155,6 @@ protected:
     QTemporaryDir programDir;
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
-    Core::TDMActions *dma = nullptr;
-    Core::TDMm *dmm = nullptr;
-    QPointer<Core::TfrmMainVelgor> window;
     QPointer<TfrmELNJournal> journal;
     std::vector<PreparedReport> previews;
     QList<int> checked;

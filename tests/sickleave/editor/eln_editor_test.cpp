@@ -26,6 +26,7 @@
 #include <tests/exchange/services/sick_leave_double_process.h>
 #include <tests/platform/print/print_test_support.h>
 #include <tests/support/test_support.h>
+#include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
 #include <tools/fund_services/xml_signature_check.h>
 
@@ -58,7 +59,7 @@ namespace Cmd = Platform::Ui::DataSetCommand;
 
 // The program on a fresh database with one certificate of one person at one insurer; the
 // journal opened from the main window and the editor opened from it.
-class ElnEditor : public ::testing::Test {
+class ElnEditor : public Testing::ProgramFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
@@ -80,28 +81,7 @@ protected:
                                "'2026-11-02', '2026-11-10')"),
                 QStringLiteral("insert into bd_eln_treats (id_eln, num, dt1, dt2) values (1, 1, '2026-11-02', "
                                "'2026-11-10')")});
-        auto *dm = new Core::TDM;
-        dm->BASE.connect(db.params());
-        App::connectStartupHooks();
-        dma = new Core::TDMActions(dm);
-        dmm = new Core::TDMm(*dma);
-        App::registerSubsystems(*dma);
-        window = new Core::TfrmMainVelgor(*dmm, *dma);
-        App::connectMainWindow(*window);
-        window->resize(1000, 700);
-        window->show();
-    }
-    void TearDown() override {
-        if (window) {
-            window->MdiArea->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete window.data();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Refbooks::Books::bookHooks() = {};
-        Core::startupHooks() = {};
-        Core::CloseLog();
-        Core::AppPath.clear();
+        startProgram(db.params());
     }
 
     void set(const QString &assignments) {
@@ -135,9 +115,6 @@ protected:
     QTemporaryDir programDir;
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
-    Core::TDMActions *dma = nullptr;
-    Core::TDMm *dmm = nullptr;
-    QPointer<Core::TfrmMainVelgor> window;
 };
 
 TEST_F(ElnEditor, TheVersionTheStateAndTheCauseChooseWhatThePageShows) {

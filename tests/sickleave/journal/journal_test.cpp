@@ -21,6 +21,7 @@
 #include <tests/exchange/services/eln_test_window.h>
 #include <tests/exchange/services/sick_leave_double_process.h>
 #include <tests/support/test_support.h>
+#include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
@@ -50,35 +51,14 @@ namespace Id = Platform::Ui::Id;
 
 // The program as main() puts it together on a fresh database with one insurer, and the journal
 // opened from the main window.
-class ElnJournal : public ::testing::Test {
+class ElnJournal : public Testing::ProgramFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
         Core::resetRunState();
         Core::AppPath = Testing::makeTempDir(programDir);
         db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '7701000001')")});
-        auto *dm = new Core::TDM;
-        dm->BASE.connect(db.params());
-        App::connectStartupHooks();
-        dma = new Core::TDMActions(dm);
-        dmm = new Core::TDMm(*dma);
-        App::registerSubsystems(*dma);
-        window = new Core::TfrmMainVelgor(*dmm, *dma);
-        App::connectMainWindow(*window);
-        window->resize(1000, 700);
-        window->show();
-    }
-    void TearDown() override {
-        if (window) {
-            window->MdiArea->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete window.data();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Refbooks::Books::bookHooks() = {};
-        Core::startupHooks() = {};
-        Core::CloseLog();
-        Core::AppPath.clear();
+        startProgram(db.params());
     }
 
     TfrmELNJournal *openJournal() {
@@ -114,9 +94,6 @@ protected:
     QTemporaryDir programDir;
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
-    Core::TDMActions *dma = nullptr;
-    Core::TDMm *dmm = nullptr;
-    QPointer<Core::TfrmMainVelgor> window;
 };
 
 // Four certificates of four persons: 111 closed ("030"), 222 extended ("020"), 333 open ("010"), 444 a
