@@ -13,6 +13,7 @@
 #include <platform/ui/db_grid.h>
 #include <platform/xml/reader.h>
 #include <tests/support/test_support.h>
+#include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
@@ -36,7 +37,7 @@ using SickLeave::TfrmELNJournal;
 // The program on a fresh database with one insurer, one medical organisation and a doctor.
 // Persons and certificates are added by the tests: person(n, surname) and certificate(n, ...)
 // use the id n for the person, its link to the insurer (n + 10) and the certificate.
-class ElnJournalCommands : public ::testing::Test {
+class ElnJournalCommands : public Testing::ProgramFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
@@ -57,15 +58,6 @@ protected:
         window = new Core::TfrmMainVelgor(*dmm, *dma);
         window->resize(1000, 700);
         window->show();
-    }
-    void TearDown() override {
-        if (window) {
-            window->MdiArea->closeAllSubWindows();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete window.data();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Core::AppPath.clear();
     }
 
     void person(int n, const QString &surname, const QString &snils) {
@@ -140,9 +132,6 @@ protected:
     QTemporaryDir programDir;
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
-    Core::TDMActions *dma = nullptr;
-    Core::TDMm *dmm = nullptr;
-    QPointer<Core::TfrmMainVelgor> window;
 };
 
 // The canonical envelope as the fund's service would answer for the certificate, by hand.
