@@ -5950,12 +5950,12 @@ SET TERM ^ ;
 CREATE OR ALTER PROCEDURE PR_TEMP1_TARGET (NM VARCHAR(100))
 RETURNS (COL VARCHAR(31), LOOKUP_TBL VARCHAR(31), LOOKUP_COL VARCHAR(31), KIND CHAR(1),
          REF_COL VARCHAR(31), REF_LOOKUP_COL VARCHAR(31)) AS
-declare variable spec varchar(200);
+declare variable target varchar(200);
 declare variable p integer;
 begin
   /* One row per element: "column;lookup table;lookup column;kind;" for a value of the case,
      "=reference column;its column;" for a reference or an order. */
-  spec = case nm
+  target = case nm
     when 'INFO' then 'INFO;;;I;'
     when 'TYPE_INFO' then 'TYPE_INFO;;;I;'
     when 'RECALC_REASON_CODE' then 'ID_RECALC_REASON;KL_RECALC_REASON;INT_CODE;I;'
@@ -6089,23 +6089,23 @@ begin
     when 'EMPL_NOTE' then 'NOTES;;;S;'
     else null end;
   col = null; lookup_tbl = null; lookup_col = null; kind = null; ref_col = null; ref_lookup_col = null;
-  if (spec starting with '=') then
+  if (target starting with '=') then
   begin
-    p = position(';' in spec);
-    ref_col = substring(spec from 2 for p - 2);
-    ref_lookup_col = substring(spec from p + 1 for char_length(spec) - p - 1);
+    p = position(';' in target);
+    ref_col = substring(target from 2 for p - 2);
+    ref_lookup_col = substring(target from p + 1 for char_length(target) - p - 1);
   end
-  else if (spec is not null) then
+  else if (target is not null) then
   begin
-    p = position(';' in spec);
-    col = substring(spec from 1 for p - 1);
-    spec = substring(spec from p + 1);
-    p = position(';' in spec);
-    lookup_tbl = nullif(substring(spec from 1 for p - 1), '');
-    spec = substring(spec from p + 1);
-    p = position(';' in spec);
-    lookup_col = nullif(substring(spec from 1 for p - 1), '');
-    kind = substring(spec from p + 1 for 1);
+    p = position(';' in target);
+    col = substring(target from 1 for p - 1);
+    target = substring(target from p + 1);
+    p = position(';' in target);
+    lookup_tbl = nullif(substring(target from 1 for p - 1), '');
+    target = substring(target from p + 1);
+    p = position(';' in target);
+    lookup_col = nullif(substring(target from 1 for p - 1), '');
+    kind = substring(target from p + 1 for 1);
   end
   suspend;
 end^
