@@ -329,11 +329,29 @@ void connectDesktop(TSSOCalc::Uno &m, const TSSOCalcSettings &settings)
             css::bridge::UnoUrlResolver::create(localContext(folder));
         const QString accept = QStringLiteral("pipe,name=%1;urp;StarOffice.ComponentContext").arg(settings.PipeName);
         const rtl::OUString url = ou(QStringLiteral("uno:") + accept);
-        Reference<uno::XInterface> found;
+        // One try: the remote context, its service manager and the desktop. An office still
+        // starting may accept on its pipe before its desktop can be made; such a try is retried.
+        auto attach = [&] {
+            Reference<uno::XInterface> found = resolver->resolve(url);
+            m.remote.set(found, UNO_QUERY_THROW);
+            m.serviceManager = m.remote->getServiceManager();
+            m.desktop = frame::Desktop::create(m.remote);
+        };
+        auto detach = [&] {
+            m.desktop.clear();
+            m.serviceManager.clear();
+            m.remote.clear();
+        };
+        bool answered = true;
         try {
-            found = resolver->resolve(url);
+            attach();
         } catch (const css::connection::NoConnectException &) {
-            if (settings.StartOffice) {
+            answered = false;
+        } catch (const uno::Exception &) {
+            detach(); // an office that answers but is not ready yet: waited for below
+        }
+        if (!m.desktop.is()) {
+            if (!answered && settings.StartOffice) {
                 // The office outlives this program and talks to nobody through its output.
                 QProcess office;
                 office.setProgram(exe);
@@ -348,19 +366,17 @@ void connectDesktop(TSSOCalc::Uno &m, const TSSOCalcSettings &settings)
                     throw ESSheet(kNotFound);
             }
             QDeadlineTimer deadline(settings.StartTimeoutMs);
-            while (!found.is()) {
+            while (!m.desktop.is()) {
                 try {
-                    found = resolver->resolve(url);
-                } catch (const css::connection::NoConnectException &) {
+                    attach();
+                } catch (const uno::Exception &) {
+                    detach();
                     if (deadline.hasExpired())
                         throw ESSheet(kNotFound);
                     QThread::msleep(200);
                 }
             }
         }
-        m.remote.set(found, UNO_QUERY_THROW);
-        m.serviceManager = m.remote->getServiceManager();
-        m.desktop = frame::Desktop::create(m.remote);
     } catch (const ESSheet &) {
         m.desktop.clear();
         m.serviceManager.clear();
