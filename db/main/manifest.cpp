@@ -767,6 +767,7 @@ constexpr SchemaObject kMain[] = {
     {K::Column, "BD_HL.OTHER_INN", 133},
     {K::Column, "BD_HL.ID_REFERENCE_BASE", 133},
     {K::Column, "BD_HL.ID_REFERENCE_F24", 133},
+    {K::Column, "BD_HL.ID_REFERENCE_O", 133},
     {K::Column, "BD_HL.ID_TYPE_DOC_CHILD_BIRTHDAY", 133},
     {K::Column, "BD_HL.CHILD_SER", 133},
     {K::Column, "BD_HL.MN_OUT", 133},

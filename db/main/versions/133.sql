@@ -2334,6 +2334,7 @@ ALTER TABLE BD_HL
     /* child and family documents */
     ADD ID_REFERENCE_BASE INTEGER,
     ADD ID_REFERENCE_F24 INTEGER,
+    ADD ID_REFERENCE_O INTEGER, /* another document confirming a birth */
     ADD ID_TYPE_DOC_CHILD_BIRTHDAY INTEGER,
     ADD CHILD_SER INTEGER,
     ADD MN_OUT INTEGER DEFAULT 0,
@@ -4780,7 +4781,7 @@ begin
       cast(v.ref_npay_mother_dt as date),
       cast(v.ref_npay_other_dt as date),
       cast(v.ref_12week_dt as date),
-      null,
+      (select r.date_issue from bd_reference r where r.id = h.id_reference_o),
       cast(v.holid_dt as date),
       cast(v.resp_dt as date),
       cast(v.holid_dt_ex as date),
@@ -4854,7 +4855,7 @@ begin
       substring(cast((select k.code from kl_condition_calculus k where k.id = h.id_condition_calculus2) as varchar(1000)) from 1 for 3),
       substring(cast((select k.code from kl_condition_calculus k where k.id = h.id_condition_calculus3) as varchar(1000)) from 1 for 3),
       substring(cast((select k.code from kl_live_condition k where k.id = h.id_live_condition) as varchar(1000)) from 1 for 3),
-      substring(cast((select cast(k.val as varchar(50)) from kl_region_koeff k where k.id = h.id_region_koeff) as varchar(1000)) from 1 for 50),
+      substring(cast((select k.code from kl_region_koeff k where k.id = h.id_region_koeff) as varchar(1000)) from 1 for 50),
       substring(cast(iif(c1.id is null, null, trim(coalesce(c1.surname, '') || ' ' || coalesce(c1.fstname, '') || ' ' || coalesce(c1.patname, ''))) as varchar(1000)) from 1 for 250),
       substring(cast(d1.ident_number as varchar(1000)) from 1 for 12),
       substring(cast(iif(c2.id is null, null, trim(coalesce(c2.surname, '') || ' ' || coalesce(c2.fstname, '') || ' ' || coalesce(c2.patname, ''))) as varchar(1000)) from 1 for 250),
@@ -4862,17 +4863,17 @@ begin
       substring(cast(iif(c3.id is null, null, trim(coalesce(c3.surname, '') || ' ' || coalesce(c3.fstname, '') || ' ' || coalesce(c3.patname, ''))) as varchar(1000)) from 1 for 250),
       substring(cast(d3.ident_number as varchar(1000)) from 1 for 12),
       substring(cast((select k.code from kl_type_doc_child_birthday k where k.id = h.id_type_doc_child_birthday) as varchar(1000)) from 1 for 3),
-      substring(cast(v.cert_no as varchar(1000)) from 1 for 250),
+      substring(cast(trim(v.cert_no) as varchar(1000)) from 1 for 250),
       substring(cast(v.cert_surname as varchar(1000)) from 1 for 50),
       substring(cast(v.cert_name as varchar(1000)) from 1 for 50),
       substring(cast(v.cert_patronimic as varchar(1000)) from 1 for 50),
-      substring(cast(v.ref_24_no as varchar(1000)) from 1 for 250),
+      substring(cast(trim(v.ref_24_no) as varchar(1000)) from 1 for 250),
       substring(cast(v.holid_ord_no as varchar(1000)) from 1 for 50),
       substring(cast(v.holid_ch_ord_no as varchar(1000)) from 1 for 50),
-      substring(cast(v.ward_ref_no as varchar(1000)) from 1 for 250),
-      substring(cast(v.ref_family_no as varchar(1000)) from 1 for 250),
-      substring(cast(v.ref_npay_father_no as varchar(1000)) from 1 for 250),
-      substring(cast(v.ref_npay_mother_no as varchar(1000)) from 1 for 250),
+      substring(cast(trim(v.ward_ref_no) as varchar(1000)) from 1 for 250),
+      substring(cast(trim(v.ref_family_no) as varchar(1000)) from 1 for 250),
+      substring(cast(trim(v.ref_npay_father_no) as varchar(1000)) from 1 for 250),
+      substring(cast(trim(v.ref_npay_mother_no) as varchar(1000)) from 1 for 250),
       substring(cast(v.authorname as varchar(1000)) from 1 for 250),
       substring(cast(v.authorphone as varchar(1000)) from 1 for 255),
       substring(cast(v.authoremail as varchar(1000)) from 1 for 255),
@@ -4905,9 +4906,9 @@ begin
       substring(cast(c2.ident_number as varchar(1000)) from 1 for 12),
       substring(cast((select first 1 coalesce(l.jobtitle, l.codetitle) from bd_employe_in_insured l where l.id_employe_new = h.id_employes_chairman3_new and l.id_insureds_new = h.id_insured_med_new) as varchar(1000)) from 1 for 250),
       substring(cast(c3.ident_number as varchar(1000)) from 1 for 12),
-      substring(cast(v.ref_npay_other_no as varchar(1000)) from 1 for 250),
-      substring(cast(v.ref_12week_no as varchar(1000)) from 1 for 250),
-      null,
+      substring(cast(trim(v.ref_npay_other_no) as varchar(1000)) from 1 for 250),
+      substring(cast(trim(v.ref_12week_no) as varchar(1000)) from 1 for 250),
+      substring(cast((select trim(coalesce(r.series, '') || ' ' || r.number) from bd_reference r where r.id = h.id_reference_o) as varchar(1000)) from 1 for 250),
       substring(cast(v.resident_code as varchar(1000)) from 1 for 3),
       substring(cast(v.paycard_num as varchar(1000)) from 1 for 19),
       substring(cast(v.paycard_flag as varchar(1000)) from 1 for 1),
@@ -4916,7 +4917,7 @@ begin
       substring(cast(a1.addres_guid_fias as varchar(1000)) from 1 for 36),
       substring(cast(a2.addres_guid_fias as varchar(1000)) from 1 for 36),
       substring(cast(am.addres_guid_fias as varchar(1000)) from 1 for 36),
-      substring(cast(v.ref_otw_no as varchar(1000)) from 1 for 101),
+      substring(cast(trim(v.ref_otw_no) as varchar(1000)) from 1 for 101),
       null,
       null,
       substring(cast(a1.a_plan as varchar(1000)) from 1 for 100),
@@ -6687,7 +6688,7 @@ begin
             insert into bd_reference (id_reference_view, id_object_new, type_object, number, date_issue)
               values ((select first 1 k.id from kl_reference_view k where k.code =
                          decode(:ref_col, 'ID_REFERENCE_12WEEK', '12W', 'ID_REFERENCE_F24', '24',
-                                'ID_REFERENCE_BASE', 'BIR', 'ID_REFERENCE_CONTRACT', 'CON',
+                                'ID_REFERENCE_BASE', 'BIR', 'ID_REFERENCE_O', '35', 'ID_REFERENCE_CONTRACT', 'CON',
                                 'ID_REFERENCE_ADOPTION', '09', 'ID_REFERENCE_FAMILY', '16',
                                 'ID_REFERENCE_NOT_F', 'FAT', 'ID_REFERENCE_NOT_M', 'MOT',
                                 'ID_REFERENCE_NPAY_OTHER', 'OTH', 'ID_REFERENCE_OTW', 'OTW',
@@ -6724,8 +6725,10 @@ begin
         update bd_reference r set r.id_reference_view = coalesce(
             (select first 1 k.id from kl_reference_view k where k.name = :v or k.code = :v), r.id_reference_view)
           where r.id = (select iif(:nm = 'CERT_TYPE', h.id_reference_base, h.id_reference_f24) from bd_hl h where h.id = :id);
+        /* The versions 1.7.2 to 1.7.6 write the kind under the name REF_TYPE. */
+        lid = null;
         select first 1 k.id from kl_type_doc_child_birthday k where k.code = :v into :lid;
-        if (nm = 'CERT_TYPE' and lid is not null) then
+        if (lid is not null) then
           update bd_hl h set h.id_type_doc_child_birthday = :lid where h.id = :id;
       end
       else if (nm = 'VOUCHER_OGRN' and v is not null) then

@@ -10,6 +10,7 @@
 #include <tests/support_db/db_fixture.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -293,7 +294,8 @@ TEST_F(RegisterImport, OrdersOfACaseGoWhereItsBenefitTypeSays) {
 // is the same file again, the line numbers aside.
 struct RoundTripFile {
     const char *file;
-    bool asRegister; // the register (validated, marked sent) or the plain unload of the cases
+    bool asRegister;             // the register (validated, marked sent) or the plain unload of the cases
+    const char *version = "177"; // HLExportVersion of the export
 };
 
 class RegisterRoundTrip : public RegisterImport, public ::testing::WithParamInterface<RoundTripFile> {};
@@ -305,6 +307,17 @@ QString withoutBatchNumbers(QString xml) {
 
 TEST_P(RegisterRoundTrip, ExportOfTheImportedCasesIsTheFile) {
     const QByteArray bytes = readFixture(QStringLiteral("%1.xml").arg(QLatin1String(GetParam().file)));
+    // The journal's check is of the 1.7.7 layout; an older file goes to the import unchecked.
+    if (QLatin1String(GetParam().version) != u"177")
+        hooks.check = nullptr;
+    // The codes of the files that a new database's classifiers lack: the regional coefficient
+    // and the kinds of a birth document.
+    for (const char *sql : {"insert into kl_region_koeff (id, code, name, val) values (1, '1', 'без', 1)",
+                            "insert into kl_type_doc_child_birthday (id, code, name) values (1, '01', 'Свидетельство')",
+                            "insert into kl_type_doc_child_birthday (id, code, name) values (2, '35', 'Иной')"}) {
+        Statement seed(tr, QLatin1String(sql));
+        ASSERT_TRUE(seed.execute()) << sql;
+    }
     ASSERT_EQ(import(file(bytes)), RegisterImportDone) << messages.join(u'\n').toStdString();
     ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 
@@ -316,6 +329,13 @@ TEST_P(RegisterRoundTrip, ExportOfTheImportedCasesIsTheFile) {
             ids << s.value(0).toInt();
     }
     ASSERT_FALSE(ids.isEmpty());
+    // 1.7.6 writes the kind "35" of a birth document only as the other document's elements in
+    // place of the kind; the kind, which such a file cannot carry, is given back here.
+    if (QLatin1String(GetParam().version) == u"176") {
+        Statement kind(tr, QStringLiteral("update bd_hl set id_type_doc_child_birthday = 2 "
+                                          "where id_reference_o is not null"));
+        ASSERT_TRUE(kind.execute());
+    }
     // The export asks for a calculation, which the import does not make.
     for (int id : ids) {
         Statement calc(tr, QStringLiteral("insert into bd_calc_hl (id, id_hl, result) "
@@ -327,7 +347,7 @@ TEST_P(RegisterRoundTrip, ExportOfTheImportedCasesIsTheFile) {
     const auto root = Platform::Xml::readXml(bytes);
     Benefits::Register::DbRegisterStore store(tr);
     QStringList listErrors, shown;
-    QString version = QStringLiteral("177");
+    QString version = QLatin1String(GetParam().version);
     Benefits::Register::WriterEnvironment env;
     env.store = &store;
     env.listErrors = &listErrors;
@@ -344,16 +364,47 @@ TEST_P(RegisterRoundTrip, ExportOfTheImportedCasesIsTheFile) {
     int count = 0;
     QString errors;
     const QString out = dir.path() + QStringLiteral("/export.xml");
-    writer.WriteRowset177(out, QStringLiteral("E_1234567890_2026_12_17_0001:"), count, errors);
+    const QString batch = QStringLiteral("E_1234567890_2026_12_17_0001:");
+    if (version == u"177")
+        writer.WriteRowset177(out, batch, count, errors);
+    else if (version == u"176")
+        writer.WriteRowset176(out, batch, count, errors);
+    else if (version == u"175")
+        writer.WriteRowset175(out, batch, count, errors);
+    else
+        writer.WriteRowset172(out, batch, count, errors);
     EXPECT_EQ(count, ids.size()) << errors.toStdString() << shown.join(u'\n').toStdString();
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << shown.join(u'\n').toStdString();
-    EXPECT_EQ(withoutBatchNumbers(QString::fromUtf8(written.readAll())).toStdString(),
+    const QByteArray again = written.readAll();
+    EXPECT_EQ(withoutBatchNumbers(QString::fromUtf8(again)).toStdString(),
               withoutBatchNumbers(QString::fromUtf8(bytes)).toStdString());
+    // On a difference the file written is left beside the test program to be looked at.
+    if (withoutBatchNumbers(QString::fromUtf8(again)) != withoutBatchNumbers(QString::fromUtf8(bytes))) {
+        QFile actual(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.again.xml")
+                         .arg(QFileInfo(QLatin1String(GetParam().file)).fileName()));
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(again);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Register177, RegisterRoundTrip,
                          ::testing::Values(RoundTripFile{"register_import/round_trip_177", false}),
-                         [](const auto &info) { return std::string("round_trip_177"); });
+                         [](const auto &) { return std::string("round_trip_177"); });
+
+// The older versions' files, as the writer's own tests keep them. Two cannot come back: the
+// file of 1.7 pays by post office 3, which 1.7 writes by leaving PAYMENT_TYPE out, so it reads
+// back as the default payment through the bank; and the short register of 1.7.2 carries no
+// medical organisation, without which the import makes no paper case.
+INSTANTIATE_TEST_SUITE_P(Register17x, RegisterRoundTrip,
+                         ::testing::Values(RoundTripFile{"register17x/v171", false, "171"},
+                                           RoundTripFile{"register17x/v172", false, "172"},
+                                           RoundTripFile{"register17x/v173", false, "173"},
+                                           RoundTripFile{"register17x/v174", false, "174"},
+                                           RoundTripFile{"register17x/v175", false, "175"},
+                                           RoundTripFile{"register17x/v176", false, "176"}),
+                         [](const auto &info) {
+                             return std::string(info.param.file).substr(std::string("register17x/").size());
+                         });
 
 } // namespace

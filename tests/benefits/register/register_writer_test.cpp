@@ -88,7 +88,7 @@ QVariantMap case1(int id) {
             {"IS_RESIDENT", 1},
             {"RESIDENT_CODE", "643"},
             {"ID_TYPE", "21"},
-            {"ID_NO", "4501 123456"},
+            {"ID_NO", "45 01 123456"},
             {"ID_DT", QDate(2010, 1, 1)},
             {"ID_DEPT", "ОВД"},
             {"ADDR_GUID", "g"},
@@ -509,10 +509,31 @@ protected:
             r[it.key()] = it.value();
         return r;
     }
-    // A paper certificate of kind 1 as the older versions need it: with its calculation method
-    // and the registration address's KLADR code.
+    // A paper certificate of kind 1 as the older versions need it: with its calculation method,
+    // the registration address's KLADR code and the values a case stored in the database has,
+    // so that the files read back into a database give the same files again: the counters the
+    // database keeps at 0 and the residence that is the registration address.
     static QVariantMap paper(int id) {
-        return with(case1(id), {{"CALC_METHOD", 1}, {"ADDR2_KLADR", "7700000000001"}});
+        return with(case1(id), {{"CALC_METHOD", 1},
+                                {"ADDR2_KLADR", "7700000000001"},
+                                {"ADDR_KLADR", "7700000000001"},
+                                {"POST_INDEX", "101000"},
+                                {"ADDR_GUID", "g2"},
+                                {"SERV1_DAYS", 0},
+                                {"SERV2_DAYS", 0},
+                                {"MSE_INVALID_GROUP", 0},
+                                {"PAYMENT", 0.0},
+                                {"OTHER_CHILD_FLAG_BR", 0},
+                                {"OTHER_CHILD_FLAG_DT", 0}});
+    }
+    // The same case of another person: addresses belong to the person, so a case with addresses
+    // of its own is another person's.
+    static QVariantMap ofPerson(QVariantMap r, char person) {
+        if (person == 'B')
+            return with(r, {{"SNILS", "123-456-789 64"}, {"SURNAME", "Борисова"}, {"NAME", "Вера"},
+                            {"BIRTHDAY", QDate(1991, 6, 6)}});
+        return with(r, {{"SNILS", "987-654-321 83"}, {"SURNAME", "Волкова"}, {"NAME", "Галина"},
+                        {"BIRTHDAY", QDate(1992, 7, 7)}});
     }
     // The same person's case of another kind: none of the certificate's values.
     static QVariantMap otherKind(int id, int docType) {
@@ -618,8 +639,9 @@ TEST_F(OlderVersions, FilesMatchTheirGoldenCopies) {
         // Paid by post (0) with its address; KRV_PAYMENT 0 leaves out DT1 and DT2; a birth with
         // and without another document.
         {"v172", "172", false,
-         {with(with(with(paper(1), bank), paidDates),
-               {{"PAYMENT_TYPE", 0}, {"ADDR_KLADR", "7700000000000"}, {"POST_INDEX", "101001"}}),
+         {ofPerson(with(with(with(paper(1), bank), paidDates),
+                        {{"PAYMENT_TYPE", 0}, {"ADDR_KLADR", "7700000000000"}, {"POST_INDEX", "101001"}}),
+                   'B'),
           birth(2), birthByOtherDocument(3)},
          {}},
         // Only the marked case; no name, no certificate's details.
@@ -632,8 +654,11 @@ TEST_F(OlderVersions, FilesMatchTheirGoldenCopies) {
         // The identifiers written as one blank; PAYMENT_TYPE 3 written; the whole rate; the card
         // number without the flag; an early return and a foster family's statement.
         {"v175", "175", false,
-         {with(with(paper(1), bank),
-               {{"ADDR_GUID", QVariant()}, {"ADDR2_GUID", QVariant()}, {"PAYMENT_TYPE", 3}, {"KF_SHORT_DAY", 0.125}}),
+         {ofPerson(with(with(paper(1), bank), {{"ADDR_GUID", QVariant()},
+                                               {"ADDR2_GUID", QVariant()},
+                                               {"PAYMENT_TYPE", 3},
+                                               {"KF_SHORT_DAY", 0.125}}),
+                   'B'),
           with(paper(2), card),
           with(care(3), {{"HOLID_TYPE", 1},
                          {"HOLID_NO", "77-к"},
@@ -642,18 +667,23 @@ TEST_F(OlderVersions, FilesMatchTheirGoldenCopies) {
                          {"RESP_NO", "П-5"},
                          {"RESP_DT", QDate(2026, 1, 30)}})},
          {}},
-        // Both address pairs without a value, then the identifier alone; a changed reason 08
+        // Both address pairs without a value, then the residence's identifier without its KLADR
+        // code (each another person's); a changed reason 08
         // that no longer asks for DATE2; the other document "35" of a birth and of a care case;
         // the second child with its death document only; a birth with its reference kind.
         {"v176", "176", false,
-         {with(with(paper(1), bank), {{"PAYMENT_TYPE", 0},
-                                      {"ADDR_GUID", QVariant()},
-                                      {"POST_INDEX", "101001"},
-                                      {"ADDR2_GUID", QVariant()},
-                                      {"ADDR2_KLADR", QVariant()},
-                                      {"REASON3", "08"},
-                                      {"DATE1", QDate(2026, 2, 5)}}),
-          with(with(paper(2), bank), {{"PAYMENT_TYPE", 0}}),
+         {ofPerson(with(with(paper(1), bank), {{"PAYMENT_TYPE", 0},
+                                               {"ADDR_GUID", QVariant()},
+                                               {"ADDR_KLADR", QVariant()},
+                                               {"POST_INDEX", "101001"},
+                                               {"ADDR2_GUID", QVariant()},
+                                               {"ADDR2_KLADR", QVariant()},
+                                               {"REASON3", "08"},
+                                               {"DATE1", QDate(2026, 2, 5)}}),
+                   'B'),
+          ofPerson(with(with(paper(2), bank),
+                        {{"PAYMENT_TYPE", 0}, {"ADDR_GUID", "g"}, {"ADDR_KLADR", QVariant()}, {"POST_INDEX", "101002"}}),
+                   'C'),
           with(birthByOtherDocument(3), {{"CERT_TYPE", "35"}}),
           with(care(4), {{"CERT_TYPE", "35"},
                          {"O_CERT_NO", "ИД-9"},
@@ -718,7 +748,8 @@ TEST_F(OlderVersions, RequiredElementsByVersion) {
          {"Дата окончания путевки"}},
         {"reason3 08 in 1.7.5", "175", with(paper(1), reason3Alone), {"Дата окончания путевки"}, {}},
         {"insurance years in 1.7.6", "176", with(paper(1), {{"INSUR_YY", QVariant()}}), {"Страховой стаж (лет) "}, {}},
-        {"second child without documents", "176", with(care(1), {{"CHILD_SER", 2}}),
+        {"second child without documents", "176",
+         with(care(1), {{"CHILD_SER", 2}, {"OTHER_CHILD_FLAG_BR", QVariant()}, {"OTHER_CHILD_FLAG_DT", QVariant()}}),
          {"Наличие документа о рождении другого ребенка", "Наличие документа о смерти другого ребенка"}, {}},
         {"kind 5 other document 35 without number", "176", with(care(1), {{"CERT_TYPE", "35"}}),
          {"Серия и номер иного документа"}, {}},
