@@ -97,14 +97,7 @@ int TDMXMLHL::ExportList() {
             } unbusy{m_hooks};
             TXMLHL2011 writer(m_env);
             try {
-                if (version == u"177")
-                    writer.WriteRowset177(file, batchName, count, errors);
-                else if (version == u"176")
-                    writer.WriteRowset176(file, batchName, count, errors);
-                else if (version == u"175")
-                    writer.WriteRowset175(file, batchName, count, errors);
-                else
-                    writer.WriteRowset172(file, batchName, count, errors);
+                writer.WriteRowsetOf(version, file, batchName, count, errors);
             } catch (...) {
                 m_wrote = writer.Saved;
                 throw;

@@ -210,6 +210,18 @@ void TXMLHL2011::WriteRowset175(const QString &fileName, const QString &batchNam
     WriteRowset(*ProfileOf(QStringLiteral("175")), *RowsOf(QStringLiteral("175")), fileName, batchName, count, errors);
 }
 
+void TXMLHL2011::WriteRowsetOf(const QString &version, const QString &fileName, const QString &batchName,
+                               int &count, QString &errors) {
+    if (version == u"177")
+        WriteRowset177(fileName, batchName, count, errors);
+    else if (version == u"176")
+        WriteRowset176(fileName, batchName, count, errors);
+    else if (version == u"175")
+        WriteRowset175(fileName, batchName, count, errors);
+    else
+        WriteRowset172(fileName, batchName, count, errors);
+}
+
 void TXMLHL2011::WriteRowset172(const QString &fileName, const QString &batchName, int &count, QString &errors) {
     static const QStringList codes{QStringLiteral("17"), QStringLiteral("171"), QStringLiteral("172"),
                                    QStringLiteral("173"), QStringLiteral("174")};

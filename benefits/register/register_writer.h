@@ -73,6 +73,10 @@ public:
     // Writes the register of the version HLExportVersion names among 1.7 to 1.7.4, the short
     // register of 1.7.2 with HLExportShort; any other code writes nothing (Count 0).
     void WriteRowset172(const QString &fileName, const QString &batchName, int &count, QString &errors);
+    // The writer of the version code: 1.7.7, 1.7.6 and 1.7.5 by their own, every other code
+    // through WriteRowset172.
+    void WriteRowsetOf(const QString &version, const QString &fileName, const QString &batchName, int &count,
+                       QString &errors);
     // The frame shared by the versions, over a version's profile and rows.
     void WriteRowset(const VersionProfile &profile, const std::vector<ElementRule> &rows, const QString &fileName,
                      const QString &batchName, int &count, QString &errors);

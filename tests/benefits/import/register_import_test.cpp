@@ -294,8 +294,7 @@ TEST_F(RegisterImport, OrdersOfACaseGoWhereItsBenefitTypeSays) {
 // is the same file again, the line numbers aside.
 struct RoundTripFile {
     const char *file;
-    bool asRegister;             // the register (validated, marked sent) or the plain unload of the cases
-    const char *version = "177"; // HLExportVersion of the export
+    const char *version; // HLExportVersion of the export
 };
 
 class RegisterRoundTrip : public RegisterImport, public ::testing::WithParamInterface<RoundTripFile> {};
@@ -353,7 +352,7 @@ TEST_P(RegisterRoundTrip, ExportOfTheImportedCasesIsTheFile) {
     env.listErrors = &listErrors;
     env.exportVersion = &version;
     env.selectedIds = ids;
-    env.asRegister = GetParam().asRegister;
+    env.asRegister = false; // the plain unload: the register's case checks are the writer's tests
     env.currentCase = {{QStringLiteral("AUTHORNAME"), root->attribute({}, u"author")},
                        {QStringLiteral("AUTHORPHONE"), root->attribute({}, u"phone")},
                        {QStringLiteral("AUTHOREMAIL"), root->attribute({}, u"email")}};
@@ -364,32 +363,25 @@ TEST_P(RegisterRoundTrip, ExportOfTheImportedCasesIsTheFile) {
     int count = 0;
     QString errors;
     const QString out = dir.path() + QStringLiteral("/export.xml");
-    const QString batch = QStringLiteral("E_1234567890_2026_12_17_0001:");
-    if (version == u"177")
-        writer.WriteRowset177(out, batch, count, errors);
-    else if (version == u"176")
-        writer.WriteRowset176(out, batch, count, errors);
-    else if (version == u"175")
-        writer.WriteRowset175(out, batch, count, errors);
-    else
-        writer.WriteRowset172(out, batch, count, errors);
+    writer.WriteRowsetOf(version, out, QStringLiteral("E_1234567890_2026_12_17_0001:"), count, errors);
     EXPECT_EQ(count, ids.size()) << errors.toStdString() << shown.join(u'\n').toStdString();
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << shown.join(u'\n').toStdString();
     const QByteArray again = written.readAll();
-    EXPECT_EQ(withoutBatchNumbers(QString::fromUtf8(again)).toStdString(),
-              withoutBatchNumbers(QString::fromUtf8(bytes)).toStdString());
+    const QString expected = withoutBatchNumbers(QString::fromUtf8(bytes));
+    const QString actual = withoutBatchNumbers(QString::fromUtf8(again));
+    EXPECT_EQ(actual.toStdString(), expected.toStdString());
     // On a difference the file written is left beside the test program to be looked at.
-    if (withoutBatchNumbers(QString::fromUtf8(again)) != withoutBatchNumbers(QString::fromUtf8(bytes))) {
-        QFile actual(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.again.xml")
-                         .arg(QFileInfo(QLatin1String(GetParam().file)).fileName()));
-        if (actual.open(QIODevice::WriteOnly))
-            actual.write(again);
+    if (actual != expected) {
+        QFile left(QStringLiteral(VELGOR_BINARY_DIR "/tests/%1.again.xml")
+                       .arg(QFileInfo(QLatin1String(GetParam().file)).fileName()));
+        if (left.open(QIODevice::WriteOnly))
+            left.write(again);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Register177, RegisterRoundTrip,
-                         ::testing::Values(RoundTripFile{"register_import/round_trip_177", false}),
+                         ::testing::Values(RoundTripFile{"register_import/round_trip_177", "177"}),
                          [](const auto &) { return std::string("round_trip_177"); });
 
 // The older versions' files, as the writer's own tests keep them. Two cannot come back: the
@@ -397,12 +389,12 @@ INSTANTIATE_TEST_SUITE_P(Register177, RegisterRoundTrip,
 // back as the default payment through the bank; and the short register of 1.7.2 carries no
 // medical organisation, without which the import makes no paper case.
 INSTANTIATE_TEST_SUITE_P(Register17x, RegisterRoundTrip,
-                         ::testing::Values(RoundTripFile{"register17x/v171", false, "171"},
-                                           RoundTripFile{"register17x/v172", false, "172"},
-                                           RoundTripFile{"register17x/v173", false, "173"},
-                                           RoundTripFile{"register17x/v174", false, "174"},
-                                           RoundTripFile{"register17x/v175", false, "175"},
-                                           RoundTripFile{"register17x/v176", false, "176"}),
+                         ::testing::Values(RoundTripFile{"register17x/v171", "171"},
+                                           RoundTripFile{"register17x/v172", "172"},
+                                           RoundTripFile{"register17x/v173", "173"},
+                                           RoundTripFile{"register17x/v174", "174"},
+                                           RoundTripFile{"register17x/v175", "175"},
+                                           RoundTripFile{"register17x/v176", "176"}),
                          [](const auto &info) {
                              return std::string(info.param.file).substr(std::string("register17x/").size());
                          });
