@@ -36,14 +36,6 @@ constexpr RequiredElement kRequired[] = {
     {u"EMPL_REG_NO", u"Поле рег. номер страхователя должно быть заполнено"},
 };
 
-void checkRequired(const QString &name, const QString &value) {
-    if (!value.isEmpty())
-        return;
-    for (const RequiredElement &r : kRequired)
-        if (r.name == name)
-            throw RegisterImportError(r.message.toString() + u'\r');
-}
-
 void appendPeriods(QStringList &lines, const XmlNode &list, Temp1PeriodList kind) {
     int k = 0;
     for (const auto &period : list.children) {
@@ -61,7 +53,13 @@ void appendPeriods(QStringList &lines, const XmlNode &list, Temp1PeriodList kind
 
 } // namespace
 
-void CheckRequiredElement(const QString &name, const QString &value) { checkRequired(name, value); }
+void CheckRequiredElement(const QString &name, const QString &value) {
+    if (!value.isEmpty())
+        return;
+    for (const RequiredElement &r : kRequired)
+        if (r.name == name)
+            throw RegisterImportError(r.message.toString() + u'\r');
+}
 
 QString PassportNumber(const QString &value) {
     QString v = value;
@@ -78,11 +76,15 @@ QString PassportNumber(const QString &value) {
     return v;
 }
 
-QStringList RegisterImportLines(const XmlNode &root) {
+QString RegisterHeaderLine(const XmlNode &root) {
     std::array<QString, 6> header;
     for (size_t i = 0; i < header.size(); ++i)
         header[i] = root.attribute({}, QString(Temp1HeaderAttributes[i]));
-    QStringList lines{temp1HeaderLine(root.qualifiedName, header)};
+    return temp1HeaderLine(root.qualifiedName, header);
+}
+
+QStringList RegisterImportLines(const XmlNode &root) {
+    QStringList lines{RegisterHeaderLine(root)};
 
     QString lastBenefitType; // kept from case to case
     for (const auto &caseNode : root.children) {
@@ -104,7 +106,7 @@ QStringList RegisterImportLines(const XmlNode &root) {
                 continue;
             }
             QString value = element->text;
-            checkRequired(name, value);
+            CheckRequiredElement(name, value);
             if (name == u"DOC_TYPE")
                 lastBenefitType = value;
             else if (name == u"ID_TYPE")

@@ -37,6 +37,9 @@ void CheckRequiredElement(const QString &name, const QString &value);
 // RegisterImportError. Twelve characters pass as they are.
 QString PassportNumber(const QString &value);
 
+// The header line of a register document: its root's name and the six header attributes.
+QString RegisterHeaderLine(const Platform::Xml::XmlNode &root);
+
 // The transfer lines of a register document: the header line, then for every child of the root
 // (a case) its element lines in document order, the lists PERIODS and PERIODS_EXCL as period
 // lines. Every case begins with its BATCH_NO line, the element's value or empty when the case has

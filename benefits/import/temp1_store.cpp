@@ -5,7 +5,6 @@
 #include <platform/db/transaction.h>
 
 #include <exception>
-#include <optional>
 
 namespace Benefits::Import {
 
@@ -13,13 +12,10 @@ namespace {
 
 using Platform::Db::StatementKind;
 
+// Every error of this program carries its text for the user as UTF-8.
 void noteError(Temp1Outcome &outcome, const std::exception &e) {
-    if (const auto *db = dynamic_cast<const Platform::Db::Error *>(&e)) {
-        outcome.error = db->message();
-        outcome.errorShown = dynamic_cast<const Platform::Db::AlreadyShownError *>(&e) != nullptr;
-    } else {
-        outcome.error = QString::fromUtf8(e.what());
-    }
+    outcome.error = QString::fromUtf8(e.what());
+    outcome.errorShown = dynamic_cast<const Platform::Db::AlreadyShownError *>(&e) != nullptr;
 }
 
 } // namespace
@@ -28,14 +24,8 @@ Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStr
                               const Temp1Options &options) {
     Temp1Outcome outcome;
     try {
-        std::optional<Platform::Db::SavepointScope> savepoint;
-        try {
-            savepoint.emplace(transaction, options.savepointName);
-        } catch (const std::exception &e) {
-            noteError(outcome, e);
-            return outcome;
-        }
-        if (!savepoint->isActive())
+        Platform::Db::SavepointScope savepoint(transaction, options.savepointName);
+        if (!savepoint.isActive())
             return outcome;
 
         outcome.step = Temp1Step::ClearFailed;
@@ -70,8 +60,7 @@ Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStr
         }
 
         outcome.step = Temp1Step::OtherFailed;
-        savepoint->release();
-        savepoint.reset();
+        savepoint.release();
 
         outcome.step = Temp1Step::CommitFailed;
         try {

@@ -245,10 +245,6 @@ const Temp1MapEntry kMap[] = {
     {L("EMPL_NOTE"), L("BD_HL"), L(""), L("NOTES"), L(""), 'S', L("")},
 };
 
-const QChar kSeparator = Refbooks::Insured::ImportSeparator;
-
-QString field(const QString &value) { return Refbooks::Insured::escapeImportField(value) + kSeparator; }
-
 } // namespace
 
 std::span<const Temp1MapEntry> Temp1LineMap() { return kMap; }
@@ -276,23 +272,25 @@ std::optional<QString> temp1CaseLine(QStringView name, const QString &value, con
 
 QString temp1CaseLine(const Temp1MapEntry &entry, const QString &value, const QString &lastBenefitType) {
     const QString shown = value.isEmpty() ? QString(entry.whenEmpty) : value;
-    return field(entry.name) + field(shown) + field(entry.targetTable) + field(entry.lookupTable)
-           + field(temp1TargetColumn(entry, lastBenefitType)) + field(entry.lookupColumn)
-           + field(QString(QChar::fromLatin1(entry.kind)));
+    return Refbooks::Insured::joinImportFields({QString(entry.name), shown, QString(entry.targetTable),
+                                                QString(entry.lookupTable), temp1TargetColumn(entry, lastBenefitType),
+                                                QString(entry.lookupColumn), QString(QChar::fromLatin1(entry.kind))});
 }
 
 QString temp1HeaderLine(const QString &rootName, const std::array<QString, 6> &attributes) {
-    QString line = field(rootName);
+    QStringList fields{rootName};
     for (const QString &a : attributes)
-        line += field(a);
-    return line + field(QStringLiteral("Z"));
+        fields << a;
+    fields << QStringLiteral("Z");
+    return Refbooks::Insured::joinImportFields(fields);
 }
 
 QString temp1PeriodLine(Temp1PeriodList list, int period, int item, const QString &name, const QString &value) {
     const bool excl = list == Temp1PeriodList::PeriodsExcl;
-    return field(excl ? QStringLiteral("PERIODS_EXCL") : QStringLiteral("PERIODS")) + field(QString::number(period))
-           + field(QString::number(item)) + field(name) + field(Platform::Text::DelphiTrim(value)) + field(QString())
-           + field(excl ? QStringLiteral("E") : QStringLiteral("P"));
+    return Refbooks::Insured::joinImportFields({excl ? QStringLiteral("PERIODS_EXCL") : QStringLiteral("PERIODS"),
+                                                QString::number(period), QString::number(item), name,
+                                                Platform::Text::DelphiTrim(value), QString(),
+                                                excl ? QStringLiteral("E") : QStringLiteral("P")});
 }
 
 void RepairUtf8Lines(QStringList &lines) {

@@ -75,16 +75,16 @@ const QHash<QString, const KnownElement *> &elementIndex() {
     return index;
 }
 
-QString joinFields(const QStringList &fields) {
+const QString kCaption = QStringLiteral("Внимание");
+
+} // namespace
+
+QString joinImportFields(const QStringList &fields) {
     QString line;
     for (const QString &f : fields)
         line += escapeImportField(f) + ImportSeparator;
     return line;
 }
-
-const QString kCaption = QStringLiteral("Внимание");
-
-} // namespace
 
 QString escapeImportField(const QString &value) {
     QString out;
@@ -107,7 +107,7 @@ std::vector<ImportLine> importRowsFromXml(const QByteArray &bytes) {
     const QString author = QStringLiteral("author"), software = QStringLiteral("software"),
                   version = QStringLiteral("version_software");
     if (root->hasAttribute({}, author) && root->hasAttribute({}, software) && root->hasAttribute({}, version))
-        lines.push_back({joinFields({root->qualifiedName, root->attribute({}, author), root->attribute({}, software),
+        lines.push_back({joinImportFields({root->qualifiedName, root->attribute({}, author), root->attribute({}, software),
                                      root->attribute({}, version), QStringLiteral("Z")})});
     else
         lines.push_back({});
@@ -126,7 +126,7 @@ std::vector<ImportLine> importRowsFromXml(const QByteArray &bytes) {
             if (it == index.constEnd())
                 continue;
             const KnownElement &e = **it;
-            lines.push_back({joinFields({name, field->text, QString::fromLatin1(e.table),
+            lines.push_back({joinImportFields({name, field->text, QString::fromLatin1(e.table),
                                          QString::fromLatin1(e.lookupTable), QString::fromLatin1(e.column),
                                          QString::fromLatin1(e.lookupKey), QStringLiteral("Z")}),
                              personNo});

@@ -19,6 +19,8 @@ inline constexpr QChar ImportSeparator = u'~';
 // LF "\n" and CR "\r", so that no value can add a field or split its line. The database's
 // PR_TEMP1_FIELD undoes it.
 QString escapeImportField(const QString &value);
+// The fields escaped, each followed by the separator: one transfer line.
+QString joinImportFields(const QStringList &fields);
 
 // One row of the work table: the line and the person element of the file it comes from
 // (counted from 1; 0 for the header line). The person number is what tells where one person's

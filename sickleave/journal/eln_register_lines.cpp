@@ -73,10 +73,7 @@ const Temp1MapEntry *findElnRegisterEntry(QStringView name) {
 }
 
 QStringList ElnRegisterLines(const XmlNode &root) {
-    std::array<QString, 6> attributes;
-    for (size_t i = 0; i < attributes.size(); ++i)
-        attributes[i] = root.attribute(QString(), QString(Benefits::Import::Temp1HeaderAttributes[i]));
-    QStringList lines{withoutApostrophes(Benefits::Import::temp1HeaderLine(root.qualifiedName, attributes))};
+    QStringList lines{withoutApostrophes(Benefits::Import::RegisterHeaderLine(root))};
     for (const auto &row : root.children) {
         // PR_INSERT_TEMP1 starts a case at each BATCH_NO line: every row begins with its own, so
         // that a row without the element is not taken into the case of the row before it.
