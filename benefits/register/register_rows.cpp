@@ -87,8 +87,6 @@ std::vector<ElementRule> ApplyEdits(const std::vector<ElementRule> &base, const 
             }
             if (e.setFormat)
                 it->format = e.format;
-            if (e.setEmptyValue)
-                it->emptyValue = e.emptyValue;
             if (e.caption)
                 it->caption = e.caption;
             break;

@@ -79,7 +79,7 @@ struct VersionProfile {
 // One change of a version's table against the table it is made from. The row is found by its
 // element name (the occurrence-th row of that name, for the two PAYCARD_NUM rows). Change sets
 // the members given here and leaves the others: the guard, the required-when, the value source
-// (field or derivation), the format, the neutral value and the caption.
+// (field or derivation), the format and the caption.
 struct RuleEdit {
     enum class Op { Remove, Change, InsertAfter };
     Op op = Op::Change;
@@ -94,8 +94,6 @@ struct RuleEdit {
     Derivation derive = nullptr;      // a new derivation as value source
     bool setFormat = false;
     Format format = Format::Text;
-    bool setEmptyValue = false;
-    const char *emptyValue = nullptr;
     const char *caption = nullptr;
     // InsertAfter: the rules that follow the named row, in order.
     std::vector<ElementRule> rules;

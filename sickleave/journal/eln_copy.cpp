@@ -153,8 +153,9 @@ const QString kCopyFrom = QStringLiteral(
     "left join bd_employe_in_insured ei on ei.id = h.id_employe_in_insured\n"
     "where h.id = :id;\n");
 
-// The insert of a new case with its care rows, as one statement.
-QString copyInsertSql() {
+} // namespace
+
+QString qrCopyELNToHL() {
     QStringList columns, values;
     for (const CopyColumn &c : kCopyColumns) {
         columns << QLatin1String(c.column);
@@ -168,8 +169,7 @@ QString copyInsertSql() {
            kCopyFrom + QStringLiteral("execute procedure pr_insert_serv(:id, :idhl);\nend");
 }
 
-// The rewrite of an existing case with its care rows, as one statement.
-QString copyUpdateSql() {
+QString qrCopyELNToHLup() {
     QStringList values, sets;
     for (const CopyColumn &c : kCopyColumns) {
         if (!c.rewritten)
@@ -187,6 +187,8 @@ QString copyUpdateSql() {
                           "d.parent_number_hl = :parentnumberhl,\n") +
            sets.join(QStringLiteral(",\n")) + QStringLiteral(";\nexecute procedure pr_insert_serv(:id, :idhl);\nend");
 }
+
+namespace {
 
 void execute(Statement &st, std::initializer_list<std::pair<const char *, QVariant>> params) {
     for (const auto &[name, value] : params)
@@ -211,9 +213,6 @@ QString newCaseId(Transaction &transaction) {
 }
 
 } // namespace
-
-QString qrCopyELNToHL() { return copyInsertSql(); }
-QString qrCopyELNToHLup() { return copyUpdateSql(); }
 
 void CopyCertificateToHL(Core::TDM &dm, const QString &number, const QString &snils, const QString &certificateId) {
     Transaction &tr = dm.Transact;
@@ -241,7 +240,7 @@ void CopyCertificateToHL(Core::TDM &dm, const QString &number, const QString &sn
     QString H = CaseOfCertificate(tr, N, S);
     QString HP = usable(PN) ? CaseOfCertificate(tr, PN, S) : kNull;
     QString HC = usable(CN) ? CaseOfCertificate(tr, CN, S) : kNull;
-    Statement insertCase(tr, copyInsertSql()), rewriteCase(tr, copyUpdateSql());
+    Statement insertCase(tr, qrCopyELNToHL()), rewriteCase(tr, qrCopyELNToHLup());
     const auto insert = [&insertCase](const QString &id, const QString &parent, const QString &parentNumber,
                                       const QString &eln) {
         execute(insertCase,

@@ -120,16 +120,14 @@ QString editSelect(const QString &where) {
                "h.date_form_n1 form1_dt, h.bdate_work_insure return_date_empl, h.bdate_period dt1, "
                "h.edate_period dt2,\n"
                "cast(h.id_cor_reason as varchar(20)) correction_reason,\n"
-               // The columns of the certificate as the fund's certificate-data answer names them.
-               "e.surname surname, e.fstname name, e.patname patronimic, h.parent_number_hl prev_ln_code,\n"
-               "h.isfirst primary_flag, h.iscopy duplicate_flag, imed.name lpu_name,\n"
-               "(select a.address from bd_address a where a.id = h.id_mo_addr) lpu_address, imed.ogrn lpu_ogrn, "
-               "e.sex gender,\n"
+               // The columns of the certificate as the fund's certificate-data answer names them (the
+               // person, the medical organisation, the sanatorium and the next certificate are the
+               // editor's columns above).
+               "h.parent_number_hl prev_ln_code, h.isfirst primary_flag, h.iscopy duplicate_flag,\n"
                "(select k.code from kl_cause_disability k where k.id = h.id_cause_disability1) reason1,\n"
                "(select k.code from kl_add_cause_disability k where k.id = h.id_add_cause_disability) reason2,\n"
                "(select k.code from kl_cause_disability k where k.id = h.id_cause_disability2) reason3,\n"
                "h.bdate_permit date1, h.edate_permit date2, h.number_permit voucher_no,\n"
-               "(select s.ogrn from bd_med_org s where s.id = h.id_insured_sanatorium_new) voucher_ogrn,\n"
                "h.isearlyperiod pregn12w_flag, h.bdate_stacionary hospital_dt1, h.edate_stacionary hospital_dt2,\n"
                "(select k.code from kl_violation_treatment k where k.id = h.id_violation_treatment) "
                "hospital_breach_code, h.vt_date hospital_breach_dt,\n"
@@ -137,8 +135,6 @@ QString editSelect(const QString &where) {
                "h.isinvalidchange mse_invalid_group,\n"
                "(select k.code from kl_status_disability k where k.id = h.id_status_disability) mse_result,\n"
                "h.date_other other_state_dt, h.date_work return_date_lpu,\n"
-               "(select first 1 c.number from bd_eln c where c.id_hl_parent = h.id order by c.double_number desc) "
-               "next_ln_code,\n"
                "ks.name status, i.ogrn empl_ogrn\n") +
            kJournalFrom + where;
 }

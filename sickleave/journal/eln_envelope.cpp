@@ -80,26 +80,26 @@ struct ColumnRule {
 // The responseRow up to servData, from servData's successor to treatPeriods, and after them.
 const ColumnRule kHead[] = {
     {"snils", "SNILS", Form::Snils, Absent::Always},
-    {"surname", "SURNAME", Form::Text, Absent::Always},
-    {"name", "NAME", Form::Text, Absent::Always},
-    {"patronymic", "PATRONIMIC", Form::Text, Absent::Always},
+    {"surname", "NAME1", Form::Text, Absent::Always},
+    {"name", "NAME22", Form::Text, Absent::Always},
+    {"patronymic", "NAME3", Form::Text, Absent::Always},
     {"lnCode", "LN_CODE", Form::Text, Absent::Always},
     {"prevLnCode", "PREV_LN_CODE", Form::Text, Absent::LeftOut},
     {"primaryFlag", "PRIMARY_FLAG", Form::Boolean, Absent::Nil},
     {"duplicateFlag", "DUPLICATE_FLAG", Form::Boolean, Absent::Nil},
     {"lnDate", "DATE_OUT", Form::Date, Absent::Nil},
-    {"lpuName", "LPU_NAME", Form::Text, Absent::Always},
-    {"lpuAddress", "LPU_ADDRESS", Form::Text, Absent::Always},
-    {"lpuOgrn", "LPU_OGRN", Form::Text, Absent::Always},
+    {"lpuName", "MEDNAME", Form::Text, Absent::Always},
+    {"lpuAddress", "MEDADDR", Form::Text, Absent::Always},
+    {"lpuOgrn", "MEDOGRN", Form::Text, Absent::Always},
     {"birthday", "BIRTHDAY", Form::Date, Absent::Nil},
-    {"gender", "GENDER", Form::Text, Absent::Nil},
+    {"gender", "SEX", Form::Text, Absent::Nil},
     {"reason1", "REASON1", Form::Text, Absent::Always},
     {"reason2", "REASON2", Form::Text, Absent::LeftOut},
     {"reason3", "REASON3", Form::Text, Absent::LeftOut},
     {"date1", "DATE1", Form::Date, Absent::Nil},
     {"date2", "DATE2", Form::Date, Absent::Nil},
     {"voucherNo", "VOUCHER_NO", Form::Text, Absent::LeftOut},
-    {"voucherOgrn", "VOUCHER_OGRN", Form::Text, Absent::LeftOut},
+    {"voucherOgrn", "OGRNSANATORIUM", Form::Text, Absent::LeftOut},
 };
 const ColumnRule kMiddle[] = {
     {"hospitalDt1", "HOSPITAL_DT1", Form::Date, Absent::Nil},
@@ -115,7 +115,7 @@ const ColumnRule kLnResult[] = {
     {"mseResult", "MSE_RESULT", Form::Integer, Absent::LeftOut},
     {"otherStateDt", "OTHER_STATE_DT", Form::Date, Absent::Nil},
     {"returnDateLpu", "RETURN_DATE_LPU", Form::Date, Absent::Nil},
-    {"nextLnCode", "NEXT_LN_CODE", Form::Text, Absent::LeftOut},
+    {"nextLnCode", "CONTINUENUMBER", Form::Text, Absent::LeftOut},
 };
 const ColumnRule kEmployer[] = {
     {"innPerson", "INN_PERSON", Form::Text, Absent::Always},

@@ -317,6 +317,15 @@ void TfrmELNJournal::SelectionChanged() { Core::ShowSelectionCount(int(grHLTWv->
 
 void TfrmELNJournal::openEditor() { Core::OpenEditorOnce(m_windows, WindowKind::frmELNEdit); }
 
+void TfrmELNJournal::openCertificate(int id) {
+    for (auto [set, param] : {std::pair{&m_dm.dsELNEdit, "id"}, std::pair{&m_dm.dsELNTreats, "id_eln"},
+                              std::pair{&m_dm.dsSERV_DATA, "id"}}) {
+        set->Close();
+        set->setParam(QLatin1String(param), id);
+        set->Open();
+    }
+}
+
 void TfrmELNJournal::actEditHLExecute() {
     const DataSet &ds = m_dm.dsELNJournal;
     if (!ds.isActive() || ds.isEmpty() || grHLTWv->focusedRow() < 0 || !m_windows.hasWindow(WindowKind::frmELNEdit))
@@ -326,12 +335,7 @@ void TfrmELNJournal::actEditHLExecute() {
         return;
     }
     Core::EditHLId = ds.FieldByName(QStringLiteral("ID")).asInteger();
-    for (auto [set, param] : {std::pair{&m_dm.dsELNEdit, "id"}, std::pair{&m_dm.dsELNTreats, "id_eln"},
-                              std::pair{&m_dm.dsSERV_DATA, "id"}}) {
-        set->Close();
-        set->setParam(QLatin1String(param), Core::EditHLId);
-        set->Open();
-    }
+    openCertificate(Core::EditHLId);
     openEditor();
 }
 
@@ -461,9 +465,9 @@ void TfrmELNJournal::ExportEnvelopes() {
                 report = kNotDone + prefix + Core::GetElnNumber(m_dm.Transact, num) + QStringLiteral(".xml") + kUnsafeName;
             const QString n = QString::number(i + 1);
             if (report.contains(kDone))
-                done << n + u'.' + report.mid(19);
+                done << n + u'.' + report.mid(kDone.size());
             else if (report.contains(kNotDone))
-                failed << n + u'.' + report.mid(14);
+                failed << n + u'.' + report.mid(kNotDone.size());
         }
     }
     QString summary;
@@ -476,7 +480,6 @@ void TfrmELNJournal::ExportEnvelopes() {
     else
         summary = QStringLiteral("Не удалось выгрузить ЭЛН");
     Platform::Ui::ShowMessageBox(summary, QCoreApplication::applicationName(), Mb::Ok);
-    ShowProgress(-1);
     reopenList(last.isValid() ? last : (ds.isEmpty() ? QVariant() : ds.FieldByName(QStringLiteral("ID")).value()));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -498,12 +501,7 @@ void TfrmELNJournal::WriteEnvelope20(const QString &FilePrefix, const QString &N
             dm.dsELNTreats.Close();
         }
     } closeSets{m_dm};
-    for (auto [set, param] : {std::pair{&m_dm.dsELNEdit, "id"}, std::pair{&m_dm.dsELNTreats, "id_eln"},
-                              std::pair{&m_dm.dsSERV_DATA, "id"}}) {
-        set->Close();
-        set->setParam(QLatin1String(param), CertificateId);
-        set->Open();
-    }
+    openCertificate(CertificateId);
     const QString text = EnvelopeText20(m_dm, requestId, EnvelopeHosts::fromSettings());
     if (text.isEmpty()) {
         Report = kNotDone + fileName + QStringLiteral(" Поля освобождения от работы должны быть заполнены! ");

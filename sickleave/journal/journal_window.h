@@ -131,6 +131,8 @@ protected:
 private:
     void FormActivate();
     void reopenList(const QVariant &key);
+    // Opens the certificate's edit, treatment and care data sets on the certificate id.
+    void openCertificate(int id);
     void openEditor();
     void printSelection(const std::function<bool(const QList<int> &cases)> &print);
     void printRegister(int kind);
