@@ -255,6 +255,7 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_IMPORT_EMPL_ACCOUNT", 133},
     {K::Procedure, "PR_IMPORT_EMPL_CARD", 133},
     {K::Procedure, "PR_IMPORT_EMPL_ORG", 133},
+    {K::Procedure, "PR_FORMAT_SNILS", 133},
     {K::Procedure, "PR_IMPORT_EMPL_ONE", 133},
     {K::Procedure, "PR_IMPORT_EMPL_FROM_TEMP1", 133},
     {K::Column, "BD_F4.ID_INSUREDS_NEW", 133},

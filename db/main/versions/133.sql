@@ -1798,6 +1798,28 @@ begin
       values (:id_org, :id, 1, 5, coalesce(:empl_flag, 0));
 end^
 
+/* The SNILS as the book of persons keeps it: a value of exactly 11 digits among other characters
+   becomes "NNN-NNN-NNN NN"; any other value, null included, comes back as it is. */
+CREATE OR ALTER PROCEDURE PR_FORMAT_SNILS (SNILS VARCHAR(20)) RETURNS (RESULT VARCHAR(20)) AS
+declare variable digits varchar(50);
+declare variable i integer;
+declare variable c char(1);
+begin
+  result = snils;
+  digits = '';
+  i = 1;
+  while (i <= char_length(snils)) do
+  begin
+    c = substring(snils from i for 1);
+    if (c between '0' and '9') then digits = digits || c;
+    i = i + 1;
+  end
+  if (char_length(digits) = 11) then
+    result = substring(digits from 1 for 3) || '-' || substring(digits from 4 for 3) || '-'
+             || substring(digits from 7 for 3) || ' ' || substring(digits from 10 for 2);
+  suspend;
+end^
+
 /* Imports the person whose value lines are the TEMP1 rows FIRST_LINE to LAST_LINE (LINE_NO).
    The person is found by SNILS among the actual persons, or created, from the person's own
    elements wherever they stand among the lines. Then the documents, addresses, bank accounts,
@@ -1856,9 +1878,6 @@ declare variable seen_addr varchar(200);
 declare variable seen_account varchar(200);
 declare variable seen_card varchar(200);
 declare variable seen_org varchar(200);
-declare variable digits varchar(50);
-declare variable i integer;
-declare variable c char(1);
 declare variable id_row integer;
 declare variable main_doc integer;
 declare variable main_addr integer;
@@ -1894,18 +1913,8 @@ begin
     exit;
   end
 
-  /* The SNILS as the book keeps it: 11 digits with the two hyphens and the blank. */
-  digits = '';
-  i = 1;
-  while (i <= char_length(snils)) do
-  begin
-    c = substring(snils from i for 1);
-    if (c between '0' and '9') then digits = digits || c;
-    i = i + 1;
-  end
-  if (char_length(digits) = 11) then
-    snils = substring(digits from 1 for 3) || '-' || substring(digits from 4 for 3) || '-'
-            || substring(digits from 7 for 3) || ' ' || substring(digits from 10 for 2);
+  /* The SNILS as the book keeps it. */
+  select result from pr_format_snils(:snils) into :snils;
 
   /* The expression of BD_EMPLOYES_INSUR_IDX1, so that the index finds the person. */
   select first 1 e.id from bd_employes_insur e
@@ -6231,9 +6240,7 @@ declare variable id_view_aid integer;
 declare variable ln_type smallint;
 declare variable person integer;
 declare variable snils varchar(20);
-declare variable digits varchar(50);
 declare variable i integer;
-declare variable c char(1);
 declare variable surname varchar(64);
 declare variable fstname varchar(64);
 declare variable patname varchar(64);
@@ -6315,20 +6322,7 @@ begin
   select result from pr_temp1_date('BIRTHDAY', :v) into :birthday;
   select result from pr_temp1_case_value(:first_line, :last_line, 'GENDER') into :v;
   sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
-  if (snils is not null) then
-  begin
-    digits = '';
-    i = 1;
-    while (i <= char_length(snils)) do
-    begin
-      c = substring(snils from i for 1);
-      if (c between '0' and '9') then digits = digits || c;
-      i = i + 1;
-    end
-    if (char_length(digits) = 11) then
-      snils = substring(digits from 1 for 3) || '-' || substring(digits from 4 for 3) || '-'
-              || substring(digits from 7 for 3) || ' ' || substring(digits from 10 for 2);
-  end
+  select result from pr_format_snils(:snils) into :snils;
   person = null;
   if (snils is not null) then
     select first 1 e.id from bd_employes_insur e
