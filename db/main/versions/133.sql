@@ -2144,9 +2144,6 @@ end^
 
 SET TERM ; ^
 
-SET TERM ^ ;
-CREATE OR ALTER PROCEDURE GET_SALARY_VER  RETURNS (VER SMALLINT) AS  begin   ver = 133;   suspend; end^
-SET TERM ; ^
 
 /* Benefit cases: the case record with every column the register keeps, downtime, care and
    excluded periods, the classifiers the case rules read, and the procedures of the journal. */
@@ -6835,4 +6832,10 @@ begin
   suspend;
 end^
 
+SET TERM ; ^
+
+/* The version marker is the script's last statement: a run that stops anywhere before it leaves
+   the database reading its old version, so that the update is tried again. */
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE GET_SALARY_VER  RETURNS (VER SMALLINT) AS  begin   ver = 133;   suspend; end^
 SET TERM ; ^
