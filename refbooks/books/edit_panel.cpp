@@ -186,6 +186,13 @@ void EditPanel::configure(Row &r) {
     }
 }
 
+std::vector<EditPanel::Row *> EditPanel::rows() const {
+    std::vector<Row *> list;
+    for (const auto &r : m_rows)
+        list.push_back(r.get());
+    return list;
+}
+
 EditPanel::Row *EditPanel::row(const QString &fieldName) {
     for (auto &r : m_rows)
         if (r->fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)

@@ -57,7 +57,13 @@ void whenFocusLeaves(QWidget *container, std::function<void()> leave) {
     auto running = std::make_shared<bool>(false);
     QObject::connect(qApp, &QApplication::focusChanged, container,
                      [container, leave = std::move(leave), running](QWidget *old, QWidget *now) {
-                         if (*running || !old || !container->isAncestorOf(old) || (now && container->isAncestorOf(now)))
+                         if (*running || !old || !container->isAncestorOf(old) || !now || container->isAncestorOf(now))
+                             return;
+                         // Focus going to another window (a list's popup, a calendar, a message
+                         // box, another program) is no leaving: the user comes back to the page.
+                         // Nor is focus that a widget hands on as it is hidden (the grid of a
+                         // page giving way to its edit panel).
+                         if (now->window() != container->window() || !old->isVisible())
                              return;
                          *running = true;
                          RunShowingErrors(leave);
