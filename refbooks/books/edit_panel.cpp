@@ -172,8 +172,10 @@ void EditPanel::configure(Row &r) {
         else if (isNumberType(f->type()))
             r.kind = Kind::Float;
     }
-    if (!f && r.kind == Kind::Text)
-        return; // decided once the field is there
+    // Decided once the field is there with its type: a field declared without one takes its
+    // column's type when the data set opens.
+    if ((!f || f->type() == Platform::Db::ColumnInfo::Type::Other) && r.kind == Kind::Text)
+        return;
     r.configured = true;
     if (r.kind == Kind::Date) {
         r.edit->setMaxLength(32767);
@@ -355,7 +357,9 @@ void EditPanel::keyPressEvent(QKeyEvent *event) {
 void EditPanel::focusChanged(QWidget *old, QWidget *now) {
     // Focus going to another window (a message box, a calendar, another program) is no leaving of
     // the panel: the user comes back to it.
-    if (old && isAncestorOf(old) && now && !isAncestorOf(now) && now->window() == window())
+    // Nor is a click on the frame around the panel (the book, its MDI frame), which takes the focus
+    // when a button of the book's bars is pressed.
+    if (old && isAncestorOf(old) && now && !isAncestorOf(now) && now->window() == window() && !now->isAncestorOf(this))
         Q_EMIT focusLeft();
 }
 

@@ -57,6 +57,11 @@ void whenFocusLeaves(QWidget *container, std::function<void()> leave) {
     auto running = std::make_shared<bool>(false);
     QObject::connect(qApp, &QApplication::focusChanged, container,
                      [container, leave = std::move(leave), running](QWidget *old, QWidget *now) {
+                         if (qEnvironmentVariableIsSet("VELGOR_FOCUS_DEBUG"))
+                             qWarning("focus %s(%s,%d) -> %s(%s) in=%d/%d", old ? old->metaObject()->className() : "-",
+                                      old ? qPrintable(old->objectName()) : "", old ? old->isVisible() : 0,
+                                      now ? now->metaObject()->className() : "-", now ? qPrintable(now->objectName()) : "",
+                                      old ? container->isAncestorOf(old) : 0, now ? container->isAncestorOf(now) : 0);
                          if (*running || !old || !container->isAncestorOf(old) || !now || container->isAncestorOf(now))
                              return;
                          // Focus going to another window (a list's popup, a calendar, a message
@@ -64,6 +69,10 @@ void whenFocusLeaves(QWidget *container, std::function<void()> leave) {
                          // Nor is focus that a widget hands on as it is hidden (the grid of a
                          // page giving way to its edit panel).
                          if (now->window() != container->window() || !old->isVisible())
+                             return;
+                         // Nor is a click on the frame around the page (the book, its MDI frame),
+                         // which takes the focus when the user presses a button of the book's bars.
+                         if (now->isAncestorOf(container))
                              return;
                          *running = true;
                          RunShowingErrors(leave);

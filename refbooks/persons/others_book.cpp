@@ -185,9 +185,15 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
     panel->addRow(QStringLiteral("A_BDATE"), QStringLiteral("Действие адреса с"), false, K::Text, 10);
     panel->addRow(QStringLiteral("A_EDATE"), QStringLiteral("Действие адреса по"), false, K::Text, 10);
     panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
-    // Until the box is first changed the address parts and the index are read-only.
-    for (const char *name : kAddressParts)
-        panel->setRowReadOnly(QString::fromLatin1(name), true);
+    // The address parts and the index are typed by hand unless the address comes from KLADR:
+    // they follow the record's ISKLADR whenever an address is edited or inserted.
+    tsAddress->stateChanged = [this] {
+        if (!data.dsAddrEmpl.isEditing())
+            return;
+        const bool fromKladr = data.dsAddrEmpl.FieldByName(QStringLiteral("ISKLADR")).asInteger() == 1;
+        for (const char *name : kAddressParts)
+            tsAddress->panel->setRowReadOnly(QString::fromLatin1(name), fromKladr);
+    };
     connect(tsAddress->grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (dsRefer.state() != DataSetState::Insert)
             guarded([this] { data.dsAddrEmpl.Edit(); });

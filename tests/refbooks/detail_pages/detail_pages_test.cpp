@@ -18,6 +18,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -61,7 +65,25 @@ Navigator navigatorOf(QToolBar *bar, const char *insert, const char *remove) {
     QAction *i = actionOf(bar, insert), *p = actionOf(bar, "Сохранить"), *e = actionOf(bar, "Редактировать"),
             *d = actionOf(bar, remove);
     EXPECT_TRUE(i && p && e && d);
-    const auto trigger = [](QAction *a) { return [a] { if (a) a->trigger(); QApplication::processEvents(); }; };
+    // Pressed with the mouse, as the user presses it.
+    const auto trigger = [bar](QAction *a) {
+        return [bar, a] {
+            QWidget *button = a ? bar->widgetForAction(a) : nullptr;
+            ASSERT_TRUE(button);
+            // Sent to the window, which gives the focus as a click gives it before the button
+            // gets the press.
+            QWindow *window = button->window()->windowHandle();
+            ASSERT_TRUE(window);
+            const QPointF at = button->mapTo(button->window(), QRectF(button->rect()).center());
+            QMouseEvent press(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(window, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, window->mapToGlobal(at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &release);
+            QApplication::processEvents();
+        };
+    };
     return {trigger(i), trigger(p), trigger(e), trigger(d)};
 }
 
@@ -76,6 +98,8 @@ QToolBar *childDS(QWidget *book) {
 using Values = QMap<QString, QString>;
 
 void fill(EditPanel &panel, const Values &values) {
+    for (auto it = values.begin(); it != values.end(); ++it)
+        ASSERT_TRUE(panel.row(it.key()) && panel.row(it.key())->visible) << it.key().toStdString() << " has no row";
     for (EditPanel::Row *r : panel.rows()) {
         if (!r->visible || (r->edit && r->edit->isReadOnly()))
             continue;
@@ -93,6 +117,8 @@ void fill(EditPanel &panel, const Values &values) {
             if (given && r->check->isChecked() != (values[r->fieldName] == QLatin1String("1")))
                 r->check->click();
         } else if (r->edit) {
+            if (!given && !r->edit->text().remove(u'_').remove(u'.').trimmed().isEmpty())
+                continue; // a required row that holds a value already
             QString text = values.value(r->fieldName);
             if (!given)
                 text = r->kind == EditPanel::Kind::Date ? QStringLiteral("01022020")
@@ -119,6 +145,19 @@ struct PageCase {
 
 class DetailPages : public Testing::BookTest {
 protected:
+    // The book as the program shows it: an MDI child of the main window's area, whose frame takes
+    // the focus when a button of the book's bars is clicked.
+    void inArea(QWidget &book) {
+        area.resize(1200, 700);
+        area.show();
+        area.addSubWindow(&book)->resize(900, 620);
+        book.show();
+        area.activateWindow();
+        QApplication::setActiveWindow(&area);
+        QApplication::processEvents();
+    }
+    QMdiArea area;
+
     // The messages shown since the first count, joined by "|".
     std::string since(size_t count) { return messages.texts().mid(int(count)).join(u'|').toStdString(); }
 
@@ -157,6 +196,10 @@ protected:
         EXPECT_EQ(since(shown), "");
         EXPECT_EQ(c.data->state(), DataSetState::Browse);
         EXPECT_EQ(c.data->FieldByName(c.changedField).asString(), c.changedValue);
+        for (auto it = c.added.begin(); it != c.added.end(); ++it)
+            if (it.key() != c.changedField && !c.panel->row(it.key())->combo && !c.panel->row(it.key())->check)
+                EXPECT_EQ(c.data->FieldByName(it.key()).asString().remove(u' ').remove(u'.'), QString(it.value()).remove(u' ').remove(u'.'))
+                    << it.key().toStdString();
 
         messages.answer(Platform::Ui::Id::Yes);
         clickInto(c.grid);
@@ -168,8 +211,8 @@ protected:
 
 TEST_F(DetailPages, InsuredOrganisation) {
     db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME, REG_NUM) values (7, 'ООО Ромашка', '7701234567')")});
-    TfrRefInsuredOrg book(nullptr, false);
-    book.show();
+    TfrRefInsuredOrg &book = *new TfrRefInsuredOrg(nullptr, false);
+    inArea(book);
     AddressPage &address = *book.tsAddress;
     run({"address", &address, &address.dsAddrIns, address.panel, address.grid,
          navigatorOf(address.findChild<QToolBar *>(), "Новый", "Удаление"),
@@ -183,13 +226,73 @@ TEST_F(DetailPages, InsuredOrganisation) {
 
 TEST_F(DetailPages, MedicalOrganisation) {
     db.run({QStringLiteral("insert into BD_MED_ORG (ID, OGRN, NAME) values (1, '1027700000001', 'Поликлиника 1')")});
-    TfrRefMedOrg book(nullptr, false);
-    book.show();
+    TfrRefMedOrg &book = *new TfrRefMedOrg(nullptr, false);
+    inArea(book);
     AddressPage &address = *book.tsAddress;
     run({"address", &address, &address.dsAddrIns, address.panel, address.grid,
          navigatorOf(address.findChild<QToolBar *>(), "Новый", "Удаление"),
          {{"A_INDEX", "101000"}, {"ADDRESS", "г. Москва, ул. Тверская, д. 2"}}, QStringLiteral("ADDRESS"),
          QStringLiteral("г. Москва, ул. Тверская, д. 3")});
+}
+
+TEST_F(DetailPages, InsuredPerson) {
+    db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME, REG_NUM) values (7, 'ООО Ромашка', '7701234567')"),
+            QStringLiteral("insert into BD_EMPLOYES_INSUR (ID, SURNAME, FSTNAME) values (1, 'Андреева', 'Анна')")});
+    using Refbooks::Insured::TfrRefEmplIns;
+    TfrRefEmplIns &book = *new TfrRefEmplIns(nullptr, false);
+    inArea(book);
+    const Navigator nav = navigatorOf(book.ChildDS, "Новое значение", "Удалить");
+    const auto page = [&](TfrRefEmplIns::Page p) { return book.page(p); };
+    struct Entry {
+        const char *name;
+        TfrRefEmplIns::Page page;
+        Values added;
+        const char *field, *value;
+    };
+    const Entry entries[] = {
+        {"identity document", TfrRefEmplIns::DocEmpl,
+         {{"IS_ACTUAL", "1"}, {"SER_DOC", "4510"}, {"NUM_DOC", "123456"}, {"DATEDOC", "01022015"},
+          {"DEPT", "ОВД Тверской"}},
+         "DEPT", "ОВД Арбат"},
+        {"address", TfrRefEmplIns::Address, {{"A_INDEX", "101000"}, {"ADDRESS", "г. Москва, ул. Тверская, д. 1"}},
+         "ADDRESS", "г. Москва, ул. Тверская, д. 2"},
+        {"certificate", TfrRefEmplIns::Ref, {{"SERIES", "АБ"}, {"NUMBER", "123"}, {"DATE_ISSUE", "01022015"}},
+         "NUMBER", "124"},
+        {"order", TfrRefEmplIns::Order, {{"NUMBER", "15-к"}, {"DATE_ORDER", "01022015"}}, "NUMBER", "16-к"},
+        {"bank account", TfrRefEmplIns::AccEmpl,
+         {{"BANK_NAME", "ПАО Сбербанк"}, {"ACCOUNT", "40817810338160925980"}, {"ACCOUNT_BIK", "044525225"},
+          {"IS_ACTUAL", "1"}},
+         "NOTE", "зарплатный"},
+        {"Mir card", TfrRefEmplIns::AccEmplCard, {{"PAYCARD_NUM", "2200700000000009"}, {"IS_ACTUAL", "1"}}, "NOTE",
+         "основная"},
+        {"residence document", TfrRefEmplIns::DocEmplRF,
+         {{"IS_ACTUAL", "1"}, {"SER_DOC", "77"}, {"NUM_DOC", "1234567"}, {"DATEDOC", "01022015"}}, "NUM_DOC",
+         "1234568"},
+        {"other organisation", TfrRefEmplIns::OtherOrg,
+         {{"NAME", "ООО Лютик"}, {"BIC", "044525225"}, {"INN", "7707083893"}, {"IS_ACTUAL", "1"}}, "NAME",
+         "ООО Лютик 2"},
+    };
+    for (const Entry &e : entries) {
+        auto *p = page(e.page);
+        ASSERT_TRUE(p) << e.name;
+        run({e.name, p, &p->data, p->panel, p->grid, nav, e.added, QString::fromLatin1(e.field),
+             QString::fromUtf8(e.value)});
+    }
+}
+
+TEST_F(DetailPages, OtherPerson) {
+    db.run({QStringLiteral("insert into BD_EMPLOYES_OTHER (ID, SURNAME, FSTNAME) values (7, 'Доверенный', 'Денис')")});
+    using Refbooks::Persons::TfrRefEmplOther;
+    TfrRefEmplOther &book = *new TfrRefEmplOther(nullptr, false);
+    inArea(book);
+    const Navigator nav = navigatorOf(book.ChildDS, "Новое значение", "Удалить");
+    run({"identity document", book.tsDocEmpl, &book.data.dsDocEmpl, book.tsDocEmpl->panel, book.tsDocEmpl->grid, nav,
+         {{"SER_DOC", "4510"}, {"NUM_DOC", "123456"}, {"DATEDOC", "01022015"}, {"DEPT", "ОВД Тверской"}},
+         QStringLiteral("DEPT"), QStringLiteral("ОВД Арбат")});
+    // Typed by hand: index, street, house and flat are stored as typed.
+    run({"address", book.tsAddress, &book.data.dsAddrEmpl, book.tsAddress->panel, book.tsAddress->grid, nav,
+         {{"A_INDEX", "101000"}, {"A_CITY", "Москва"}, {"A_STREET", "Тверская"}, {"A_HOME", "1"}, {"A_FLAT", "5"}},
+         QStringLiteral("A_FLAT"), QStringLiteral("6")});
 }
 
 } // namespace
