@@ -57,11 +57,6 @@ void whenFocusLeaves(QWidget *container, std::function<void()> leave) {
     auto running = std::make_shared<bool>(false);
     QObject::connect(qApp, &QApplication::focusChanged, container,
                      [container, leave = std::move(leave), running](QWidget *old, QWidget *now) {
-                         if (qEnvironmentVariableIsSet("VELGOR_FOCUS_DEBUG"))
-                             qWarning("focus %s(%s,%d) -> %s(%s) in=%d/%d", old ? old->metaObject()->className() : "-",
-                                      old ? qPrintable(old->objectName()) : "", old ? old->isVisible() : 0,
-                                      now ? now->metaObject()->className() : "-", now ? qPrintable(now->objectName()) : "",
-                                      old ? container->isAncestorOf(old) : 0, now ? container->isAncestorOf(now) : 0);
                          if (*running || !old || !container->isAncestorOf(old) || !now || container->isAncestorOf(now))
                              return;
                          // Focus going to another window (a list's popup, a calendar, a message

@@ -181,6 +181,13 @@ TEST_F(SigningWindow, ReadsEachSettingFromItsKey) {
     EXPECT_EQ(port, 0);
 }
 
+TEST_F(SigningWindow, ReceiptCommandWithoutAReportSaysToChooseOne) {
+    Testing::MessageRecorder messages;
+    TMainForm w(nullptr, {QStringLiteral("velgor")});
+    w.acLoadKvitWsdl->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Выберите отчет в списке.")});
+}
+
 TEST_F(SigningWindow, ReopensOnTheRememberedProvider) {
     const auto &offered = Exchange::Crypto::OfferedProviders();
     ASSERT_GE(offered.size(), 2);
