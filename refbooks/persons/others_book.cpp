@@ -34,6 +34,7 @@ DetailPage::DetailPage(DataSet &dataSet, QWidget *parent) : QWidget(parent), sou
     box->addWidget(bar);
     m_stack = new QStackedWidget(this);
     grid = new Platform::Ui::DbGrid(&dataSet, m_stack);
+    grid->dataSetModel()->setCheckFields({QStringLiteral("IS_ACTUAL"), QStringLiteral("ISACTUAL")});
     grid->dataSetModel()->setReadOnly(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);

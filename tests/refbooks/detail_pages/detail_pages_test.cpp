@@ -187,6 +187,19 @@ protected:
         EXPECT_EQ(c.data->state(), DataSetState::Browse);
         EXPECT_EQ(c.data->RecordCount(), before + 1);
         EXPECT_FALSE(c.panel->isVisibleTo(c.tab));
+        // The flags of the list are check boxes, never 0 and 1.
+        if (auto *grid = qobject_cast<Platform::Ui::DbGrid *>(c.grid)) {
+            QAbstractItemModel *model = grid->model();
+            for (int col = 0; col < model->columnCount(); ++col) {
+                const Platform::Db::Field *f = grid->dataSetModel()->fieldOfColumn(col);
+                if (!f || (f->name() != QLatin1String("IS_ACTUAL") && f->name() != QLatin1String("ISACTUAL")))
+                    continue;
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    EXPECT_TRUE(model->index(row, col).data(Qt::CheckStateRole).isValid());
+                    EXPECT_EQ(model->index(row, col).data(Qt::DisplayRole).toString(), QString());
+                }
+            }
+        }
 
         clickInto(c.grid);
         c.nav.edit();
