@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -327,7 +328,12 @@ bool T_Reference::event(QEvent *event) {
 }
 
 void T_Reference::stateChanged() {
-    m_panel200->setCurrentWidget(dsRefer.isEditing() ? static_cast<QWidget *>(m_panelScroll) : gdFrm4);
+    const bool editing = dsRefer.isEditing();
+    // A record being edited or inserted is shown from its first row, never at the last place
+    // scrolled to, so that typing lands in the fields the user sees.
+    if (editing && m_panel200->currentWidget() != m_panelScroll)
+        m_panelScroll->verticalScrollBar()->setValue(0);
+    m_panel200->setCurrentWidget(editing ? static_cast<QWidget *>(m_panelScroll) : gdFrm4);
     updateActions();
 }
 
