@@ -237,6 +237,41 @@ TEST_F(DetailPages, InsuredOrganisation) {
          QStringLiteral("NOTE"), QStringLiteral("Филиал 1")});
 }
 
+// A required field left empty refuses the save with a word (Part 1.105 rules 5.4, 6.2, 10.2),
+// never in silence; the record stays in the panel.
+TEST_F(DetailPages, AnEmptyRequiredFieldIsNamed) {
+    db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME, REG_NUM) values (7, 'ООО Ромашка', '7701234567')"),
+            QStringLiteral("insert into BD_EMPLOYES_OTHER (ID, SURNAME, FSTNAME) values (7, 'Доверенный', 'Денис')")});
+    const auto refuse = [&](const char *name, QWidget *tab, DataSet &data, QWidget *grid, const Navigator &nav) {
+        SCOPED_TRACE(name);
+        QWidget *page = tab;
+        while (page->parentWidget() && !qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget()))
+            page = page->parentWidget();
+        qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget())->setCurrentWidget(page);
+        QApplication::processEvents();
+        clickInto(grid);
+        const size_t shown = messages.shown().size();
+        nav.insert();
+        ASSERT_EQ(data.state(), DataSetState::Insert);
+        nav.post();
+        EXPECT_NE(since(shown), "");
+        EXPECT_EQ(data.state(), DataSetState::Insert) << since(shown);
+        data.Cancel();
+    };
+    TfrRefInsuredOrg &org = *new TfrRefInsuredOrg(nullptr, false);
+    inArea(org);
+    refuse("fund office", org.tsKRVDEPT, org.dsKRVDEPT, org.gridKRVDEPT,
+           navigatorOf(childDS(&org), "Новое значение", "Удалить"));
+    refuse("insurer's address", org.tsAddress, org.tsAddress->dsAddrIns, org.tsAddress->grid,
+           navigatorOf(org.tsAddress->findChild<QToolBar *>(), "Новый", "Удаление"));
+    org.close();
+    using Refbooks::Persons::TfrRefEmplOther;
+    TfrRefEmplOther &other = *new TfrRefEmplOther(nullptr, false);
+    inArea(other);
+    const Navigator nav = navigatorOf(other.ChildDS, "Новое значение", "Удалить");
+    refuse("identity document", other.tsDocEmpl, other.data.dsDocEmpl, other.tsDocEmpl->grid, nav);
+}
+
 TEST_F(DetailPages, MedicalOrganisation) {
     db.run({QStringLiteral("insert into BD_MED_ORG (ID, OGRN, NAME) values (1, '1027700000001', 'Поликлиника 1')")});
     TfrRefMedOrg &book = *new TfrRefMedOrg(nullptr, false);
