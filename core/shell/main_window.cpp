@@ -218,6 +218,8 @@ void TfrmMainVelgor::AddChild(QWidget *window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     dxBarListWindows.append({window->windowTitle(), window});
     window->show();
+    // A document window never opens larger than the area or past its edges.
+    Platform::Ui::fitWindow(*window);
     MdiArea->setActiveSubWindow(sub);
 }
 
