@@ -181,6 +181,7 @@ void EditPanel::configure(Row &r) {
         r.edit->setMaxLength(32767);
         r.edit->setValidator(nullptr);
         r.edit->setInputMask(Platform::Ui::dateInputMask());
+        Platform::Ui::keepMaskedClicksAtFirstBlank(r.edit);
         Row *raw = &r;
         Platform::Ui::addCalendarButton(r.edit, [this, raw] { commit(*raw, false); });
     } else if (r.kind == Kind::Float) {
@@ -230,6 +231,7 @@ void EditPanel::setRowMask(const QString &fieldName, const QString &delphiMask) 
     r->edit->setValidator(nullptr);
     r->edit->setMaxLength(32767);
     r->edit->setInputMask(r->mask->qtInputMask());
+    Platform::Ui::keepMaskedClicksAtFirstBlank(r->edit);
     refresh();
 }
 
@@ -239,7 +241,7 @@ void EditPanel::showRow(Row &r) {
     if (r.displayText && r.edit)
         r.edit->setText(active ? r.displayText() : QString());
     else if (r.edit) {
-        const QString text = f ? f->text() : QString();
+        const QString text = f ? (r.kind == Kind::Float ? Platform::Ui::editorText(*f) : f->text()) : QString();
         r.edit->setText(r.mask ? r.mask->displayValue(text) : text);
         if (text.isEmpty())
             r.edit->setCursorPosition(0); // typing through a mask starts at its first place
