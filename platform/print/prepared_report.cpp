@@ -7,14 +7,6 @@
 
 namespace Platform::Print {
 
-namespace {
-
-// Room between a text box's frame and its text, as forms are usually drawn.
-constexpr double PaddingX = 0.5;
-constexpr double PaddingY = 0.3;
-
-} // namespace
-
 void PreparedReport::append(std::vector<PreparedPage> pages) {
     m_pages.reserve(m_pages.size() + pages.size());
     for (PreparedPage &p : pages)
@@ -52,8 +44,8 @@ void PreparedReport::paintPage(QPainter &painter, int index, double zoom) const 
                 f.setPointSizeF(item.font.pointSizeF() * zoom);
                 painter.setFont(f);
                 painter.setPen(Qt::black);
-                painter.drawText(box.adjusted(PaddingX * sx, PaddingY * sy, -PaddingX * sx,
-                                              -PaddingY * sy),
+                painter.drawText(box.adjusted(TextPaddingX * sx, TextPaddingY * sy, -TextPaddingX * sx,
+                                              -TextPaddingY * sy),
                                  item.flags, text);
             }
             if (item.frameSides) {
