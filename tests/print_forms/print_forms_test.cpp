@@ -218,6 +218,17 @@ TEST(PrintFont, TheFormsFontIsInstalled) {
     EXPECT_EQ(info.family(), QStringLiteral("Liberation Sans"));
 }
 
+TEST(PrintForms, EveryTemplateIsPrintedFromAFixture) {
+    QStringList printed;
+    for (const QString &name : fixtureNames()) {
+        QFile file(FixtureDir + u'/' + name + QStringLiteral(".json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        printed << QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("template")).toString();
+    }
+    for (const QString &t : QDir(TemplateDir).entryList({QStringLiteral("*.vpt")}, QDir::Files))
+        EXPECT_TRUE(printed.contains(t)) << t.toStdString() << " has no fixture in " << FixtureDir.toStdString();
+}
+
 TEST_P(PrintForm, PrintsWholeAndAsDrawn) {
     const QString name = GetParam();
     QFile file(FixtureDir + u'/' + name + QStringLiteral(".json"));
