@@ -394,8 +394,9 @@ void Report::Builder::place(const TemplateBand &band, double extra) {
         finishPage();
         startPage();
         if (m_repeatHeader && m_repeatHeader != &band) {
-            drawBand(*m_repeatHeader, m_y);
-            m_y += m_repeatHeader->height;
+            const double headerGrow = growthOf(*m_repeatHeader);
+            drawBand(*m_repeatHeader, m_y, headerGrow);
+            m_y += m_repeatHeader->height + headerGrow;
         }
     }
     drawBand(band, m_y, grow);

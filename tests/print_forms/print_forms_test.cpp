@@ -48,7 +48,7 @@ const QString OutputDir = QStringLiteral(VELGOR_BINARY_DIR "/tests/print_forms")
 // more than PixelTolerance, and a page passes while at most PageTolerance of its pixels differ.
 constexpr int GoldenDpi = 60;
 constexpr int PixelTolerance = 64;
-constexpr double PageTolerance = 0.0005;
+constexpr double PageTolerance = 0.0001;
 
 // A fixture value: "YYYY-MM-DD" is a date, a JSON number a number, anything else text.
 QVariant fixtureValue(const QJsonValue &v) {
