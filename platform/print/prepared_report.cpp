@@ -5,6 +5,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Platform::Print {
 
 void PreparedReport::append(std::vector<PreparedPage> pages) {
@@ -21,6 +23,14 @@ QString PreparedReport::itemText(int pageIndex, const DrawItem &item) const {
     text.replace(PageCountMark, QString::number(pageCount()));
     return text;
 }
+
+namespace {
+
+// The finest resolution texts are laid out at: the PDF's, where the metrics of the unhinted
+// outlines hold.
+constexpr double LayoutDpi = 600;
+
+} // namespace
 
 void PreparedReport::paintPage(QPainter &painter, int index, double zoom) const {
     const PreparedPage &page = this->page(index);
@@ -40,13 +50,20 @@ void PreparedReport::paintPage(QPainter &painter, int index, double zoom) const 
             const QRectF box = map(item.rect);
             const QString text = itemText(index, item);
             if (!text.isEmpty()) {
+                // Texts are laid out as at LayoutDpi at least and scaled to the device, so that
+                // a line breaks where it breaks on paper whatever the screen's resolution.
+                const double k = std::max(1.0, LayoutDpi / (dpiY * zoom));
                 QFont f = item.font;
-                f.setPointSizeF(item.font.pointSizeF() * zoom);
+                f.setPixelSize(std::max(1, qRound(item.font.pointSizeF() / 72.0 * dpiY * zoom * k)));
+                const QRectF inner = box.adjusted(TextPaddingX * sx, TextPaddingY * sy, -TextPaddingX * sx,
+                                                  -TextPaddingY * sy);
+                painter.save();
+                painter.scale(1 / k, 1 / k);
                 painter.setFont(f);
                 painter.setPen(Qt::black);
-                painter.drawText(box.adjusted(TextPaddingX * sx, TextPaddingY * sy, -TextPaddingX * sx,
-                                              -TextPaddingY * sy),
+                painter.drawText(QRectF(inner.x() * k, inner.y() * k, inner.width() * k, inner.height() * k),
                                  item.flags, text);
+                painter.restore();
             }
             if (item.frameSides) {
                 QPen pen(Qt::black);

@@ -182,7 +182,9 @@ QString rawPdfText(const QString &pdfPath) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QImage grey(const QImage &image) { return image.convertToFormat(QImage::Format_Grayscale8); }
+QImage goldenPage(const PreparedReport &document, int page) {
+    return Testing::renderPage(document, page, GoldenDpi).convertToFormat(QImage::Format_Grayscale8);
+}
 
 // The share of pixels that differ, and an image of them (black where they differ).
 double compare(const QImage &actual, const QImage &golden, QImage &diff) {
@@ -294,7 +296,7 @@ TEST_P(PrintForm, PrintsWholeAndAsDrawn) {
     // Every page as its golden image shows it.
     const bool update = qEnvironmentVariableIntValue("VELGOR_UPDATE_GOLDEN") == 1;
     for (int p = 0; p < document.pageCount(); ++p) {
-        const QImage actual = grey(Testing::renderPage(document, p, GoldenDpi));
+        const QImage actual = goldenPage(document, p);
         const QString page = QStringLiteral("%1-%2.png").arg(name).arg(p + 1);
         const QString goldenPath = FixtureDir + u'/' + page;
         actual.save(OutputDir + u'/' + page);
@@ -302,7 +304,7 @@ TEST_P(PrintForm, PrintsWholeAndAsDrawn) {
             actual.save(goldenPath);
             continue;
         }
-        const QImage golden = grey(QImage(goldenPath));
+        const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_Grayscale8);
         ASSERT_FALSE(golden.isNull()) << "no golden image " << goldenPath.toStdString()
                                       << " (VELGOR_UPDATE_GOLDEN=1 writes it)";
         ASSERT_EQ(actual.size(), golden.size()) << page.toStdString();
