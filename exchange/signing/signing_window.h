@@ -4,6 +4,7 @@
 #include <exchange/crypto/crypto_helpers.h>
 #include <platform/net/http_transport.h>
 
+#include <QDateTime>
 #include <QDialog>
 #include <QStringList>
 
@@ -257,6 +258,14 @@ private:
     std::array<QLineEdit *, SlotCount> m_certEdits{};
     QString m_commandLine;
     bool m_sending = false; // a send runs: the window's commands are disabled
+    // The output this window last made and what from: only that file, unchanged since, and only
+    // while the input and output edits still name them, may be sent.
+    struct SignedOutput {
+        QString in, out;
+        QDateTime modified;
+        qint64 size = -1;
+    } m_signedOutput;
+    bool signedOutputIsCurrent() const;
 };
 
 } // namespace Exchange::Signing

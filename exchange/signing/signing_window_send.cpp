@@ -102,9 +102,16 @@ void TMainForm::buildSendCommands(QGridLayout *grid, int &row) {
 bool TMainForm::acSendWsdlUpdate() {
     const bool enabled = !m_sending && cbProv->currentIndex() >= 0 && !cbProv->currentText().isEmpty()
         && !ePrivCert->text().isEmpty() && !ePubCert->text().isEmpty() && !eFileIn->text().isEmpty()
-        && !eFileOut->text().isEmpty() && eKindDoc->text() != u"Запрос" && QFileInfo::exists(eFileOut->text());
+        && !eFileOut->text().isEmpty() && eKindDoc->text() != u"Запрос" && signedOutputIsCurrent();
     acSendWsdl->setEnabled(enabled);
     return enabled;
+}
+
+bool TMainForm::signedOutputIsCurrent() const {
+    if (m_signedOutput.out.isEmpty() || m_signedOutput.in != eFileIn->text() || m_signedOutput.out != eFileOut->text())
+        return false;
+    const QFileInfo out(m_signedOutput.out);
+    return out.exists() && out.size() == m_signedOutput.size && out.lastModified() == m_signedOutput.modified;
 }
 
 QString TMainForm::GetServiceWsdl(bool UploadService) {

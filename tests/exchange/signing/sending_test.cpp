@@ -61,6 +61,42 @@ TEST_F(Sending, RoutesEachKindAndFilesWhatWasSent) {
     EXPECT_FALSE(w->acSendWsdl->isEnabled());
 }
 
+// Only the output this window made from the input it shows may be sent: a new hand-over or a
+// failed signing leaves the earlier signed file unsendable, and the failure removes it.
+TEST_F(Sending, AStaleOutputIsNotSendable) {
+    Testing::MessageRecorder messages;
+    const QByteArray report = "<F4REPORT>" + QByteArray(200, 'x') + "</F4REPORT>";
+    {
+        auto w = signedWindow("handed.xml", report);
+        ASSERT_TRUE(w->acSendWsdl->isEnabled());
+        const QString in = w->eFileIn->text(), out = w->eFileOut->text();
+        w->SetFiles(in, out);
+        w->DetectDocumentKind(in);
+        EXPECT_TRUE(QFileInfo::exists(out));
+        EXPECT_FALSE(w->acSendWsdl->isEnabled());
+        // Signed again, it is sendable again.
+        w->acDo->trigger();
+        EXPECT_TRUE(w->acSendWsdl->isEnabled());
+        // The output changed by anyone else is not what was signed here.
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("tail");
+        f.close();
+        EXPECT_FALSE(w->acSendWsdlUpdate());
+    }
+    {
+        auto w = signedWindow("failing.xml", report);
+        ASSERT_TRUE(w->acSendWsdl->isEnabled());
+        const QString out = w->eFileOut->text();
+        file("failing.xml", "<F4REPORT/>"); // too small to sign
+        w->acDo->trigger();
+        EXPECT_NE(w->StatusPanel1->text(), QStringLiteral("Файл зашифрован и подписан."));
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_FALSE(w->acSendWsdl->isEnabled());
+        EXPECT_TRUE(QFileInfo::exists(w->eFileIn->text())); // the input stays
+    }
+}
+
 TEST_F(Sending, TheProductionDirectionUsesTheProductionHosts) {
     Testing::MessageRecorder messages;
     auto production = fundDouble();
