@@ -118,6 +118,11 @@ public:
     void acLoadCert_elnExecute();
     // The file at Url through the window's proxy; empty after a failure, which is shown.
     QByteArray DownloadCertificate(const QString &Url);
+    // The HTTP exchange of the certificate downloads: Platform::Net::httpExchange by default,
+    // replaced by tests that have no TLS peer.
+    std::function<Platform::Net::HttpResponse(const Platform::Net::HttpRequest &, const Platform::Net::HttpProxy &,
+                                              const Platform::Net::HttpTimeouts &)>
+        certificateExchange = Platform::Net::httpExchange;
 
     // The power-of-attorney header of upload and gateway requests (Raw: the identifier alone) and
     // the hook that puts it into each SendFile request. Raise Exchange::Services::MrpaIdError for
