@@ -57,7 +57,6 @@ QString CutElnText(const QString &text, const QString &open, const QString &clos
 }
 
 void CheckElnAnswerSignature(Exchange::Services::TdmKrvSOAP &krvSoap, const QString &text) {
-    Core::WriteLog(QStringLiteral("dmKrvSOAP.validateSign(res)\r\n  [res] =\r\n") + text);
     QString why;
     if (!krvSoap.validateSign(text, &why)) {
         const QString refused = QStringLiteral("Ошибка! Подпись не валидна.");
@@ -359,6 +358,9 @@ void TfrmGetPrivateLNData20::HTTPRIO_20AfterExecute(const QString &, QByteArray 
     }
     // The signature is checked over the answer as the fund signed it, before any of its text is
     // rewritten.
+    Core::WriteLog(QStringLiteral("TfrmGetPrivateLNData20.HTTPRIO1AfterExecute -> validateResult := "
+                                  "dmKrvSOAP.validateSign(res)\r\n  [res] =\r\n") +
+                   text);
     try {
         CheckElnAnswerSignature(*krvSoap, text);
     } catch (const std::exception &e) {
