@@ -1,6 +1,6 @@
 // A full check of a 2017 report (all 79 ratios, a fresh checker as the editor makes one) over
 // the fixture report with ratios broken on purpose. Aim: well under a millisecond per check.
-#include <report4/common/equal_f4_2017.h>
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <tests/report4/common/json_report_source.h>
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The full row check of the 2017 editor (every row, every rule it takes part in, hints, marks and
 // the log kept in memory) on the fixture report with ratios broken on purpose, beside one run of
 // all 79 ratios by a fresh checker. Aim: the full row check at most 5 times the checker's run.
-#include <report4/common/equal_f4_2017.h>
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <report4/edition2017/tables_2017.h>
 #include <report4/editor/row_checks.h>
 #include <tests/report4/common/json_report_source.h>

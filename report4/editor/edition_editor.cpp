@@ -69,8 +69,9 @@ void TEditionEditor::addGrid(Platform::Ui::DbVerticalGrid *grid) {
 void TEditionEditor::addDetailGrid(ReportDataSet ds, Platform::Ui::DbGrid *grid) { m_detailGrids.emplace_back(ds, grid); }
 
 void TEditionEditor::vgrInsurePaymentsEdited(const QString &row) {
-    if (!findEditorRow(row).isEmpty())
-        AllLogicRelat(findEditorRow(row));
+    const QString found = findEditorRow(row);
+    if (!found.isEmpty() && m_checks)
+        m_checks->RowChanged(found);
 }
 
 void TEditionEditor::AllLogicRelat(const QString &row) {

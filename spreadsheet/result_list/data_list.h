@@ -19,6 +19,11 @@ namespace Spreadsheet::ResultList {
 // an OLE string a QString, Word unsigned short, ShortInt signed char, Currency
 // Platform::Text::Currency, Date QDateTime/QDate, and a Variant array of Variants a QVariantList.
 
+// Message texts the control-ratio checkers put into their result lists, declared once here.
+inline constexpr char16_t kBalanceBrokenText[] = u"Разошелся баланс";
+inline constexpr char16_t kRestNotPreviousText[] = u"Остаток не равен данным прошлого квартала";
+inline constexpr char16_t kAccruedNotWageFundText[] = u"Несоответствие реального начисления расчету по ФОТ";
+
 // Raised for a kind code or a Variant type the list does not store.
 class EConversionError : public std::runtime_error {
 public:

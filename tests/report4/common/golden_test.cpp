@@ -2,7 +2,7 @@
 // ratios broken on purpose against the list of messages reviewed by hand.
 #include "fixture_paths.h"
 
-#include <report4/common/equal_f4_2017.h>
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
 
 #include <QFile>
 
