@@ -411,12 +411,12 @@ Decimal RuleContext::value(const Operand &o, bool count) {
     switch (o.kind) {
     case Operand::Kind::Const: return o.constant;
     case Operand::Kind::Fn: return o.fn(*this);
-    case Operand::Kind::Value: v = checker.GetValue(ReportDataSet::Edit, o.name); break;
-    case Operand::Kind::Cell: v = cellMap().GetCellValue(source, o.table, o.row, o.name, false); break;
-    case Operand::Kind::PrevCell: v = cellMap().GetCellValue(source, o.table, o.row, o.name, true); break;
-    case Operand::Kind::PrevField: v = checker.GetFieldValue(ReportDataSet::Prev, o.name); break;
-    case Operand::Kind::Ske: v = source.skeInfo(reportId(), okved, o.table); break;
-    case Operand::Kind::Summary: v = checker.GetSummaryValue(o.dataSet, o.table); break;
+    case Operand::Kind::Value:
+    case Operand::Kind::Cell:
+    case Operand::Kind::PrevCell:
+    case Operand::Kind::PrevField:
+    case Operand::Kind::Ske:
+    case Operand::Kind::Summary: v = raw(o); break;
     case Operand::Kind::DetailSum: {
         Decimal total;
         if (!source.isOpen(o.dataSet))
@@ -454,25 +454,29 @@ const F4Map &RuleContext::cellMap() const {
     return *map;
 }
 
+QVariant RuleContext::raw(const Operand &o) {
+    switch (o.kind) {
+    case Operand::Kind::Value: return checker.GetValue(ReportDataSet::Edit, o.name);
+    case Operand::Kind::Cell: return cellMap().GetCellValue(source, o.table, o.row, o.name, false);
+    case Operand::Kind::PrevCell: return cellMap().GetCellValue(source, o.table, o.row, o.name, true);
+    case Operand::Kind::PrevField: return checker.GetFieldValue(ReportDataSet::Prev, o.name);
+    case Operand::Kind::Ske: return source.skeInfo(reportId(), okved, o.table);
+    case Operand::Kind::Summary: return checker.GetSummaryValue(o.dataSet, o.table);
+    default: return {};
+    }
+}
+
 QString RuleContext::text(const Operand &o) {
     switch (o.kind) {
-    case Operand::Kind::Value: return textOf(checker.GetValue(ReportDataSet::Edit, o.name));
-    case Operand::Kind::Cell: return textOf(cellMap().GetCellValue(source, o.table, o.row, o.name, false));
-    case Operand::Kind::PrevCell: return textOf(cellMap().GetCellValue(source, o.table, o.row, o.name, true));
-    case Operand::Kind::PrevField: return textOf(checker.GetFieldValue(ReportDataSet::Prev, o.name));
+    case Operand::Kind::Value:
+    case Operand::Kind::Cell:
+    case Operand::Kind::PrevCell:
+    case Operand::Kind::PrevField: return textOf(raw(o));
     default: return CurrToStr(value(o));
     }
 }
 
-QDateTime RuleContext::date(const Operand &o) {
-    switch (o.kind) {
-    case Operand::Kind::Value: return dateOf(checker.GetValue(ReportDataSet::Edit, o.name));
-    case Operand::Kind::Cell: return dateOf(cellMap().GetCellValue(source, o.table, o.row, o.name, false));
-    case Operand::Kind::PrevCell: return dateOf(cellMap().GetCellValue(source, o.table, o.row, o.name, true));
-    case Operand::Kind::PrevField: return dateOf(checker.GetFieldValue(ReportDataSet::Prev, o.name));
-    default: return {};
-    }
-}
+QDateTime RuleContext::date(const Operand &o) { return dateOf(raw(o)); }
 
 void EditionRules::index(int id, Table table, int position) {
     auto it = m_index.find(id);

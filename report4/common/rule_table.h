@@ -433,6 +433,8 @@ struct RuleContext {
     // An operand's value as its text, and as a date-time (invalid for Null or no date).
     QString text(const Operand &o);
     QDateTime date(const Operand &o);
+    // The value as read, before any conversion; invalid for the computed kinds.
+    QVariant raw(const Operand &o);
     // The edition's cell map; an edition without one has no cells to read (a logic error).
     const F4Map &cellMap() const;
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -108,8 +109,15 @@ private:
     static QVariant itemToVariant(const Item &item);
     static Item variantToItem(const QVariant &v);
     static bool keyMatches(const TaggedArg &arg, const Item &item);
+    static bool smallKind(DataKind k);
+    void indexNode(std::list<Node>::iterator it);
+    void rebuildIndex();
 
     std::list<Node> m_nodes;
+    // The entries keyed by one small integer, by that integer: the first of each, so that Locate
+    // of a rule id does not walk the list. Rebuilt after a Delete.
+    std::unordered_map<std::int32_t, std::list<Node>::iterator> m_smallKeys;
+    bool m_indexDirty = false;
     std::list<Node>::iterator m_current = m_nodes.end();
     bool m_eof = true;
     bool m_bof = true;
