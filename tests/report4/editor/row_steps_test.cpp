@@ -314,4 +314,19 @@ TEST(CheckerChoiceTest, TheEntryOfThePeriodAnswersAndNoneAnswersNothing) {
     choice.checkEnded();
 }
 
+TEST(CheckerChoiceTest, WithoutACheckerTheRowChecksAnswerNothingAndClearTheMarks) {
+    FakePeriod source;
+    CheckerChoice choice(source, {{Period::from(2017, 1), makeNamed<2017>, MapEdition::F2017, nullptr}});
+    choice.choose(2016, 4);
+    const F4Map &map = F4Map::forEdition(MapEdition::F2017);
+    FakeMarks marks;
+    TRowChecks checks(marks, choice, map, resolveRules(stepTable(), map));
+    marks.hints["vgrT1R1C2"] = QStringLiteral("[150001]  прежнее");
+    marks.marks["vgrT1R1C2"] = RowMark::Broken;
+    checks.CheckAllRows();
+    EXPECT_EQ(marks.hints.value("vgrT1R1C2"), QString());
+    EXPECT_EQ(marks.mark("vgrT1R1C2"), RowMark::Normal);
+    EXPECT_TRUE(marks.errors.isEmpty());
+}
+
 } // namespace
