@@ -213,7 +213,8 @@ RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
             const bool all = f60 == 1;
             QuietDataSet quiet(src, ReportDataSet::Dogov);
             const int rows = src.rowCount(ReportDataSet::Dogov);
-            const auto disabledOf = [&](int) {
+            // The current contract's base of disabled persons; none without that column.
+            const auto disabledOf = [&] {
                 return r.contractBaseDisabled && !plain
                     ? amountOf(src.fieldValue(ReportDataSet::Dogov, r.contractBaseDisabled)) : Decimal();
             };
@@ -221,7 +222,7 @@ RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
             for (int row = 0; row < rows; ++row) {
                 src.setCurrentRow(ReportDataSet::Dogov, row);
                 fc += amountOf(src.fieldValue(ReportDataSet::Dogov, r.contractBase));
-                fd += disabledOf(row);
+                fd += disabledOf();
             }
             const Decimal own = plain ? base - fc
                 : all                 ? (base - fc) * kSixTenths
@@ -230,7 +231,7 @@ RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
             for (int row = 0; row < rows; ++row) {
                 src.setCurrentRow(ReportDataSet::Dogov, row);
                 const Decimal cr = amountOf(src.fieldValue(ReportDataSet::Dogov, r.contractBase));
-                const Decimal ir = disabledOf(row);
+                const Decimal ir = disabledOf();
                 const Decimal tariff = amountOf(src.fieldValue(ReportDataSet::Dogov, u"MIS_ALL_P"));
                 expected = round4(expected + charged(cr, ir, all) * tariff / kHundred);
             }
