@@ -30,7 +30,9 @@ QString trimControls(const QString &text) {
 }
 
 ResolvedRule resolveRule(int ruleId, const QStringList &rowNames, const Common::F4Map &map) {
-    ResolvedRule rule{ruleId, rowNames, {}, {}, {}};
+    ResolvedRule rule;
+    rule.ruleId = ruleId;
+    rule.rowNames = rowNames;
     QStringList related;
     for (const QString &name : rowNames) {
         rule.upperNames.insert(name.toUpper());
@@ -53,9 +55,13 @@ std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const
             names << (p.rowName ? QString::fromUtf16(p.rowName)
                                 : map.GetCellRowName(p.table, p.row, QStringView(p.column), false));
         // A formula compares the rows themselves: their components take no part.
-        ResolvedRule rule = r.step == RuleStep::Formula || r.step == RuleStep::Direct
-            ? ResolvedRule{r.ruleId, names, {}, {}, {}}
-            : resolveRule(r.ruleId, names, map);
+        ResolvedRule rule;
+        if (r.step == RuleStep::Formula || r.step == RuleStep::Direct) {
+            rule.ruleId = r.ruleId;
+            rule.rowNames = names;
+        } else {
+            rule = resolveRule(r.ruleId, names, map);
+        }
         if (rule.upperNames.isEmpty())
             for (const QString &name : std::as_const(names))
                 rule.upperNames.insert(name.toUpper());
