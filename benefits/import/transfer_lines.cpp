@@ -282,6 +282,9 @@ QString temp1CaseLine(const Temp1MapEntry &entry, const QString &value, const QS
 namespace {
 
 bool isDateName(QStringView name) {
+    // OTHER_CHILD_FLAG_DT and the like are flags about a date, not dates.
+    if (name.contains(u"FLAG"))
+        return false;
     static const QRegularExpression date(QStringLiteral("(^|_)(DT[0-9]?|DATE)(_|$)|^BIRTHDAY$|^DATE[0-9]$"));
     return date.match(name.toString()).hasMatch();
 }
