@@ -157,7 +157,8 @@ void checkFitsColumn(const Field &f, ImportFieldType type, const QString &text, 
             T::ReadOutsideInteger(value.toString(), where, T::IntegerLimits{-32768, 32767, true, 0});
         return;
     case ImportFieldType::Text:
-        if (f.size() > 0)
+        // A text blob holds any length; a CHAR or VARCHAR its characters.
+        if (f.type() == Platform::Db::ColumnInfo::Type::Text && f.size() > 0)
             T::CheckOutsideLength(value.toString(), where, f.size());
         return;
     default: return;
