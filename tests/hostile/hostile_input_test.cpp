@@ -2,6 +2,7 @@
 #include <benefits/import/register_import.h>
 #include <exchange/services/xml_canonical.h>
 #include <platform/dbf/dbf_reader.h>
+#include <platform/net/soap_object.h>
 #include <platform/print/print_error.h>
 #include <platform/print/template.h>
 #include <platform/text/outside_text.h>
