@@ -84,6 +84,9 @@ protected:
     void TearDown() override {
         QDir::setCurrent(m_oldCurrent);
         Editor2017::TearDown();
+        // The signing window lives as long as the registry would keep it; the program's own ends
+        // with the program, this one with the test.
+        delete actions->Windows.instance(Core::WindowKind::MainForm);
         actions.reset();
         Core::DM = nullptr;
     }
