@@ -293,7 +293,7 @@ DbVerticalGrid::DbVerticalGrid(Db::DataSet &dataSet, QWidget *parent)
     });
 }
 
-DbVerticalGrid::~DbVerticalGrid() { m_dataSet->removeObserver(this); }
+DbVerticalGrid::~DbVerticalGrid() { stopObserving(); }
 
 QTreeWidgetItem *DbVerticalGrid::addCategory(const QString &name, const QString &caption, const QString &parentCategory) {
     QTreeWidgetItem *parentItem = parentCategory.isEmpty() ? nullptr : row(parentCategory);

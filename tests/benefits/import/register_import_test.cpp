@@ -101,8 +101,8 @@ TEST(RegisterImportLines, OrderElementsFollowTheLastBenefitTypeRead) {
             << QString::fromUtf16(c.rows).toStdString();
     }
     const QStringList lines = linesOf(QStringLiteral(
-        "<ROW><DOC_TYPE>2</DOC_TYPE><HOLID_ORD_DT>d</HOLID_ORD_DT><HOLID_DT_ST>s</HOLID_DT_ST>"
-        "<HOLID_DT_FN>f</HOLID_DT_FN><HOLID_CH_ORD_NO>c</HOLID_CH_ORD_NO></ROW>"));
+        "<ROW><DOC_TYPE>2</DOC_TYPE><HOLID_ORD_DT>2026-01-15</HOLID_ORD_DT><HOLID_DT_ST>2026-01-16</HOLID_DT_ST>"
+        "<HOLID_DT_FN>2026-06-01</HOLID_DT_FN><HOLID_CH_ORD_NO>c</HOLID_CH_ORD_NO></ROW>"));
     for (const char *name : {"HOLID_ORD_DT", "HOLID_DT_ST", "HOLID_DT_FN"})
         EXPECT_TRUE(lineOf(lines, QLatin1String(name)).contains(u"~ID_ORDER_BER~")) << name;
     EXPECT_TRUE(lineOf(lines, QStringLiteral("HOLID_CH_ORD_NO")).contains(u"~ID_ORDER_POST~"));
@@ -223,8 +223,10 @@ TEST_F(RegisterImport, ARefusedFileLeavesTemp1AndTheTablesAsTheyWere) {
         {"external entity", readFixture(QStringLiteral("register_import/external_entity.xml")), 0, true},
         {"nested entities", readFixture(QStringLiteral("register_import/nested_entities.xml")), 0, true},
         {"not well-formed", oneCase("<AVG_SAL>"), 0, true},
-        {"value the procedure cannot convert", oneCase("<LN_DATE>31.02.2026x</LN_DATE>"),
-         RegisterImportProcedureFailed, false},
+        {"a date that is no date", oneCase("<LN_DATE>31.02.2026</LN_DATE>"), RegisterImportNotLoaded, true},
+        {"a sex the procedure would store as null", oneCase("<GENDER>X</GENDER>"), RegisterImportNotLoaded, true},
+        {"value the procedure cannot convert", oneCase("<LN_TYPE>99999</LN_TYPE>"), RegisterImportProcedureFailed,
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

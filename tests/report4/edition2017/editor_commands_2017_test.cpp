@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -83,12 +84,15 @@ protected:
     void TearDown() override {
         QDir::setCurrent(m_oldCurrent);
         Editor2017::TearDown();
+        // The signing window lives as long as the registry would keep it; the program's own ends
+        // with the program, this one with the test.
+        delete actions->Windows.instance(Core::WindowKind::MainForm);
         actions.reset();
         Core::DM = nullptr;
     }
     // Chooses the file (or cancels with an empty path) in the save dialog once it is shown.
     void answerSave(const QString &path) {
-        auto *timer = new QTimer;
+        auto *timer = new QTimer(QCoreApplication::instance());
         QObject::connect(timer, &QTimer::timeout, [timer, path] {
             if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
                 timer->stop();
@@ -121,6 +125,8 @@ protected:
 
 TEST_F(Commands, YesClosesEditorAndListAndHandsTheFileToSigning) {
     TfrEditF4_2017 &w = open(22, 2017, 3);
+    // The editor closes with delete-on-close, possibly before the command returns.
+    const QPointer<QWidget> alive(&w);
     QWidget list;
     list.show();
     actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
@@ -129,7 +135,7 @@ TEST_F(Commands, YesClosesEditorAndListAndHandsTheFileToSigning) {
     w.FCommands->actCreateXML->trigger();
     EXPECT_TRUE(QFileInfo::exists(target()));
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_FALSE(list.isVisible());
     EXPECT_FALSE(dm.dsF4Edit.isActive());
     EXPECT_EQ(FakeSigning::in, target());
