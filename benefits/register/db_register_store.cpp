@@ -25,6 +25,7 @@ QVariant plain(const Platform::Db::ColumnInfo &column, const QVariant &v) {
 }
 } // namespace
 
+// Every column reaches the writer under its name in capitals, whatever the statement spells.
 QList<QVariantMap> DbRegisterStore::rows(const QString &sql, const QList<std::pair<QString, QVariant>> &params) {
     if (!m_tr.isActive())
         m_tr.start();
@@ -37,7 +38,7 @@ QList<QVariantMap> DbRegisterStore::rows(const QString &sql, const QList<std::pa
     while (!st.eof()) {
         QVariantMap row;
         for (int i = 0; i < st.columnCount(); ++i)
-            row.insert(st.column(i).name, plain(st.column(i), st.value(i)));
+            row.insert(st.column(i).name.toUpper(), plain(st.column(i), st.value(i)));
         out.append(row);
         st.next();
     }

@@ -23,7 +23,8 @@ public:
     virtual ~RegisterStore() = default;
     // The export rows of the cases whose ids are joined by sep, in the order of the list.
     virtual QList<QVariantMap> exportRows(const QString &ids, const QString &sep) = 0;
-    // A case's excluded periods (code_vid_excl, START_DATE, END_DATE, ID_VID_EXCL) by id.
+    // A case's excluded periods (CODE_VID_EXCL, START_DATE, END_DATE, ID_VID_EXCL) by id. Every
+    // store hands its columns under their names in capitals.
     virtual QList<QVariantMap> excludedPeriods(int idHL) = 0;
     // A case's downtime periods (START_DATE, END_DATE, IDLE_AVERAGE) by id.
     virtual QList<QVariantMap> downtimePeriods(int idHL) = 0;
