@@ -25,23 +25,38 @@ QVariant plain(const Platform::Db::ColumnInfo &column, const QVariant &v) {
 }
 } // namespace
 
+DbRegisterStore::DbRegisterStore(Platform::Db::Transaction &transaction) : m_tr(transaction) {}
+
+DbRegisterStore::~DbRegisterStore() = default;
+
+Platform::Db::Statement &DbRegisterStore::statement(const QString &sql) {
+    std::unique_ptr<Platform::Db::Statement> &st = m_statements[sql];
+    if (!st)
+        st = std::make_unique<Platform::Db::Statement>(m_tr, sql);
+    return *st;
+}
+
 // Every column reaches the writer under its name in capitals, whatever the statement spells.
 QList<QVariantMap> DbRegisterStore::rows(const QString &sql, const QList<std::pair<QString, QVariant>> &params) {
     if (!m_tr.isActive())
         m_tr.start();
-    Platform::Db::Statement st(m_tr, sql);
+    Platform::Db::Statement &st = statement(sql);
     for (const auto &[name, value] : params)
         st.setParam(name, value);
     if (!st.execute())
         throw std::runtime_error("statement failed");
     QList<QVariantMap> out;
+    QStringList names;
+    for (int i = 0; i < st.columnCount(); ++i)
+        names << st.column(i).name.toUpper();
     while (!st.eof()) {
         QVariantMap row;
         for (int i = 0; i < st.columnCount(); ++i)
-            row.insert(st.column(i).name.toUpper(), plain(st.column(i), st.value(i)));
+            row.insert(names.at(i), plain(st.column(i), st.value(i)));
         out.append(row);
         st.next();
     }
+    st.close();
     return out;
 }
 
@@ -57,6 +72,29 @@ QList<QVariantMap> DbRegisterStore::exportRows(const QString &ids, const QString
                 {{QStringLiteral("str_id"), ids}, {QStringLiteral("sep"), sep}});
 }
 
+void DbRegisterStore::eachExportRow(const QString &ids, const QString &sep,
+                                    const std::function<void(const QVariantMap &)> &row) {
+    if (!m_tr.isActive())
+        m_tr.start();
+    Platform::Db::Statement &st = statement(QStringLiteral("select pr.* from pr_export_multi_hl_to_xml(:str_id, :sep) pr"));
+    st.setParam(QStringLiteral("str_id"), ids);
+    st.setParam(QStringLiteral("sep"), sep);
+    if (!st.execute())
+        throw std::runtime_error("statement failed");
+    QStringList names;
+    for (int i = 0; i < st.columnCount(); ++i)
+        names << st.column(i).name.toUpper();
+    QVariantMap one;
+    while (!st.eof()) {
+        one.clear();
+        for (int i = 0; i < st.columnCount(); ++i)
+            one.insert(names.at(i), plain(st.column(i), st.value(i)));
+        row(one);
+        st.next();
+    }
+    st.close();
+}
+
 QList<QVariantMap> DbRegisterStore::excludedPeriods(int idHL) {
     return rows(QStringLiteral("select pe.id, pe.id_vid_excl, pe.bdate start_date, pe.edate end_date, "
                                "kl.num code_vid_excl from db_periods_excl pe "
@@ -70,14 +108,32 @@ QList<QVariantMap> DbRegisterStore::downtimePeriods(int idHL) {
                 {{QStringLiteral("id_hl"), idHL}});
 }
 
+// A failing status or batch call counts as a status not held, as the main data module's routines
+// answer it.
 bool DbRegisterStore::fltrStatus(int idHL, const QString &status, int mode) {
-    return Core::GetFltrStatusHL(m_tr, idHL, status, mode);
+    QList<QVariantMap> r;
+    try {
+        r = rows(QStringLiteral("select result from GET_FLTR_STATUS_HL(:ID_HL, :CODE, :MODE)"),
+                 {{QStringLiteral("ID_HL"), idHL}, {QStringLiteral("CODE"), status}, {QStringLiteral("MODE"), mode}});
+    } catch (const std::exception &) {
+        return false;
+    }
+    return !r.isEmpty() && !r.first().value(QStringLiteral("RESULT")).isNull() &&
+           r.first().value(QStringLiteral("RESULT")).toInt() == 1;
 }
 
-void DbRegisterStore::setBatchNo(const QString &batchNo, int idHL) { Core::SetBatchNoToHL(m_tr, batchNo, idHL); }
+void DbRegisterStore::setBatchNo(const QString &batchNo, int idHL) {
+    try {
+        rows(QStringLiteral("select result from set_batchno_to_hl(:ID_HL, :BATCHNO)"),
+             {{QStringLiteral("ID_HL"), idHL}, {QStringLiteral("BATCHNO"), batchNo}});
+    } catch (const std::exception &) {
+    }
+}
 
 void DbRegisterStore::checkRecord(int idHL, int &res, QStringList &errors) {
-    Benefits::CheckHLRecord(m_tr, idHL, res, errors);
+    if (!m_check)
+        m_check = std::make_unique<CheckStatements>(m_tr);
+    Benefits::CheckHLRecord(*m_check, idHL, res, errors);
 }
 
 bool DbRegisterStore::isCalculated(int idHL) {

@@ -23,6 +23,10 @@ public:
     virtual ~RegisterStore() = default;
     // The export rows of the cases whose ids are joined by sep, in the order of the list.
     virtual QList<QVariantMap> exportRows(const QString &ids, const QString &sep) = 0;
+    // The same rows handed to `row` one at a time and then forgotten, so that a long register
+    // is never held whole; by default through exportRows.
+    virtual void eachExportRow(const QString &ids, const QString &sep,
+                               const std::function<void(const QVariantMap &)> &row);
     // A case's excluded periods (CODE_VID_EXCL, START_DATE, END_DATE, ID_VID_EXCL) by id. Every
     // store hands its columns under their names in capitals.
     virtual QList<QVariantMap> excludedPeriods(int idHL) = 0;

@@ -7041,6 +7041,58 @@ end^
 
 SET TERM ; ^
 
+/* Benefit-case classifiers a new database carries whole: the additional causes and regime
+   breaches of a sick-leave certificate, the kinds of excluded periods, the regional coefficients
+   and the conditions of calculation, each row matched by its id. */
+
+/* Additional cause of incapacity and breach of the regime: the codes of the certificate as the
+   order of the Ministry of Health of 23.11.2021 No. 1089н gives them. */
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (17, '017', 'Лечение в специализированном санатории') MATCHING (ID);
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (18, '018', 'Санаторно-курортное лечение в связи с несчастным случаем на производстве в период временной нетрудоспособности (до направления на МСЭ)') MATCHING (ID);
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (19, '019', 'Лечение в клинике научно-исследовательского учреждения (института) курортологии, физиотерапии и реабилитации') MATCHING (ID);
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (20, '020', 'Дополнительный отпуск по беременности и родам') MATCHING (ID);
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (21, '021', 'Заболевание или травма, наступившие вследствие алкогольного, наркотического, токсического опьянения или действий, связанных с таким опьянением') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (23, '23', 'Несоблюдение предписанного режима, самовольный уход из стационара, выезд на лечение в другой административный район без разрешения лечащего врача') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (24, '24', 'Несвоевременная явка на прием к врачу') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (25, '25', 'Выход на работу без выписки') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (26, '26', 'Отказ от направления в учреждение медико-социальной экспертизы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (27, '27', 'Несвоевременная явка в учреждение медико-социальной экспертизы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (28, '28', 'Другие нарушения') MATCHING (ID);
+
+/* Periods for which no temporary-incapacity benefit is granted, numbered as part 1 of article 9
+   of the Federal Law of 29.12.2006 No. 255-ФЗ lists them. */
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (1, '1', 'Период освобождения от работы с полным или частичным сохранением заработной платы или без оплаты') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (2, '2', 'Период отстранения от работы, если за этот период не начисляется заработная плата') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (3, '3', 'Период заключения под стражу или административного ареста') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (4, '4', 'Период проведения судебно-медицинской экспертизы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (5, '5', 'Период простоя') MATCHING (ID);
+
+/* Regional coefficients to wages (article 316 of the Labour Code; the values the government's
+   decisions set for the regions of the North and of the East), the code as the register writes it. */
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (1, '1.1', 'Районный коэффициент 1,1', 1.1) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (2, '1.15', 'Районный коэффициент 1,15', 1.15) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (3, '1.2', 'Районный коэффициент 1,2', 1.2) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (4, '1.25', 'Районный коэффициент 1,25', 1.25) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (5, '1.3', 'Районный коэффициент 1,3', 1.3) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (6, '1.4', 'Районный коэффициент 1,4', 1.4) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (7, '1.5', 'Районный коэффициент 1,5', 1.5) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (8, '1.6', 'Районный коэффициент 1,6', 1.6) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (9, '1.7', 'Районный коэффициент 1,7', 1.7) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (10, '1.8', 'Районный коэффициент 1,8', 1.8) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (11, '2', 'Районный коэффициент 2,0', 2) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (12, '1', 'Без районного коэффициента', 1) MATCHING (ID);
+
+/* Conditions of calculation of the certificate's employer part, codes of the certificate form of
+   the order of the Ministry of Health of 23.11.2021 No. 1089н. */
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (43, '43', 'Право на льготы лицам, пострадавшим от радиационного воздействия') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (45, '45', 'Инвалидность') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (46, '46', 'Трудовой договор заключен на срок менее 6 месяцев') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (47, '47', 'Заболевание или травма наступили в течение 30 календарных дней после прекращения работы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (48, '48', 'Уважительная причина нарушения режима') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (49, '49', 'Заболевание или травма, продолжающиеся свыше 4 месяцев подряд') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (50, '50', 'Заболевание или травма, продолжающиеся свыше 5 месяцев в календарном году') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (51, '51', 'Работа на условиях неполного рабочего времени') MATCHING (ID);
+
 /* The version marker is the script's last statement: a run that stops anywhere before it leaves
    the database reading its old version, so that the update is tried again. */
 SET TERM ^ ;

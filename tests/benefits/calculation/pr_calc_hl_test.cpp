@@ -20,7 +20,8 @@ QString exact(const QVariant &v) {
     return v.isNull() ? QStringLiteral("null") : Platform::Text::VariantToDecimal(v).toString();
 }
 
-// Cases of one person at an ordinary insurer; each test adds its case and reads the answer.
+// Cases of one person at an ordinary insurer; each test adds its case and reads the answer. The
+// regional coefficient 1.15 is the new database's row 2.
 class PrCalcHl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,8 +30,7 @@ protected:
                                "'1234567890', '12001', 'INS')"),
                 QStringLiteral("insert into bd_employes_insur (id, surname) values (11, 'Антонова')"),
                 QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
-                               "type_object_ins) values (21, 11, 501, 1, 5)"),
-                QStringLiteral("insert into kl_region_koeff (id, code, name, val) values (1, '115', '1,15', 1.15)")});
+                               "type_object_ins) values (21, 11, 501, 1, 5)")});
         att.connect(db.params());
     }
 
@@ -112,7 +112,7 @@ TEST_F(PrCalcHl, MaternityStopsAtTheCapsSumOver730) {
 
 TEST_F(PrCalcHl, TheMinimumWageFloorTakesTheRateAndTheRegionalCoefficient) {
     // 19 242 × 24 × 1.15 × 0.5 / 730 = 363.7528… above 200 000 / 730 = 273.97.
-    const Answer a = calc(1, QStringLiteral("base_sum1 = 100000, base_sum2 = 100000, kf_short_day = 0.5, id_region_koeff = 1"));
+    const Answer a = calc(1, QStringLiteral("base_sum1 = 100000, base_sum2 = 100000, kf_short_day = 0.5, id_region_koeff = 2"));
     EXPECT_EQ(a.avgDay, QStringLiteral("363.75"));
     EXPECT_EQ(a.empl, QStringLiteral("1091.25"));
     EXPECT_EQ(a.krv, QStringLiteral("2546.25"));
@@ -191,7 +191,7 @@ TEST_F(PrCalcHl, ChildCarePaysFortyPercentWithinTheNormsByMonth) {
 
 TEST_F(PrCalcHl, ALumpSumAndAMissingNorm) {
     // 24 604.30 × 1.15 = 28294.945 → 28294.95.
-    const Answer birth = calc(4, QStringLiteral("id_region_koeff = 1"));
+    const Answer birth = calc(4, QStringLiteral("id_region_koeff = 2"));
     EXPECT_EQ(birth.result, 1);
     EXPECT_EQ(birth.krv, QStringLiteral("28294.95"));
     const Answer old = calc(4, QStringLiteral("bdate_period = '2014-01-01'"));

@@ -330,8 +330,7 @@ TEST_F(Editor, YearRowsRefuseTheCurrentYearAndFillBaseDays) {
 }
 
 TEST_F(Editor, ExcludedPeriodsAreSavedOnlyInsideTheEditorsRelease) {
-    db.run({QStringLiteral("insert into kl_vid_excl (id, num, name) values (1, '1', 'Отпуск')")});
-    open(1);
+    open(1); // the new database's kind 1 of excluded period
     DataSet &pe = Benefits::excludedPeriods(dm).dsPERIODS_EXCL;
     ASSERT_TRUE(pe.isActive());
     pe.Append();
