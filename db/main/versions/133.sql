@@ -2730,10 +2730,11 @@ begin
   suspend;
 end^
 
-/* The days of the case's paid period (BDATE_PERIOD to EDATE_PERIOD) that lie in one of its
-   excluded periods: each period is clipped to the paid period and a day that two periods hold
-   counts once. A period ending before it starts, or without one of its dates, counts no days;
-   so does every period of a case without its paid period. */
+/* The days of the case that lie in one of its excluded periods, each period clipped to the paid
+   period (BDATE_PERIOD to EDATE_PERIOD) and a day that two periods hold counted once. A case
+   without its paid period clips to its release from work (the earliest release start to the
+   latest release end), and one with neither counts every day of its periods. A period ending
+   before it starts, or without one of its dates, counts no days. */
 CREATE PROCEDURE GET_HL_EXCL_DAYS (ID_HL INTEGER)
 RETURNS (DAYS INTEGER) AS
 declare variable bp date;
@@ -2743,24 +2744,37 @@ declare variable e date;
 declare variable covered date;
 begin
   days = 0;
-  select h.bdate_period, h.edate_period from bd_hl h where h.id = :id_hl into :bp, :ep;
-  if (bp is not null and ep is not null and ep >= bp) then
+  select iif(h.bdate_period is not null and h.edate_period is not null, h.bdate_period,
+             minvalue(coalesce(h.bdate_liberation1, date '9999-12-31'), coalesce(h.bdate_liberation2, date '9999-12-31'),
+                      coalesce(h.bdate_liberation3, date '9999-12-31'))),
+         iif(h.bdate_period is not null and h.edate_period is not null, h.edate_period,
+             maxvalue(coalesce(h.edate_liberation1, date '0001-01-01'), coalesce(h.edate_liberation2, date '0001-01-01'),
+                      coalesce(h.edate_liberation3, date '0001-01-01')))
+    from bd_hl h where h.id = :id_hl into :bp, :ep;
+  if (bp = date '9999-12-31' or ep = date '0001-01-01') then
   begin
-    /* The periods by their start: the days after the last day counted so far are new. */
-    covered = dateadd(-1 day to bp);
-    for select maxvalue(p.bdate, :bp), minvalue(p.edate, :ep)
-          from db_periods_excl p
-         where p.id_hl = :id_hl and p.bdate is not null and p.edate is not null
-           and p.edate >= p.bdate and p.edate >= :bp and p.bdate <= :ep
-         order by p.bdate
-          into :b, :e do
+    bp = date '1900-01-01';
+    ep = date '2999-12-31';
+  end
+  if (bp is null or ep is null or ep < bp) then
+  begin
+    suspend;
+    exit;
+  end
+  /* The periods by their start: the days after the last day counted so far are new. */
+  covered = dateadd(-1 day to bp);
+  for select maxvalue(p.bdate, :bp), minvalue(p.edate, :ep)
+        from db_periods_excl p
+       where p.id_hl = :id_hl and p.bdate is not null and p.edate is not null
+         and p.edate >= p.bdate and p.edate >= :bp and p.bdate <= :ep
+       order by p.bdate
+        into :b, :e do
+  begin
+    if (b <= covered) then b = dateadd(1 day to covered);
+    if (e >= b) then
     begin
-      if (b <= covered) then b = dateadd(1 day to covered);
-      if (e >= b) then
-      begin
-        days = days + (e - b + 1);
-        covered = e;
-      end
+      days = days + (e - b + 1);
+      covered = e;
     end
   end
   suspend;

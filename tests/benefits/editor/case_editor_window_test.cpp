@@ -344,7 +344,9 @@ TEST_F(Editor, ExcludedPeriodsAreSavedOnlyInsideTheEditorsRelease) {
     pe.Post();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from db_periods_excl where id_hl = 1 and bdate = '2024-03-05'")).toInt(),
               1);
-    EXPECT_EQ(pe.FieldByName(QStringLiteral("VID_EXCL")).asString(), QStringLiteral("Отпуск"));
+    EXPECT_EQ(pe.FieldByName(QStringLiteral("VID_EXCL")).asString(),
+              QStringLiteral("Период освобождения от работы с полным или частичным сохранением заработной платы или "
+                             "без оплаты"));
     // With no editor open a period is never saved.
     Benefits::SetCaseEditor(nullptr);
     pe.Append();
