@@ -95,6 +95,15 @@ void DbRegisterStore::eachExportRow(const QString &ids, const QString &sep,
     st.close();
 }
 
+// The export procedure's rows are the listed cases that exist, in the order of the list; their
+// LN_CODE and SURNAME are the case's number and the person's surname as it cuts them.
+QList<QVariantMap> DbRegisterStore::exportKeys(const QString &ids, const QString &sep) {
+    return rows(QStringLiteral("select h.id, substring(h.number from 1 for 12) ln_code, "
+                               "substring(e.surname from 1 for 64) surname from pr_split_ids(:str_id, :sep) l "
+                               "join bd_hl h on h.id = l.id left join bd_employes_insur e on e.id = h.id_employes_new"),
+                {{QStringLiteral("str_id"), ids}, {QStringLiteral("sep"), sep}});
+}
+
 QList<QVariantMap> DbRegisterStore::excludedPeriods(int idHL) {
     return rows(QStringLiteral("select pe.id, pe.id_vid_excl, pe.bdate start_date, pe.edate end_date, "
                                "kl.num code_vid_excl from db_periods_excl pe "

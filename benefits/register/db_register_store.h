@@ -28,6 +28,7 @@ public:
     QList<QVariantMap> exportRows(const QString &ids, const QString &sep) override;
     void eachExportRow(const QString &ids, const QString &sep,
                        const std::function<void(const QVariantMap &)> &row) override;
+    QList<QVariantMap> exportKeys(const QString &ids, const QString &sep) override;
     QList<QVariantMap> excludedPeriods(int idHL) override;
     QList<QVariantMap> downtimePeriods(int idHL) override;
     bool fltrStatus(int idHL, const QString &status, int mode) override;

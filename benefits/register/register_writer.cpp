@@ -51,6 +51,17 @@ void RegisterStore::eachExportRow(const QString &ids, const QString &sep,
         row(r);
 }
 
+QList<QVariantMap> RegisterStore::exportKeys(const QString &ids, const QString &sep) {
+    QList<QVariantMap> keys;
+    eachExportRow(ids, sep, [&keys](const QVariantMap &r) {
+        QVariantMap k;
+        for (const char *name : {"ID", "LN_CODE", "SURNAME"})
+            k.insert(QLatin1String(name), r.value(QLatin1String(name)));
+        keys.append(k);
+    });
+    return keys;
+}
+
 QVariant RuleValue(const ElementRule &rule, const RowContext &c) {
     if (rule.derive)
         return rule.derive(c);
@@ -291,13 +302,9 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
     // The first pass keeps of each row only its key and names; the writing pass reads the rows
     // again one at a time.
     QList<RowKey> keys;
-    QVariantMap firstRow;
     try {
-        m_env.store->eachExportRow(ids, sep, [&](const QVariantMap &r) {
-            if (keys.isEmpty())
-                firstRow = r;
+        for (const QVariantMap &r : m_env.store->exportKeys(ids, sep))
             keys.append({r.value(QStringLiteral("ID")).toInt(), fieldText(r, "LN_CODE"), fieldText(r, "SURNAME")});
-        });
     } catch (const std::exception &e) {
         if (m_env.message)
             m_env.message(QStringLiteral("Ошибка :") + QString::fromUtf8(e.what()) + QStringLiteral("\r\n") +
@@ -353,13 +360,16 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
             m_env.store->deleteBatchRows(batchName.mid(2).chopped(batchName.endsWith(u':') ? 1 : 0));
         }
         if (count != 0) {
-            Platform::Xml::XmlElement &root = doc.setDocumentElement(QStringLiteral("ROWSET"));
-            for (const auto &[name, value] : RootAttributes(profile, firstRow))
-                root.setAttribute(name, value);
             out = std::make_unique<StreamedFile>(fileName);
-            out->write(doc.openingBytes());
             const auto idOf = [](const QVariantMap &r) { return r.value(QStringLiteral("ID")).toInt(); };
             m_env.store->eachExportRow(ids, sep, [&](const QVariantMap &r) {
+                // The start tag carries the insurer of the first export row.
+                if (!doc.documentElement()) {
+                    Platform::Xml::XmlElement &root = doc.setDocumentElement(QStringLiteral("ROWSET"));
+                    for (const auto &[name, value] : RootAttributes(profile, r))
+                        root.setAttribute(name, value);
+                    out->write(doc.openingBytes());
+                }
                 const QString docType = fieldText(r, "DOC_TYPE");
                 if (docType == u"6")
                     return;

@@ -27,6 +27,9 @@ public:
     // is never held whole; by default through exportRows.
     virtual void eachExportRow(const QString &ids, const QString &sep,
                                const std::function<void(const QVariantMap &)> &row);
+    // Of the same rows only ID, LN_CODE and SURNAME, for the passes before the writing; by
+    // default through eachExportRow.
+    virtual QList<QVariantMap> exportKeys(const QString &ids, const QString &sep);
     // A case's excluded periods (CODE_VID_EXCL, START_DATE, END_DATE, ID_VID_EXCL) by id. Every
     // store hands its columns under their names in capitals.
     virtual QList<QVariantMap> excludedPeriods(int idHL) = 0;

@@ -6967,7 +6967,11 @@ end^
 /* Turns the lines in TEMP1 into benefit cases: the lines from each BATCH_NO line up to the next
    one make one case, in the order the lines were stored; lines before the first BATCH_NO (the
    header of a register file) make none. RESULT is the id of the last case made, null when the
-   lines hold none. An error stops the whole conversion; the caller rolls back. */
+   lines hold none. An error stops the whole conversion; the caller rolls back.
+   Only the lines numbered from the session's TEMP1_FIRST_LINE on are read (all when it is not
+   set): the program's store of transfer lines sets it to the first line it writes, so that the
+   lines of earlier imports of the session, and what their removal leaves behind until the
+   transaction ends, are never read again. */
 CREATE OR ALTER PROCEDURE PR_INSERT_TEMP1
 RETURNS (RESULT INTEGER) AS
 declare variable line varchar(4000);
@@ -6977,20 +6981,21 @@ declare variable first_line bigint;
 declare variable last_line bigint;
 declare variable last_type varchar(10);
 declare variable id integer;
+declare variable low bigint;
 begin
   result = null;
   first_line = null;
+  last_line = null;
   last_type = null;
-  /* A last row without a line closes the last case. */
+  low = coalesce(cast(rdb$get_context('USER_SESSION', 'TEMP1_FIRST_LINE') as bigint), 0);
   for select t.text0, t.line_no from temp1 t
-      union all select null, null from rdb$database
-      order by 2 nulls last
+       where t.line_no >= :low
+       order by t.line_no
       into :line, :line_no do
   begin
     nm = null;
-    if (line_no is not null) then
-      select result from pr_temp1_field(:line, 1) into :nm;
-    if (line_no is null or nm = 'BATCH_NO') then
+    select result from pr_temp1_field(:line, 1) into :nm;
+    if (nm = 'BATCH_NO') then
     begin
       if (first_line is not null) then
       begin
@@ -7000,6 +7005,12 @@ begin
       first_line = line_no;
     end
     last_line = line_no;
+  end
+  /* The end of the lines closes the last case. */
+  if (first_line is not null) then
+  begin
+    select c.id, c.doc_type from pr_insert_temp1_case(:first_line, :last_line, :last_type) c into :id, :last_type;
+    result = id;
   end
   suspend;
 end^
