@@ -311,10 +311,9 @@ TEST_P(RegisterRoundTrip, ExportOfTheImportedCasesIsTheFile) {
     // The journal's check is of the 1.7.7 layout; an older file goes to the import unchecked.
     if (QLatin1String(GetParam().version) != u"177")
         hooks.check = nullptr;
-    // The codes of the files that a new database's classifiers lack: the regional coefficient
-    // and the kinds of a birth document.
-    for (const char *sql : {"insert into kl_region_koeff (id, code, name, val) values (1, '1', 'без', 1)",
-                            "insert into kl_type_doc_child_birthday (id, code, name) values (1, '01', 'Свидетельство')",
+    // The codes of the files that a new database's classifiers lack: the kinds of a birth
+    // document.
+    for (const char *sql : {"insert into kl_type_doc_child_birthday (id, code, name) values (1, '01', 'Свидетельство')",
                             "insert into kl_type_doc_child_birthday (id, code, name) values (2, '35', 'Иной')"}) {
         Statement seed(tr, QLatin1String(sql));
         ASSERT_TRUE(seed.execute()) << sql;
