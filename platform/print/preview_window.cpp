@@ -12,11 +12,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -125,7 +127,12 @@ PreviewWindow::PreviewWindow(const PreparedReport &document, QWidget *parent)
 
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setCurrentPage(v - 1); });
     connect(m_zoomBox, &QComboBox::activated, this, &PreviewWindow::zoomChosen);
-    resize(900, 1000);
+    // A page's height where the screen has it, never more than the screen's free area (the
+    // window manager's frame and the task bar keep their room).
+    QSize size(900, 1000);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    resize(size);
     updateState();
 }
 

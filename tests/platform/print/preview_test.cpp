@@ -16,6 +16,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 using namespace Platform::Print;
@@ -39,6 +42,10 @@ PreparedReport threePages() {
 TEST(PreviewWindow, PagesAndZoom) {
     const PreparedReport doc = threePages();
     PreviewWindow window(doc);
+    // It opens within the screen's free area.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window.width(), area.width());
+    EXPECT_LE(window.height(), area.height());
     EXPECT_EQ(window.currentPage(), 0);
     window.setCurrentPage(2);
     EXPECT_EQ(window.currentPage(), 2);
