@@ -1,6 +1,9 @@
 #include <tests/report4/edition2017/editor_2017_fixture.h>
 
+#include <core/data/run_state.h>
 #include <core/shell/main_data_module_actions.h>
+#include <core/util/delivered_settings.h>
+#include <core/util/ini_values.h>
 #include <core/shell/shell_open.h>
 #include <core/shell/window_interfaces.h>
 #include <platform/print/output.h>
@@ -40,14 +43,29 @@ TEST(Commands2017, TemplatesAndPasswordFollowThePeriod) {
         {2017, 3, "4krv_2017_3kv.vpt", "4krv_2017_3_3kv.vpt", "4krv_2017_3kv.vpt", "4KRV_2017_3kv.xls", "7qzt_8363_9ry"},
         {2018, 1, "4krv_2017_3kv.vpt", "4krv_2017_3_3kv.vpt", "4krv_2017_3kv.vpt", "4KRV_2017_3kv.xls", "7qzt_8363_9ry"},
     };
+    // The passwords are the delivered settings, written into a store that lacks them; a value
+    // already set is kept.
+    Core::TIniValues settings(QStringLiteral("Software\\DeliveredTest"));
+    settings.WriteString(QStringLiteral("DesignPassword2017"), QStringLiteral("own"));
+    Core::WriteDeliveredSettings(settings);
+    EXPECT_EQ(settings.ReadString(QStringLiteral("DesignPassword2017"), {}), QStringLiteral("own"));
+    settings.WriteString(QStringLiteral("DesignPassword2017"), QString());
+    settings.WriteString(QStringLiteral("DesignPassword2017_3kv"), QString());
+    Core::WriteDeliveredSettings(settings);
+    EXPECT_TRUE(settings.ReadString(QStringLiteral("DesignPassword2017"), QStringLiteral("x")).isEmpty())
+        << "an empty value is the administrator's and stays";
     for (const auto &c : cases) {
         const auto p = periodCommands2017(c.year, c.quarter);
-        EXPECT_EQ(p.firstTemplate, QLatin1String(c.first)) << c.year << c.quarter;
-        EXPECT_EQ(p.secondTemplate, QLatin1String(c.second)) << c.year << c.quarter;
+        EXPECT_EQ(p.printTemplates, (QStringList{QLatin1String(c.first), QLatin1String(c.second)})) << c.year << c.quarter;
         EXPECT_EQ(p.designTemplate, QLatin1String(c.design)) << c.year << c.quarter;
         EXPECT_EQ(p.spreadsheetTemplate, QLatin1String(c.sheet)) << c.year << c.quarter;
-        EXPECT_EQ(p.defaultPassword, QLatin1String(c.password)) << c.year << c.quarter;
+        EXPECT_FALSE(p.passwordSetting.isEmpty()) << c.year << c.quarter;
     }
+    Core::TIniValues fresh(QStringLiteral("Software\\DeliveredTest\\Fresh"));
+    Core::WriteDeliveredSettings(fresh);
+    for (const auto &c : cases)
+        EXPECT_EQ(fresh.ReadString(periodCommands2017(c.year, c.quarter).passwordSetting, {}), QLatin1String(c.password))
+            << c.year << c.quarter;
     EXPECT_NE(periodCommands2017(2017, 1).passwordSetting, periodCommands2017(2017, 4).passwordSetting);
 }
 
@@ -180,6 +198,12 @@ TEST_F(Commands, ACancelledDialogOrAMissingValueLeavesNoFileAndAsksNothing) {
 }
 
 TEST_F(Commands, TheDesignerOpensThePeriodsTemplateOnlyForItsPassword) {
+    // The program's settings as a new installation has them.
+    Core::AppSettings = std::make_unique<Core::TIniValues>(QStringLiteral("Software\\DesignerTest"));
+    Core::WriteDeliveredSettings(*Core::AppSettings);
+    struct Reset {
+        ~Reset() { Core::AppSettings.reset(); }
+    } reset;
     TfrEditF4_2017 &w = open(22, 2017, 3);
     QDir(programDir.path()).mkpath(QStringLiteral("TEMPLATE"));
     QFile f(QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE/4krv_2017_3kv.vpt")));
@@ -211,6 +235,22 @@ TEST_F(Commands, TheDesignerOpensThePeriodsTemplateOnlyForItsPassword) {
     w.FCommands->actFRDesign->trigger();
     EXPECT_EQ(opened.size(), 1) << "a missing template opens nothing";
     EXPECT_TRUE(messages.texts().isEmpty());
+    // A password setting without a value opens nothing and says why; no password is asked.
+    Core::AppSettings->WriteString(w.FCommands->periodCommands().passwordSetting, QString());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    typed = QString();
+    bool asked = false;
+    w.FCommands->askPassword = [&](QString &password) {
+        asked = true;
+        password = typed;
+        return true;
+    };
+    messages.answer(Id::Ok);
+    w.FCommands->actFRDesign->trigger();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Пароль дизайнера не задан в настройках.")});
     Core::setShellOpener(previous);
 }
 
