@@ -113,13 +113,19 @@ protected:
         auto *timer = new QTimer(QCoreApplication::instance());
         QObject::connect(timer, &QTimer::timeout, [timer, path] {
             if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
                 if (path.isEmpty()) {
+                    timer->stop();
+                    timer->deleteLater();
                     d->reject();
                     return;
                 }
+                // The dialog may still be reading the folder it opened on, which puts its proposed
+                // name back: accept only once it holds the chosen file.
                 d->selectFile(path);
+                if (d->selectedFiles().value(0) != path)
+                    return;
+                timer->stop();
+                timer->deleteLater();
                 QMetaObject::invokeMethod(d, "accept");
             }
         });
