@@ -7,10 +7,13 @@
 #include <updater/util/quick_mail.h>
 
 #include <platform/db/attachment.h>
+#include <platform/db/services.h>
+#include <platform/db/staged_restore.h>
 #include <platform/db/script_runner.h>
 #include <platform/db/transaction.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +75,12 @@ public:
     QString BackupServer;
     QString BackupDatabase;
     QString BackupPassword;
+    // What the restore checks the restored file against: the rows of every table the backup
+    // wrote, and the task's version when the backup was made (−1 when it could not be read).
+    Platform::Db::TableRows BackupRows;
+    int BackupVersion = -1;
+    // A server's backup was restored and checked once already, right after it was made.
+    bool BackupVerified = false;
     // The client library found at the last open; empty when none was found.
     QString ClientLibrary;
     // The database of the last open: server with its ":" (empty for a local one), caption and
@@ -194,6 +203,9 @@ private:
     QString taskDisplayName(int task);
     void runTaskScript(const QString &script);
     bool reconnect();
+    Platform::Db::RestoreCheck restoreCheck() const;
+    bool verifyServerBackup();
+    QFile::Permissions outputMode() const;
 
     IUpdateSink &m_sink;
     Platform::Db::Attachment m_db;
