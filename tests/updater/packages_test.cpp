@@ -150,6 +150,8 @@ TEST_F(PackageTest, HostileArchivesAreRefusedWhole) {
         {"zip_wrong_password.zip", "неверный пароль архива"},
         {"zip_truncated.zip", "файл не является zip-архивом или обрезан"},
         {"zip_damaged_entry.zip", "архив повреждён"}, // its first file is sound
+        {"zip_entry_twice.zip", "имя \"twice.upd\" встречается в архиве дважды"},
+        {"zip_entry_size.zip", "размер файла архива \"size.upd\" не совпадает с заявленным"},
     };
     const QString update = engine->UpdateDir;
     for (const auto &c : cases) {
