@@ -2,6 +2,7 @@
 // brought to the current schema by the packages of the build, a failing package leaves it as it
 // was, and hostile packages or a backup that cannot be written change nothing.
 #include "answer_questions.h"
+#include "package_signing.h"
 #include "schema_snapshot.h"
 
 #include <core/data/main_data_module.h>
@@ -78,8 +79,8 @@ protected:
     void copyPackages(const QList<int> &versions = {}) const {
         for (int v = 121; v <= Db::kMainSchemaVersion; ++v)
             if (versions.isEmpty() || versions.contains(v))
-                ASSERT_TRUE(QFile::copy(kBinary + QStringLiteral("/bin/Update/update_%1.zip").arg(v),
-                                        update + QStringLiteral("/update_%1.zip").arg(v)));
+                ASSERT_TRUE(Testing::CopyPackage(kBinary + QStringLiteral("/bin/Update/update_%1.zip").arg(v),
+                                                 update + QStringLiteral("/update_%1.zip").arg(v)));
     }
     // A package made by the build's packer from a script of our own.
     void pack(int version, const QString &script) const {
@@ -91,7 +92,7 @@ protected:
         f.close();
         QProcess packer;
         packer.start(kBinary + QStringLiteral("/tools/update_packer/velgor_update_packer"),
-                     {update, QStringLiteral("2"), path});
+                     {QStringLiteral("--key"), Testing::PackageSigningKey(), update, QStringLiteral("2"), path});
         ASSERT_TRUE(packer.waitForFinished());
         ASSERT_EQ(packer.exitCode(), 0) << packer.readAllStandardError().toStdString();
     }
@@ -207,6 +208,8 @@ TEST_F(LibraryStartup, HostilePackagesChangeNothing) {
         copyPackages({121});
         ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/tests/updater/fixtures/") + QLatin1String(name),
                                 update + QStringLiteral("/") + QLatin1String(name)));
+        // Signed, so that it is the archive itself that is refused.
+        Testing::SignPackageFile(update + QStringLiteral("/") + QLatin1String(name));
         const size_t shownBefore = messages.shown().size();
         start();
         // The error reaches the start-up's error trap, which ends the program.

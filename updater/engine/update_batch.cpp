@@ -1,6 +1,7 @@
 // The batch of updates: every pending update of the current task in run order.
 #include "update_engine.h"
 
+#include "package_signature.h"
 #include "update_globals.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@ const QString kBatchFailed =
     QStringLiteral(" ВНИМАНИЕ: В ПРОЦЕССЕ ОБНОВЛЕНИЯ ПРОИЗОШЛИ ОШИБКИ.\r ОБРАТИТЕСЬ ЗА ПОМОЩЬЮ К РАЗРАБОТЧИКАМ СИСТЕМЫ.");
 const QString kCancelled = QStringLiteral(" ОБНОВЛЕНИЕ ПРЕРВАНО ПОЛЬЗОВАТЕЛЕМ.");
 const QString kNotConnected = QStringLiteral("Ошибка подключение к базе данных.");
+const QString kDevelopmentBuild =
+    QStringLiteral("Сборка для разработки: принимаются пакеты обновления, подписанные ключом разработки.");
 const QString kNotRestored = QStringLiteral(
     "База данных НЕ восстановлена из резервной копии и осталась частично обновлённой. Резервная копия: %1");
 const QString kNoBackup = QStringLiteral("Резервная копия не создана: обновление не выполняется.");
@@ -38,6 +41,8 @@ QString messageOfPtr(const std::exception_ptr &failure) {
 
 int UpdateEngine::RunBatch() {
     WriteLog(ApplicationName);
+    if (IsDevelopmentBuild())
+        WriteLog(kDevelopmentBuild);
     bool cancel = false;
     bool ok = true;
     int result = 0;

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +57,11 @@ public:
     qint32 CurrentTask = 0;
     QStringList ScriptParams; // name "#" value
     QStringList HostedUsers;  // user "=" password
+
+    // Off (always in the library): only signed packages are unpacked and only the descriptors they
+    // brought are listed (package_signature.h). On: every archive and bare descriptor of the update
+    // folder counts, as the engine's own tests of descriptors use it.
+    bool AcceptUnsignedPackages = false;
 
     // Fixed values.
     const QString StartDir;
@@ -212,6 +218,8 @@ private:
     Platform::Db::Transaction m_tr;
     QStringList m_taskNames;
     bool m_unpackDirMade = false;
+    // The files the signed packages of this object brought into the unpack folder.
+    QSet<QString> m_packagedFiles;
     // The connection's own user while an operation runs as another one.
     Platform::Db::ConnectParams m_remembered;
     QString m_switchedUser;
