@@ -3,11 +3,16 @@
 #include "output.h"
 #include "print_error.h"
 
+#include <platform/settings/registry.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -79,6 +84,10 @@ PreviewWindow::PreviewWindow(const PreparedReport &document, QWidget *parent)
     layout->addWidget(bar);
 
     m_print = bar->addAction(QStringLiteral("Печать..."), this, &PreviewWindow::askPrint);
+    askPdfPath = [](QWidget *parent, const QString &startPath) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить в PDF"), startPath,
+                                            QStringLiteral("Файлы PDF (*.pdf)"));
+    };
     m_pdf = bar->addAction(QStringLiteral("Сохранить в PDF..."), this, &PreviewWindow::askSavePdf);
     bar->addSeparator();
     m_first = bar->addAction(QStringLiteral("<<"), this, [this] { setCurrentPage(0); });
@@ -189,9 +198,35 @@ void PreviewWindow::updateState() {
             m_zoomBox->setCurrentIndex(i);
 }
 
+namespace {
+
+const QString PreviewName = QStringLiteral("frmPreview");
+const QString PdfFolderValue = QStringLiteral("PdfFolder");
+
+// A name that any file system takes: the characters that Windows and Linux refuse, control
+// characters included, become "_", and so do leading and trailing blanks and dots.
+QString fileNameOf(QString name) {
+    for (QChar &c : name)
+        if (c.unicode() < 32 || QStringView(u"<>:\"/\\|?*").contains(c))
+            c = u'_';
+    name = name.trimmed();
+    while (name.endsWith(u'.'))
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
 bool PreviewWindow::saveAsPdf(const QString &path) {
     try {
         writePdf(m_document, path, windowTitle());
+        try {
+            Platform::Settings::Registry reg;
+            if (reg.openKey(Platform::Ui::layoutKey(PreviewName), true))
+                reg.writeString(PdfFolderValue, QFileInfo(path).absolutePath());
+        } catch (const Platform::Settings::RegistryError &) {
+            // The folder is a convenience; the file is saved all the same.
+        }
         return true;
     } catch (const PrintError &e) {
         Platform::Ui::ShowMessageBox(e.message(), QStringLiteral("Внимание"),
@@ -200,9 +235,31 @@ bool PreviewWindow::saveAsPdf(const QString &path) {
     }
 }
 
+
+QString lastPdfFolder() {
+    try {
+        Platform::Settings::Registry reg;
+        if (reg.openKey(Platform::Ui::layoutKey(PreviewName), false) && reg.valueExists(PdfFolderValue))
+            return reg.readString(PdfFolderValue);
+    } catch (const Platform::Settings::RegistryError &) {
+    }
+    return {};
+}
+
+QString PreviewWindow::proposedPdfPath() const {
+    QString folder = lastPdfFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = fileNameOf(m_proposedName.isEmpty() ? windowTitle() : m_proposedName);
+    if (name.isEmpty())
+        name = QStringLiteral("report");
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    return QDir(folder).filePath(name);
+}
+
 void PreviewWindow::askSavePdf() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить в PDF"), QString(),
-                                                QStringLiteral("Файлы PDF (*.pdf)"));
+    QString path = askPdfPath(this, proposedPdfPath());
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -226,10 +283,12 @@ void PreviewWindow::askPrint() {
     }
 }
 
-void showPreview(const PreparedReport &document, const QString &caption, QWidget *parent) {
+void showPreview(const PreparedReport &document, const QString &caption, QWidget *parent,
+                 const QString &proposedName) {
     PreviewWindow window(document, parent);
     if (!caption.isEmpty())
         window.setWindowTitle(caption);
+    window.setProposedFileName(proposedName);
     window.exec();
 }
 

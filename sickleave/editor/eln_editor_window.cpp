@@ -104,12 +104,12 @@ const Row kRows[] = {
     {"", "Дата 2", "EDATE_PERMIT", Kind::Date, Always, false, nullptr},
     {"", "№ путевки", "NUMBER_PERMIT", Kind::Text, Always, false, nullptr},
     {"", "ОГРН санатория или клиники НИИ", "OGRNSANATORIUM", Kind::Text, Always, false, nullptr},
-    {"по уходу", "возраст (лет)", "AGE_YEAR_REL_1", Kind::Text, V11, false, nullptr},
-    {"", "возраст (мес)", "AGE_MONTH_REL_1", Kind::Text, V11, false, nullptr},
+    {"по уходу", "возраст (лет/мес)", "AGE_YEAR_REL_1", Kind::Text, V11, false, nullptr},
+    {"", "", "AGE_MONTH_REL_1", Kind::Text, V11, false, nullptr},
     {"", "родственная связь", "CODE1REL", Kind::Text, V11, false, nullptr},
     {"", "ФИО члена семьи, за которым осуществляется уход", "REL1NAME", Kind::Text, V11, false, nullptr},
-    {"", "возраст (лет)", "AGE_YEAR_REL_2", Kind::Text, V11, false, nullptr},
-    {"", "возраст (мес)", "AGE_MONTH_REL_2", Kind::Text, V11, false, nullptr},
+    {"", "возраст (лет/мес)", "AGE_YEAR_REL_2", Kind::Text, V11, false, nullptr},
+    {"", "", "AGE_MONTH_REL_2", Kind::Text, V11, false, nullptr},
     {"", "родственная связь", "CODE2REL", Kind::Text, V11, false, nullptr},
     {"", "ФИО члена семьи, за которым осуществляется уход", "REL2NAME", Kind::Text, V11, false, nullptr},
     {"", "Поставлена на учет в ранние сроки беременности (до 12 недель)", "ISEARLYPERIOD", Kind::Radio, Always, false,
@@ -642,7 +642,8 @@ void TfrmELNEdit::actPrintELNExecute() {
     if (showPrint)
         showPrint(document);
     else
-        Platform::Print::showPreview(document, QStringLiteral("Печать ЭЛН"), this);
+        Platform::Print::showPreview(document, QStringLiteral("Печать ЭЛН"), this,
+                                     QStringLiteral("ЭЛН ") + m_dm.dsELNEdit.FieldByName(QStringLiteral("NUMBER")).asString());
 }
 
 void TfrmELNEdit::elnToKRVClick() {
