@@ -4,6 +4,8 @@
 #include <platform/db/error.h>
 #include <platform/settings/registry.h>
 #include <platform/db/attachment.h>
+#include <platform/db/staged_restore.h>
+#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
@@ -247,6 +249,35 @@ int OtherUserAttachments(Platform::Db::Attachment &attachment) {
     return q.FieldValue(QStringLiteral("VAL")).toInt();
 }
 
+namespace {
+
+// A restored file counts only when it opens, reads a schema version and holds the rows the
+// restore reported for every table.
+void checkRestored(const Platform::Db::ServiceParams &service, const QString &path, const Platform::Db::TableRows &rows) {
+    Platform::Db::ConnectParams p;
+    p.database = service.server.isEmpty() ? path : service.server + QLatin1Char(':') + path;
+    p.user = service.user;
+    p.password = service.password;
+    Platform::Db::checkRestoredDatabase(p, rows, [](Platform::Db::Attachment &restored) {
+        Platform::Db::Transaction tr(restored);
+        Platform::Db::Statement find(tr, QStringLiteral("select trim(rdb$procedure_name) from rdb$procedures where "
+                                                        "rdb$procedure_name in ('GET_SALARY_VER', 'F4_GET_VER') order by 1 desc"));
+        find.execute();
+        if (find.eof())
+            throw Platform::Db::Error(QStringLiteral("Восстановленная база данных не прошла проверку: нет версии схемы"));
+        const QString procedure = find.value(0).toString();
+        find.close();
+        Platform::Db::Statement version(tr, QStringLiteral("select ver from ") + procedure);
+        version.execute();
+        if (version.eof() || version.value(0).toInt() <= 0)
+            throw Platform::Db::Error(QStringLiteral("Восстановленная база данных не прошла проверку: нет версии схемы"));
+        version.close();
+        tr.commit();
+    });
+}
+
+} // namespace
+
 bool TfrRestoreDB::replaceMainDatabase(const QString &staged) {
     if (m_setup.releaseMainDatabase)
         m_setup.releaseMainDatabase();
@@ -269,9 +300,11 @@ bool TfrRestoreDB::replaceMainDatabase(const QString &staged) {
     ro.pageSize = 8192;
     ro.replace = true;
     ro.useAllSpace = true;
-    Platform::Db::restoreDatabase(m_setup.service, eRestoreFile->text(), target, ro, [this](const QString &l) {
-        log(l);
-    });
+    const Platform::Db::TableRows rows =
+        Platform::Db::restoreDatabase(m_setup.service, eRestoreFile->text(), target, ro, [this](const QString &l) {
+            log(l);
+        });
+    checkRestored(m_setup.service, target, rows);
     return true;
 }
 
@@ -308,6 +341,8 @@ void TfrRestoreDB::Restore() {
     RestoreFileName = backupFile;
     const QString shownTarget = replacing ? m_setup.mainDatabase : target;
     Platform::Ui::WaitCursor cursor;
+    // A file of that name before the restore is not the restore's to remove (a staging file is).
+    const bool targetExisted = !replacing && QFileInfo::exists(target);
     try {
         Platform::Db::RestoreOptions ro;
         ro.pageSize = 8192;
@@ -316,17 +351,22 @@ void TfrRestoreDB::Restore() {
         ro.useAllSpace = true;
         log(QStringLiteral("**************** Начат процесс восстановления: ") + backupFile + kStars);
         log(QString());
-        Platform::Db::restoreDatabase(m_setup.service, backupFile, target, ro, [this](const QString &l) {
-            log(l);
-            QCoreApplication::processEvents();
-        });
+        const Platform::Db::TableRows rows =
+            Platform::Db::restoreDatabase(m_setup.service, backupFile, target, ro, [this](const QString &l) {
+                log(l);
+                QCoreApplication::processEvents();
+            });
+        // The main database is untouched until the restored file has passed the check.
+        checkRestored(m_setup.service, target, rows);
         if (replacing)
             replaceMainDatabase(target);
         log(QString());
         log(QStringLiteral("**************** Восстановление закончено: ") + shownTarget + kStars);
     } catch (const std::exception &e) {
-        if (replacing)
-            QFile::remove(target); // the staging file of a failed restore is not a database
+        // The file of a failed or refused restore is not a database: the service may have left a
+        // part of one under the target's name.
+        if (m_setup.service.server.isEmpty() && !targetExisted)
+            QFile::remove(target);
         m_serviceActive = true;
         btRun->setEnabled(false);
         updateRun();

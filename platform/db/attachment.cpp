@@ -56,6 +56,32 @@ void Attachment::disconnect() {
     m_handle = nullptr;
 }
 
+void Attachment::dropDatabase() {
+    if (!m_handle)
+        throw Error(QStringLiteral("Нет соединения с базой данных."));
+    const auto transactions = m_transactions;
+    for (Transaction *t : transactions)
+        t->attachmentClosing();
+    Status st;
+    m_handle->dropDatabase(&st);
+    st.check();
+    m_handle = nullptr;
+}
+
+int Attachment::pageSize() const {
+    if (!m_handle)
+        throw Error(QStringLiteral("Нет соединения с базой данных."));
+    Status st;
+    const unsigned char items[] = {isc_info_page_size, isc_info_end};
+    unsigned char buffer[64] = {};
+    m_handle->getInfo(&st, sizeof(items), items, sizeof(buffer), buffer);
+    st.check();
+    if (buffer[0] != isc_info_page_size)
+        return 0;
+    const int length = int(isc_portable_integer(buffer + 1, 2));
+    return int(isc_portable_integer(buffer + 3, short(length)));
+}
+
 int Attachment::databaseDialect() const {
     if (!m_handle)
         throw Error(QStringLiteral("Нет соединения с базой данных."));

@@ -48,6 +48,11 @@ public:
     int clientDialect() const { return m_params.dialect; }
     // The database's own SQL dialect, as the engine reports it.
     int databaseDialect() const;
+    // The database's page size in bytes, as the engine reports it.
+    int pageSize() const;
+    // Deletes the attached database (ending every transaction on it) and leaves this object
+    // disconnected. Throws DbError when the engine refuses, attached as before.
+    void dropDatabase();
     // The engine's id of this attachment (CURRENT_CONNECTION); runs its own short transaction.
     qint64 currentConnection();
 

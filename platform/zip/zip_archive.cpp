@@ -151,6 +151,14 @@ std::optional<quint32> ZipReader::unixModeAt(int index) const {
     return quint32(attributes >> 16);
 }
 
+std::optional<qint64> ZipReader::sizeAt(int index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_state->zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    return qint64(st.size);
+}
+
 qint64 ZipReader::readTo(int index, QIODevice &out, qint64 maxBytes) const {
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen_index(m_state->zip, zip_uint64_t(index), 0),
                                                           &zip_fclose);

@@ -66,6 +66,8 @@ public:
     QString nameAtUtf8OrCp866(int index) const;
     // The entry's Unix mode (type and permission bits) when a Unix archiver wrote it.
     std::optional<quint32> unixModeAt(int index) const;
+    // The uncompressed size the archive declares for the entry, when it declares one.
+    std::optional<qint64> sizeAt(int index) const;
     // Streams the entry into out and returns the bytes written; raises ZipError with TooLarge once
     // more than maxBytes would be written, OutputFailed when out refuses bytes.
     qint64 readTo(int index, QIODevice &out, qint64 maxBytes) const;

@@ -7,6 +7,7 @@
 
 #include <tests/support_db/db_fixture.h>
 
+#include <QFile>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,38 @@ TEST(MainSchemaVersions, TheBuiltDatabaseHasEveryObjectOfTheManifest) {
     att.connect(db.params());
     EXPECT_EQ(schemaVersion(att), Db::kMainSchemaVersion);
     expectObjectsOf(att, Db::kMainSchemaVersion);
+}
+
+} // namespace
+
+namespace {
+
+// The version marker is the last statement of each version script and the only one that names
+// the version procedure: a script that stops anywhere before its end leaves the database reading
+// its old version, so that the update is tried again.
+TEST(MainSchemaVersions, EachScriptSetsItsVersionByItsLastStatement) {
+    for (int v = Db::kMainBaselineVersion + 1; v <= Db::kMainSchemaVersion; ++v) {
+        SCOPED_TRACE(v);
+        QFile file(QStringLiteral(VELGOR_MAIN_VERSIONS_DIR "/%1.sql").arg(v));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::vector<Platform::Db::ScriptStatement> statements = Platform::Db::splitScript(file.readAll());
+        int last = -1;
+        std::vector<int> marking;
+        for (int i = 0; i < int(statements.size()); ++i) {
+            const Platform::Db::ScriptStatement &s = statements[size_t(i)];
+            if (s.kind == Platform::Db::ScriptStatement::Kind::SetTerm)
+                continue;
+            last = i;
+            if (QString::fromUtf8(s.bytes).toUpper().contains(QLatin1String("GET_SALARY_VER")))
+                marking.push_back(i);
+        }
+        ASSERT_EQ(marking.size(), 1u);
+        EXPECT_EQ(marking.front(), last);
+        const QString marker = QString::fromUtf8(statements[size_t(last)].bytes).simplified();
+        EXPECT_TRUE(marker.startsWith(QLatin1String("CREATE OR ALTER PROCEDURE GET_SALARY_VER"), Qt::CaseInsensitive))
+            << marker.toStdString();
+        EXPECT_TRUE(marker.contains(QStringLiteral("ver = %1;").arg(v))) << marker.toStdString();
+    }
 }
 
 } // namespace

@@ -101,6 +101,45 @@ TEST_F(BackupTest, ADamagedBackupLeavesTheDatabaseAsItWas) {
     EXPECT_FALSE(QFileInfo::exists(db.path() + QStringLiteral(".restoring")));
 }
 
+// A real backup, cut at several lengths, is refused by the restore and the database stays as the
+// update left it; the backup and the log have the database file's mode.
+TEST_F(BackupTest, ACutRealBackupIsRefusedAndTheDatabaseIsUntouched) {
+    QFile::setPermissions(db.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    engine->CurrentTask = 2;
+    QFile::setPermissions(engine->LogFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(engine->LogFile);
+    ASSERT_TRUE(engine->MakeBackup());
+    EXPECT_EQ(QFile::permissions(engine->BackupFile), QFile::permissions(db.path()));
+    EXPECT_EQ(QFile::permissions(engine->LogFile) | QFileDevice::WriteOwner, QFile::permissions(db.path()));
+    EXPECT_FALSE(engine->BackupRows.isEmpty());
+    EXPECT_EQ(engine->BackupVersion, 120);
+    engine->RunScriptText("SET NAMES UTF8;\nupdate SETTINGS set VAL = 'после' where NAME = 'MARK';\n", dir.path());
+    QFile whole(engine->BackupFile);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    const QString backup = engine->BackupFile;
+    for (const double part : {0.3, 0.8, 0.97}) {
+        SCOPED_TRACE(part);
+        engine->BackupFile = dir.filePath(QStringLiteral("cut.fbk"));
+        QFile cut(engine->BackupFile);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write(bytes.left(qsizetype(bytes.size() * part)));
+        cut.close();
+        EXPECT_THROW(engine->RestoreFromBackup(), Platform::Db::Error);
+        EXPECT_EQ(mark(db.path()), QStringLiteral("после"));
+        EXPECT_FALSE(QFileInfo::exists(db.path() + QStringLiteral(".restoring")));
+    }
+    // A whole backup whose rows differ from what the backup reported is refused too.
+    engine->BackupFile = backup;
+    engine->BackupRows[QStringLiteral("SETTINGS")] += 1;
+    EXPECT_THROW(engine->RestoreFromBackup(), Platform::Db::Error);
+    EXPECT_EQ(mark(db.path()), QStringLiteral("после"));
+    engine->BackupRows[QStringLiteral("SETTINGS")] -= 1;
+    engine->RestoreFromBackup();
+    EXPECT_EQ(mark(db.path()), QStringLiteral("до"));
+}
+
 TEST_F(BackupTest, BackupDirIsMadeAndHoldsTheDatedNames) {
     engine->BackupDir = dir.filePath(QStringLiteral("backups/2014"));
     ASSERT_TRUE(engine->MakeBackup());

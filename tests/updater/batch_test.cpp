@@ -157,6 +157,48 @@ TEST_F(BatchTest, AFailureInTheMiddleIsRestoredFromTheBackupOfTheBatch) {
         << logLines().join(QLatin1Char('\n')).toStdString();
 }
 
+// A batch whose restore fails too does not end as an ordinary failure: the caller hears that the
+// database was not restored and where its backup is.
+TEST_F(BatchTest, AFailedRestoreReachesTheCallerWithTheBackupsPlace) {
+    engine->CreateBackup = true;
+    engine->AutoRestore = true;
+    engine->BackupDir = dir.filePath(QStringLiteral("backup"));
+    versioned(100, 101, {QStringLiteral("insert into NO_SUCH_TABLE values (1);")});
+    // The backup is cut once the update has failed.
+    engine->OnUpdateError = [this](const QString &) {
+        QFile f(engine->BackupFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.resize(f.size() / 2);
+    };
+    try {
+        engine->RunBatch();
+        ADD_FAILURE() << "the failed restore was not reported";
+    } catch (const Platform::Db::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("База данных НЕ восстановлена из резервной копии")));
+        EXPECT_TRUE(e.message().contains(engine->BackupFile)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(Updater::Silent);
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("100-101")}); // as the failed update left it
+}
+
+// A single update whose backup was asked for and failed runs nothing.
+TEST_F(BatchTest, ASingleUpdateWithoutItsBackupRunsNothing) {
+    engine->CreateBackup = true;
+    engine->AutoRestore = true;
+    engine->BatchMode = false;
+    const QString blocker = write(QStringLiteral("not-a-folder"), {QStringLiteral("x")}, work);
+    engine->BackupDir = blocker + QStringLiteral("/backup");
+    versioned(100, 101);
+    Updater::Silent = true;
+    ASSERT_EQ(engine->BuildUpdateList(2, -1), 1);
+    ASSERT_TRUE(engine->CheckUpdate(0, true));
+    EXPECT_EQ(engine->RunUpdate(), 1);
+    EXPECT_FALSE(engine->BackupMade);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(version(), QStringList{QStringLiteral("100")});
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Резервная копия не создана: обновление не выполняется.")));
+}
+
 // A backup that was asked for and could not be made runs no update: nothing could undo it.
 TEST_F(BatchTest, ABackupThatCannotBeWrittenRunsNoUpdate) {
     engine->CreateBackup = true;

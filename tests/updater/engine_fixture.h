@@ -77,6 +77,8 @@ protected:
         QDir().mkpath(work + QStringLiteral("/Update"));
         QDir::setCurrent(work);
         EngineTest::SetUp();
+        // These tests are about descriptors and archives as such; signatures have tests of their own.
+        engine->AcceptUnsignedPackages = true;
         setLibrarySetting(Updater::PackagePasswordSetting, QString());
         setLibrarySetting(Updater::SupportAddressSetting, QString());
     }

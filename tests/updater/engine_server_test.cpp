@@ -31,8 +31,24 @@ TEST_F(RemoteEngineTest, ARemoteDatabaseIsBackedUpByItsServerAndNotCopied) {
     EXPECT_EQ(engine->BackupDatabase, db.path());
     EXPECT_EQ(engine->BackupFile, db.folder() + QStringLiteral("/test_12.05.2014_10.30.fbk"));
     EXPECT_TRUE(QFileInfo::exists(engine->BackupFile));
+    // The server's backup was restored once and checked, and the scratch database is gone.
+    EXPECT_TRUE(engine->BackupVerified);
+    EXPECT_FALSE(QFileInfo::exists(db.path() + QStringLiteral(".trial")));
+
+    // The database is brought back from it as it was.
+    engine->RunScriptText("create table MADE_LATER (A integer);\n", db.folder());
+    const auto hasLater = [&] {
+        Platform::Db::Attachment att;
+        att.connect(db.params());
+        Platform::Db::Transaction tr(att);
+        Platform::Db::Statement st(tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'MADE_LATER'"));
+        st.execute();
+        return st.value(0).toInt() == 1;
+    };
+    ASSERT_TRUE(hasLater());
     engine->RestoreFromBackup();
     EXPECT_EQ(sink.statusHistory.last(), QStringLiteral(" ВОССТАНОВЛЕНИЕ БАЗЫ ДАННЫХ УСПЕШНО ЗАВЕРШЕНО."));
+    EXPECT_FALSE(hasLater());
 }
 
 } // namespace

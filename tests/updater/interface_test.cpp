@@ -1,6 +1,9 @@
 // The built library through its exports and interface alone: what it shows of itself, reference
 // counting, the edge cases of its slots and of a batch.
 #include "answer_questions.h"
+#include "package_signing.h"
+
+#include <platform/zip/zip_archive.h>
 
 #include <core/data/updater_interface.h>
 #include <platform/db/statement.h>
@@ -62,12 +65,18 @@ protected:
         return QStringLiteral("create or alter procedure GET_SALARY_VER returns (VER smallint) as begin ver = %1; "
                               "suspend; end").arg(version);
     }
+    // The update folder the library works in now: the unpack folder once a package was found.
+    QString currentUpdateDir() const { return text(u->GetUpdateDir()); }
+    // A descriptor in a signed package "<name>.zip" of its own, in the current update folder.
     void descriptor(const QString &name, const QStringList &header, const QStringList &body) const {
-        QFile f(update + QLatin1Char('/') + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(cp((QStringList{QStringLiteral("[HEADER]"), QStringLiteral("TASK=2")} + header +
-                    QStringList{QStringLiteral("[OPERATION]")} + body)
-                       .join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        const QByteArray bytes = cp((QStringList{QStringLiteral("[HEADER]"), QStringLiteral("TASK=2")} + header +
+                                     QStringList{QStringLiteral("[OPERATION]")} + body)
+                                        .join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        const QString zipPath = currentUpdateDir() + QLatin1Char('/') + name + QStringLiteral(".zip");
+        Platform::Zip::ZipWriter zip(zipPath);
+        zip.addBytes(name, bytes, {});
+        zip.commit();
+        Testing::SignPackageFile(zipPath);
     }
     void versioned(int from, int to, const QString &name = {}, const QStringList &extra = {}) const {
         descriptor(name.isEmpty() ? QStringLiteral("%1.upd").arg(to) : name,
@@ -185,7 +194,8 @@ TEST_F(LibraryInterface, APendingCheckErrorRunsNothingAndOnlyTheLastUpdateErrorH
     EXPECT_EQ(u->RunUpdate(), 1);
     EXPECT_EQ(u->RunBatch(), 1);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("ran")});
-    QFile::remove(update + QStringLiteral("/v.upd"));
+    QFile::remove(currentUpdateDir() + QStringLiteral("/v.upd.zip"));
+    QFile::remove(currentUpdateDir() + QStringLiteral("/v.upd"));
 
     QStringList first, second, connect;
     u->SetOnUpdateError({&updateError, &first});

@@ -2,6 +2,7 @@
 // brought to the current schema by the packages of the build, a failing package leaves it as it
 // was, and hostile packages or a backup that cannot be written change nothing.
 #include "answer_questions.h"
+#include "package_signing.h"
 #include "schema_snapshot.h"
 
 #include <core/data/main_data_module.h>
@@ -78,8 +79,8 @@ protected:
     void copyPackages(const QList<int> &versions = {}) const {
         for (int v = 121; v <= Db::kMainSchemaVersion; ++v)
             if (versions.isEmpty() || versions.contains(v))
-                ASSERT_TRUE(QFile::copy(kBinary + QStringLiteral("/bin/Update/update_%1.zip").arg(v),
-                                        update + QStringLiteral("/update_%1.zip").arg(v)));
+                ASSERT_TRUE(Testing::CopyPackage(kBinary + QStringLiteral("/bin/Update/update_%1.zip").arg(v),
+                                                 update + QStringLiteral("/update_%1.zip").arg(v)));
     }
     // A package made by the build's packer from a script of our own.
     void pack(int version, const QString &script) const {
@@ -91,7 +92,7 @@ protected:
         f.close();
         QProcess packer;
         packer.start(kBinary + QStringLiteral("/tools/update_packer/velgor_update_packer"),
-                     {update, QStringLiteral("2"), path});
+                     {QStringLiteral("--key"), Testing::PackageSigningKey(), update, QStringLiteral("2"), path});
         ASSERT_TRUE(packer.waitForFinished());
         ASSERT_EQ(packer.exitCode(), 0) << packer.readAllStandardError().toStdString();
     }
@@ -207,6 +208,8 @@ TEST_F(LibraryStartup, HostilePackagesChangeNothing) {
         copyPackages({121});
         ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/tests/updater/fixtures/") + QLatin1String(name),
                                 update + QStringLiteral("/") + QLatin1String(name)));
+        // Signed, so that it is the archive itself that is refused.
+        Testing::SignPackageFile(update + QStringLiteral("/") + QLatin1String(name));
         const size_t shownBefore = messages.shown().size();
         start();
         // The error reaches the start-up's error trap, which ends the program.
@@ -220,6 +223,60 @@ TEST_F(LibraryStartup, HostilePackagesChangeNothing) {
         EXPECT_EQ(version(), 120);
         expectSame(Testing::SchemaSnapshot(db.params()), before);
     }
+}
+
+// Version 133's own script fails late, after the place where its version marker once stood. With a
+// support address and no mail program, the hosted batch shows no box (none is answered here:
+// one would hang the test), restores the database first and only then offers its log, and the
+// database comes back whole: every row, the generators, the page size, the old version.
+TEST_F(LibraryStartup, AFailureLateInTheLastScriptBringsTheDatabaseBackWhole) {
+    QList<int> earlier;
+    for (int v = 121; v < Db::kMainSchemaVersion; ++v)
+        earlier << v;
+    copyPackages(earlier);
+    QFile real(QStringLiteral(VELGOR_SOURCE_DIR "/db/main/versions/%1.sql").arg(Db::kMainSchemaVersion));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    QString script = QString::fromUtf8(real.readAll());
+    const qsizetype marker = script.lastIndexOf(QStringLiteral("SET TERM ^ ;"));
+    ASSERT_GT(marker, script.size() / 2);
+    script.insert(marker, QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1);\n"));
+    pack(Db::kMainSchemaVersion, script);
+    // The library keeps its settings where its own copy of the settings layer looks: the
+    // folder of VELGOR_SETTINGS_DIR.
+    QTemporaryDir librarySettings;
+    qputenv("VELGOR_SETTINGS_DIR", librarySettings.path().toLocal8Bit());
+    {
+        const QString testRoot = Platform::Settings::settingsRoot();
+        Platform::Settings::setSettingsRoot(librarySettings.path());
+        Platform::Settings::Registry settings;
+        settings.openKey(QStringLiteral("Software\\Quovell\\QVModules\\QVUpdate"), true);
+        settings.writeString(QStringLiteral("SupportEmail"), QStringLiteral("support@example.org"));
+        Platform::Settings::setSettingsRoot(testRoot);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", program.path().toLocal8Bit()); // no mail program to be found
+    const QStringList before = Testing::SchemaSnapshot(db.params());
+    const int pageSize = [&] {
+        Platform::Db::Attachment att;
+        att.connect(db.params());
+        return att.pageSize();
+    }();
+    start();
+    qputenv("PATH", path);
+    qunsetenv("VELGOR_SETTINGS_DIR");
+    EXPECT_TRUE(Core::DBUpdateFailed);
+    EXPECT_TRUE(watch.log.contains(QStringLiteral("Обновление с версии %1 до %2").arg(Db::kMainSchemaVersion - 1).arg(Db::kMainSchemaVersion)));
+    const QString log = logText();
+    const qsizetype restored = log.indexOf(QStringLiteral("База данных из резервной копии восстановлена."));
+    EXPECT_GE(restored, 0) << log.toStdString();
+    EXPECT_GT(log.indexOf(QStringLiteral("Письмо с описанием ошибки не отправлено")), restored) << log.toStdString();
+    EXPECT_FALSE(messages.texts().join(QLatin1Char('\n')).contains(QStringLiteral("Письмо")));
+    dm.reset();
+    EXPECT_EQ(version(), 120);
+    expectSame(Testing::SchemaSnapshot(db.params()), before);
+    Platform::Db::Attachment att;
+    att.connect(db.params());
+    EXPECT_EQ(att.pageSize(), pageSize);
 }
 
 TEST_F(LibraryStartup, ABackupThatCannotBeWrittenRunsNoUpdate) {

@@ -1,10 +1,13 @@
 // Update packages: descriptor headers, run order and the version chain, the update list, the
 // archives of the update folder and the unpack folder.
 #include "engine_fixture.h"
+#include "package_signing.h"
 
 #include <updater/engine/backup_utils.h>
 
 #include <QDate>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -120,6 +123,65 @@ TEST_F(PackageTest, ArchivesAreUnpackedIntoTheDatedFolderWhichBecomesTheUpdateFo
     EXPECT_FALSE(QFileInfo::exists(engine->UnpackDir));
 }
 
+// Only a package signed with the built-in key is unpacked; an unsigned one, one signed with
+// another key and one changed after signing are refused before anything is unpacked, and a
+// descriptor that no signed package brought is not listed.
+TEST_F(PackageTest, OnlySignedPackagesAreUnpackedAndOnlyTheirDescriptorsListed) {
+    if (Testing::PackageSigningKey().isEmpty())
+        GTEST_SKIP() << "the build signs no packages";
+    engine->AcceptUnsignedPackages = false;
+    const QString update = engine->UpdateDir;
+    QTemporaryDir keys;
+    const QString otherKey = keys.filePath(QStringLiteral("other.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                                              QStringLiteral("ed25519"), QStringLiteral("-out"), otherKey});
+    ASSERT_TRUE(openssl.waitForFinished());
+    ASSERT_EQ(openssl.exitCode(), 0);
+    const QString refused = QStringLiteral("Пакет обновления «package_plain.zip» не подписан или изменён и не будет установлен.");
+    const std::function<void(const QString &)> unsignedCases[] = {
+        [](const QString &) {},
+        [&](const QString &zip) { Testing::SignPackageFile(zip, otherKey); },
+        [](const QString &zip) {
+            Testing::SignPackageFile(zip);
+            QFile f(zip);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+            f.seek(0);
+            f.write(bytes);
+        },
+    };
+    int n = 0;
+    for (const auto &prepare : unsignedCases) {
+        SCOPED_TRACE(n++);
+        const QString zip = copyFixture(QStringLiteral("package_plain.zip"));
+        prepare(zip);
+        try {
+            engine->BuildUpdateList(2, -1);
+            ADD_FAILURE() << "unpacked";
+        } catch (const Platform::Db::Error &e) {
+            EXPECT_EQ(e.message(), refused);
+        }
+        EXPECT_EQ(engine->UpdateDir, update);
+        EXPECT_FALSE(QFileInfo::exists(engine->UnpackDir));
+        QFile::remove(zip);
+        QFile::remove(Updater::SignatureFileOf(zip));
+    }
+    // A bare descriptor beside a signed package: the package's descriptor alone is listed.
+    write(QStringLiteral("bare.upd"), {QStringLiteral("[HEADER]"), QStringLiteral("TASK=2"),
+                                       QStringLiteral("BEGINVERSION=1"), QStringLiteral("ENDVERSION=2")});
+    EXPECT_EQ(engine->BuildUpdateList(2, -1), 0); // no package: the bare one is not listed
+    Testing::SignPackageFile(copyFixture(QStringLiteral("package_plain.zip")));
+    write(QStringLiteral("bare.upd"), {QStringLiteral("[HEADER]"), QStringLiteral("TASK=2"),
+                                       QStringLiteral("BEGINVERSION=1"), QStringLiteral("ENDVERSION=2")},
+          engine->UnpackDir);
+    ASSERT_EQ(engine->BuildUpdateList(2, -1), 1);
+    EXPECT_EQ(QFileInfo(Updater::UpdateList[0].FileName).fileName(), QStringLiteral("plain.upd"));
+    EXPECT_TRUE(logLines().contains(
+        QStringLiteral("Файл обновления «bare.upd» не входит в подписанный пакет обновления и не будет установлен.")));
+}
+
 TEST_F(PackageTest, TheArchivesPasswordIsTheLibrarysSetting) {
     copyFixture(QStringLiteral("package_with_password.zip"));
     try {
@@ -150,6 +212,8 @@ TEST_F(PackageTest, HostileArchivesAreRefusedWhole) {
         {"zip_wrong_password.zip", "неверный пароль архива"},
         {"zip_truncated.zip", "файл не является zip-архивом или обрезан"},
         {"zip_damaged_entry.zip", "архив повреждён"}, // its first file is sound
+        {"zip_entry_twice.zip", "имя \"twice.upd\" встречается в архиве дважды"},
+        {"zip_entry_size.zip", "размер файла архива \"size.upd\" не совпадает с заявленным"},
     };
     const QString update = engine->UpdateDir;
     for (const auto &c : cases) {

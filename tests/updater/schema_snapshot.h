@@ -13,7 +13,9 @@ namespace Testing {
 // The schema of a database and the rows of its tables as lines of text, for comparing two
 // databases: tables and columns (type, length, scale, nullability, default, character set),
 // indexes (uniqueness, segments or expression), procedures (parameters, source), triggers,
-// generators, and every row of every table. The updater's own objects (SYS$...) are left out, and
+// generators with their values, views (source), exceptions (message), check constraints (source),
+// foreign keys (segments, referenced table, update and delete rules), grants, and every row of
+// every table. The updater's own objects (SYS$...) are left out, and
 // names the engine makes up (RDB$...) are replaced by what they stand for.
 inline QStringList SchemaSnapshot(const Platform::Db::ConnectParams &params) {
     Platform::Db::Attachment att;
@@ -68,10 +70,48 @@ inline QStringList SchemaSnapshot(const Platform::Db::ConnectParams &params) {
                          "coalesce(t.rdb$trigger_inactive, 0), t.rdb$trigger_source from rdb$triggers t "
                          "where coalesce(t.rdb$system_flag, 0) = 0 and coalesce(t.rdb$relation_name, '') not starting "
                          "with 'SYS$' order by 1"));
-    query(QStringLiteral("generator "),
-          QStringLiteral("select g.rdb$generator_name from rdb$generators g where coalesce(g.rdb$system_flag, 0) = 0 "
-                         "and g.rdb$generator_name not starting with 'SYS$' and g.rdb$generator_name not starting "
-                         "with 'RDB$' order by 1"));
+    QStringList generators;
+    {
+        Platform::Db::Statement st(tr, QStringLiteral(
+            "select trim(g.rdb$generator_name) from rdb$generators g where coalesce(g.rdb$system_flag, 0) = 0 "
+            "and g.rdb$generator_name not starting with 'SYS$' and g.rdb$generator_name not starting "
+            "with 'RDB$' order by 1"));
+        for (st.execute(); !st.eof(); st.next())
+            generators << st.value(0).toString();
+    }
+    for (const QString &g : std::as_const(generators))
+        query(QStringLiteral("generator ") + g + QLatin1Char(' '),
+              QStringLiteral("select gen_id(\"%1\", 0) from rdb$database").arg(g));
+    query(QStringLiteral("view "),
+          QStringLiteral("select r.rdb$relation_name, r.rdb$view_source from rdb$relations r where ") + userRelations +
+              QStringLiteral(" and r.rdb$view_blr is not null order by 1"));
+    query(QStringLiteral("exception "),
+          QStringLiteral("select e.rdb$exception_name, e.rdb$message from rdb$exceptions e "
+                         "where coalesce(e.rdb$system_flag, 0) = 0 order by 1"));
+    query(QStringLiteral("check "),
+          QStringLiteral("select rc.rdb$relation_name, "
+                         "case when rc.rdb$constraint_name starting with 'INTEG_' then '' else rc.rdb$constraint_name end, "
+                         "t.rdb$trigger_source from rdb$relation_constraints rc "
+                         "join rdb$check_constraints cc on cc.rdb$constraint_name = rc.rdb$constraint_name "
+                         "join rdb$triggers t on t.rdb$trigger_name = cc.rdb$trigger_name and t.rdb$trigger_type = 1 "
+                         "where rc.rdb$constraint_type = 'CHECK' and rc.rdb$relation_name not starting with 'SYS$' "
+                         "order by 1, 3, 2"));
+    query(QStringLiteral("foreign key "),
+          QStringLiteral("select rc.rdb$relation_name, "
+                         "case when rc.rdb$constraint_name starting with 'INTEG_' then '' else rc.rdb$constraint_name end, "
+                         "(select list(trim(s.rdb$field_name), ',') from (select s2.rdb$field_name from rdb$index_segments "
+                         "s2 where s2.rdb$index_name = rc.rdb$index_name order by s2.rdb$field_position) s), "
+                         "uq.rdb$relation_name, ref.rdb$update_rule, ref.rdb$delete_rule "
+                         "from rdb$relation_constraints rc "
+                         "join rdb$ref_constraints ref on ref.rdb$constraint_name = rc.rdb$constraint_name "
+                         "join rdb$relation_constraints uq on uq.rdb$constraint_name = ref.rdb$const_name_uq "
+                         "where rc.rdb$relation_name not starting with 'SYS$' order by 1, 3, 2"));
+    query(QStringLiteral("grant "),
+          QStringLiteral("select p.rdb$user, p.rdb$user_type, p.rdb$privilege, coalesce(p.rdb$grant_option, 0), "
+                         "p.rdb$relation_name, p.rdb$object_type, coalesce(p.rdb$field_name, '') from rdb$user_privileges p "
+                         "where p.rdb$relation_name not starting with 'RDB$' and p.rdb$relation_name not starting with "
+                         "'MON$' and p.rdb$relation_name not starting with 'SEC$' and p.rdb$relation_name not starting "
+                         "with 'SYS$' and p.rdb$user not starting with 'SYS$' order by 1, 2, 3, 4, 5, 6, 7"));
     QStringList tables;
     {
         Platform::Db::Statement st(tr, QStringLiteral("select trim(r.rdb$relation_name) from rdb$relations r where ") +

@@ -2,6 +2,7 @@
 // page, the buttons of a hosted open, and no closing while the engine works.
 #include <updater/ui/update_window.h>
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,6 +12,20 @@
 namespace {
 
 using Updater::TfrmUpdate;
+
+// The window names the application while it is shown; closed or gone, the host's name is back.
+TEST(UpdateWindow, TheHostsDisplayNameIsBackWhenTheWindowCloses) {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Программа хоста"));
+    {
+        Updater::TfrmUpdate window;
+        window.show();
+        EXPECT_NE(QGuiApplication::applicationDisplayName(), QStringLiteral("Программа хоста"));
+        window.close();
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Программа хоста"));
+        window.show();
+    }
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Программа хоста"));
+}
 
 TEST(UpdateWindow, ShowsTheRunsLogAndStatusOnItsFinishPage) {
     TfrmUpdate w;

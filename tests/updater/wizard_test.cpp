@@ -2,6 +2,7 @@
 // "updusers.txt" with their protected passwords, and the page flow of "Далее >" and "< Назад"
 // over a registered copy of a version-120 database and the build's packages.
 #include "engine_fixture.h"
+#include "package_signing.h"
 #include "schema_snapshot.h"
 
 #include <db/main/manifest.h>
@@ -152,8 +153,8 @@ protected:
 
     void copyPackages(int from, int to) const {
         for (int v = from; v <= to; ++v)
-            ASSERT_TRUE(QFile::copy(kBinary + QStringLiteral("/bin/Update/update_%1.zip").arg(v),
-                                    work + QStringLiteral("/Update/update_%1.zip").arg(v)));
+            ASSERT_TRUE(Testing::CopyPackage(kBinary + QStringLiteral("/bin/Update/update_%1.zip").arg(v),
+                                             work + QStringLiteral("/Update/update_%1.zip").arg(v)));
     }
     void pack(int version, const QString &script) const {
         const QString path = dir.filePath(QStringLiteral("%1.sql").arg(version));
@@ -163,7 +164,8 @@ protected:
         f.close();
         QProcess packer;
         packer.start(kBinary + QStringLiteral("/tools/update_packer/velgor_update_packer"),
-                     {work + QStringLiteral("/Update"), QStringLiteral("2"), path});
+                     {QStringLiteral("--key"), Testing::PackageSigningKey(), work + QStringLiteral("/Update"),
+                      QStringLiteral("2"), path});
         ASSERT_TRUE(packer.waitForFinished());
         ASSERT_EQ(packer.exitCode(), 0) << packer.readAllStandardError().toStdString();
     }

@@ -1,14 +1,18 @@
 // Makes the program's update packages from the schema's version scripts:
 //
-//   velgor_update_packer <update folder> <task> <version script N.sql>...
+//   velgor_update_packer [--key <private key>] <update folder> <task> <version script N.sql>...
 //
 // For each script N.sql one archive "update_N.zip" in the update folder holds one descriptor
 // "N.upd": task <task>, from version N−1 to N, one operation whose EXECUTE section is the script,
 // in windows-1251. The archives' password comes from the environment variable
-// VELGOR_PACKAGE_PASSWORD (empty or unset: unencrypted). A script that windows-1251 cannot hold,
+// VELGOR_PACKAGE_PASSWORD (empty or unset: unencrypted). With --key each archive is signed with
+// that Ed25519 private key (PEM): "update_N.zip.sig" beside it holds the signature of its bytes,
+// which the updater library checks before it unpacks anything; without a key no signature is
+// written and the library refuses the archive. A script that windows-1251 cannot hold,
 // or with a line that would open a section of the descriptor, makes no package and fails.
 
 #include <platform/text/codepage.h>
+#include <updater/engine/package_signature.h>
 #include <platform/zip/zip_archive.h>
 
 #include <QCoreApplication>
@@ -19,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -81,13 +86,41 @@ QString writeArchive(const QString &zipPath, const QString &entry, const QByteAr
     return {};
 }
 
+// Signs the archive: its signature beside it, written beside that and moved into place.
+QString signArchive(const QString &zipPath, const QString &keyPath) {
+    QFile zip(zipPath);
+    if (!zip.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1").arg(zipPath);
+    QByteArray signature;
+    try {
+        signature = Updater::SignPackage(zip.readAll(), keyPath);
+    } catch (const std::runtime_error &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+    const QString sig = Updater::SignatureFileOf(zipPath);
+    const QString building = sig + QStringLiteral(".building");
+    QFile out(building);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(signature) != signature.size())
+        return QStringLiteral("cannot write %1").arg(sig);
+    out.close();
+    QFile::remove(sig);
+    if (!QFile::rename(building, sig))
+        return QStringLiteral("cannot move %1 into place").arg(sig);
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    QString key;
+    if (args.size() >= 2 && args.first() == QLatin1String("--key")) {
+        args.removeFirst();
+        key = args.takeFirst();
+    }
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: velgor_update_packer <update folder> <task> <N.sql>...\n");
+        std::fprintf(stderr, "usage: velgor_update_packer [--key <private key>] <update folder> <task> <N.sql>...\n");
         return 2;
     }
     const QString folder = args.takeFirst();
@@ -108,8 +141,11 @@ int main(int argc, char **argv) {
         const QByteArray upd = descriptor(QString::fromUtf8(f.readAll()), task, version, error);
         if (upd.isEmpty())
             return fail(script + QStringLiteral(": ") + error);
-        error = writeArchive(QDir(folder).filePath(QStringLiteral("update_%1.zip").arg(version)),
-                             QStringLiteral("%1.upd").arg(version), upd, password);
+        const QString zipPath = QDir(folder).filePath(QStringLiteral("update_%1.zip").arg(version));
+        QFile::remove(Updater::SignatureFileOf(zipPath)); // no old signature outlives its archive
+        error = writeArchive(zipPath, QStringLiteral("%1.upd").arg(version), upd, password);
+        if (error.isEmpty() && !key.isEmpty())
+            error = signArchive(zipPath, key);
         if (!error.isEmpty())
             return fail(error);
     }

@@ -41,24 +41,45 @@ DBUtils::Search &search() {
 } // namespace
 
 bool BackupUtils::Backup(const QString &backupFile, const QString &server, const QString &database,
-                         const QString &libraryName, const QString &user, const QString &password) {
+                         const QString &libraryName, const QString &user, const QString &password,
+                         Platform::Db::TableRows *rows) {
     Q_UNUSED(libraryName);
     Platform::Db::BackupOptions options;
     options.nonTransportable = true;
-    Platform::Db::backupDatabase(serviceParams(server, user, password), database, backupFile, options);
+    const Platform::Db::TableRows written =
+        Platform::Db::backupDatabase(serviceParams(server, user, password), database, backupFile, options);
+    if (rows)
+        *rows = written;
     return true;
 }
 
-bool BackupUtils::Restore(const QString &backupFile, const QString &server, const QString &database,
-                          const QString &libraryName, const QString &user, const QString &password) {
-    Q_UNUSED(libraryName);
+namespace {
+
+// The database keeps its own page size (the backup's): a forced smaller one changes the
+// database and can refuse long index keys.
+Platform::Db::RestoreOptions restoreOptions() {
     Platform::Db::RestoreOptions options;
     options.replace = true;
     options.useAllSpace = true;
     options.pageBuffers = 3000;
-    options.pageSize = 4096;
-    Platform::Db::restoreDatabaseStaged(serviceParams(server, user, password), backupFile, database, options);
+    options.pageSize = 0;
+    return options;
+}
+
+} // namespace
+
+bool BackupUtils::Restore(const QString &backupFile, const QString &server, const QString &database,
+                          const QString &libraryName, const QString &user, const QString &password,
+                          const Platform::Db::RestoreCheck &check) {
+    Q_UNUSED(libraryName);
+    Platform::Db::restoreDatabaseStaged(serviceParams(server, user, password), backupFile, database, restoreOptions(),
+                                        check);
     return true;
+}
+
+void BackupUtils::Verify(const QString &backupFile, const QString &server, const QString &scratch, const QString &user,
+                         const QString &password, const Platform::Db::RestoreCheck &check) {
+    Platform::Db::verifyBackup(serviceParams(server, user, password), backupFile, scratch, restoreOptions(), check);
 }
 
 QString DBUtils::FindClientLibrary() { return search() ? search()() : loadedClientLibrary(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/db/staged_restore.h>
+
 #include <QString>
 
 #include <functional>
@@ -14,14 +16,21 @@ namespace Updater {
 class BackupUtils {
 public:
     BackupUtils() = delete;
-    // Non-transportable backup of Database into the one file BackupFile.
+    // Non-transportable backup of Database into the one file BackupFile; rows, when given, gets
+    // the number of rows the backup wrote for each table.
     static bool Backup(const QString &backupFile, const QString &server, const QString &database,
-                       const QString &libraryName, const QString &user, const QString &password);
-    // Restore of BackupFile into Database with page buffers 3000, page size 4096 and all space
-    // used. A local database is restored beside itself and replaced only after success; on a
-    // server the restore replaces the database.
+                       const QString &libraryName, const QString &user, const QString &password,
+                       Platform::Db::TableRows *rows = nullptr);
+    // Restore of BackupFile into Database with page buffers 3000, the page size of the backup
+    // (the database's own) and all space used. The backup is restored into a new file beside the
+    // database and checked (check; the rows of every table at least) before it takes the
+    // database's place; a refused restore leaves the database untouched (staged_restore.h).
     static bool Restore(const QString &backupFile, const QString &server, const QString &database,
-                        const QString &libraryName, const QString &user, const QString &password);
+                        const QString &libraryName, const QString &user, const QString &password,
+                        const Platform::Db::RestoreCheck &check = {});
+    // Restores BackupFile into the scratch database Scratch, checks it and deletes it again.
+    static void Verify(const QString &backupFile, const QString &server, const QString &scratch,
+                       const QString &user, const QString &password, const Platform::Db::RestoreCheck &check);
 
     // Unpacks every entry of the archive ZipName into DestDir (made when missing), recreating
     // its folders and overwriting files of the same names, with Password when it is not empty

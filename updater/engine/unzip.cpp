@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -86,7 +87,12 @@ void extract(const Platform::Zip::ZipReader &zip, const Entry &e, const QString 
     if (!out.open(QIODevice::WriteOnly))
         throw Refusal(QStringLiteral("не удалось записать файл ") + target);
     try {
-        total += zip.readTo(e.index, out, BackupUtils::kMaxUnzipBytes - total);
+        const qint64 written = zip.readTo(e.index, out, BackupUtils::kMaxUnzipBytes - total);
+        // What comes out must be what the archive declares.
+        if (const std::optional<qint64> declared = zip.sizeAt(e.index); declared && *declared != written)
+            throw Refusal(QStringLiteral("размер файла архива \"") + e.relative +
+                          QStringLiteral("\" не совпадает с заявленным"));
+        total += written;
     } catch (const Platform::Zip::ZipError &error) {
         if (error.code() == Platform::Zip::ZipError::Code::OutputFailed)
             throw Refusal(QStringLiteral("не удалось записать файл ") + target);
@@ -121,8 +127,17 @@ void unpack(const QString &zipName, const QString &destDir, const QString &passw
     if (count > BackupUtils::kMaxUnzipEntries)
         throw Refusal(QStringLiteral("в архиве больше файлов, чем допустимо"));
     std::vector<Entry> entries;
-    for (int i = 0; i < count; ++i)
-        entries.push_back(checkedEntry(zip, i));
+    // A name that comes twice would let the later entry replace the earlier one unseen: the
+    // archive is refused before anything is unpacked. Folders may repeat.
+    QSet<QString> files;
+    QSet<QString> folders;
+    for (int i = 0; i < count; ++i) {
+        Entry e = checkedEntry(zip, i);
+        if (e.folder ? files.contains(e.relative) : (files.contains(e.relative) || folders.contains(e.relative)))
+            throw Refusal(QStringLiteral("имя \"") + e.relative + QStringLiteral("\" встречается в архиве дважды"));
+        (e.folder ? folders : files).insert(e.relative);
+        entries.push_back(std::move(e));
+    }
 
     if (!QDir().mkpath(destDir))
         throw Refusal(QStringLiteral("не удалось создать папку ") + destDir);

@@ -1,6 +1,7 @@
 // The batch of updates: every pending update of the current task in run order.
 #include "update_engine.h"
 
+#include "package_signature.h"
 #include "update_globals.h"
 
 #include <QDir>
@@ -15,6 +16,10 @@ const QString kBatchFailed =
     QStringLiteral(" ВНИМАНИЕ: В ПРОЦЕССЕ ОБНОВЛЕНИЯ ПРОИЗОШЛИ ОШИБКИ.\r ОБРАТИТЕСЬ ЗА ПОМОЩЬЮ К РАЗРАБОТЧИКАМ СИСТЕМЫ.");
 const QString kCancelled = QStringLiteral(" ОБНОВЛЕНИЕ ПРЕРВАНО ПОЛЬЗОВАТЕЛЕМ.");
 const QString kNotConnected = QStringLiteral("Ошибка подключение к базе данных.");
+const QString kDevelopmentBuild =
+    QStringLiteral("Сборка для разработки: принимаются пакеты обновления, подписанные ключом разработки.");
+const QString kNotRestored = QStringLiteral(
+    "База данных НЕ восстановлена из резервной копии и осталась частично обновлённой. Резервная копия: %1");
 const QString kNoBackup = QStringLiteral("Резервная копия не создана: обновление не выполняется.");
 
 QString messageOf(const std::exception &e) {
@@ -23,10 +28,21 @@ QString messageOf(const std::exception &e) {
     return QString::fromUtf8(e.what());
 }
 
+QString messageOfPtr(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return messageOf(e);
+    }
+    return {};
+}
+
 } // namespace
 
 int UpdateEngine::RunBatch() {
     WriteLog(ApplicationName);
+    if (IsDevelopmentBuild())
+        WriteLog(kDevelopmentBuild);
     bool cancel = false;
     bool ok = true;
     int result = 0;
@@ -105,11 +121,17 @@ int UpdateEngine::RunBatch() {
     if (!ok && result != 2)
         result = 1;
     const bool restore = Hosted ? AutoRestore : m_sink.Options().autoRestore;
+    // The database is restored before anything else: a failed restore reaches the caller, with
+    // the batch's state put back first and the log offered.
+    std::exception_ptr restoreFailure;
     if (!ok && restore && BackupMade) {
         try {
             RestoreFromBackup();
         } catch (const std::exception &e) {
             logBoth(messageOf(e));
+            logBoth(kNotRestored.arg(BackupFile));
+            ShowStatus(kNotRestored.arg(BackupFile), StatusColour::Maroon);
+            restoreFailure = std::current_exception();
         }
     }
     Silent = false;
@@ -117,6 +139,10 @@ int UpdateEngine::RunBatch() {
     if (QFileInfo(StartDir).isDir())
         QDir::setCurrent(StartDir);
     m_sink.SetBusyCursor(false);
+    if (!ok && result != 2)
+        MailLog();
+    if (restoreFailure)
+        throw Platform::Db::Error(kNotRestored.arg(BackupFile) + QStringLiteral("\n") + messageOfPtr(restoreFailure));
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <platform/text/codepage.h>
 #include <updater/util/qv_utils.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -131,9 +132,12 @@ void UpdateEngine::WriteLog(const QString &text) {
     if (!LogEnabled)
         return;
     QFile file(LogFile);
+    const bool made = !info.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw Platform::Db::Error(QStringLiteral("Не удалось записать файл журнала ") + LogFile + QStringLiteral(": ") +
                                   file.errorString());
+    if (made)
+        file.setPermissions(outputMode() | QFileDevice::WriteOwner);
     const QByteArray line = Platform::Text::toCp1251(text) + "\n";
     const bool written = file.write(line) == line.size();
     file.close();
@@ -465,10 +469,28 @@ bool UpdateEngine::MakeBackup() {
                 target = withSlash(BackupDir) + fileNamePart(target);
             BackupFile = MakeBackupFileName(target);
         }
+        // The task's version before the update: the restored file must read it again.
+        BackupVersion = -1;
+        BackupVerified = false;
+        BackupRows.clear();
+        try {
+            if (m_db.isConnected())
+                BackupVersion = GetTaskVersion(CurrentTask);
+        } catch (const std::exception &) {
+        }
+        Platform::Db::TableRows rows;
         ok = BackupUtils::Backup(BackupFile, BackupServer, BackupDatabase, ClientLibrary, QStringLiteral("SYSDBA"),
-                                 BackupPassword);
+                                 BackupPassword, &rows);
         if (ok && BackupServer.isEmpty())
             ok = QFileInfo::exists(BackupFile);
+        if (ok) {
+            BackupRows = rows;
+            // The backup holds every row of the database: it is no more readable than the database.
+            if (QFileInfo::exists(BackupFile))
+                QFile::setPermissions(BackupFile, outputMode());
+            if (!BackupServer.isEmpty())
+                ok = verifyServerBackup();
+        }
     } catch (const std::exception &e) {
         ok = false;
         WriteLog(errorText(e));
@@ -535,6 +557,66 @@ bool UpdateEngine::MakeFileCopy() {
     return ok;
 }
 
+// The mode of the files a run writes (backup, log): the database file's own for a local
+// database, else owner-only.
+QFile::Permissions UpdateEngine::outputMode() const {
+    const QString database = m_db.params().database;
+    if (!database.isEmpty() && !IsRemoteName(database) && QFileInfo::exists(database))
+        return QFile::permissions(database);
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+// A restored file takes the database's place only with every table's rows as the backup wrote
+// them and the task's version as it was when the backup was made.
+Platform::Db::RestoreCheck UpdateEngine::restoreCheck() const {
+    Platform::Db::RestoreCheck check;
+    check.expectedRows = BackupRows;
+    check.backupVerified = BackupVerified;
+    const int task = CurrentTask;
+    const int version = BackupVersion;
+    if (version >= 0)
+        check.verify = [task, version](Platform::Db::Attachment &restored) {
+            Platform::Db::Transaction tr(restored);
+            Platform::Db::Statement st(tr, kTaskQuery);
+            int found = -1;
+            for (st.execute(); !st.eof(); st.next())
+                if (st.value(2).toInt() == task)
+                    found = st.value(1).toInt();
+            st.close();
+            tr.commit();
+            if (found != version)
+                throw Platform::Db::Error(
+                    QStringLiteral("Восстановленная база данных не прошла проверку: версия %1 вместо %2").arg(found).arg(version));
+        };
+    return check;
+}
+
+// A server's backup is restored once into a scratch database and checked before the update
+// runs: in the database's folder when the server allows it (a later restore goes there too),
+// else into a local file where this machine reads the backup, else beside the backup.
+bool UpdateEngine::verifyServerBackup() {
+    const Platform::Db::RestoreCheck check = restoreCheck();
+    const QString user = QStringLiteral("SYSDBA");
+    try {
+        BackupUtils::Verify(BackupFile, BackupServer, BackupDatabase + QStringLiteral(".trial"), user, BackupPassword,
+                            check);
+        BackupVerified = true;
+        return true;
+    } catch (const Platform::Db::DbError &e) {
+        if (e.gdsCodes().isEmpty())
+            throw; // the backup itself is damaged
+        WriteLog(e.message());
+    }
+    if (QFileInfo(BackupFile).isReadable()) {
+        const QString scratch = QDir::temp().filePath(QStringLiteral("velgor-trial-%1.fdb").arg(QCoreApplication::applicationPid()));
+        BackupUtils::Verify(BackupFile, QString(), scratch, user, BackupPassword, check);
+    } else {
+        BackupUtils::Verify(BackupFile, BackupServer, BackupFile + QStringLiteral(".trial"), user, BackupPassword, check);
+    }
+    BackupVerified = true;
+    return true;
+}
+
 void UpdateEngine::RestoreFromBackup() {
     BusyStep busy(*this, m_sink);
     m_db.disconnect();
@@ -545,7 +627,7 @@ void UpdateEngine::RestoreFromBackup() {
     WriteLog(QStringLiteral("Восстановление базы данных из резервной копии %1...").arg(BackupFile));
     m_sink.ProcessEvents();
     BackupUtils::Restore(BackupFile, BackupServer, BackupDatabase, ClientLibrary, QStringLiteral("SYSDBA"),
-                         BackupPassword);
+                         BackupPassword, restoreCheck());
     ShowStatus(QStringLiteral(" ВОССТАНОВЛЕНИЕ БАЗЫ ДАННЫХ УСПЕШНО ЗАВЕРШЕНО."));
     WriteLog(QStringLiteral("База данных из резервной копии восстановлена."));
     if (!Hosted)

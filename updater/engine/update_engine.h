@@ -7,10 +7,14 @@
 #include <updater/util/quick_mail.h>
 
 #include <platform/db/attachment.h>
+#include <platform/db/services.h>
+#include <platform/db/staged_restore.h>
 #include <platform/db/script_runner.h>
 #include <platform/db/transaction.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +58,11 @@ public:
     QStringList ScriptParams; // name "#" value
     QStringList HostedUsers;  // user "=" password
 
+    // Off (always in the library): only signed packages are unpacked and only the descriptors they
+    // brought are listed (package_signature.h). On: every archive and bare descriptor of the update
+    // folder counts, as the engine's own tests of descriptors use it.
+    bool AcceptUnsignedPackages = false;
+
     // Fixed values.
     const QString StartDir;
     const QString UnpackDir; // start folder + "/" + today's date as dd.MM.yyyy
@@ -72,6 +81,12 @@ public:
     QString BackupServer;
     QString BackupDatabase;
     QString BackupPassword;
+    // What the restore checks the restored file against: the rows of every table the backup
+    // wrote, and the task's version when the backup was made (−1 when it could not be read).
+    Platform::Db::TableRows BackupRows;
+    int BackupVersion = -1;
+    // A server's backup was restored and checked once already, right after it was made.
+    bool BackupVerified = false;
     // The client library found at the last open; empty when none was found.
     QString ClientLibrary;
     // The database of the last open: server with its ":" (empty for a local one), caption and
@@ -194,12 +209,17 @@ private:
     QString taskDisplayName(int task);
     void runTaskScript(const QString &script);
     bool reconnect();
+    Platform::Db::RestoreCheck restoreCheck() const;
+    bool verifyServerBackup();
+    QFile::Permissions outputMode() const;
 
     IUpdateSink &m_sink;
     Platform::Db::Attachment m_db;
     Platform::Db::Transaction m_tr;
     QStringList m_taskNames;
     bool m_unpackDirMade = false;
+    // The files the signed packages of this object brought into the unpack folder.
+    QSet<QString> m_packagedFiles;
     // The connection's own user while an operation runs as another one.
     Platform::Db::ConnectParams m_remembered;
     QString m_switchedUser;

@@ -3,14 +3,24 @@
 
 #include "backup_utils.h"
 #include "library_settings.h"
+#include "package_signature.h"
 #include "update_globals.h"
 
+#include <platform/zip/zip_archive.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace Updater {
 
 namespace {
+
+const QString kUnsignedPackage =
+    QStringLiteral("Пакет обновления «%1» не подписан или изменён и не будет установлен.");
+const QString kBareDescriptor =
+    QStringLiteral("Файл обновления «%1» не входит в подписанный пакет обновления и не будет установлен.");
 
 // Makes a folder current for a while and goes back to the folder current before, however the
 // step ends.
@@ -25,24 +35,55 @@ private:
 
 } // namespace
 
+// Every archive is checked against its signature before anything is unpacked, and is unpacked
+// from the very bytes that were checked (a copy of its own), so that a file changed in between
+// changes nothing. Only the descriptors of checked archives are listed.
 void UpdateEngine::UnpackArchives() {
     CurrentFolder current(UpdateDir);
     const QStringList entries =
         QDir(UpdateDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    bool found = false;
-    for (const QString &entry : entries) {
+    QStringList archives;
+    for (const QString &entry : entries)
         // Only the extension in small letters marks an archive.
-        if (QFileInfo(entry).suffix() != QLatin1String("zip"))
-            continue;
-        found = true;
+        if (QFileInfo(entry).suffix() == QLatin1String("zip"))
+            archives << entry;
+    QTemporaryDir copies;
+    if (!archives.isEmpty() && !copies.isValid())
+        throw Platform::Db::Error(QStringLiteral("Не удалось создать временную папку"));
+    QStringList checked;
+    for (const QString &entry : std::as_const(archives)) {
+        const QString path = QDir(UpdateDir).filePath(entry);
+        QFile zip(path);
+        QFile sig(SignatureFileOf(path));
+        const QByteArray bytes = zip.open(QIODevice::ReadOnly) ? zip.read(BackupUtils::kMaxUnzipBytes) : QByteArray();
+        const QByteArray signature = sig.open(QIODevice::ReadOnly) ? sig.read(4096) : QByteArray();
+        if (!AcceptUnsignedPackages && !VerifyPackageSignature(bytes, signature, PackagePublicKey())) {
+            const QString refused = kUnsignedPackage.arg(entry);
+            WriteLog(refused);
+            throw Platform::Db::Error(refused);
+        }
+        const QString copy = copies.filePath(entry);
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            throw Platform::Db::Error(QStringLiteral("Не удалось записать файл ") + copy);
+        out.close();
+        checked << copy;
+    }
+    for (const QString &copy : std::as_const(checked)) {
         if (!QFileInfo(UnpackDir).isDir()) {
             if (!QDir().mkdir(UnpackDir))
                 throw Platform::Db::Error(QStringLiteral("Не удалось создать папку ") + UnpackDir);
             m_unpackDirMade = true;
         }
-        BackupUtils::Unzip(QDir(UpdateDir).filePath(entry), UnpackDir, PackagePassword());
+        BackupUtils::Unzip(copy, UnpackDir, PackagePassword());
+        const Platform::Zip::ZipReader zip = Platform::Zip::ZipReader::openFile(copy);
+        for (int i = 0; i < zip.count(); ++i) {
+            QString name = zip.nameAtUtf8OrCp866(i);
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            m_packagedFiles.insert(QDir::cleanPath(UnpackDir + QLatin1Char('/') + name));
+        }
     }
-    if (found)
+    if (!archives.isEmpty())
         UpdateDir = UnpackDir;
 }
 
@@ -55,6 +96,11 @@ int UpdateEngine::BuildUpdateList(int task, int beginVersion) {
     QDir dir(UpdateDir);
     dir.setNameFilters({QStringLiteral("*.upd")});
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        // A descriptor that no signed package brought is never run.
+        if (!AcceptUnsignedPackages && !m_packagedFiles.contains(QDir::cleanPath(info.absoluteFilePath()))) {
+            logBoth(kBareDescriptor.arg(info.fileName()));
+            continue;
+        }
         TUpdateRecord r;
         ReadUpdateHeader(info.absoluteFilePath(), r);
         if (r.Task != task)

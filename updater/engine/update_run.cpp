@@ -21,6 +21,7 @@ namespace {
 const QString kCannotUpdate = QStringLiteral("ОБНОВЛЕНИЕ ПРОИЗВЕСТИ НЕВОЗМОЖНО ТАК КАК ОБНАРУЖЕНЫ ОШИБКИ.");
 const QString kValidateFailed = QStringLiteral("Ошибка исполнения секции Validate.");
 const QString kChainBroken = QStringLiteral("Ошибка в последовательности версий обновлений.");
+const QString kNoBackup = QStringLiteral("Резервная копия не создана: обновление не выполняется.");
 
 QString errorText(const std::exception &e) {
     if (const auto *db = dynamic_cast<const Platform::Db::Error *>(&e))
@@ -314,29 +315,36 @@ int UpdateEngine::RunUpdate() {
     LockButtons();
 
     const bool batchMode = Hosted ? BatchMode : batchBox();
+    bool backupMissing = false;
     if (!batchMode) {
+        bool backupAsked = false;
+        bool fileCopyAsked = false;
         if (Hosted) {
             m_sink.SetNextEnabled(false);
-            m_sink.ShowPage(WizardPage::Finish);
-            m_sink.ProcessEvents();
-            if (CreateBackup)
-                BackupMade = MakeBackup();
-            if (CreateFileCopy)
-                MakeFileCopy();
+            backupAsked = CreateBackup;
+            fileCopyAsked = CreateFileCopy;
         } else {
-            m_sink.ShowPage(WizardPage::Finish);
-            m_sink.ProcessEvents();
             const WizardOptions options = m_sink.Options();
-            if (options.createBackup)
-                BackupMade = MakeBackup();
-            if (options.createFileCopy)
-                MakeFileCopy();
+            backupAsked = options.createBackup;
+            fileCopyAsked = options.createFileCopy;
         }
+        m_sink.ShowPage(WizardPage::Finish);
+        m_sink.ProcessEvents();
+        if (backupAsked)
+            BackupMade = MakeBackup();
+        if (fileCopyAsked)
+            MakeFileCopy();
+        // Without the backup that was asked for, a failed update could not be undone.
+        backupMissing = backupAsked && !BackupMade;
         LockButtons();
     }
     ErrorCount = 0;
     QDir::setCurrent(runFolder);
-    if (!checkUpdateFiles()) {
+    if (backupMissing) {
+        logBoth(kNoBackup);
+        ok = false;
+        ++ErrorCount;
+    } else if (!checkUpdateFiles()) {
         ok = false;
         ++ErrorCount;
     }
@@ -473,24 +481,35 @@ int UpdateEngine::RunUpdate() {
     }
     const bool runFailed = !ok || ScriptErrors;
     m_sink.ProcessEvents();
-    if (runFailed) {
-        MailLog();
+    // A failed run is restored first (in a batch by the batch), and only then is its log offered:
+    // the database never waits half-updated on the mail.
+    if (runFailed && !batchMode) {
         const bool restore = Hosted ? AutoRestore : m_sink.Options().autoRestore;
-        if (!batchMode && restore && BackupMade)
-            RestoreFromBackup();
+        try {
+            if (restore && BackupMade)
+                RestoreFromBackup();
+        } catch (...) {
+            MailLog();
+            throw;
+        }
+        MailLog();
     }
     return runFailed ? 1 : 0;
 }
 
+// Without a support address there is nothing to mail and nothing to ask. In hosted use the
+// mail component shows no box: a mail that did not go is only logged.
 void UpdateEngine::MailLog() {
-    if (!LogEnabled || !QFileInfo::exists(LogFile))
+    const QString support = SupportAddress();
+    if (!LogEnabled || !QFileInfo::exists(LogFile) || support.isEmpty())
         return;
     // Each mail is made anew: one recipient and one attachment, however often a run fails.
     AFQuickMail.Subject = TaskName;
-    const QString support = SupportAddress();
-    AFQuickMail.ToEmail = support.isEmpty() ? QStringList() : QStringList{support};
+    AFQuickMail.ToEmail = QStringList{support};
     AFQuickMail.FileNames = QStringList{LogFile};
-    AFQuickMail.Send();
+    AFQuickMail.ShowErrors = !Hosted;
+    if (!AFQuickMail.Send() && Hosted)
+        WriteLog(AFQuickMail.ErrorMessage());
 }
 
 } // namespace Updater

@@ -83,7 +83,8 @@ QLabel *boldLabel(const QString &text, QWidget *parent) {
 
 } // namespace
 
-TfrmUpdate::TfrmUpdate() : QDialog(nullptr), m_engine(*this) {
+TfrmUpdate::TfrmUpdate()
+    : QDialog(nullptr), m_engine(*this), m_hostDisplayName(QGuiApplication::applicationDisplayName()) {
     setObjectName(QStringLiteral("frmUpdate"));
     setWindowTitle(kCaption);
     // The title outlives the library in the host's application object: a deep copy, never a text
@@ -194,6 +195,7 @@ TfrmUpdate::TfrmUpdate() : QDialog(nullptr), m_engine(*this) {
 }
 
 TfrmUpdate::~TfrmUpdate() {
+    QGuiApplication::setApplicationDisplayName(m_hostDisplayName);
     if (m_cursorSet)
         QApplication::restoreOverrideCursor();
     m_engine.RemoveUnpackDir();
@@ -828,6 +830,16 @@ void TfrmUpdate::closeEvent(QCloseEvent *event) {
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void TfrmUpdate::showEvent(QShowEvent *event) {
+    QGuiApplication::setApplicationDisplayName(QString(kCaption.constData(), kCaption.size()));
+    QDialog::showEvent(event);
+}
+
+void TfrmUpdate::hideEvent(QHideEvent *event) {
+    QGuiApplication::setApplicationDisplayName(m_hostDisplayName);
+    QDialog::hideEvent(event);
 }
 
 void TfrmUpdate::reject() {

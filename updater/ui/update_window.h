@@ -134,10 +134,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void reject() override;
     void done(int result) override;
 
 private:
+    // The host's application display name before the window set its own; given back whenever
+    // the window closes or goes.
+    QString m_hostDisplayName;
     QWidget *makePage(Page page);
     QWidget *makeFinishPage();
     QListWidget *makeList(QWidget *page, const char *name);

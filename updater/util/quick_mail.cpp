@@ -135,7 +135,7 @@ bool TAFQuickMail::Send() {
     }
     if (event && *event)
         (*event)();
-    else
+    else if (ShowErrors)
         TDialogUtils::ShowError(m_errorMessage);
     return false;
 }

@@ -76,6 +76,9 @@ public:
     QStringList FileNames;
     QString FromEmail;
     bool ShowDialog = false;
+    // Off: a failed sending raises its event, if any, but shows no error box (a hosted run, which
+    // must not wait on a box).
+    bool ShowErrors = true;
 
     QString ErrorMessage() const { return m_errorMessage; }
     // Empty restores the default "Письмо не отправлено".

@@ -99,6 +99,35 @@ TEST(Services, BackupAndRestoreRoundTripWithVerboseLines) {
     EXPECT_EQ(st.value(0).toString(), QStringLiteral("Пётр"));
 }
 
+// A backup cut short makes the restore service ask for the next volume and report an error line,
+// while it may end without an error status: the restore fails, at every length of cut.
+TEST(Services, RestoreOfACutBackupFails) {
+    Testing::TestDatabase db;
+    db.run({QStringLiteral("create table T (ID integer, NAME varchar(200))")});
+    db.run({QStringLiteral("execute block as declare i integer = 0; begin while (i < 3000) do begin "
+                           "insert into T values (:i, lpad('', 150, 'x') || :i); i = i + 1; end end")});
+    const QString backup = db.folder() + QStringLiteral("/whole.fbk");
+    ServiceParams svc;
+    const TableRows written = backupDatabase(svc, db.path(), backup);
+    EXPECT_EQ(written.value(QStringLiteral("T")), 3000);
+    QFile whole(backup);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const TableRows restored = restoreDatabase(svc, backup, db.folder() + QStringLiteral("/whole.fdb"));
+    EXPECT_EQ(restored.value(QStringLiteral("T")), 3000);
+    for (const double part : {0.1, 0.5, 0.9, 0.99}) {
+        SCOPED_TRACE(part);
+        const QString cut = db.folder() + QStringLiteral("/cut.fbk");
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(qsizetype(bytes.size() * part)));
+        out.close();
+        RestoreOptions ro;
+        ro.replace = true;
+        EXPECT_THROW(restoreDatabase(svc, cut, db.folder() + QStringLiteral("/cut.fdb"), ro), DbError);
+    }
+}
+
 TEST(Services, FailuresRaiseTheEngineError) {
     Testing::TestDatabase db;
     ServiceParams svc;

@@ -128,6 +128,41 @@ TEST_F(BackupDialog, MissingBackupFileIsReportedAndWritesNothing) {
     EXPECT_FALSE(dlg.btRun->isEnabled()); // the failed service offers no further restore
 }
 
+// A real backup cut short is refused by a plain and by a replacing restore: an error message, no
+// restored file left under BACKUP, the main database untouched and the program not ended.
+TEST_F(BackupDialog, ACutBackupIsRefusedAndTheDatabaseIsUntouched) {
+    backupTo(QStringLiteral("whole.fbk"));
+    QFile whole(db.folder() + QStringLiteral("/whole.fbk"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = db.folder() + QStringLiteral("/DAZUD.FBK");
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() * 9 / 10));
+    out.close();
+    db.run({QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 3)")});
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        int quit = 0;
+        setup.releaseMainDatabase = [] {};
+        setup.reconnectMainDatabase = [] { return true; };
+        setup.quitProgram = [&] { ++quit; };
+        TfrRestoreDB dlg(TfrRestoreDB::RestoreMode, setup);
+        dlg.eRestoreFile->setText(cut);
+        dlg.cbReplace->setChecked(replace);
+        messages.answer(Platform::Ui::Id::Yes);
+        const size_t shown = messages.shown().size();
+        dlg.btRun->click();
+        ASSERT_GT(messages.shown().size(), shown);
+        EXPECT_TRUE(messages.shown().back().text.startsWith(QStringLiteral("Ошибка при восстановление базы данных :\r\n")))
+            << messages.shown().back().text.toStdString();
+        EXPECT_EQ(quit, 0);
+        EXPECT_TRUE(backups().isEmpty()) << backups().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(periods(db.path()), 3);
+        EXPECT_FALSE(QFileInfo::exists(db.path() + QStringLiteral(".restoring")));
+    }
+}
+
 TEST_F(BackupDialog, ReplacingRestoreWritesTheMainDatabaseAfterItsAttachmentsClosed) {
     const QString fbk = db.folder() + QStringLiteral("/DAZUD.FBK");
     backupTo(QStringLiteral("DAZUD.FBK"));
