@@ -59,7 +59,7 @@ void expectColumns(const QMap<QString, QString> &row, const QMap<QString, QStrin
 const QStringList kReports = {
     QStringLiteral("insert into bd_insureds_org (id, name) values (1, 'Первый')"),
     QStringLiteral("insert into bd_insureds_org (id, name) values (2, 'Второй')"),
-    QStringLiteral("insert into bd_period (id, year_num, quart_num) values (10, 2016, 4)"),
+    QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (id, year_num, quart_num) values (10, 2016, 4)"),
     QStringLiteral("insert into bd_period (id, year_num, quart_num) values (11, 2017, 1)"),
     QStringLiteral("insert into bd_period (id, year_num, quart_num) values (12, 2017, 2)"),
     // 2016 Q4: T1P8 = 1000 + 200 = 1200, T1P18 = 500 + 1000 = 1500, the fund's debt 300, T1P10 =

@@ -43,12 +43,11 @@ protected:
         QDir(Core::AppPath).mkpath(QStringLiteral("TEMPLATE"));
         QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/f4a_2011.vpt"),
                     Core::AppPath + QStringLiteral("/TEMPLATE/f4a_2011.vpt"));
-        db.run({QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values (16, 'VLT', "
-                               "'Добровольно застрахованное лицо', 'ISR')"),
-                QStringLiteral("insert into bd_insureds_org (id, name, reg_num, inn, kps_num) values (501, "
+        // The person carries the bit of the built database's type "VLT" (ID 3).
+        db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num, inn, kps_num) values (501, "
                                "'Ромашка', '1234567890', '7701234567', '12345')"),
                 QStringLiteral("insert into bd_employes_insur (id, name, phone, type_empl) values (601, "
-                               "'Петров Петр Петрович', '123', 65536)")});
+                               "'Петров Петр Петрович', '123', 8)")});
         dm.BASE.connect(db.params());
         Report4::Form4a::setupForm4aDataSets(dm);
         list = std::make_unique<TfrmF4a>(dm, windows);

@@ -1,0 +1,292 @@
+// The roads of an accountant on the database a new installation gets: a copy of the very database
+// the build makes, nothing inserted by SQL, every step driven through the windows the main window
+// opens. A failing step says which window and which step.
+//
+// Road.*         the steps that work;
+// RoadWaiting.*  steps written ahead of the work they need; each is registered as an expected
+//                failure named after that work, so the day it passes its registration changes.
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/shell/new_record_wizard.h>
+#include <core/shell/window_registry.h>
+#include <core/util/run_state.h>
+#include <platform/db/data_set.h>
+#include <platform/db/statement.h>
+#include <platform/db/transaction.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/vertical_grid.h>
+#include <refbooks/books/address_page.h>
+#include <refbooks/books/edit_panel.h>
+#include <refbooks/books/insured_org_book.h>
+#include <refbooks/insured/insured_persons_book.h>
+#include <report4/editor/edition_commands.h>
+#include <report4/edition2017/editor_window_2017.h>
+#include <report4/list/report_list_window.h>
+#include <tests/support/test_support.h>
+#include <tests/support/when_modal.h>
+#include <tests/support_app/program_fixture.h>
+#include <tests/support_db/db_fixture.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Core;
+using Platform::Db::DataSet;
+using Platform::Db::DataSetState;
+using Refbooks::Books::TfrRefInsuredOrg;
+using Refbooks::Insured::TfrRefEmplIns;
+namespace Id = Platform::Ui::Id;
+
+class Road : public Testing::ProgramFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.isValid());
+        resetRunState();
+        AppPath = Testing::makeTempDir(program);
+        ASSERT_TRUE(QDir(AppPath).mkpath(QStringLiteral("TEMPLATE")));
+        for (const QString &name : QDir(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE")).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + name, AppPath + QStringLiteral("/TEMPLATE/") + name);
+        startProgram(db.params());
+        dma->UpdateActions();
+    }
+
+    // The rows of a query, committed as another attachment sees them.
+    int rows(const QString &sql) {
+        const QStringList first = Testing::firstColumn(db.params(), sql);
+        return first.isEmpty() ? 0 : first.front().toInt();
+    }
+    QString value(const QString &sql) {
+        const QStringList first = Testing::firstColumn(db.params(), sql);
+        return first.isEmpty() ? QString() : first.front();
+    }
+    template <class W>
+    W *openFromMenu(QAction *action, WindowKind kind) {
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        action->trigger();
+        QApplication::processEvents();
+        return qobject_cast<W *>(dma->Windows.instance(kind));
+    }
+    void closeChild(QWidget *w) {
+        for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
+            if (sub->widget() == w)
+                sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    static void set(DataSet &ds, const QMap<QString, QVariant> &values) {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            ds.FieldByName(it.key()).setValue(it.value());
+    }
+    std::string shown() const { return messages.texts().join(QLatin1Char('|')).toStdString(); }
+
+    // Step 1: the employer with its fund office, from "Страхователи".
+    void typeEmployer() {
+        SCOPED_TRACE("step 1, window \"Страхователи\"");
+        auto *book = openFromMenu<TfrRefInsuredOrg>(dma->actOrgI, WindowKind::frRefInsuredOrg);
+        ASSERT_NE(book, nullptr);
+        book->dsRefer.Append();
+        set(book->dsRefer, {{"NAME", QStringLiteral("ООО Ромашка")}, {"REG_NUM", QStringLiteral("7701234567")},
+                            {"KPS_NUM", QStringLiteral("12341")}, {"INN", QStringLiteral("7707083893")},
+                            {"KPP", QStringLiteral("770701001")}, {"OGRN", QStringLiteral("1027700132195")},
+                            {"CEO", QStringLiteral("Сидоров С.С.")}, {"PHONE", QStringLiteral("84951234567")}});
+        book->dsRefer.Post();
+        ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_insureds_org where reg_num = '7701234567'")), 1)
+            << shown();
+        ASSERT_TRUE(book->dsRefer.Locate(QStringLiteral("REG_NUM"), QStringLiteral("7701234567")));
+        employerId = book->dsRefer.FieldByName(QStringLiteral("ID")).asInteger();
+        book->dsKRVDEPT.Append();
+        set(book->dsKRVDEPT, {{"NAME", QStringLiteral("Филиал № 1 ГУ МРО ФСС РФ")}, {"CODE", QStringLiteral("7701")},
+                              {"IS_ACTUAL", 1}});
+        book->dsKRVDEPT.Post();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_krv_dept where code = '7701' and id_insureds_new = %1")
+                           .arg(employerId)),
+                  1)
+            << shown();
+        closeChild(book);
+    }
+
+    // Step 1: a person typed into "Застрахованные лица", with a place of work at the employer, an
+    // identity document and a bank account on the book's pages.
+    void typePerson(const QString &surname, const QString &name, const QString &snils, int sex) {
+        SCOPED_TRACE(("step 1, window \"Застрахованные лица\", person " + surname).toStdString());
+        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
+        ASSERT_NE(book, nullptr);
+        book->dsRefer.Insert();
+        set(book->dsRefer, {{"SURNAME", surname}, {"FSTNAME", name}, {"PATNAME", QStringLiteral("Иванович")},
+                            {"BIRTHDAY", QDate(1985, 3, 14)}, {"SEX", sex}, {"IS_RESIDENT", 1}, {"SNILS", snils},
+                            {"INSUR_YY", 10}, {"INSUR_MM", 2}, {"INSUR_DATE_RECORD", QDate(2017, 1, 9)}});
+        book->aPost->trigger();
+        ASSERT_EQ(book->dsRefer.state(), DataSetState::Browse) << shown();
+        const QString id = value(QStringLiteral("select id from bd_employes_insur where snils = '%1'").arg(snils));
+        ASSERT_FALSE(id.isEmpty()) << shown();
+        ASSERT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
+
+        // The place of work: the employer moved from the free organisations with ">".
+        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::PlaceWork);
+        ASSERT_TRUE(book->dsFreeInsr.Locate(QStringLiteral("ID"), employerId)) << "the employer is not offered";
+        book->btInsertClick();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_employe_in_insured where id_employe_new = %1 and "
+                                      "id_insureds_new = %2 and type_object = 1 and type_object_ins = 5")
+                           .arg(id)
+                           .arg(employerId)),
+                  1)
+            << shown();
+
+        // The passport.
+        DataSet &docs = book->page(TfrRefEmplIns::DocEmpl)->data;
+        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::DocEmpl);
+        QApplication::processEvents();
+        book->navInsert->trigger();
+        set(docs, {{"ID_VIEW_DOC_EMPLOYE", value(QStringLiteral("select id from kl_view_doc_employe where code = '21'")).toInt()},
+                   {"SER_DOC", QStringLiteral("4510")}, {"NUM_DOC", QStringLiteral("123456")},
+                   {"DATEDOC", QDate(2005, 4, 1)}, {"DEPT", QStringLiteral("ОВД Тверской")}, {"IS_ACTUAL", 1}});
+        book->navPost->trigger();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_doc_employes where id_employes_new = %1 and num_doc = "
+                                      "'123456'").arg(id)),
+                  1)
+            << shown();
+
+        // The bank account.
+        DataSet &accounts = book->page(TfrRefEmplIns::AccEmpl)->data;
+        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::AccEmpl);
+        QApplication::processEvents();
+        book->navInsert->trigger();
+        set(accounts, {{"BANK_NAME", QStringLiteral("ПАО Сбербанк")}, {"ACCOUNT", QStringLiteral("40817810938160925982")},
+                       {"ACCOUNT_BIK", QStringLiteral("044525225")}, {"ACCOUNT_KS", QStringLiteral("30101810400000000225")},
+                       {"IS_ACTUAL", 1}});
+        book->navPost->trigger();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_account where id_employes_new = %1 and type_object = 1")
+                           .arg(id)),
+                  1)
+            << shown();
+        closeChild(book);
+    }
+
+    void typeEmployerAndPersons() {
+        typeEmployer();
+        if (HasFatalFailure())
+            return;
+        typePerson(QStringLiteral("Иванов"), QStringLiteral("Иван"), QStringLiteral("112-233-445 95"), 0);
+        if (HasFatalFailure())
+            return;
+        typePerson(QStringLiteral("Петрова"), QStringLiteral("Мария"), QStringLiteral("123-456-789 64"), 1);
+    }
+
+    // Step 2: the report of the third quarter of 2017 made by the list's wizard and opened in the
+    // 2017 editor.
+    Report4::Edition2017::TfrEditF4_2017 *createReport2017() {
+        SCOPED_TRACE("step 2, window \"4-КРВ\" and the wizard \"Создание новой записи\"");
+        auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+        EXPECT_NE(list, nullptr);
+        if (!list)
+            return nullptr;
+        bool wizardSeen = false;
+        Testing::whenModal([&](QWidget *modal) {
+            auto *wizard = qobject_cast<TfrmNewRecord *>(modal);
+            if (!wizard) {
+                modal->close();
+                return;
+            }
+            wizardSeen = true;
+            wizard->cxYear->setCurrentIndex(wizard->cxYear->findText(QStringLiteral("2017")));
+            wizard->cxQuart->setCurrentIndex(wizard->cxQuart->findText(QStringLiteral("3")));
+            messages.answer(Id::Yes);
+            wizard->btNext->click();
+        });
+        list->actNew->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(wizardSeen) << "the wizard did not open";
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_f4 f join bd_period p on p.id = f.id_period where "
+                                      "p.year_num = 2017 and p.quart_num = 3 and f.id_insureds_new = %1")
+                           .arg(employerId)),
+                  1)
+            << shown();
+        return qobject_cast<Report4::Edition2017::TfrEditF4_2017 *>(dma->Windows.instance(WindowKind::frEditF4_2017));
+    }
+
+    Testing::TestDatabase db;
+    QTemporaryDir program;
+    Testing::MessageRecorder messages;
+    int employerId = 0;
+};
+
+TEST_F(Road, Step1_TheEmployerAndTwoInsuredPersons) {
+    typeEmployerAndPersons();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_employes_insur")), 2);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_employe_in_insured")), 2);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_account")), 2);
+}
+
+// Step 2: values typed into tables 1 and 2, the full check, the report file.
+TEST_F(Road, Step2_AReportOf2017CreatedTypedCheckedAndWrittenAsXml) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *editor = createReport2017();
+    ASSERT_NE(editor, nullptr) << "step 2: the 2017 editor did not open after the wizard; " << shown();
+    SCOPED_TRACE("step 2, the 2017 editor");
+    // Table 1: the headcount and the base; table 2: the contributions due.
+    Platform::Ui::DbVerticalGrid *t1 = editor->vgrT6, *t2 = editor->vgrT7;
+    int typed = 0;
+    for (const QString &row : t1->rowNames()) {
+        if (t1->isCategory(row) || !t1->isRowFocusable(row) || t1->isRowReadOnly(row) || t1->fieldOfRow(row).isEmpty())
+            continue;
+        if (t1->setRowText(row, QStringLiteral("1000")))
+            ++typed;
+        if (typed == 3)
+            break;
+    }
+    EXPECT_EQ(typed, 3) << "table 1 took no values";
+    int typed2 = 0;
+    for (const QString &row : t2->rowNames()) {
+        if (t2->isCategory(row) || !t2->isRowFocusable(row) || t2->isRowReadOnly(row) || t2->fieldOfRow(row).isEmpty())
+            continue;
+        if (t2->setRowText(row, QStringLiteral("20")))
+            ++typed2;
+        if (typed2 == 2)
+            break;
+    }
+    EXPECT_EQ(typed2, 2) << "table 2 took no values";
+    editor->checkCommand()->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(editor->log()->toPlainText().isEmpty()) << "the full check wrote nothing";
+
+    // The report file, saved where the save dialog is pointed; no signing now.
+    const QString xmlFolder = program.path() + QStringLiteral("/xml");
+    QDir().mkpath(xmlFolder);
+    QString written;
+    Testing::whenModal([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            const QString proposed = dialog->selectedFiles().value(0);
+            written = xmlFolder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+            dialog->selectFile(written);
+            dialog->accept();
+        } else {
+            modal->close();
+        }
+    });
+    messages.answer(Id::No); // "Подписать XML-файл?"
+    editor->FCommands->actCreateXML->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << shown();
+    QFile xml(written);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << written.toStdString() << "; " << shown();
+    const QByteArray text = xml.readAll();
+    EXPECT_TRUE(text.contains("7701234567")) << "the file lacks the registration number";
+    EXPECT_TRUE(text.contains("YEAR_NUM=\"2017\"")) << text.left(400).toStdString();
+}
+
+} // namespace
