@@ -81,7 +81,8 @@ TEST(NewDatabase, CountriesAndTheFirstOkvedEditionAreTheirPublishedFiles) {
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(QLatin1Char(';'));
         ASSERT_GE(f.size(), 4);
-        expected << (f[0] + QLatin1Char('|') + f[1] + QLatin1Char('|') + f[3]).remove(QLatin1Char('"'));
+        QString line = f[0] + QLatin1Char('|') + f[1] + QLatin1Char('|') + f[3];
+        expected << line.remove(QLatin1Char('"'));
     }
     EXPECT_EQ(expected.size(), 253);
     EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select iso_dig || '|' || iso_alpha2 || '|' || "
@@ -224,6 +225,7 @@ TEST(UpdatedDatabase, RowsPointingAtNothingAreRemovedAndLogged) {
     for (int v = Db::kMainBaselineVersion + 1; v <= Db::kMainSchemaVersion; ++v) {
         Transaction tr(att);
         Platform::Db::ScriptRunner runner(tr);
+        runner.setCommitMode(Platform::Db::ScriptRunner::CommitMode::PerStatement); // as the updater runs them
         runner.runFile(QStringLiteral(VELGOR_MAIN_VERSIONS_DIR "/%1.sql").arg(v));
     }
     EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select id from bd_employe_in_insured order by 1")),

@@ -7090,7 +7090,9 @@ UPDATE OR INSERT INTO KL_TYPE_EMPLOYE (ID, CODE, NAME, CODE_TYPE_OBJECT) VALUES 
 COMMIT;
 
 /* Reporting periods: every quarter of every year from 2011 (the first edition of the report) to
-   the year after the one in which this script runs. Periods already there stay as they are. */
+   the year after the one in which this script runs. Periods already there stay as they are; the
+   generator first passes the identifiers a database in use already holds. */
+EXECUTE PROCEDURE UPDATE_GEN_ID('BD_PERIOD', 'GEN_BD_PERIOD_ID');
 SET TERM ^ ;
 EXECUTE BLOCK AS
   DECLARE y INTEGER;

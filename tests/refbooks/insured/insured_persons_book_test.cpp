@@ -313,9 +313,8 @@ TEST_F(InsuredBook, SharedButtonsFindTheBookCommandsByName) {
 }
 
 TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
+    // Besides the two types of a new database ("Добровольно застрахованное лицо", "Работник").
     db.run({QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
-                           "(20, 'IS1', 'Работник', 'ISR')"),
-            QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
                            "(21, 'IS2', 'Совместитель', 'ISR')")});
     TfrRefEmplIns book(nullptr, false);
     struct Lookup {
@@ -337,11 +336,11 @@ TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
         EXPECT_EQ(row->combo->itemText(l.items - 1), QString::fromUtf8(l.last)) << l.field;
     }
     const QList<QAction *> types = book.typeList->menu()->actions();
-    ASSERT_EQ(types.size(), 2);
-    EXPECT_EQ(types[1]->text(), QStringLiteral("Совместитель"));
-    types[1]->trigger(); // puts the person into edit
+    ASSERT_EQ(types.size(), 3);
+    EXPECT_EQ(types[2]->text(), QStringLiteral("Совместитель"));
+    types[2]->trigger(); // puts the person into edit
     ASSERT_EQ(book.dsRefer.state(), DataSetState::Edit);
-    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("TYPE_EMPL_INTRF")).asInteger(), 2);
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("TYPE_EMPL_INTRF")).asInteger(), 4);
     for (auto [field, index] : {std::pair{"PAYMENT_TYPE", 2}, std::pair{"LIVE_COND_FLAG", 1},
                                 std::pair{"ID_LIVE_CONDITION", 2}, std::pair{"CODE_NUCLEAR", 3}})
         Q_EMIT book.cxDBVG->row(QString::fromLatin1(field))->combo->activated(index);
@@ -349,7 +348,7 @@ TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
     EXPECT_EQ(scalar(QStringLiteral("select type_empl_intrf || ' ' || payment_type || ' ' || live_cond_flag || ' ' || "
                                     "id_live_condition || ' ' || code_nuclear from bd_employes_insur where id = 5"))
                   .toString(),
-              QStringLiteral("2 2 1 2 3"));
+              QStringLiteral("4 2 1 2 3"));
 }
 
 } // namespace

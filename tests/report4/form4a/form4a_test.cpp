@@ -93,15 +93,14 @@ QString title(const QString &extra = {}) {
 }
 
 TEST_F(Form4a, ListShowsUnexpiredReportsOfExistingPeopleAndTheEditorComputesTotals) {
-    db.run({QStringLiteral("insert into bd_employes_insur (id, name) values (602, 'Гость')"),
-            QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num) values (1, 501, 601, 2011)"),
+    // Report 4 names a person who is no longer there (602).
+    db.run({QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num) values (1, 501, 601, 2011)"),
             QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num, date_expiry) values "
                            "(2, 501, 601, 2012, current_date)"),
             QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num, date_expiry) values "
                            "(3, 501, 601, 2013, current_date + 1)"),
             QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num, t2sd4) values "
-                           "(4, 501, 602, 2014, 10)"),
-            QStringLiteral("delete from bd_employes_insur where id = 602")});
+                           "(4, 501, 602, 2014, 10)")});
     reopen();
     QList<int> ids;
     for (dm.dsF4a.First(); !dm.dsF4a.eof(); dm.dsF4a.Next())

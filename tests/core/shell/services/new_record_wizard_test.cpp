@@ -186,6 +186,7 @@ TEST_F(NewRecordWizard, PreselectedYearAndQuarterAndRefusals) {
                                        "and p.quart_num = 3")),
               1);
 
+    tr.commitRetaining(); // the report row the wizard posted
     db.run({QStringLiteral("delete from bd_f4"), QStringLiteral("delete from bd_insureds_org")});
     TfrmNewRecord empty(TfrmNewRecord::Page::F4, data);
     empty.show();
