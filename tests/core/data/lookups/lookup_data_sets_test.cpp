@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,7 +92,11 @@ TEST_F(LookupDataSets, EveryListOpensOnTheEmptyDatabaseWithTheColumnsItsReadersU
     EXPECT_NE(dm.dsViewAid.findField(QStringLiteral("CODE")), nullptr);
     EXPECT_NE(dm.dsTypeEmpl.findField(QStringLiteral("CODE")), nullptr);
     EXPECT_TRUE(dm.dsInsLup.isEmpty());
-    EXPECT_TRUE(dm.dsYearLup.isEmpty());
+    // The years of the periods a new database holds: 2011 to the next year.
+    const QStringList years = column(dm.dsYearLup, "YEAR_NUM");
+    ASSERT_FALSE(years.isEmpty());
+    EXPECT_EQ(years.front(), QStringLiteral("2011"));
+    EXPECT_EQ(years.back(), QString::number(QDate::currentDate().year() + 1));
     EXPECT_TRUE(dm.dsEmploye4a.isEmpty()); // no person has the type "VLT" yet
     EXPECT_TRUE(messages.shown().empty());
 }
@@ -138,13 +144,14 @@ TEST_F(LookupDataSets, EachListShowsItsRowsOfTheRegister) {
     // Every person type, of every kind of person, by name.
     dm.dsTypeEmpl.Open();
     EXPECT_EQ(column(dm.dsTypeEmpl, "NAME"),
-              (QStringList{"Врач", "Добровольно застрахованный", "Иждивенец", "Пользователь программы",
+              (QStringList{"Врач", "Добровольно застрахованное лицо", "Иждивенец", "Пользователь программы",
                            "Председатель ВК", "Работник", "Родственник", "Уполномоченное лицо",
                            "Фельдшер, зубной врач"}));
     EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(LookupDataSets, ListsReadWhatOtherTransactionsCommitted) {
+    db.run({QStringLiteral("delete from bd_period")});
     dm.dsYearLup.Open();
     EXPECT_TRUE(dm.dsYearLup.isEmpty());
     dm.qrWrite.setSql(QStringLiteral("insert into bd_period (year_num, quart_num) values (2031, 1)"));
