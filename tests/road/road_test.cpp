@@ -19,6 +19,11 @@
 #include <refbooks/books/edit_panel.h>
 #include <refbooks/books/insured_org_book.h>
 #include <refbooks/insured/insured_persons_book.h>
+#include <refbooks/persons/person_window.h>
+#include <report4/form4a/form4a_editor_window.h>
+#include <report4/form4a/form4a_list_window.h>
+#include <report4xml/dialog/form4a_export_dialog.h>
+#include <platform/print/prepared_report.h>
 #include <report4/editor/edition_commands.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
@@ -33,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -307,6 +313,93 @@ TEST_F(RoadWaiting, Step2_TheReportFileOf2017) {
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << written.toStdString() << "; " << shown();
     const QByteArray text = xml.readAll();
     EXPECT_TRUE(text.contains("7701234567")) << "the file lacks the registration number";
+}
+
+// Step 4: a voluntary insured typed into "Застрахованные лица" with the person type the form 4а
+// lists read, a form 4а report of 2017 made by the wizard of "Формирование формы 4а", edited,
+// printed and written as its XML file.
+TEST_F(Road, Step4_AForm4aReportOfAVoluntaryInsured) {
+    typeEmployer();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 4, window \"Застрахованные лица\", the voluntary insured");
+        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
+        ASSERT_NE(book, nullptr);
+        book->dsRefer.Insert();
+        set(book->dsRefer, {{"SURNAME", QStringLiteral("Сидоров")}, {"FSTNAME", QStringLiteral("Сидор")},
+                            {"PATNAME", QStringLiteral("Сидорович")}, {"BIRTHDAY", QDate(1970, 5, 5)}, {"SEX", 0},
+                            {"IS_RESIDENT", 1}, {"SNILS", QStringLiteral("087-654-303 00")}, {"INSUR_YY", 5},
+                            {"INSUR_MM", 0}, {"INSUR_DATE_RECORD", QDate(2017, 1, 9)}});
+        ASSERT_NE(book->typeList, nullptr);
+        QAction *voluntary = nullptr;
+        for (QAction *a : book->typeList->menu()->actions())
+            if (a->text() == QStringLiteral("Добровольно застрахованное лицо"))
+                voluntary = a;
+        ASSERT_NE(voluntary, nullptr) << "the book offers no type of a voluntary insured";
+        voluntary->trigger();
+        book->aPost->trigger();
+        ASSERT_EQ(book->dsRefer.state(), DataSetState::Browse) << shown();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_employes_insur e join kl_type_employe k on k.code = "
+                                      "'VLT' where bin_and(bin_shr(e.type_empl, k.id), 1) = 1")),
+                  1)
+            << shown();
+        closeChild(book);
+    }
+    SCOPED_TRACE("step 4, window \"Формирование формы 4а\" and the wizard");
+    auto *list = openFromMenu<Report4::Form4a::TfrmF4a>(dma->actF4a, WindowKind::frmF4a);
+    ASSERT_NE(list, nullptr);
+    bool wizardSeen = false;
+    Testing::whenModal([&](QWidget *modal) {
+        auto *wizard = qobject_cast<TfrmNewRecord *>(modal);
+        if (!wizard) {
+            modal->close();
+            return;
+        }
+        wizardSeen = true;
+        wizard->cxYear4a->setCurrentIndex(wizard->cxYear4a->findText(QStringLiteral("2017")));
+        messages.answer(Id::Yes);
+        wizard->btNext->click();
+    });
+    list->actNew->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(wizardSeen);
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_f4a where year_num = 2017 and id_insureds_new = %1")
+                       .arg(employerId)),
+              1)
+        << shown();
+    auto *editor = qobject_cast<Report4::Form4a::TfrEditF4a *>(dma->Windows.instance(WindowKind::frEditF4a));
+    ASSERT_NE(editor, nullptr) << "the form 4а editor did not open; " << shown();
+
+    // Edited: the insurance base of table 1 and the contributions paid of table 2.
+    int typed = 0;
+    for (Platform::Ui::DbVerticalGrid *grid : {editor->vgr4aKRVTable1, editor->vgr4aKRVTable2})
+        for (const QString &row : grid->rowNames())
+            if (!grid->isCategory(row) && grid->isRowFocusable(row) && !grid->isRowReadOnly(row) &&
+                !grid->fieldOfRow(row).isEmpty() && typed < 2 && grid->setRowText(row, QStringLiteral("1200"))) {
+                ++typed;
+                break;
+            }
+    EXPECT_EQ(typed, 2);
+    editor->actPost->trigger();
+    EXPECT_EQ(DM->dsF4aEdit.state(), DataSetState::Browse) << shown();
+
+    // Printed.
+    int pages = -1;
+    editor->showPrint = [&pages](const Platform::Print::PreparedReport &d) { pages = d.pageCount(); };
+    editor->actFRDesign->trigger();
+    EXPECT_GE(pages, 1) << "the form 4а printed nothing; " << shown();
+
+    // Written as XML, not signed.
+    const QString path = program.path() + QStringLiteral("/f4a_2017.xml");
+    editor->exporter()->askPath = [path](const QString &, const QString &) { return path; };
+    messages.answer(Id::No);
+    editor->actCreXML->trigger();
+    QApplication::processEvents();
+    QFile xml(path);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << "no form 4а file; " << shown();
+    const QByteArray text = xml.readAll();
+    EXPECT_TRUE(text.contains("YEAR_NUM=\"2017\"")) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains("7701234567")) << text.left(300).toStdString();
 }
 
 } // namespace
