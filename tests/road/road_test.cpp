@@ -284,20 +284,17 @@ TEST_F(Road, Step2_AReportOf2017CreatedTypedAndChecked) {
 
 // Step 2, the report file: it carries the insurer's registration number, which the wizard's new
 // report takes from the employer's record (the editor's title page filled from the insurer).
-TEST_F(RoadWaiting, Step2_TheReportFileOf2017) {
-    typeEmployerAndPersons();
-    ASSERT_FALSE(HasFatalFailure());
-    auto *editor = createReport2017();
-    ASSERT_NE(editor, nullptr) << "step 2: the 2017 editor did not open after the wizard; " << shown();
-    typeAndCheckReport2017(*this, editor);
+// Returns the path written, empty when none was.
+QString writeReportFile2017(Road &road, TfrEditF4_2017 *editor, const QString &folder,
+                            Testing::MessageRecorder &messages) {
     SCOPED_TRACE("step 2, the command \"Выгрузить в XML Ф-4\" of the 2017 editor");
-    const QString xmlFolder = program.path() + QStringLiteral("/xml");
-    QDir().mkpath(xmlFolder);
+    (void)road;
+    QDir().mkpath(folder);
     QString written;
     Testing::whenModal([&](QWidget *modal) {
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             const QString proposed = dialog->selectedFiles().value(0);
-            written = xmlFolder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+            written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
             dialog->selectFile(written);
             QMetaObject::invokeMethod(dialog, "accept");
         } else {
@@ -307,12 +304,68 @@ TEST_F(RoadWaiting, Step2_TheReportFileOf2017) {
     messages.answer(Id::No); // "Подписать XML-файл?"
     editor->FCommands->actCreateXML->trigger();
     QApplication::processEvents();
-    ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << shown();
+    EXPECT_FALSE(written.isEmpty()) << "the save dialog did not open";
     EXPECT_TRUE(QFileInfo(written).fileName().startsWith(QStringLiteral("7701234567"))) << written.toStdString();
+    return QFile::exists(written) ? written : QString();
+}
+
+TEST_F(RoadWaiting, Step2_TheReportFileOf2017) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *editor = createReport2017();
+    ASSERT_NE(editor, nullptr) << "step 2: the 2017 editor did not open after the wizard; " << shown();
+    typeAndCheckReport2017(*this, editor);
+    const QString written = writeReportFile2017(*this, editor, program.path() + QStringLiteral("/xml"), messages);
+    ASSERT_FALSE(written.isEmpty()) << shown();
     QFile xml(written);
-    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << written.toStdString() << "; " << shown();
-    const QByteArray text = xml.readAll();
-    EXPECT_TRUE(text.contains("7701234567")) << "the file lacks the registration number";
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(xml.readAll().contains("7701234567")) << "the file lacks the registration number";
+}
+
+// Step 3: the report file of step 2 loaded by "Загрузить 4-КРВ из XML файла" into a second new
+// database; the loaded report holds every value of the written one.
+TEST_F(RoadWaiting, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *editor = createReport2017();
+    ASSERT_NE(editor, nullptr) << shown();
+    typeAndCheckReport2017(*this, editor);
+    const QString written = writeReportFile2017(*this, editor, program.path() + QStringLiteral("/xml"), messages);
+    ASSERT_FALSE(written.isEmpty()) << "step 3 needs the file of step 2; " << shown();
+    const QStringList before = Testing::firstColumn(
+        db.params(), QStringLiteral("select vreg_num || '|' || coalesce(t1r1c2, 0) || '|' || coalesce(t1r4c2, 0) "
+                                    "from bd_f4"));
+
+    // The second installation: the program closed and started again on a new copy.
+    window->MdiArea->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Testing::TestDatabase second;
+    ASSERT_TRUE(second.isValid());
+    resetRunState();
+    AppPath = Testing::makeTempDir(program);
+    startProgram(second.params());
+    dma->UpdateActions();
+    SCOPED_TRACE("step 3, window \"4-КРВ\", \"Загрузить 4-КРВ из XML файла\"");
+    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+    ASSERT_NE(list, nullptr);
+    Testing::whenModal([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->selectFile(written);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            modal->close();
+        }
+    });
+    messages.answer(Id::Yes);
+    list->actXMLImport->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Testing::firstColumn(second.params(),
+                                   QStringLiteral("select vreg_num || '|' || coalesce(t1r1c2, 0) || '|' || "
+                                                  "coalesce(t1r4c2, 0) from bd_f4")),
+              before)
+        << shown();
 }
 
 // Step 4: a voluntary insured typed into "Застрахованные лица" with the person type the form 4а
