@@ -13,11 +13,15 @@
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
+#include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/vertical_grid.h>
 #include <refbooks/books/address_page.h>
 #include <refbooks/books/edit_panel.h>
+#include <benefits/editor/case_editor_window.h>
+#include <benefits/journal/journal_window.h>
 #include <refbooks/books/insured_org_book.h>
+#include <refbooks/books/med_org_book.h>
 #include <refbooks/insured/insured_persons_book.h>
 #include <refbooks/persons/person_window.h>
 #include <report4/form4a/form4a_editor_window.h>
@@ -366,6 +370,50 @@ TEST_F(RoadWaiting, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
                                                   "coalesce(t1r4c2, 0) from bd_f4")),
               before)
         << shown();
+}
+
+// Step 5, its start: a medical organisation typed into "Медицинские учреждения", a case of
+// illness made by the wizard of "Подготовка реестров ПВСО" for the first person, and its editor,
+// whose regional coefficient (KF_REG, which a register requires) offers the regions' coefficients.
+// The benefit classifiers come with the work on the benefit registers.
+TEST_F(RoadWaiting, Step5_ABenefitCaseOfIllnessFindsTheRegionalCoefficients) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("step 5, window \"Медицинские учреждения\"");
+        auto *book = openFromMenu<Refbooks::Books::TfrRefMedOrg>(dma->actOrgM, WindowKind::frRefMedOrg);
+        ASSERT_NE(book, nullptr);
+        book->dsRefer.Append();
+        set(book->dsRefer, {{"NAME", QStringLiteral("ГП № 1")}, {"OGRN", QStringLiteral("1027700000002")}});
+        book->ExecuteAction(Platform::Ui::DataSetCommand::Post);
+        ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_med_org")), 1) << shown();
+        closeChild(book);
+    }
+    SCOPED_TRACE("step 5, window \"Подготовка реестров ПВСО\" and the wizard");
+    auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
+    ASSERT_NE(journal, nullptr);
+    bool wizardSeen = false;
+    Testing::whenModal([&](QWidget *modal) {
+        auto *wizard = qobject_cast<TfrmNewRecord *>(modal);
+        if (!wizard) {
+            modal->close();
+            return;
+        }
+        wizardSeen = true;
+        wizard->cxViewAid->setCurrentIndex(0); // "1 [Пособие по временной нетрудоспособности]"
+        messages.answer(Id::Yes);
+        wizard->btNext->click();
+    });
+    journal->actNewHL->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(wizardSeen);
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_hl")), 1) << shown();
+    auto *editor = qobject_cast<Benefits::TfrEditHL *>(dma->Windows.instance(WindowKind::frEditHL));
+    ASSERT_NE(editor, nullptr) << "the case editor did not open; " << shown();
+    if (!editor->dsRegKoeff.isActive())
+        editor->dsRegKoeff.Open();
+    editor->dsRegKoeff.FetchAll();
+    EXPECT_GT(editor->dsRegKoeff.RecordCount(), 1) << "no regional coefficient besides \"НЕ ВЫБРАНО\"";
 }
 
 // Step 4: a voluntary insured typed into "Застрахованные лица" with the person type the form 4а
