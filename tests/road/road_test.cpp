@@ -27,7 +27,9 @@
 #include <report4/form4a/form4a_editor_window.h>
 #include <report4/form4a/form4a_list_window.h>
 #include <report4xml/dialog/form4a_export_dialog.h>
+#include <platform/print/output.h>
 #include <platform/print/prepared_report.h>
+#include <tests/platform/print/print_test_support.h>
 #include <report4/editor/edition_commands.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
@@ -286,9 +288,32 @@ TEST_F(Road, Step2_AReportOf2017CreatedTypedAndChecked) {
         << typedFields.front().toStdString();
 }
 
+// Step 2, the print: the report's form prepared by "Печать" of the 2017 editor, written to PDF and
+// its text read back.
+TEST_F(Road, Step2_TheReportOf2017PrintedToPdf) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *editor = createReport2017();
+    ASSERT_NE(editor, nullptr) << shown();
+    typeAndCheckReport2017(*this, editor);
+    SCOPED_TRACE("step 2, the command \"Печать\" of the 2017 editor");
+    const QString pdf = program.path() + QStringLiteral("/f4_2017.pdf");
+    int pages = 0;
+    editor->FCommands->showPrint = [&](const Platform::Print::PreparedReport &d) {
+        pages = d.pageCount();
+        Platform::Print::writePdf(d, pdf);
+    };
+    editor->FCommands->actFRPrint->trigger();
+    QApplication::processEvents();
+    ASSERT_GE(pages, 1) << "nothing was printed; " << shown();
+    const QString text = Testing::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Титульный лист"))) << text.left(600).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("3 кв. 2017"))) << text.left(600).toStdString();
+}
+
 // Step 2, the report file: it carries the insurer's registration number, which the wizard's new
-// report takes from the employer's record (the editor's title page filled from the insurer).
-// Returns the path written, empty when none was.
+// report takes from the employer's record (the editor's title page filled from the insurer), as the
+// print's title carries the insurer's name. Returns the path written, empty when none was.
 QString writeReportFile2017(Road &road, TfrEditF4_2017 *editor, const QString &folder,
                             Testing::MessageRecorder &messages) {
     SCOPED_TRACE("step 2, the command \"Выгрузить в XML Ф-4\" of the 2017 editor");
@@ -319,6 +344,12 @@ TEST_F(RoadWaiting, Step2_TheReportFileOf2017) {
     auto *editor = createReport2017();
     ASSERT_NE(editor, nullptr) << "step 2: the 2017 editor did not open after the wizard; " << shown();
     typeAndCheckReport2017(*this, editor);
+    // The print's title names the insurer.
+    const QString pdf = program.path() + QStringLiteral("/f4_2017.pdf");
+    editor->FCommands->showPrint = [&](const Platform::Print::PreparedReport &d) { Platform::Print::writePdf(d, pdf); };
+    editor->FCommands->actFRPrint->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(Testing::pdfText(pdf).contains(QStringLiteral("ООО Ромашка"))) << "the print's title lacks the insurer";
     const QString written = writeReportFile2017(*this, editor, program.path() + QStringLiteral("/xml"), messages);
     ASSERT_FALSE(written.isEmpty()) << shown();
     QFile xml(written);
