@@ -127,6 +127,19 @@ function(velgor_add_test)
     ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "\\[velgor-test\\] every test skipped")
 endfunction()
 
+# Runs the test program of velgor_add_test NAME once more as NAME_foreign_gost_conf, under an
+# OpenSSL configuration (tests/platform/crypto/foreign_gost.cnf) whose GOST engine names a
+# parameter set the program never uses; the programs the tests start inherit it.
+function(velgor_add_foreign_gost_conf_test name)
+  add_test(NAME ${name}_foreign_gost_conf COMMAND test_${name})
+  get_test_property(${name} ENVIRONMENT env)
+  get_test_property(${name} LABELS labels)
+  get_test_property(${name} TIMEOUT timeout)
+  list(APPEND env "OPENSSL_CONF=${PROJECT_SOURCE_DIR}/tests/platform/crypto/foreign_gost.cnf")
+  set_tests_properties(${name}_foreign_gost_conf PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
+    ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "\\[velgor-test\\] every test skipped")
+endfunction()
+
 function(velgor_add_bench name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})

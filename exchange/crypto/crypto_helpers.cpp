@@ -295,12 +295,24 @@ const std::vector<CertStore> &OpenedStores() { return g_openedStores; }
 
 bool FindCertificateBySerial(const CertStore &Store, const QString &Issuer, const QString &Serial,
                              Certificate &Found) {
-    Q_UNUSED(Issuer)
+    // A serial is unique only within its issuer: the certificate of the remembered issuer is
+    // taken first, one of the serial alone only when no certificate of that issuer is there.
+    Certificate bySerial;
     for (const Certificate &certificate : Store.certificates()) {
-        if (certificate.serialText() == Serial) {
+        if (certificate.serialText() != Serial)
+            continue;
+        QString subject, organisation, issuer, serial;
+        GetCertNames(certificate, subject, organisation, issuer, serial);
+        if (!Issuer.isEmpty() && issuer == Issuer) {
             Found = certificate;
             return true;
         }
+        if (bySerial.isNull())
+            bySerial = certificate;
+    }
+    if (!bySerial.isNull()) {
+        Found = bySerial;
+        return true;
     }
     Found = Certificate();
     setLastError(0x80092004, QStringLiteral("Не удается найти объект или свойство."));

@@ -2,6 +2,9 @@
 
 #include "crypto_helpers.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace Exchange::Crypto {
 namespace {
 
@@ -40,16 +43,22 @@ bool run(const QString &InFile, const QString &OutFile, int OwnStoreIndex, int F
 
 } // namespace
 
-void SignAndEncryptFile(const QString &InFile, const QString &OutFile, int OwnStoreIndex,
+bool SignAndEncryptFile(const QString &InFile, const QString &OutFile, int OwnStoreIndex,
                         int FundStoreIndex, const QString &ProviderName, int ProviderType,
                         const QString &OwnIssuer, const QString &OwnSerial, const QString &FundIssuer,
                         const QString &FundSerial) {
     ClearLastError();
     if (run(InFile, OutFile, OwnStoreIndex, FundStoreIndex, ProviderName, ProviderType, OwnIssuer,
-            OwnSerial, FundIssuer, FundSerial))
+            OwnSerial, FundIssuer, FundSerial)) {
         CryptoStatusText = QStringLiteral("Файл зашифрован и подписан.");
-    else
-        CryptoStatusText += QStringLiteral(" (") + GetLastErrorInfo() + QLatin1Char(')');
+        return true;
+    }
+    CryptoStatusText += QStringLiteral(" (") + GetLastErrorInfo() + QLatin1Char(')');
+    const QFileInfo in(InFile), out(OutFile);
+    if (!OutFile.isEmpty() && out.absoluteFilePath() != in.absoluteFilePath()
+        && (!out.exists() || !in.exists() || out.canonicalFilePath() != in.canonicalFilePath()))
+        QFile::remove(OutFile);
+    return false;
 }
 
 } // namespace Exchange::Crypto

@@ -254,7 +254,9 @@ int CryproServer01::EncryptMessage(const QString &ProviderShortName, const QStri
         const QByteArray key = Pc::randomSessionKey();
         const QByteArray iv = Pc::randomIv();
         const QByteArray transport = Pc::wrapSessionKey(recipient, key);
-        const QByteArray data = iv + Pc::gost28147CfbEncrypt(key, iv, Message.toUtf8());
+        // The data is encrypted under the parameter set the key transport names for the fund.
+        const QByteArray data =
+            iv + Pc::gost28147CfbEncrypt(key, iv, Message.toUtf8(), Pc::keyTransportParamSet(transport));
         Result = u"<EncryptedData xmlns=\"" + XmlEncNs + u"\" Type=\"" + XmlEncNs
                  + u"Element\"><EncryptionMethod Algorithm=\"urn:ietf:params:xml:ns:cpxmlsec:algorithms:gost28147\"/>"
                    u"<KeyInfo xmlns=\""
@@ -289,11 +291,14 @@ int CryproServer01::DecryptMessage(const QString &ProviderShortName, const QStri
     if (!personal(PrivSernum, own, key))
         return 1;
     try {
-        const QByteArray sessionKey = Pc::unwrapSessionKey(key, fromBase64(keyCipher));
+        const QByteArray transport = fromBase64(keyCipher);
+        const QByteArray sessionKey = Pc::unwrapSessionKey(key, transport);
         const QByteArray data = fromBase64(dataCipher);
         if (data.size() < 8)
             return fail(QStringLiteral("Ошибка расшифровки: данные повреждены"));
-        const QByteArray plain = Pc::gost28147CfbDecrypt(sessionKey, data.left(8), data.mid(8));
+        // The data is opened under the parameter set the sender's key transport names.
+        const QByteArray plain =
+            Pc::gost28147CfbDecrypt(sessionKey, data.left(8), data.mid(8), Pc::keyTransportParamSet(transport));
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         Result = utf8.decode(plain);
         if (utf8.hasError()) {

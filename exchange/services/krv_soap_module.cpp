@@ -11,6 +11,7 @@
 #include <platform/ui/message_box.h>
 
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <climits>
 #include <stdexcept>
@@ -254,26 +255,158 @@ void TdmKrvSOAP::DecryptSoapMsg(QString &res) {
     res = QStringLiteral("<?xml version='1.0' encoding='windows-1251'?>") + plain;
 }
 
-bool TdmKrvSOAP::validateSign(const QString &pMsg, const QString &pMsgHash, const QString &pSignInfo,
-                              const QString &pSignVal, const QString &pCert) {
-    if (pMsg.isEmpty() || pMsgHash.trimmed().isEmpty() || pSignInfo.isEmpty() || pSignVal.trimmed().isEmpty()
-        || pCert.trimmed().isEmpty())
+namespace {
+
+// The in-scope declarations of a stack of elements as "prefix=URI" lines, inner ones last.
+QString namespaceLines(const std::vector<QXmlStreamNamespaceDeclarations> &scopes) {
+    QString lines;
+    for (const auto &scope : scopes)
+        for (const auto &d : scope)
+            lines += d.prefix().toString() + u'=' + d.namespaceUri().toString() + u'\n';
+    return lines;
+}
+
+// The one Reference of a canonical SignedInfo: its URI and DigestValue; false when there is not
+// exactly one, or not exactly one DigestValue in it, or the text is not a ds:SignedInfo.
+bool signedReference(const QByteArray &canonicalSignedInfo, QString &uri, QString &digest) {
+    QXmlStreamReader r(canonicalSignedInfo);
+    int references = 0, digests = 0, depth = 0;
+    bool inReference = false, inDigest = false;
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const bool ds = r.namespaceUri() == XmlDsigNamespace;
+            if (depth++ == 0 && !(ds && r.name() == u"SignedInfo"))
+                return false;
+            if (ds && r.name() == u"Reference") {
+                if (++references > 1 || inReference)
+                    return false;
+                inReference = true;
+                uri = r.attributes().value(QString(), QStringLiteral("URI")).toString();
+            } else if (ds && r.name() == u"DigestValue") {
+                if (!inReference || ++digests > 1)
+                    return false;
+                inDigest = true;
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (r.namespaceUri() == XmlDsigNamespace && r.name() == u"Reference")
+                inReference = false;
+            else if (r.namespaceUri() == XmlDsigNamespace && r.name() == u"DigestValue")
+                inDigest = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inDigest)
+                digest += r.text();
+            break;
+        default: break;
+        }
+    }
+    return !r.hasError() && references == 1 && digests == 1;
+}
+
+} // namespace
+
+SignedReply CutSignedReply(const QString &reply) {
+    SignedReply out;
+    const auto unfit = [&out](const QString &why) {
+        out = SignedReply();
+        out.fault = why;
+        return out;
+    };
+    // Each element's start is the last "<" before the end of its start tag (no "<" stands
+    // inside a tag); an end tag's token ends where the element ends.
+    const auto tagStart = [&reply](qint64 offset) { return reply.lastIndexOf(u'<', qsizetype(offset) - 1); };
+    QXmlStreamReader r(reply);
+    std::vector<QXmlStreamNamespaceDeclarations> scopes;
+    int bodies = 0, signatures = 0, signedInfos = 0, values = 0, tokens = 0;
+    qsizetype bodyStart = -1, signedInfoStart = -1;
+    int bodyDepth = -1, signedInfoDepth = -1, signatureDepth = -1, valueDepth = -1, tokenDepth = -1;
+    while (!r.atEnd()) {
+        const auto kind = r.readNext();
+        if (kind == QXmlStreamReader::DTD || kind == QXmlStreamReader::EntityReference)
+            return unfit(QStringLiteral("ответ содержит объявление типа документа"));
+        if (kind == QXmlStreamReader::StartElement) {
+            const int depth = int(scopes.size());
+            const QStringView name = r.name();
+            const QStringView ns = r.namespaceUri();
+            if (name == u"Body") {
+                if (++bodies > 1)
+                    return unfit(QStringLiteral("ответ содержит больше одного элемента Body"));
+                bodyStart = tagStart(r.characterOffset());
+                bodyDepth = depth;
+                out.bodyNamespaces = namespaceLines(scopes);
+                out.bodyId = r.attributes().value(WsuNamespace, QStringLiteral("Id")).toString();
+            } else if (ns == XmlDsigNamespace && name == u"Signature") {
+                if (++signatures > 1)
+                    return unfit(QStringLiteral("ответ содержит больше одной подписи"));
+                signatureDepth = depth;
+            } else if (ns == XmlDsigNamespace && name == u"SignedInfo") {
+                if (++signedInfos > 1 || signatureDepth < 0)
+                    return unfit(QStringLiteral("элемент SignedInfo вне подписи или повторен"));
+                signedInfoStart = tagStart(r.characterOffset());
+                signedInfoDepth = depth;
+                out.signedInfoNamespaces = namespaceLines(scopes);
+            } else if (ns == XmlDsigNamespace && name == u"SignatureValue") {
+                if (++values > 1 || signatureDepth < 0)
+                    return unfit(QStringLiteral("элемент SignatureValue вне подписи или повторен"));
+                valueDepth = depth;
+            } else if (ns == WsseNamespace && name == u"BinarySecurityToken") {
+                if (++tokens > 1)
+                    return unfit(QStringLiteral("ответ содержит больше одного сертификата"));
+                tokenDepth = depth;
+            }
+            scopes.push_back(r.namespaceDeclarations());
+        } else if (kind == QXmlStreamReader::EndElement) {
+            scopes.pop_back();
+            const int depth = int(scopes.size());
+            const qsizetype end = qsizetype(r.characterOffset());
+            if (depth == bodyDepth) {
+                out.body = reply.mid(bodyStart, end - bodyStart);
+                bodyDepth = -1;
+            } else if (depth == signedInfoDepth) {
+                out.signedInfo = reply.mid(signedInfoStart, end - signedInfoStart);
+                signedInfoDepth = -1;
+            } else if (depth == valueDepth) {
+                valueDepth = -1;
+            } else if (depth == tokenDepth) {
+                tokenDepth = -1;
+            } else if (depth == signatureDepth) {
+                signatureDepth = -1;
+            }
+        } else if (kind == QXmlStreamReader::Characters) {
+            if (valueDepth >= 0)
+                out.signature += r.text();
+            else if (tokenDepth >= 0)
+                out.cert += r.text();
+        }
+    }
+    if (r.hasError())
+        return unfit(QStringLiteral("ответ не является документом XML: ") + r.errorString());
+    if (bodies != 1 || out.body.isEmpty())
+        return unfit(QStringLiteral("в ответе нет элемента Body"));
+    if (signatures != 1 || out.signedInfo.isEmpty() || values != 1 || tokens != 1)
+        return unfit(QStringLiteral("в ответе нет подписи"));
+    if (out.bodyId.isEmpty())
+        return unfit(QStringLiteral("у элемента Body нет атрибута wsu:Id"));
+    return out;
+}
+
+bool TdmKrvSOAP::validateSign(const QString &reply, QString *why) {
+    const SignedReply pieces = CutSignedReply(reply);
+    if (!pieces.fault.isEmpty()) {
+        if (why)
+            *why = pieces.fault;
         return false;
-    QString body = pMsg;
-    body.replace(QStringLiteral("<S:Body"),
-                 QStringLiteral("<S:Body xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:wsu=\"") + WsuNamespace
-                     + u'"',
-                 Qt::CaseInsensitive);
-    body.replace(QStringLiteral("<soap:Body"),
-                 QStringLiteral("<soap:Body xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:wsu=\"")
-                     + WsuNamespace + u'"',
-                 Qt::CaseInsensitive);
-    QString signedInfo = pSignInfo;
-    signedInfo.replace(QStringLiteral("<SignedInfo"), u"<SignedInfo xmlns=\"" + XmlDsigNamespace + u'"');
+    }
+    if (pieces.signature.trimmed().isEmpty() || pieces.cert.trimmed().isEmpty())
+        return false;
     QByteArray canonicalBody, canonicalSignedInfo;
     try {
-        canonicalBody = CanonicalizeXml(body);
-        canonicalSignedInfo = CanonicalizeXml(signedInfo);
+        canonicalBody = CanonicalizeXml(pieces.body, pieces.bodyNamespaces);
+        canonicalSignedInfo = CanonicalizeXml(pieces.signedInfo, pieces.signedInfoNamespaces);
     } catch (const XmlCanonicalError &) {
         return false;
     }
@@ -284,22 +417,32 @@ bool TdmKrvSOAP::validateSign(const QString &pMsg, const QString &pMsgHash, cons
         return false;
     // Only the fund's own certificate vouches for the reply: a certificate the reply brings along
     // proves nothing by itself.
-    const QByteArray certificate = fromBase64(pCert);
+    const QByteArray certificate = fromBase64(pieces.cert);
     if (certificate != fund.der())
         return false;
     const Pc::KeyKind kind = fund.keyKind();
     if (kind == Pc::KeyKind::Other)
         return false;
-    const QByteArray digest = Pc::digest(Pc::hashKindFor(kind), canonicalBody);
-    if (digest != fromBase64(pMsgHash)) {
-        window().ShowError(u"Ошибка! Не совпадают хэши сообщений. Рассчитанный хэш: " + ElnBase64(digest)
-                           + u" Полученный хэш: " + pMsgHash);
-        return false;
-    }
     QBuffer data(&canonicalSignedInfo);
     data.open(QIODevice::ReadOnly);
-    return Ec::VerifyStreamSignature(window().ElnProviderName(), window().ElnProviderType(), &data, certificate,
-                                     fromBase64(pSignVal));
+    if (!Ec::VerifyStreamSignature(window().ElnProviderName(), window().ElnProviderType(), &data, certificate,
+                                   fromBase64(pieces.signature)))
+        return false;
+    // What the signature covers is read from the SignedInfo it was verified over, never from
+    // elsewhere in the reply.
+    QString uri, signedDigest;
+    if (!signedReference(canonicalSignedInfo, uri, signedDigest) || uri != u'#' + pieces.bodyId) {
+        if (why)
+            *why = QStringLiteral("подпись не относится к телу ответа");
+        return false;
+    }
+    const QByteArray digest = Pc::digest(Pc::hashKindFor(kind), canonicalBody);
+    if (digest != fromBase64(signedDigest.trimmed())) {
+        window().ShowError(u"Ошибка! Не совпадают хэши сообщений. Рассчитанный хэш: " + ElnBase64(digest)
+                           + u" Полученный хэш: " + signedDigest.trimmed());
+        return false;
+    }
+    return true;
 }
 
 int TdmKrvSOAP::GostKeySize(const QString &ProviderShortName) {

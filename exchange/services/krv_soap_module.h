@@ -31,6 +31,21 @@ class WindowRegistry;
 // component afresh. Main thread only.
 namespace Exchange::Services {
 
+// The pieces of the fund's signature over a decrypted reply, read with an XML parser so that
+// what is checked is what the transport later reads: the one SOAP Body element as it stands in
+// the text, its wsu:Id and the namespace declarations in scope around it ("prefix=URI" lines,
+// "=URI" for the default), the one SignedInfo likewise, the signature value and the certificate
+// of the one wsse:BinarySecurityToken. fault says why the reply is unfit (empty when it is not):
+// text that does not parse, no Body or more than one, no ds:Signature or more than one, a piece
+// missing or repeated, a Body without wsu:Id.
+struct SignedReply {
+    QString body, bodyId, bodyNamespaces;
+    QString signedInfo, signedInfoNamespaces;
+    QString signature, cert;
+    QString fault;
+};
+SignedReply CutSignedReply(const QString &reply);
+
 class TdmKrvSOAP : public QObject {
     Q_OBJECT
 
@@ -71,14 +86,16 @@ public:
     // text; certificates that can't be opened leave it unchanged. Raises CryproServerError when
     // the reply can't be decrypted.
     void DecryptSoapMsg(QString &res);
-    // Whether the reply's body was signed by the fund: the certificate must be FundCertEln's, the
-    // digest of the canonical body (under that key's hash) must be pMsgHash, and the signature of
-    // the canonical SignedInfo must verify. A digest mismatch shows its message. Missing pieces,
-    // a fragment that can't be canonicalised or certificates that can't be opened give false.
-    // The caller cuts the pieces from the reply as it was decrypted, before it rewrites any of its
-    // text (the reader's date fix-ups among them): the fund signed the body as it sent it.
-    bool validateSign(const QString &pMsg, const QString &pMsgHash, const QString &pSignInfo, const QString &pSignVal,
-                      const QString &pCert);
+    // Whether the decrypted reply was signed by the fund (CutSignedReply gives the pieces): the
+    // certificate must be FundCertEln's, the signature of the canonical SignedInfo must verify,
+    // that SignedInfo must hold one Reference, to "#" + the body's wsu:Id, and its DigestValue must
+    // be the digest of the canonical body under that key's hash. A digest mismatch shows its
+    // message. A reply unfit for the check, a fragment that can't be canonicalised or certificates
+    // that can't be opened give false. The caller passes the reply as it was decrypted, before it
+    // rewrites any of its text (the reader's date fix-ups among them): the fund signed the body as
+    // it sent it. why, when given, receives the reason of a refusal the reply's form or the
+    // signature's Reference gave.
+    bool validateSign(const QString &reply, QString *why = nullptr);
 
     // The key size of a provider short name: 2 when it contains "512", else 1 when it contains
     // "256", else 0.

@@ -299,7 +299,7 @@ FileOperationsLnService::FileOperationsLnService(std::shared_ptr<SoapTransport> 
                                                  const ServiceSettings &settings)
     : m_client(std::move(transport), namespaces(settings),
                [settings](const QString &operation) -> QString { return soapAction(settings, operation); },
-               nullptr, ServiceClient::ReplyElement::Optional) {}
+               nullptr, ServiceClient::ReplyElement::Required) {}
 
 std::unique_ptr<SoapObject> FileOperationsLnService::PrParseReestrFile(const SoapObject &request) {
     return m_client.invoke(PrParseReestrFileOperation, request);

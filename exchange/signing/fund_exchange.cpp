@@ -52,12 +52,9 @@ QString SendFileToGateway(const QString &Wsdl, const QString &FileName, const Pl
 }
 
 bool IsSafeUploadId(const QString &Id) {
-    if (Id.isEmpty() || Id.contains(u'/') || Id.contains(u'\\') || Id.contains(QStringLiteral("..")))
-        return false;
-    for (const QChar c : Id)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return false;
-    return true;
+    // The whole id is the pattern: no separator, no "." or "..", nothing before or after it.
+    static const QRegularExpression whole(QStringLiteral(R"(\A\d{4}-\d{4}-\d{4,5}-\d{2}-\d{10}\z)"));
+    return whole.match(Id).hasMatch();
 }
 
 FirefoxProxy ReadFirefoxProxy(const QString &FirefoxFolder, QString &Host, int &Port) {

@@ -23,8 +23,9 @@ QString SendFileToExtService(const QString &Wsdl, const QString &FileName, const
 QString SendFileToGateway(const QString &Wsdl, const QString &FileName, const Platform::Net::HttpProxy &Proxy,
                           const Platform::Net::BeforeExecuteHook &Hook);
 
-// Whether an upload id may name a folder of the archive: not empty, no "/" or "\", no "..", no
-// control character. The id is the fund's text and becomes a folder name as it stands.
+// Whether an upload id may name a folder of the archive: the whole id is the upload id pattern
+// (\d{4}-\d{4}-\d{4,5}-\d{2}-\d{10}), so no separator, "." or ".." and nothing around it. The id
+// is the fund's text and becomes a folder name as it stands.
 bool IsSafeUploadId(const QString &Id);
 
 // Firefox's proxy for plain HTTP, from the profile "Profile0" of profiles.ini in FirefoxFolder

@@ -18,6 +18,7 @@
 #include <openssl/cms.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -28,6 +29,7 @@
 #include <unistd.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Exchange::Signing {
 
@@ -52,6 +54,89 @@ QString fileExt(const QString &name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot);
 }
+
+// The safe reader's limits (Platform::Xml) over markup that comes in blocks: nesting, attributes
+// of one element and namespace declarations in scope, counted in one pass over the bytes, so Qt's
+// stream reader, whose checks of attributes and namespaces take time quadratic in them, is never
+// given an element beyond them. Comments, processing instructions and CDATA are taken for tags,
+// which can only count more, never less.
+class MarkupLimits {
+public:
+    // False once the bytes so far pass a limit.
+    bool scan(QByteArrayView bytes) {
+        for (const char ch : bytes) {
+            const auto c = static_cast<unsigned char>(ch);
+            switch (m_state) {
+            case State::Text:
+                if (c == '<') {
+                    m_state = State::TagOpen;
+                }
+                break;
+            case State::TagOpen:
+                m_closing = c == '/';
+                m_special = c == '!' || c == '?';
+                m_attributes = m_namespaces = 0;
+                m_name.clear();
+                m_lastSlash = false;
+                m_state = State::Tag;
+                if (!m_closing)
+                    m_name += char(c);
+                break;
+            case State::Tag:
+                if (c == '"' || c == '\'') {
+                    m_quote = char(c);
+                    m_state = State::Quoted;
+                } else if (c == '=') {
+                    ++m_attributes;
+                    if (m_name.startsWith("xmlns"))
+                        ++m_namespaces;
+                    m_name.clear();
+                    if (m_attributes > Platform::Xml::MaxXmlAttributes
+                        || m_inScope + m_namespaces > Platform::Xml::MaxXmlNamespacesInScope)
+                        return false;
+                } else if (c == '>') {
+                    if (!closeTag())
+                        return false;
+                    m_state = State::Text;
+                } else if (std::isspace(c)) {
+                    m_name.clear();
+                } else if (m_name.size() < 8) {
+                    m_name += char(c);
+                }
+                m_lastSlash = c == '/';
+                break;
+            case State::Quoted:
+                if (char(c) == m_quote)
+                    m_state = State::Tag;
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool closeTag() {
+        if (m_closing) {
+            if (!m_scopes.empty()) {
+                m_inScope -= m_scopes.back();
+                m_scopes.pop_back();
+            }
+            return true;
+        }
+        if (m_lastSlash || m_special)
+            return true; // an empty element, a comment or an instruction opens no scope
+        m_scopes.push_back(m_namespaces);
+        m_inScope += m_namespaces;
+        return m_scopes.size() <= size_t(Platform::Xml::MaxXmlDepth);
+    }
+
+    enum class State { Text, TagOpen, Tag, Quoted } m_state = State::Text;
+    bool m_closing = false, m_lastSlash = false, m_special = false;
+    char m_quote = '"';
+    int m_attributes = 0, m_namespaces = 0, m_inScope = 0;
+    QByteArray m_name; // the start of the name being read, enough to tell "xmlns"
+    std::vector<int> m_scopes; // namespace declarations of each open element
+};
 
 // Feeds a reader with the file's text in blocks, so that it stops reading where the element it
 // needs has been found. Bytes in a single-byte code page named by the declaration are decoded
@@ -119,7 +204,10 @@ private:
                     return false; // an encoding this reader does not know: nothing read
             }
         }
-        m_xml.addData(m_decoded ? Platform::Text::decode(block, m_page).toUtf8() : block);
+        const QByteArray utf8 = m_decoded ? Platform::Text::decode(block, m_page).toUtf8() : block;
+        if (!m_limits.scan(utf8))
+            return false; // past the safe reader's limits: nothing more is read
+        m_xml.addData(utf8);
         return true;
     }
 
@@ -158,6 +246,7 @@ private:
     }
 
     Read m_read;
+    MarkupLimits m_limits;
     QXmlStreamReader m_xml;
     bool m_first = true;
     bool m_decoded = false;
@@ -470,7 +559,7 @@ void WriteArchiveBackup(const QString &ZipFile, const QStringList &Files,
 }
 
 RestoreResult RestoreArchiveBackup(const QString &ZipFile, const QString &Arc,
-                                   const std::function<void(const QString &)> &Progress) {
+                                   const std::function<void(const QString &)> &Progress, qint64 MaxEntrySize) {
     std::optional<Platform::Zip::ZipReader> zip;
     try {
         zip.emplace(Platform::Zip::ZipReader::openFile(ZipFile));
@@ -483,12 +572,6 @@ RestoreResult RestoreArchiveBackup(const QString &ZipFile, const QString &Arc,
         const QString name = QString(zip->nameAt(i)).replace(u'\\', u'/');
         if (name.endsWith(u'/'))
             continue; // a folder entry: its files come on their own
-        QByteArray bytes;
-        try {
-            bytes = zip->readAt(i);
-        } catch (const Platform::Zip::ZipError &) {
-            return RestoreResult::Damaged;
-        }
         const qsizetype arcStep = name.lastIndexOf(QStringLiteral("/ARC/"));
         if (!(name.startsWith(u'/') || drive.match(name).hasMatch()) || arcStep < 0)
             return RestoreResult::Foreign;
@@ -501,9 +584,17 @@ RestoreResult RestoreArchiveBackup(const QString &ZipFile, const QString &Arc,
         const QFileInfo info(target);
         if (!QDir().mkpath(info.absolutePath()) || fileExt(info.fileName()).isEmpty())
             return RestoreResult::Damaged;
+        // Streamed with a bound: an entry that inflates beyond it is not written.
         QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit()
-            || !WriteDepositoryStamp(info.absolutePath()))
+        if (!out.open(QIODevice::WriteOnly))
+            return RestoreResult::Damaged;
+        try {
+            zip->readTo(i, out, MaxEntrySize);
+        } catch (const Platform::Zip::ZipError &) {
+            out.cancelWriting();
+            return RestoreResult::Damaged;
+        }
+        if (!out.commit() || !WriteDepositoryStamp(info.absolutePath()))
             return RestoreResult::Damaged;
         if (Progress)
             Progress(info.fileName());

@@ -73,9 +73,13 @@ enum class RestoreResult { Done, Foreign /* error A */, Damaged /* error B */ };
 // Restores a backup into Arc: each entry's name must be absolute (a drive "X:\" or a leading "/")
 // and hold an ARC step; its target is Arc + the part after the last one, which must not climb out.
 // A file already there is kept; a written one gets the stamp in its folder. Stops at the first
-// error; files written before it stay. Progress gets each written entry's file name.
+// error; files written before it stay. Progress gets each written entry's file name. Each entry
+// is streamed to its file, never read whole, and one beyond MaxEntrySize is damaged.
+// The largest file a restore writes; a larger entry stops it as damaged.
+inline constexpr qint64 MaxRestoredEntrySize = 256ll * 1024 * 1024;
 RestoreResult RestoreArchiveBackup(const QString &ZipFile, const QString &Arc,
-                                   const std::function<void(const QString &)> &Progress = nullptr);
+                                   const std::function<void(const QString &)> &Progress = nullptr,
+                                   qint64 MaxEntrySize = MaxRestoredEntrySize);
 
 // The upload id pattern, matched anywhere in the text.
 bool MatchesUploadIdPattern(const QString &Id);

@@ -358,8 +358,11 @@ void TMainForm::setTestDirection(bool test) {
 }
 
 void TMainForm::SetFiles(const QString &fileIn, const QString &fileOut) {
+    // A hand-over brings a file not yet signed here, whatever its output name holds.
+    m_signedOutput = SignedOutput{};
     eFileIn->setText(fileIn);
     eFileOut->setText(fileOut);
+    updateCommands();
 }
 
 void TMainForm::DetectDocumentKind(const QString &FileName) {
@@ -404,6 +407,7 @@ void TMainForm::DetectDocumentKind(const QString &FileName) {
 
 void TMainForm::bFileIn_setClick() {
     ShowStatus(QString());
+    m_signedOutput = SignedOutput{};
     eFileIn->clear();
     eKindDoc->clear();
     eFileOut->clear();
@@ -623,8 +627,12 @@ void TMainForm::acDoExecute() {
 void TMainForm::SignAndEncryptFile() {
     const TCertChoice &own = m_certs[OwnCert];
     const TCertChoice &fund = m_certs[FundCert];
-    Exchange::Crypto::SignAndEncryptFile(eFileIn->text(), eFileOut->text(), own.Store, fund.Store, ProvName, ProvType,
-                                         own.Issuer, own.Sernum, fund.Issuer, fund.Sernum);
+    m_signedOutput = SignedOutput{};
+    if (Exchange::Crypto::SignAndEncryptFile(eFileIn->text(), eFileOut->text(), own.Store, fund.Store, ProvName,
+                                             ProvType, own.Issuer, own.Sernum, fund.Issuer, fund.Sernum)) {
+        const QFileInfo made(eFileOut->text());
+        m_signedOutput = SignedOutput{eFileIn->text(), eFileOut->text(), made.lastModified(), made.size()};
+    }
     ShowStatus(Exchange::Crypto::CryptoStatusText);
     acSendWsdlUpdate();
 }

@@ -4,6 +4,7 @@
 #include <exchange/crypto/crypto_helpers.h>
 #include <platform/net/http_transport.h>
 
+#include <QDateTime>
 #include <QDialog>
 #include <QStringList>
 
@@ -117,6 +118,11 @@ public:
     void acLoadCert_elnExecute();
     // The file at Url through the window's proxy; empty after a failure, which is shown.
     QByteArray DownloadCertificate(const QString &Url);
+    // The HTTP exchange of the certificate downloads: Platform::Net::httpExchange by default,
+    // replaced by tests that have no TLS peer.
+    std::function<Platform::Net::HttpResponse(const Platform::Net::HttpRequest &, const Platform::Net::HttpProxy &,
+                                              const Platform::Net::HttpTimeouts &)>
+        certificateExchange = Platform::Net::httpExchange;
 
     // The power-of-attorney header of upload and gateway requests (Raw: the identifier alone) and
     // the hook that puts it into each SendFile request. Raise Exchange::Services::MrpaIdError for
@@ -257,6 +263,14 @@ private:
     std::array<QLineEdit *, SlotCount> m_certEdits{};
     QString m_commandLine;
     bool m_sending = false; // a send runs: the window's commands are disabled
+    // The output this window last made and what from: only that file, unchanged since, and only
+    // while the input and output edits still name them, may be sent.
+    struct SignedOutput {
+        QString in, out;
+        QDateTime modified;
+        qint64 size = -1;
+    } m_signedOutput;
+    bool signedOutputIsCurrent() const;
 };
 
 } // namespace Exchange::Signing

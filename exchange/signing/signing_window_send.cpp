@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -40,14 +41,6 @@ namespace {
 
 const QString NoInternet = QStringLiteral("Не удается подключиться к Internet.");
 const QString Checking = QStringLiteral("Проверка подключения к Internet ...");
-
-// The text with control characters shown as "?".
-QString printable(QString text) {
-    for (QChar &c : text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            c = u'?';
-    return text;
-}
 
 // Copies a file into the folder under its own name, replacing one of that name.
 bool copyInto(const QString &file, const QString &folder) {
@@ -102,9 +95,16 @@ void TMainForm::buildSendCommands(QGridLayout *grid, int &row) {
 bool TMainForm::acSendWsdlUpdate() {
     const bool enabled = !m_sending && cbProv->currentIndex() >= 0 && !cbProv->currentText().isEmpty()
         && !ePrivCert->text().isEmpty() && !ePubCert->text().isEmpty() && !eFileIn->text().isEmpty()
-        && !eFileOut->text().isEmpty() && eKindDoc->text() != u"Запрос" && QFileInfo::exists(eFileOut->text());
+        && !eFileOut->text().isEmpty() && eKindDoc->text() != u"Запрос" && signedOutputIsCurrent();
     acSendWsdl->setEnabled(enabled);
     return enabled;
+}
+
+bool TMainForm::signedOutputIsCurrent() const {
+    if (m_signedOutput.out.isEmpty() || m_signedOutput.in != eFileIn->text() || m_signedOutput.out != eFileOut->text())
+        return false;
+    const QFileInfo out(m_signedOutput.out);
+    return out.exists() && out.size() == m_signedOutput.size && out.lastModified() == m_signedOutput.modified;
 }
 
 QString TMainForm::GetServiceWsdl(bool UploadService) {
@@ -221,12 +221,10 @@ void TMainForm::sendToFund() {
             return;
         }
         if (!IsSafeUploadId(id)) {
-            // The id names the archive folder: one that climbs out of it or hides characters is not filed.
+            // The id names the archive folder: only an id of the upload pattern, whole, is filed.
             ShowStatus(QString());
-            Platform::Ui::ShowMessageBox(QStringLiteral("Шлюз КРВ вернул недопустимый идентификатор файла «%1». "
-                                                        "Отчет не сохранен в архиве отправленных отчетов.")
-                                             .arg(printable(id.left(100))),
-                                         QStringLiteral("Внимание"), Mb::IconError);
+            Platform::Ui::ShowMessageBox(QStringLiteral("Идентификатор файла не соответствует шаблону!"),
+                                         QStringLiteral("Внимание!"), Mb::IconError | Mb::TopMost);
             return;
         }
         if (!fileUpload(id))
@@ -268,7 +266,7 @@ QString TMainForm::HttpGetText(const QString &Url) {
     request.headers << qMakePair(QByteArray("User-Agent"), UserAgent.toUtf8())
                     << qMakePair(QByteArray("Accept"), QByteArray("text/html, */*"));
     try {
-        const auto response = Platform::Net::httpExchange(request, IdHTTP1ProxyAuthorization(), {10000, 10000, 20000});
+        const auto response = certificateExchange(request, IdHTTP1ProxyAuthorization(), {10000, 10000, 20000});
         if (response.status < 200 || response.status > 299)
             return QString();
         return QString::fromUtf8(response.body);
@@ -340,7 +338,7 @@ QByteArray TMainForm::DownloadCertificate(const QString &Url) {
     request.maxReplyBytes = 1024 * 1024;
     request.headers << qMakePair(QByteArray("User-Agent"), UserAgent.toUtf8());
     try {
-        const auto response = Platform::Net::httpExchange(request, IdHTTP1ProxyAuthorization(), {10000, 10000, 20000});
+        const auto response = certificateExchange(request, IdHTTP1ProxyAuthorization(), {10000, 10000, 20000});
         if (response.status < 200 || response.status > 299) {
             ShowError(QStringLiteral("Ошибка при чтении сертификата : ") + QString::number(response.status)
                       + QStringLiteral(" Сервер ответил ошибкой HTTP."));
@@ -361,7 +359,16 @@ void TMainForm::installFundCertificate(Slot slot, const QString &path, int store
                                        const QString &errorText) {
     namespace C = Exchange::Crypto;
     C::ClearLastError();
-    const QByteArray der = StripPemArmor(DownloadCertificate(CabinetAddress(path)));
+    // What reports are encrypted for comes only over a checked TLS connection; another address
+    // is refused, never rewritten.
+    const QString url = CabinetAddress(path);
+    if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        ShowError(QStringLiteral("Сертификат КРВ загружается только по защищенному соединению (https). Адрес \"%1\" "
+                                 "из настройки FundCabinetHost не начинается с https://.")
+                      .arg(url));
+        return;
+    }
+    const QByteArray der = StripPemArmor(DownloadCertificate(url));
     if (der.isEmpty())
         return;
     const C::Certificate certificate = C::Certificate::fromDer(der);
@@ -369,11 +376,11 @@ void TMainForm::installFundCertificate(Slot slot, const QString &path, int store
         // What is installed here is what reports are encrypted for: the user sees it first.
         const QString question =
             QStringLiteral("Установить загруженный сертификат?\n\nВладелец: %1\nИздатель: %2\nДействителен с %3 по %4\n"
-                           "Отпечаток SHA-1: %5")
+                           "Отпечаток SHA-256: %5")
                 .arg(certificate.subjectText(), certificate.issuerText(),
                      certificate.notBefore().toString(QStringLiteral("dd.MM.yyyy")),
                      certificate.notAfter().toString(QStringLiteral("dd.MM.yyyy")),
-                     QString::fromLatin1(certificate.thumbprint().toHex().toUpper()));
+                     QString::fromLatin1(QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex().toUpper()));
         if (Platform::Ui::ShowMessageBox(question, QStringLiteral("Внимание"), Mb::YesNo | Mb::IconQuestion)
             != Platform::Ui::Id::Yes)
             return;

@@ -3,9 +3,11 @@
 #include "cert_store.h"
 #include "crypto_error.h"
 #include "gost_engine.h"
+#include "key_transport.h"
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
+#include <openssl/engine.h>
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/x509.h>
@@ -85,7 +87,8 @@ QByteArray signAndEncrypt(const QByteArray &content, const Certificate &signer, 
     const EVP_MD *md = digestOf(digest);
     if (!md)
         throw Internal::openSslError(QStringLiteral("Алгоритм хэширования недоступен"));
-    const int flags = CMS_BINARY | CMS_NOSMIMECAP;
+    // No signed attributes: the signature is over the content itself.
+    const int flags = CMS_BINARY | CMS_NOSMIMECAP | CMS_NOATTR;
 
     BioPtr in = readBio(content);
     CmsPtr signedData(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags | CMS_PARTIAL));
@@ -101,6 +104,13 @@ QByteArray signAndEncrypt(const QByteArray &content, const Certificate &signer, 
     const EVP_CIPHER *cipher = cipherObject ? EVP_get_cipherbyobj(cipherObject) : nullptr;
     ASN1_OBJECT_free(cipherObject);
     if (!cipher)
+        throw Internal::openSslError(QStringLiteral("Алгоритм шифрования недоступен"));
+    // The content cipher's parameter set is the one paired with the recipient's key, as the key
+    // transport names it; the engine takes it from its setting when the envelope's cipher starts,
+    // so the setting is made here rather than left to the machine's configuration.
+    const QByteArray paramSet = gost28147ParamSetFor(recipient.keyKind()).toLatin1();
+    if (paramSet.isEmpty()
+        || ENGINE_ctrl_cmd_string(gostEngine(), "CRYPT_PARAMS", paramSet.constData(), 0) != 1)
         throw Internal::openSslError(QStringLiteral("Алгоритм шифрования недоступен"));
     // CMS_KEY_PARAM: the recipient's key transport parameters are filled in by the GOST engine
     // when the envelope is finished; the default path asks it for them earlier through a control

@@ -2,6 +2,7 @@
 
 #include <core/data/main_data_module.h>
 #include <core/data/register_lookups.h>
+#include <core/data/run_state.h>
 #include <core/util/text_services.h>
 #include <exchange/services/krv_soap_module.h>
 #include <exchange/services/power_of_attorney.h>
@@ -158,8 +159,17 @@ void SendEln20(Core::TDM &dm, Platform::Net::SoapTransport &transport, bool &Vis
         answer = client->PrParseReestrFile(*request);
     }
     const SoapObject *result = answer ? answer->object(Sl::PrParseReestrFileResponse::wsResult) : nullptr;
-    const qint64 status = result ? result->integer(Sl::WSResult::status) : 0;
-    const SoapObject *info = result ? result->object(Sl::WSResult::info) : nullptr;
+    if (!result) {
+        // An answer without its result tells nothing of the registry: an error, never a default.
+        ErrorText = QStringLiteral("Ошибка! Реестр не был загружен. В ответе сервиса нет элемента wsResult.");
+        Core::WriteLog(ErrorText);
+        Platform::Ui::ShowMessageBox(ErrorText, QString(), Mb::Ok);
+        LogElnEvent(ds.FieldByName(QStringLiteral("ID")).asInteger(), ElnReestrSent,
+                    QStringLiteral("Отправка данных в КРВ. ") + ErrorText, LastElnRequest, LastElnResponse, QString());
+        return;
+    }
+    const qint64 status = result->integer(Sl::WSResult::status);
+    const SoapObject *info = result->object(Sl::WSResult::info);
     static const std::vector<std::unique_ptr<SoapObject>> none;
     const auto &rows = info ? info->list(Sl::Info::infoRowset) : none;
     if (status == 1) {
@@ -253,15 +263,9 @@ void ElnReestrAfterExecute(Exchange::Services::TdmKrvSOAP &krvSoap, QByteArray &
             return;
         throw ElnFailure(QStringLiteral("Ответ сервиса не содержит зашифрованных данных"));
     }
-    const ElnAnswerSignature pieces = CutElnAnswerSignature(text);
+    CheckElnAnswerSignature(krvSoap, text);
     SOAPResponse = Platform::Text::toCp1251(text);
     LastElnResponse = text;
-    if (!krvSoap.validateSign(pieces.body, pieces.digest, pieces.signedInfo, pieces.signature, pieces.cert)) {
-        const QString refused = QStringLiteral("Ошибка! Подпись не валидна.");
-        Platform::Ui::ShowMessageBox(refused, QString(), Mb::Ok);
-        throw ElnFailure(refused);
-    }
-    Platform::Ui::ShowMessageBox(QStringLiteral("Подпись валидна."), QString(), Mb::Ok);
 }
 
 } // namespace SickLeave

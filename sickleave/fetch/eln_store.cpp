@@ -144,25 +144,45 @@ const SoapObject *recordOf(const SoapObject &out) {
     return rowset ? rowset->object(Sl::OutRowset::responseRow) : nullptr;
 }
 
+// The values of a care block as get_Empl_Rel takes them.
+struct CareValues {
+    int age = 0, months = 0;
+    QString relation, surname, name, patronymic, snils;
+    QDate birthday;
+};
+
+CareValues careValues(const SoapObject &B) {
+    using F = Sl::ServFullData;
+    CareValues v;
+    v.age = int(B.integer(F::servAge)); // xs:int, as the reply was read
+    v.months = int(B.integer(F::servMm));
+    v.relation = B.text(F::servRelationCode);
+    v.surname = B.text(F::surname);
+    v.name = B.text(F::name_);
+    v.patronymic = B.text(F::patronymic);
+    v.snils = FormatSnils(B.text(F::snils));
+    v.birthday = B.date(F::birthday);
+    return v;
+}
+
 // The relative of a care block: found or created by get_Empl_Rel; "null" without surname and
 // SNILS. A refusal or failure leaves its text in error.
-QString GetEmplRel(Transaction &tr, const QString &PersonId, const SoapObject &B, QString &Error) {
-    using F = Sl::ServFullData;
+QString GetEmplRel(Transaction &tr, const QString &PersonId, const CareValues &B, QString &Error) {
     Error.clear();
-    if (B.text(F::surname).isEmpty() && B.text(F::snils).isEmpty())
+    if (B.surname.isEmpty() && B.snils.isEmpty())
         return NullId;
     try {
         Statement s(tr, QStringLiteral("select result, msg, id_empl_rel from get_empl_rel(:id_empl, :age_yy, :age_mm, "
                                        ":code_rel, :surname, :fstname, :patname, :snils, :birthday, 1)"));
         s.setParam(QStringLiteral("id_empl"), idValue(PersonId));
-        s.setParam(QStringLiteral("age_yy"), int(B.integer(F::servAge)));
-        s.setParam(QStringLiteral("age_mm"), int(B.integer(F::servMm)));
-        s.setParam(QStringLiteral("code_rel"), textValue(B.text(F::servRelationCode)));
-        s.setParam(QStringLiteral("surname"), textValue(B.text(F::surname)));
-        s.setParam(QStringLiteral("fstname"), textValue(B.text(F::name_)));
-        s.setParam(QStringLiteral("patname"), textValue(B.text(F::patronymic)));
-        s.setParam(QStringLiteral("snils"), textValue(FormatSnils(B.text(F::snils))));
-        s.setParam(QStringLiteral("birthday"), dateValue(B.date(F::birthday)));
+        s.setParam(QStringLiteral("age_yy"), B.age);
+        s.setParam(QStringLiteral("age_mm"), B.months);
+        s.setParam(QStringLiteral("code_rel"), textValue(B.relation));
+        s.setParam(QStringLiteral("surname"), textValue(B.surname));
+        s.setParam(QStringLiteral("fstname"), textValue(B.name));
+        s.setParam(QStringLiteral("patname"), textValue(B.patronymic));
+        s.setParam(QStringLiteral("snils"), textValue(B.snils));
+        s.setParam(QStringLiteral("birthday"), dateValue(B.birthday));
         if (!s.execute() || s.eof()) {
             Error = kNotFound;
             return NullId;
@@ -180,11 +200,35 @@ QString GetEmplRel(Transaction &tr, const QString &PersonId, const SoapObject &B
     }
 }
 
+// The check of care block Index (1-based): the error text of its relative, empty when it is
+// fine. A block whose values can't be prepared shows the check's message with the index and
+// gives its text.
+QString CheckCareBlock(Transaction &tr, const QString &PersonId, const SoapObject &B, int Index) {
+    CareValues values;
+    try {
+        values = careValues(B);
+    } catch (const std::exception &e) {
+        const QString error = errorText(e);
+        show(QStringLiteral("Ошибка проверки данных блока по уходу!\r\nстрока\r\n------------\r\n%1 Текст: %2")
+                 .arg(Index)
+                 .arg(error));
+        return error;
+    }
+    QString error;
+    GetEmplRel(tr, PersonId, values, error);
+    return error;
+}
+
 // False and the care row missing after a failure, which is shown.
 bool InsertCareRow(Transaction &tr, const QString &ElnId, const QString &PersonId, const SoapObject &B, int Index) {
     using F = Sl::ServFullData;
     QString error;
-    const QString rel = GetEmplRel(tr, PersonId, B, error);
+    QString rel = NullId;
+    try {
+        rel = GetEmplRel(tr, PersonId, careValues(B), error);
+    } catch (const std::exception &e) {
+        error = errorText(e);
+    }
     try {
         const int treatment = Core::GetIdKl(tr, QStringLiteral("KL_TREATMENT_TYPE"), B.text(F::treatmentType));
         run(tr,
@@ -617,8 +661,7 @@ void StoreReceivedEln(Transaction &tr, const SoapObject &Out, const QString &Reg
         // 3. the care blocks
         const auto &care = r->list(R::servData);
         for (size_t i = 0; i < care.size(); ++i) {
-            QString error;
-            GetEmplRel(tr, P, *care[i], error);
+            const QString error = CheckCareBlock(tr, P, *care[i], int(i) + 1);
             if (!error.isEmpty()) {
                 kind = Kind::Care;
                 throw StoreFailure(error);

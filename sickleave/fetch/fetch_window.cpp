@@ -56,15 +56,15 @@ QString CutElnText(const QString &text, const QString &open, const QString &clos
     return gt < 0 ? QString() : stretch.mid(gt + 1);
 }
 
-ElnAnswerSignature CutElnAnswerSignature(const QString &text) {
-    ElnAnswerSignature s;
-    s.cert = CutElnText(text, QStringLiteral("<wsse:BinarySecurityToken"), QStringLiteral("</wsse:BinarySecurityToken>"),
-                        false);
-    s.digest = CutElnText(text, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"), false);
-    s.signature = CutElnText(text, QStringLiteral("<SignatureValue>"), QStringLiteral("</SignatureValue>"), false);
-    s.body = CutElnText(text, QStringLiteral("<soap:Body"), QStringLiteral("</soap:Body>"), true);
-    s.signedInfo = CutElnText(text, QStringLiteral("<SignedInfo>"), QStringLiteral("</SignedInfo>"), true);
-    return s;
+void CheckElnAnswerSignature(Exchange::Services::TdmKrvSOAP &krvSoap, const QString &text) {
+    QString why;
+    if (!krvSoap.validateSign(text, &why)) {
+        const QString refused = QStringLiteral("Ошибка! Подпись не валидна.");
+        Core::WriteLog(refused + (why.isEmpty() ? QString() : QStringLiteral(" ") + why));
+        Platform::Ui::ShowMessageBox(refused, QString(), Platform::Ui::Mb::Ok);
+        throw ElnFailure(refused);
+    }
+    Platform::Ui::ShowMessageBox(QStringLiteral("Подпись валидна."), QString(), Platform::Ui::Mb::Ok);
 }
 
 namespace {
@@ -258,6 +258,9 @@ void TfrmGetPrivateLNData20::btnGetData1Click() {
         }
         const SoapObject *out =
             answer ? answer->object(Sl::GetPrivateLNDataResponse::fileOperationsLnUserGetPrivateLNDataOut) : nullptr;
+        if (!out)
+            throw FetchError(
+                QStringLiteral("В ответе сервиса нет элемента fileOperationsLnUserGetPrivateLNDataOut."));
         const qint64 status = out ? out->integer(Sl::FileOperationsLnUserGetLNDataOut::status) : 0;
         const QString mess = out ? out->text(Sl::FileOperationsLnUserGetLNDataOut::mess) : QString();
         const SoapObject *row = out ? recordOf(*out) : nullptr;
@@ -280,6 +283,7 @@ void TfrmGetPrivateLNData20::btnGetData1Click() {
             failed = true;
         }
     } catch (const std::exception &e) {
+        Core::WriteLog(QStringLiteral("Error: ") + failureText(e));
         lbl4->setPlainText(QStringLiteral("Ошибка: ") + failureText(e));
         failed = true;
     }
@@ -352,32 +356,20 @@ void TfrmGetPrivateLNData20::HTTPRIO_20AfterExecute(const QString &, QByteArray 
             return;
         throw FetchError(QStringLiteral("Ответ сервиса не содержит зашифрованных данных"));
     }
-    // The pieces of the signature are cut from the answer as the fund signed it, before any of
-    // its text is rewritten.
-    const auto [cert, digest, signature, body, signedInfo] = CutElnAnswerSignature(text);
-    text.replace(QStringLiteral("0001-01-01"), QStringLiteral("2015-01-01"), Qt::CaseInsensitive);
-    SOAPResponse = Platform::Text::toCp1251(text);
-    LastElnResponse = text;
+    // The signature is checked over the answer as the fund signed it, before any of its text is
+    // rewritten.
     Core::WriteLog(QStringLiteral("TfrmGetPrivateLNData20.HTTPRIO1AfterExecute -> validateResult := "
-                                  "dmKrvSOAP.validateSign(sl.Strings[3], sl.Strings[1], sl.Strings[4], sl.Strings[2], "
-                                  "sl.Strings[0])\r\n  [sl.Strings[3] (pMsg)] =\r\n") +
-                   body + QStringLiteral("\r\n  [sl.Strings[1] (pMsgHash)] =\r\n") + digest +
-                   QStringLiteral("\r\n  [sl.Strings[4] (pSignInfo)] =\r\n") + signedInfo +
-                   QStringLiteral("\r\n  [sl.Strings[2] (pSignVal)] =\r\n") + signature +
-                   QStringLiteral("\r\n  [sl.Strings[0] (pCert)] =\r\n") + cert);
-    bool valid = false;
+                                  "dmKrvSOAP.validateSign(res)\r\n  [res] =\r\n") +
+                   text);
     try {
-        valid = krvSoap->validateSign(body, digest, signedInfo, signature, cert);
+        CheckElnAnswerSignature(*krvSoap, text);
     } catch (const std::exception &e) {
         Core::WriteLog(QStringLiteral("Error: ") + failureText(e));
         throw;
     }
-    if (!valid) {
-        const QString refused = QStringLiteral("Ошибка! Подпись не валидна.");
-        Platform::Ui::ShowMessageBox(refused, QString(), Mb::Ok);
-        throw FetchError(refused);
-    }
-    Platform::Ui::ShowMessageBox(QStringLiteral("Подпись валидна."), QString(), Mb::Ok);
+    text.replace(QStringLiteral("0001-01-01"), QStringLiteral("2015-01-01"), Qt::CaseInsensitive);
+    SOAPResponse = Platform::Text::toCp1251(text);
+    LastElnResponse = text;
 }
 
 void TfrmGetPrivateLNData20::btnGetData2Click() {

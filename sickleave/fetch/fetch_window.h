@@ -38,12 +38,11 @@ extern QString LastElnResponse;
 // first ">" of the stretch (inner). Empty when either is missing.
 QString CutElnText(const QString &text, const QString &open, const QString &close, bool whole);
 
-// The pieces of the fund's signature over a decrypted answer, each from its first occurrence:
-// the certificate, the digest, the signature value, the body and the signed info.
-struct ElnAnswerSignature {
-    QString cert, digest, signature, body, signedInfo;
-};
-ElnAnswerSignature CutElnAnswerSignature(const QString &text);
+// The one check of a decrypted answer of the sick-leave service, for the fetch and the send:
+// TdmKrvSOAP::validateSign over the answer as it was decrypted. A valid answer shows
+// "Подпись валидна."; any other shows "Ошибка! Подпись не валидна.", is logged with its reason
+// and raises ElnFailure with that text.
+void CheckElnAnswerSignature(Exchange::Services::TdmKrvSOAP &krvSoap, const QString &text);
 
 // "Получение ЭЛН (2.0)": fetches one certificate from the fund's sick-leave service by the
 // insurer, the certificate number and the SNILS, or loads certificate data files, and stores

@@ -3,13 +3,17 @@
 // presses the main window's toolbar buttons, types into the edit panels and answers the message
 // boxes. VELGOR_DESKTOP_PHASE says what it does:
 //   create - adds an insured person and an insured organisation, then closes the program;
-//   find   - finds both in their books' grids, then closes the program.
+//   find   - finds both in their books' grids, then closes the program;
+//   certificate - opens the signing window from the main menu, asks for the own certificate and
+//            finds the one velgor-certs imported (subject in VELGOR_DESKTOP_CERTIFICATE) in the
+//            choice's list under the GOST 2012 filter, then closes the program.
 // Any message box other than the closing question fails the run. The driver ends the process
 // with a non-zero status on failure or when a step waits too long.
 #include <core/data/login_window.h>
 #include <core/shell/action_module.h>
 #include <core/shell/main_window.h>
 #include <core/util/run_state.h>
+#include <exchange/crypto/cert_dialog.h>
 #include <platform/db/data_set.h>
 #include <platform/ui/db_grid.h>
 #include <refbooks/books/edit_panel.h>
@@ -28,7 +32,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cstdio>
 #include <cstdlib>
@@ -132,9 +138,10 @@ public:
 
     Driver() {
         const QByteArray phase = qgetenv("VELGOR_DESKTOP_PHASE");
-        if (phase != "create" && phase != "find")
-            fail(QStringLiteral("VELGOR_DESKTOP_PHASE must be create or find"));
+        if (phase != "create" && phase != "find" && phase != "certificate")
+            fail(QStringLiteral("VELGOR_DESKTOP_PHASE must be create, find or certificate"));
         m_create = phase == "create";
+        m_certificate = phase == "certificate";
         buildSteps();
         m_timer.setInterval(50);
         connect(&m_timer, &QTimer::timeout, this, &Driver::tick);
@@ -275,7 +282,70 @@ private:
             fail(QStringLiteral("nothing picked in ") + QLatin1String(field));
     }
 
+    // The signing window from the main menu, the own certificate's choice, the imported
+    // certificate in its list.
+    void certificateSteps() {
+        const QString subject = QString::fromUtf8(qgetenv("VELGOR_DESKTOP_CERTIFICATE"));
+        if (subject.isEmpty())
+            fail(QStringLiteral("VELGOR_DESKTOP_CERTIFICATE names no subject"));
+        signIn();
+        add(QStringLiteral("open the signing window"), [] {
+            QAction *command = menuCommand(Core::frmMainVelgor->menuBar(),
+                                           {QStringLiteral("Учетная работа"), QStringLiteral("RUZ подписания и шифрования")});
+            if (!command)
+                fail(QStringLiteral("no menu command for the signing window"));
+            if (!command->isEnabled())
+                return false;
+            QTimer::singleShot(0, command, &QAction::trigger);
+            return true;
+        });
+        add(QStringLiteral("choose the own certificate"), [] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || window->objectName() != u"MainForm" || !window->isVisible())
+                return false;
+            auto *pick = window->findChild<QToolButton *>(QStringLiteral("SpeedButton4"));
+            if (!pick)
+                fail(QStringLiteral("no button to choose the own certificate"));
+            clickLater(pick);
+            return true;
+        });
+        add(QStringLiteral("the 2012 filter"), [] {
+            auto *dialog = qobject_cast<Exchange::Crypto::TGetCertDlg *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return false;
+            dialog->selectGOST->setFocus();
+            Testing::sendKey(dialog->selectGOST, Qt::Key_Down);
+            return true;
+        });
+        add(QStringLiteral("the imported certificate is listed"), [subject] {
+            auto *dialog = qobject_cast<Exchange::Crypto::TGetCertDlg *>(QApplication::activeModalWidget());
+            if (!dialog)
+                fail(QStringLiteral("the certificate choice closed"));
+            QStringList shown;
+            for (int r = 0; r < dialog->grid->rowCount(); ++r)
+                if (const QTableWidgetItem *item = dialog->grid->item(r, Exchange::Crypto::TGetCertDlg::ColSubject))
+                    shown << item->text();
+            if (!shown.contains(subject))
+                fail(QStringLiteral("the list shows ") + shown.join(QStringLiteral(", ")) + QStringLiteral(", not ") + subject);
+            clickLater(dialog->Button1);
+            return true;
+        });
+        add(QStringLiteral("close the signing window"), [] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || window->objectName() != u"MainForm")
+                return false;
+            QTimer::singleShot(0, window, &QWidget::close);
+            return true;
+        });
+        add(QStringLiteral("back at the main window"), [] { return !QApplication::activeModalWidget(); });
+        closeProgram();
+    }
+
     void buildSteps() {
+        if (m_certificate) {
+            certificateSteps();
+            return;
+        }
         const QStringList persons{QStringLiteral("Справочники"), QStringLiteral("Физ. лица"),
                                   QStringLiteral("Застрахованные лица")};
         const QStringList organisations{QStringLiteral("Справочники"), QStringLiteral("Организации"),
@@ -314,6 +384,7 @@ private:
     QStringList m_names;
     int m_next = 0;
     bool m_create = false;
+    bool m_certificate = false;
     bool m_busy = false;
     bool m_closing = false;
     QTimer m_timer;

@@ -1,20 +1,21 @@
 // A double of the fund's sick-leave service, version 2.0, listening on 127.0.0.1 only. It opens
 // each encrypted request with OpenSSL code of its own (the key cipher a GostR3410-KeyTransport for
-// the fund's key, the data cipher 8 bytes of IV and GOST 28147-89 CFB under the CryptoPro-A
-// parameters, the plain text UTF-8), checks every WS-Security signature of the plain request with
+// the fund's key, the data cipher 8 bytes of IV and GOST 28147-89 CFB under the parameter set the
+// key transport names, never the engine's default, the plain text UTF-8), checks every WS-Security signature of the plain request with
 // the independent verifier and the signer's power-of-attorney object, and answers
 // GetPrivateLNData, or prParseReestrFile with the registry accepted, signed with the fund's test key and encrypted for the insurer whose
 // certificate signed the request.
 //
 //   velgor-sick-leave-service --fund-cert F.der --fund-key F.pem [--other-cert O.der --other-key O.pem]
 //                             [--port N] [--journal requests.jsonl] [--eln-ns BASE] [--actor-base BASE]
-//                             [--expect-mrpa UUID] [--mode ok|fault|tampered-body|tampered-signedinfo|wrong-signer]
+//                             [--expect-mrpa UUID] [--mode ok|fault|tampered-body|tampered-signedinfo|wrong-signer|no-result]
 //                             [--state CODE] [--status N]
 //
 // --state and --status give the answered certificate's lnState and the answer's status.
 // Prints "LISTENING <port>" once it listens. Modes: fault answers a plain SOAP fault; the tampered
 // modes change the signed body, or the SignedInfo, after signing; wrong-signer signs with the
-// other key and carries its certificate. A request whose signatures do not verify, or whose
+// other key and carries its certificate; no-result answers prParseReestrFile without its
+// wsResult. A request whose signatures do not verify, or whose
 // power-of-attorney object differs from --expect-mrpa, gets a fault. Every request is appended to
 // the journal as one JSON line: soapAction, decrypted, plain, signatures (actor, digest,
 // signature, mrpa, algorithms (whether the identifiers name the key's algorithms), certificate in
@@ -32,7 +33,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <openssl/asn1.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/x509.h>
@@ -90,14 +93,45 @@ QString b64(const QByteArray &bytes) {
 
 QByteArray unb64(const QString &text) { return QByteArray::fromBase64(text.toLatin1()); }
 
-QByteArray gost89(const QByteArray &key, const QByteArray &iv, const QByteArray &data, int encrypt) {
+// The encryptionParamSet of a GostR3410-KeyTransport (SEQUENCE { SEQUENCE encrypted key,
+// [0] { OBJECT IDENTIFIER, ... } }) as a dotted identifier; empty when there is none.
+QByteArray transportParamSet(const QByteArray &transport) {
+    const auto *p = reinterpret_cast<const unsigned char *>(transport.constData());
+    const unsigned char *end = p + transport.size();
+    long length = 0;
+    int tag = 0, cls = 0;
+    const auto next = [&](bool enter) {
+        const int r = ASN1_get_object(&p, &length, &tag, &cls, long(end - p));
+        if (r & 0x80)
+            return false;
+        if (!enter)
+            p += length;
+        return true;
+    };
+    if (!next(true) || tag != V_ASN1_SEQUENCE || !next(false) || tag != V_ASN1_SEQUENCE || p >= end || !next(true)
+        || cls != V_ASN1_CONTEXT_SPECIFIC || tag != 0)
+        return {};
+    const unsigned char *oid = p;
+    ASN1_OBJECT *object = d2i_ASN1_OBJECT(nullptr, &oid, long(end - p));
+    if (!object)
+        return {};
+    char text[128];
+    const int n = OBJ_obj2txt(text, sizeof text, object, 1);
+    ASN1_OBJECT_free(object);
+    return n > 0 && n < int(sizeof text) ? QByteArray(text, n) : QByteArray();
+}
+
+QByteArray gost89(const QByteArray &key, const QByteArray &iv, const QByteArray &data, int encrypt,
+                  const QByteArray &paramSet) {
     const EVP_CIPHER *cipher = EVP_get_cipherbyname("gost89");
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     QByteArray out(data.size() + 16, '\0');
     int n = 0, tail = 0;
     auto *o = reinterpret_cast<unsigned char *>(out.data());
-    const bool ok = cipher && key.size() == 32 && iv.size() == 8
-                    && EVP_CipherInit_ex(ctx, cipher, nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
+    const bool ok = cipher && key.size() == 32 && iv.size() == 8 && !paramSet.isEmpty()
+                    && EVP_CipherInit_ex(ctx, cipher, nullptr, nullptr, nullptr, encrypt) == 1
+                    && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_SET_SBOX, 0, const_cast<char *>(paramSet.constData())) == 1
+                    && EVP_CipherInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
                                          reinterpret_cast<const unsigned char *>(iv.constData()), encrypt)
                            == 1
                     && EVP_CipherUpdate(ctx, o, &n, reinterpret_cast<const unsigned char *>(data.constData()),
@@ -142,7 +176,7 @@ QString openRequest(const QString &body, EVP_PKEY *fundKey) {
     if (!ok || data.size() < 8)
         throw std::runtime_error("the key cipher does not open with the fund's key");
     return QString::fromUtf8(gost89(QByteArray(reinterpret_cast<const char *>(key), int(keyLength)), data.left(8),
-                                    data.mid(8), 0));
+                                    data.mid(8), 0, transportParamSet(transport)));
 }
 
 QString sealFor(X509 *recipient, const QByteArray &fundDer, const QByteArray &plain) {
@@ -164,7 +198,7 @@ QString sealFor(X509 *recipient, const QByteArray &fundDer, const QByteArray &pl
     EVP_PKEY_CTX_free(ctx);
     if (transport.isEmpty())
         throw std::runtime_error("cannot wrap the key for the insurer");
-    const QByteArray data = iv + gost89(key, iv, plain, 1);
+    const QByteArray data = iv + gost89(key, iv, plain, 1, transportParamSet(transport));
     return u"<soap:Envelope xmlns:soap=\"" + SoapNs + u"\"><soap:Body>"
            u"<xenc:EncryptedData xmlns:xenc=\"http://www.w3.org/2001/04/xmlenc#\" "
            u"Type=\"http://www.w3.org/2001/04/xmlenc#Element\">"
@@ -377,6 +411,9 @@ private:
     QString reestrBody(const QString &regNum) {
         const QString ins = elnNs + u"/integration/types/eln/ins/v01";
         const QString eln = elnNs + u"/integration/types/eln/v01";
+        if (mode == u"no-result")
+            return u"<soap:Body wsu:Id=\"OGRN_" + regNum + u"\"><ns4:prParseReestrFileResponse xmlns:ns4=\"" + ins
+                   + u"\"/></soap:Body>";
         return u"<soap:Body wsu:Id=\"OGRN_" + regNum + u"\"><ns4:prParseReestrFileResponse xmlns:ns4=\"" + ins
                + u"\" xmlns:ns2=\"" + eln + u"\"><ns4:wsResult><ns2:requestId>r-" + regNum
                + u"</ns2:requestId><ns2:status>" + status + u"</ns2:status><ns2:mess>"

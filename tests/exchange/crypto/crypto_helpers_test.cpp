@@ -206,7 +206,30 @@ TEST_F(CryptoHelpers, NamesOfAPersonalCertificate) {
     EXPECT_EQ(serial, QStringLiteral("1A00"));
 }
 
-TEST_F(CryptoHelpers, FindBySerialIgnoresTheIssuer) {
+// Two certificates of one serial from two issuers: the remembered issuer's is taken wherever it
+// stands in the store; the serial alone decides only when no certificate of that issuer is there.
+TEST_F(CryptoHelpers, FindBySerialPrefersTheRememberedIssuer) {
+    const Testing::Party otherCa = Testing::makeParty({QStringLiteral("Другой УЦ"), QStringLiteral("УЦ"), {}, {}, "77"},
+                                                      KeyKind::Gost2012_256);
+    const Testing::Party first = Testing::makeParty({QStringLiteral("Первый"), {}, {}, {}, "5A5A"}, KeyKind::Gost2012_256,
+                                                    &TestPki::ca());
+    const Testing::Party second = Testing::makeParty({QStringLiteral("Второй"), {}, {}, {}, "5A5A"}, KeyKind::Gost2012_256,
+                                                     &otherCa);
+    CertStore store;
+    ASSERT_TRUE(OpenSystemStoreByIndex(7, store, true));
+    store.addCertificate(first.certificate);
+    store.addCertificate(second.certificate);
+    ASSERT_EQ(first.certificate.serialText(), second.certificate.serialText());
+    Certificate found;
+    ASSERT_TRUE(FindCertificateBySerial(store, QStringLiteral("Другой УЦ"), QStringLiteral("5A5A"), found));
+    EXPECT_TRUE(found == second.certificate);
+    ASSERT_TRUE(FindCertificateBySerial(store, QStringLiteral("Тестовый УЦ"), QStringLiteral("5A5A"), found));
+    EXPECT_TRUE(found == first.certificate);
+    ASSERT_TRUE(FindCertificateBySerial(store, QStringLiteral("Третий УЦ"), QStringLiteral("5A5A"), found));
+    EXPECT_FALSE(found.isNull());
+}
+
+TEST_F(CryptoHelpers, FindBySerialFallsBackToTheSerial) {
     CertStore store;
     ASSERT_TRUE(OpenSystemStoreByIndex(7, store, true));
     store.addCertificate(TestPki::fund(KeyKind::Gost2001).certificate);

@@ -170,6 +170,10 @@ TEST_P(OpenSslCommandLine, OpensTheEnvelopeAndVerifiesTheSignedDataWithTheKeysAl
     ASSERT_GE(certificates, 0);
     ASSERT_GT(signers, certificates);
     const QString text = all.left(certificates) + all.mid(signers);
+    // The signature is over the content itself: the signer information carries no signed
+    // attributes (no content type, signing time or message digest).
+    for (const char *attribute : {"contentType", "signingTime", "messageDigest"})
+        EXPECT_FALSE(all.mid(signers).contains(QLatin1String(attribute))) << attribute << text.toStdString();
     // Every algorithm the signed data names is one of this key: the digest (in the list and at
     // the signer) and the signature.
     EXPECT_EQ(text.count(QLatin1Char('(') + QLatin1String(c.digestOid) + QLatin1Char(')')), 2) << text.toStdString();

@@ -4,6 +4,7 @@
 #include <exchange/services/krv_soap_module.h>
 #include <exchange/services/power_of_attorney.h>
 #include <exchange/services/sick_leave_service.h>
+#include <platform/crypto/raw_signature.h>
 #include <platform/db/data_set.h>
 #include <platform/net/net_error.h>
 #include <platform/net/soap_envelope.h>
@@ -48,6 +49,7 @@ struct Fetch {
     bool valid = false;
     QString sentPlain; // the request as kept for the exchange log
     QString replyPlain;
+    QString decrypted; // the reply as decrypted, before any rewriting
 };
 
 class SickLeaveExchange : public ::testing::Test {
@@ -95,18 +97,13 @@ protected:
             module.DecryptSoapMsg(text);
             if (text.isEmpty())
                 return;
-            // The signed pieces are cut before the reply's dates are rewritten: the fund signed
+            // The signature is checked before the reply's dates are rewritten: the fund signed
             // the body as it sent it.
-            const QString cert = between(text, "<wsse:BinarySecurityToken", "</wsse:BinarySecurityToken>", false)
-                                     .section(u'>', 1);
-            const QString digest = between(text, "<DigestValue>", "</DigestValue>", false);
-            const QString signature = between(text, "<SignatureValue>", "</SignatureValue>", false);
-            const QString body = between(text, "<soap:Body", "</soap:Body>", true);
-            const QString signedInfo = between(text, "<SignedInfo>", "</SignedInfo>", true);
+            result.valid = module.validateSign(text);
+            result.decrypted = text;
             text.replace(QStringLiteral("0001-01-01"), QStringLiteral("2015-01-01"));
             reply = Platform::Text::toCp1251(text);
             result.replyPlain = text;
-            result.valid = module.validateSign(body, digest, signedInfo, signature, cert);
         };
         auto request = SoapObject::make<GetPrivateLNDataRequest>();
         request->setText(GetPrivateLNDataRequest::regNum, QStringLiteral("7701000001"));
@@ -179,6 +176,66 @@ TEST_F(SickLeaveExchange, ATamperedOrForeignReplyIsNotValid) {
         EXPECT_EQ(window.errors.size(), c.digestMessage ? 1 : 0);
         if (c.digestMessage)
             EXPECT_TRUE(window.errors.value(0).startsWith(u"Ошибка! Не совпадают хэши сообщений. Рассчитанный хэш: "));
+    }
+}
+
+// Only a reply whose one Body is the element the verified SignedInfo names, with the digest that
+// SignedInfo holds, passes: a decoy digest, a moved reference, a second Body or Signature, or a
+// body changed after signing are refused.
+TEST_F(SickLeaveExchange, TheReplyCheckTrustsOnlyTheSignedBody) {
+    useInsurer(TestPki::insurer(KeyKind::Gost2012_256), KeyKind::Gost2012_256);
+    SickLeaveDouble service(m_dirPath, fund(), TestPki::fund(KeyKind::Gost2001), QStringLiteral("ok"));
+    const Fetch f = fetch(service);
+    ASSERT_TRUE(f.valid);
+    const QString genuine = f.decrypted;
+    const QString bodyOpen = QStringLiteral("<soap:Body wsu:Id=\"OGRN_7701000001\">");
+    ASSERT_TRUE(genuine.contains(bodyOpen));
+    ASSERT_TRUE(genuine.contains(u"Петрова"));
+    QString forged = genuine;
+    forged.replace(QStringLiteral("Петрова"), QStringLiteral("Иванова"));
+    // The digest an attacker would compute for the forged body, with the independent
+    // canonicalisation.
+    const QByteArray forgedDigest = Platform::Crypto::digest(
+        Platform::Crypto::HashKind::Gost2012_256,
+        Tools::XmlSignatureCheck::canonicalElementById(forged.section(u'>', 1).toUtf8(), QStringLiteral("OGRN_7701000001")));
+    ASSERT_FALSE(forgedDigest.isEmpty());
+    const auto replaced = [](QString text, const QString &from, const QString &to) { return text.replace(from, to); };
+    const QString decoy = u"<soap:Header><x:Note xmlns:x=\"urn:x\"><DigestValue>" + ElnBase64(forgedDigest)
+                          + u"</DigestValue></x:Note>";
+    const QString signatureOpen = QStringLiteral("<Signature "), signatureClose = QStringLiteral("</Signature>");
+    const qsizetype signatureStart = genuine.indexOf(signatureOpen);
+    const qsizetype signatureEnd = genuine.indexOf(signatureClose) + signatureClose.size();
+    ASSERT_GT(signatureStart, 0);
+    const QString signature = genuine.mid(signatureStart, signatureEnd - signatureStart);
+    const QString bodyClose = QStringLiteral("</soap:Body>");
+    const qsizetype bodyStart = genuine.indexOf(bodyOpen);
+    const QString body = genuine.mid(bodyStart, genuine.indexOf(bodyClose) + bodyClose.size() - bodyStart);
+
+    struct Case {
+        const char *name;
+        QString reply;
+        bool valid;
+    } cases[] = {
+        {"genuine", genuine, true},
+        {"decoy digest before the signature", replaced(forged, QStringLiteral("<soap:Header>"), decoy), false},
+        {"reference to another element",
+         replaced(replaced(forged, bodyOpen, QStringLiteral("<soap:Body wsu:Id=\"OTHER\">")),
+                  QStringLiteral("</soap:Header>"),
+                  QStringLiteral("<x:Kept xmlns:x=\"urn:x\" wsu:Id=\"OGRN_7701000001\"/></soap:Header>")),
+         false},
+        {"two bodies",
+         replaced(genuine, bodyClose,
+                  bodyClose + replaced(body, QStringLiteral("Петрова"), QStringLiteral("Иванова"))),
+         false},
+        {"a second signature",
+         replaced(genuine, QStringLiteral("</wsse:Security>"), signature + QStringLiteral("</wsse:Security>")), false},
+        {"body changed after signing", forged, false},
+    };
+    TdmKrvSOAP module(window);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.valid || c.reply != genuine);
+        EXPECT_EQ(module.validateSign(c.reply), c.valid);
     }
 }
 
@@ -259,14 +316,9 @@ TEST_F(SickLeaveExchange, ABrokenReplyFailsClearly) {
     const QString before = reply;
     EXPECT_THROW(module.DecryptSoapMsg(reply), CryproServerError);
     EXPECT_EQ(reply, before);
-    // A reply without digest, signature or token is not valid, whatever else it holds.
-    const QString cert = ElnBase64(fund().certificate.der());
-    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QString(), QStringLiteral("<SignedInfo/>"),
-                                     QStringLiteral("AAAA"), cert));
-    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QStringLiteral("AAAA"), QStringLiteral("<SignedInfo/>"),
-                                     QString(), cert));
-    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>"), QStringLiteral("AAAA"), QStringLiteral("<SignedInfo/>"),
-                                     QStringLiteral("AAAA"), QString()));
+    // A reply without signature or token is not valid, whatever else it holds.
+    EXPECT_FALSE(module.validateSign(QStringLiteral("<soap:Body/>")));
+    EXPECT_FALSE(module.validateSign(QString()));
 }
 
 TEST_F(SickLeaveExchange, TheRegistryOfThreeSignersVerifiesAtTheFund) {

@@ -112,6 +112,25 @@ TEST(SentArchive, ReadsTheInsurerOnlyWhereItsRootSaysAndNoFurther) {
     const QString big = dir.filePath("big.xml");
     put(big, "<F4REPORT><TITLE NAME=\"Начало\"/>" + QByteArray(512 * 1024, 'x') + "<<<");
     EXPECT_EQ(ReadReportHeader(big), QStringLiteral("Начало"));
+
+
+    // The safe reader's limits: an element of too many attributes, or nesting too deep, is not
+    // given to the parser; within them the title is read, namespaces and comments included.
+    QByteArray many = "<F4REPORT";
+    for (int i = 0; i < 100000; ++i)
+        many += " a" + QByteArray::number(i) + "=\"\"";
+    put(big, many + "><TITLE NAME=\"Много\"/></F4REPORT>");
+    EXPECT_EQ(ReadReportHeader(big), QString());
+    put(big, QByteArray("<F4REPORT>") + QByteArray(4000, ' ').replace(" ", "<A>") + "<TITLE NAME=\"Глубоко\"/>");
+    EXPECT_EQ(ReadReportHeader(big), QString());
+    QByteArray within = "<?xml version=\"1.0\"?><!-- начало --><F4REPORT xmlns:x=\"urn:x\"";
+    for (int i = 0; i < 900; ++i)
+        within += " a" + QByteArray::number(i) + "='>'";
+    QByteArray comments;
+    for (int i = 0; i < 4000; ++i)
+        comments += "<!-- c -->";
+    put(big, within + ">" + comments + "<TITLE x:k=\"1\" NAME=\"В пределах\"/></F4REPORT>");
+    EXPECT_EQ(ReadReportHeader(big), QStringLiteral("В пределах"));
 }
 
 // One folder per kind of row.
@@ -256,6 +275,13 @@ TEST(SentArchive, RestoreRefusesForeignAndClimbingEntriesKeepingWhatCameBefore) 
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("home/escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists(arc + "/id/noextension"));
+    // An entry that inflates beyond the bound is not written and stops the restore.
+    const QString big = backup({{"/u/ARC/big/a.xml", QByteArray(5000, 'a')}, {"/u/ARC/after/z.txt", "z"}});
+    EXPECT_EQ(RestoreArchiveBackup(big, arc, nullptr, 4096), RestoreResult::Damaged);
+    EXPECT_FALSE(QFileInfo::exists(arc + "/big/a.xml"));
+    EXPECT_FALSE(QFileInfo::exists(arc + "/after/z.txt"));
+    EXPECT_EQ(RestoreArchiveBackup(big, arc, nullptr, 5000), RestoreResult::Done);
+    EXPECT_EQ(get(arc + "/big/a.xml"), QByteArray(5000, 'a'));
     put(dir.filePath("broken.zip"), "PK not a zip");
     EXPECT_EQ(RestoreArchiveBackup(dir.filePath("broken.zip"), arc), RestoreResult::Foreign);
 }

@@ -1,5 +1,7 @@
 #include "fund_fixture.h"
 
+#include <QCryptographicHash>
+
 using namespace SigningFixture;
 
 namespace {
@@ -59,6 +61,42 @@ TEST_F(Sending, RoutesEachKindAndFilesWhatWasSent) {
     w->chooseFile = [&](const QString &) { return other; };
     w->bFileIn_setClick();
     EXPECT_FALSE(w->acSendWsdl->isEnabled());
+}
+
+// Only the output this window made from the input it shows may be sent: a new hand-over or a
+// failed signing leaves the earlier signed file unsendable, and the failure removes it.
+TEST_F(Sending, AStaleOutputIsNotSendable) {
+    Testing::MessageRecorder messages;
+    const QByteArray report = "<F4REPORT>" + QByteArray(200, 'x') + "</F4REPORT>";
+    {
+        auto w = signedWindow("handed.xml", report);
+        ASSERT_TRUE(w->acSendWsdl->isEnabled());
+        const QString in = w->eFileIn->text(), out = w->eFileOut->text();
+        w->SetFiles(in, out);
+        w->DetectDocumentKind(in);
+        EXPECT_TRUE(QFileInfo::exists(out));
+        EXPECT_FALSE(w->acSendWsdl->isEnabled());
+        // Signed again, it is sendable again.
+        w->acDo->trigger();
+        EXPECT_TRUE(w->acSendWsdl->isEnabled());
+        // The output changed by anyone else is not what was signed here.
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("tail");
+        f.close();
+        EXPECT_FALSE(w->acSendWsdlUpdate());
+    }
+    {
+        auto w = signedWindow("failing.xml", report);
+        ASSERT_TRUE(w->acSendWsdl->isEnabled());
+        const QString out = w->eFileOut->text();
+        file("failing.xml", "<F4REPORT/>"); // too small to sign
+        w->acDo->trigger();
+        EXPECT_NE(w->StatusPanel1->text(), QStringLiteral("Файл зашифрован и подписан."));
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_FALSE(w->acSendWsdl->isEnabled());
+        EXPECT_TRUE(QFileInfo::exists(w->eFileIn->text())); // the input stays
+    }
 }
 
 TEST_F(Sending, TheProductionDirectionUsesTheProductionHosts) {
@@ -126,6 +164,8 @@ TEST_F(Sending, AnswersWithoutAUsableIdFileNothing) {
     replies.append(QJsonObject{{"fields", QJsonObject{{"ExtID", ""}}}});
     replies.append(QJsonObject{{"fields", QJsonObject{{"ExtID", "../../escaped"}}}});
     replies.append(QJsonObject{{"fields", QJsonObject{{"ExtID", "1234\n5678"}}}});
+    replies.append(QJsonObject{{"fields", QJsonObject{{"ExtID", "."}}}});
+    replies.append(QJsonObject{{"fields", QJsonObject{{"ExtID", "1234-5678-12345-01-1234567890/.."}}}});
     replies.append(QJsonObject{{"fault", QJsonObject{{"string", "Файл отклонен шлюзом"}}}});
     replies.append(QJsonObject{{"raw", "Service Unavailable"}, {"status", 503}});
     auto test = fundDouble(QJsonObject{{"gateway.SendFile", replies}});
@@ -137,10 +177,10 @@ TEST_F(Sending, AnswersWithoutAUsableIdFileNothing) {
         QString message, status;
     } cases[] = {
         {"empty id", "Нет ответа от шлюза. Повторите попытку позднее!", ""},
-        {"escaping id", "Шлюз КРВ вернул недопустимый идентификатор файла «../../escaped». Отчет не сохранен в архиве "
-                        "отправленных отчетов.", ""},
-        {"control character", "Шлюз КРВ вернул недопустимый идентификатор файла «1234?5678». Отчет не сохранен в "
-                              "архиве отправленных отчетов.", ""},
+        {"escaping id", "Идентификатор файла не соответствует шаблону!", ""},
+        {"control character", "Идентификатор файла не соответствует шаблону!", ""},
+        {"the archive folder itself", "Идентификатор файла не соответствует шаблону!", ""},
+        {"more than the pattern", "Идентификатор файла не соответствует шаблону!", ""},
         {"fault", "", "Файл отклонен шлюзом"},
         {"http error", "", "Сервис ответил ошибкой HTTP 503."},
     };
@@ -296,12 +336,25 @@ TEST_F(Sending, InstallsTheFundsCertificates) {
     const Party &eln = TestPki::fund(KeyKind::Gost2012_512);
     auto cabinet = fundDouble({}, {"--gate-cert", file("gate.pem", pem(gate.certificate)), "--eln-cert",
                                    file("eln.cer", eln.certificate.der())});
-    {
+    // The cabinet is reached over https only; the double has no TLS, so the test carries the
+    // https address to it over its own port.
+    const QString secure = QStringLiteral("https://cabinet.test");
+    QString peer = cabinet->base();
+    const auto setCabinet = [](const QString &host) {
         Registry reg;
         ASSERT_TRUE(reg.openKey(Exchange::Services::ServicesRegKey(), true));
-        reg.writeString("FundCabinetHost", cabinet->base());
-    }
+        reg.writeString("FundCabinetHost", host);
+    };
+    setCabinet(secure);
     TMainForm w(nullptr, {"velgor"});
+    QStringList asked;
+    w.certificateExchange = [&](const Platform::Net::HttpRequest &request, const Platform::Net::HttpProxy &proxy,
+                                const Platform::Net::HttpTimeouts &timeouts) {
+        asked << request.url;
+        Platform::Net::HttpRequest plain = request;
+        plain.url.replace(secure, peer);
+        return Platform::Net::httpExchange(plain, proxy, timeouts);
+    };
     const auto held = [](int store, const Platform::Crypto::Certificate &c) {
         return CertStore::openSystem(store).certificates().contains(c);
     };
@@ -312,7 +365,10 @@ TEST_F(Sending, InstallsTheFundsCertificates) {
         w.acLoadCertExecute();
         ASSERT_EQ(messages.shown().size(), 2u);
         EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("Внимание"));
-        EXPECT_TRUE(messages.shown()[0].text.contains(QString::fromLatin1(gate.certificate.thumbprint().toHex().toUpper())));
+        EXPECT_TRUE(messages.shown()[0].text.contains(
+            u"Отпечаток SHA-256: "
+            + QString::fromLatin1(QCryptographicHash::hash(gate.certificate.der(), QCryptographicHash::Sha256).toHex().toUpper())));
+        EXPECT_EQ(asked, QStringList{secure + QStringLiteral("/krv_certs_2022/krv_gate_prod.cer")});
         EXPECT_TRUE(messages.shown()[0].text.contains(gate.certificate.subjectText()));
         EXPECT_EQ(messages.shown()[1].text, QStringLiteral("Сертификаты успешно установлены."));
         EXPECT_TRUE(held(7, gate.certificate));
@@ -336,18 +392,29 @@ TEST_F(Sending, InstallsTheFundsCertificates) {
     {
         // A download that is no certificate, and a host that doesn't answer.
         auto wrong = fundDouble({}, {"--eln-cert", file("junk.cer", "no certificate at all")});
-        Registry reg;
-        ASSERT_TRUE(reg.openKey(Exchange::Services::ServicesRegKey(), true));
-        reg.writeString("FundCabinetHost", wrong->base());
+        peer = wrong->base();
         Testing::MessageRecorder messages;
         w.acLoadCert_elnExecute();
         EXPECT_EQ(w.StatusPanel1->text(), QStringLiteral("Не удалось открыть сертификат уполномоченного лица КРВ ЭЛН."));
         EXPECT_TRUE(messages.shown().empty());
-        reg.writeString("FundCabinetHost", dead());
+        peer = dead();
         w.acLoadCertExecute();
         ASSERT_EQ(messages.shown().size(), 1u);
         EXPECT_EQ(messages.shown()[0].text,
                   QStringLiteral("Нет подключения к интернету, проверьте правильность настрек прокси-сервера"));
+    }
+    {
+        // A cabinet address that is not https is refused naming the setting; nothing is asked.
+        setCabinet(cabinet->base());
+        asked.clear();
+        Testing::MessageRecorder messages;
+        w.acLoadCertExecute();
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text,
+                  u"Сертификат КРВ загружается только по защищенному соединению (https). Адрес \""
+                      + cabinet->base() + u"/krv_certs_2022/krv_gate_prod.cer\" из настройки FundCabinetHost "
+                      u"не начинается с https://.");
+        EXPECT_TRUE(asked.isEmpty());
     }
 
     // The certificate texts.

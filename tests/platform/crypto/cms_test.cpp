@@ -3,6 +3,7 @@
 #include <platform/crypto/cert_store.h>
 #include <platform/crypto/cms.h>
 #include <platform/crypto/crypto_error.h>
+#include <platform/crypto/key_transport.h>
 #include <platform/settings/registry.h>
 #include <tests/support/test_support.h>
 
@@ -11,6 +12,8 @@
 #include <openssl/objects.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Platform::Crypto;
 using Testing::TestPki;
@@ -51,6 +54,37 @@ bool namesGost28147(const QByteArray &envelope) {
     return envelope.contains(QByteArray::fromHex("06062a8503020215"));
 }
 
+// The encryptionParamSet (dotted) of the envelope's Gost28147-89-Parameters, which follow the
+// content encryption algorithm: SEQUENCE { iv OCTET STRING (8 bytes), OBJECT IDENTIFIER }.
+QString contentParamSet(const QByteArray &envelope) {
+    const QByteArray algorithm = QByteArray::fromHex("06062a8503020215");
+    const qsizetype at = envelope.indexOf(algorithm);
+    if (at < 0)
+        return {};
+    const qsizetype params = at + algorithm.size();
+    if (envelope.mid(params, 1) != "\x30" || envelope.mid(params + 2, 2) != QByteArray("\x04\x08", 2))
+        return {};
+    const qsizetype oid = params + 4 + 8;
+    const auto *p = reinterpret_cast<const unsigned char *>(envelope.constData()) + oid;
+    ASN1_OBJECT *object = d2i_ASN1_OBJECT(nullptr, &p, long(envelope.size() - oid));
+    if (!object)
+        return {};
+    const QString text = objectText(object);
+    ASN1_OBJECT_free(object);
+    return text;
+}
+
+// How many signed attributes the first signer of signed data carries.
+int signedAttributeCount(const QByteArray &signedData) {
+    CMS_ContentInfo *cms = parseCms(signedData);
+    if (!cms)
+        return -2;
+    CMS_SignerInfo *signer = sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms), 0);
+    const int count = std::max(0, CMS_signed_get_attr_count(signer));
+    CMS_ContentInfo_free(cms);
+    return count;
+}
+
 class CmsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,9 +120,13 @@ TEST_P(CmsRoundTrip, FundDecryptsAndVerifiesWhatTheInsurerSigned) {
                                               hashKindFor(GetParam().signer), fund.certificate,
                                               QStringLiteral("1.2.643.2.2.21"));
     EXPECT_TRUE(namesGost28147(message));
+    // The content cipher's set is the one paired with the recipient's key, not the engine's.
+    EXPECT_EQ(contentParamSet(message), gost28147ParamSetFor(GetParam().recipient));
 
     const QByteArray signedData = decrypt(message, fundStore(GetParam().recipient));
     EXPECT_EQ(signerDigestOid(signedData), hashOid(hashKindFor(GetParam().signer)));
+    // The signature is over the content itself: no signed attributes.
+    EXPECT_EQ(signedAttributeCount(signedData), 0);
     const VerifiedContent verified = verify(signedData);
     EXPECT_EQ(verified.content, content);
     EXPECT_TRUE(verified.signer == insurer.certificate);

@@ -349,6 +349,17 @@ TEST_F(ElnSend, AnAnswerSignedByAnotherKeyWritesNothing) {
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_eln_log")).toInt(), 0);
 }
 
+TEST_F(ElnSend, AnAnswerWithoutItsResultIsAnErrorNotADefault) {
+    TfrmELNEdit *e = openEditor();
+    ASSERT_NE(e, nullptr);
+    send(*e, QStringLiteral("no-result"), {});
+    const QString expected = QStringLiteral("Ошибка! Реестр не был загружен. В ответе сервиса нет элемента wsResult.");
+    EXPECT_TRUE(messages.texts().contains(expected)) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select id_status from bd_eln where id = 1")).toInt(), 8);
+    EXPECT_EQ(scalar(QStringLiteral("select description from bd_eln_log where id_eln = 1")).toString(),
+              u"Отправка данных в КРВ. " + expected);
+}
+
 TEST_F(ElnSend, AValueWindows1251CannotHoldStopsTheRequestNamingTheField) {
     TfrmELNEdit *e = openEditor();
     ASSERT_NE(e, nullptr);
