@@ -17,7 +17,39 @@
 #include <platform/ui/error_net.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+
+namespace {
+
+// The program's own icon, drawn once: every window's title bar shows it (the MDI children too),
+// never the toolkit's logo.
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1f, 0x5f, 0xa8));
+        p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 6.0, size / 6.0);
+        QFont font = p.font();
+        font.setBold(true);
+        font.setPixelSize(int(size * 0.72));
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("В"));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     App::blockTerminationSignals(); // before any other thread exists
@@ -26,6 +58,7 @@ int main(int argc, char **argv) {
     Core::OpenLog(QApplication::arguments(), QApplication::applicationFilePath());
     QApplication::setApplicationName(QStringLiteral("RUZ \"Велгор\""));
     QApplication::setApplicationVersion(QStringLiteral(VELGOR_VERSION));
+    QApplication::setWindowIcon(programIcon());
     Core::installHintHidePause(80000);
     Core::AppPath = Core::programFolder();
     // Ended from outside, the program closes its windows as on the user's close, so that the

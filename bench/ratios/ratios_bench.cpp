@@ -1,6 +1,8 @@
-// A full check of a 2017 report (all 79 ratios, a fresh checker as the editor makes one) over
-// the fixture report with ratios broken on purpose. Aim: well under a millisecond per check.
-#include <report4/common/equal_f4_2017.h>
+// A full check of each edition's report (every ratio, a fresh checker as the editor makes one)
+// over its fixture report with ratios broken on purpose. One body over a table of (checker,
+// fixture), registered as BM_FullCheck<edition>; each edition adds its row. Aim: well under a
+// millisecond per check.
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <tests/report4/common/json_report_source.h>
 
 #include <QStringList>
@@ -11,11 +13,22 @@ using namespace Report4::Common;
 
 namespace {
 
-void BM_FullCheck2017(benchmark::State &state) {
+struct BenchEdition {
+    const char *name;
+    std::unique_ptr<TCustomEqualF4> (*make)(IReportValueSource &source);
+    const char *fixture; // under tests/fixtures
+};
+
+const BenchEdition kEditions[] = {
+    {"BM_FullCheck2017", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42017>(s, 2); },
+     "report4_2017/broken_q2.json"},
+};
+
+void fullCheck(benchmark::State &state, const BenchEdition &e) {
     Testing::JsonReportSource source(Testing::JsonReportSource::load(
-        QStringLiteral(VELGOR_FIXTURES_DIR "/report4_2017/broken_q2.json")));
+        QStringLiteral(VELGOR_FIXTURES_DIR "/") + QString::fromLatin1(e.fixture)));
     for (auto _ : state) {
-        auto checker = TCustomEqualF4::Create<TEqualF42017>(source, 2);
+        auto checker = e.make(source);
         QStringList messages;
         checker->CollectMessages(messages, true);
         benchmark::DoNotOptimize(messages);
@@ -24,6 +37,10 @@ void BM_FullCheck2017(benchmark::State &state) {
     state.counters["checks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-} // namespace
+const bool kRegistered = [] {
+    for (const BenchEdition &e : kEditions)
+        benchmark::RegisterBenchmark(e.name, fullCheck, e)->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
-BENCHMARK(BM_FullCheck2017)->Unit(benchmark::kMicrosecond);
+} // namespace

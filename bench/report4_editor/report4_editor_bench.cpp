@@ -1,8 +1,10 @@
-// The full row check of the 2017 editor (every row, every rule it takes part in, hints, marks and
-// the log kept in memory) on the fixture report with ratios broken on purpose, beside one run of
-// all 79 ratios by a fresh checker. Aim: the full row check at most 5 times the checker's run.
-#include <report4/common/equal_f4_2017.h>
+// The full row check of each edition's editor (every row, every rule it takes part in, hints,
+// marks and the log kept in memory, the checker chosen by period) on its fixture report with
+// ratios broken on purpose, beside one run of all its ratios by a fresh checker. Aim: the full
+// row check at most 5 times the checker's run.
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <report4/edition2017/tables_2017.h>
+#include <report4/editor/checker_choice.h>
 #include <report4/editor/row_checks.h>
 #include <tests/report4/common/json_report_source.h>
 
@@ -16,15 +18,11 @@ using namespace Report4;
 
 namespace {
 
-QJsonObject fixture() {
-    return Testing::JsonReportSource::load(QStringLiteral(VELGOR_FIXTURES_DIR "/report4_2017/broken_q2.json"));
-}
-
 // The window's rows, hints and log in memory.
 class MemoryMarks final : public Editor::IRowMarks {
 public:
-    MemoryMarks() {
-        for (const Editor::EditionRow &r : Edition2017::editorRows2017())
+    explicit MemoryMarks(const std::vector<Editor::EditionRow> &rows) {
+        for (const Editor::EditionRow &r : rows)
             if (!r.isCategory) {
                 m_rows << r.name;
                 m_index.insert(r.name.toUpper(), r.name);
@@ -53,29 +51,31 @@ private:
     QString m_log;
 };
 
-class FixtureRules final : public Editor::IRuleEvaluator {
-public:
-    explicit FixtureRules(Common::IReportValueSource &source) : m_source(source) {}
-    QString ruleMessage(int ruleId) override {
-        if (!m_checker)
-            m_checker = Common::TCustomEqualF4::Create<Common::TEqualF42017>(m_source, 2);
-        QString message;
-        m_checker->GetRuleMessage(ruleId, message);
-        return message;
-    }
-    void checkEnded() override { m_checker.reset(); }
-
-private:
-    Common::IReportValueSource &m_source;
-    std::unique_ptr<Common::TEqualF42017> m_checker;
+// One edition's editor checks: its checker entry (checker, map and rule rows) and its fixture,
+// registered as BM_CheckAllRows<edition> and BM_CollectMessages<edition>; each edition adds its row.
+struct BenchEdition {
+    const char *name;
+    Editor::CheckerEntry (*entry)();
+    const std::vector<Editor::EditionRow> &(*rows)(); // the editor's rows
+    const char *fixture;                              // under tests/fixtures
 };
 
-void BM_CheckAllRows2017(benchmark::State &state) {
-    Testing::JsonReportSource source(fixture());
-    const Common::F4Map &map = Common::F4Map::forEdition(Common::MapEdition::F2017);
-    MemoryMarks marks;
-    FixtureRules rules(source);
-    Editor::TRowChecks checks(marks, rules, map, Editor::resolveRules(Edition2017::ruleRows2017(), map));
+const BenchEdition kEditions[] = {
+    {"2017", Edition2017::checkerEntry2017, Edition2017::editorRows2017, "report4_2017/broken_q2.json"},
+};
+
+QJsonObject fixtureOf(const BenchEdition &e) {
+    return Testing::JsonReportSource::load(QStringLiteral(VELGOR_FIXTURES_DIR "/") + QString::fromLatin1(e.fixture));
+}
+
+void checkAllRows(benchmark::State &state, const BenchEdition &e) {
+    Testing::JsonReportSource source(fixtureOf(e));
+    const Editor::CheckerEntry entry = e.entry();
+    const Common::F4Map &map = Common::F4Map::forEdition(*entry.map);
+    MemoryMarks marks(e.rows());
+    Editor::CheckerChoice rules(source, {entry});
+    rules.choose(source.reportYear(), source.reportQuarter());
+    Editor::TRowChecks checks(marks, rules, map, Editor::resolveRules(*entry.rows, map));
     for (auto _ : state) {
         checks.CheckAllRows();
         benchmark::DoNotOptimize(marks.log());
@@ -83,17 +83,23 @@ void BM_CheckAllRows2017(benchmark::State &state) {
     state.counters["broken"] = double(marks.log().count(QStringLiteral("\r\n")) + (marks.log().isEmpty() ? 0 : 1));
 }
 
-void BM_CollectMessages2017(benchmark::State &state) {
-    Testing::JsonReportSource source(fixture());
+void collectMessages(benchmark::State &state, const BenchEdition &e) {
+    Testing::JsonReportSource source(fixtureOf(e));
+    const Editor::CheckerEntry entry = e.entry();
     for (auto _ : state) {
-        auto checker = Common::TCustomEqualF4::Create<Common::TEqualF42017>(source, 2);
+        auto checker = entry.make(source);
         QStringList messages;
         checker->CollectMessages(messages, true);
         benchmark::DoNotOptimize(messages);
     }
 }
 
-} // namespace
+const bool kRegistered = [] {
+    for (const BenchEdition &e : kEditions) {
+        benchmark::RegisterBenchmark((std::string("BM_CheckAllRows") + e.name).c_str(), checkAllRows, e)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("BM_CollectMessages") + e.name).c_str(), collectMessages, e)->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
-BENCHMARK(BM_CheckAllRows2017)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CollectMessages2017)->Unit(benchmark::kMicrosecond);
+} // namespace

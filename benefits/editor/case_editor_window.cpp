@@ -87,7 +87,7 @@ QString constantList(std::initializer_list<std::pair<const char *, const char *>
 
 // The controls of the certificate picture in the order of the paper form.
 enum class Ctl { Text, ReadOnly, Date, Number, Check, Lookup };
-enum CtlFlag { Lock = 1, Old = 2 };
+enum CtlFlag { Lock = 1, Old = 2, Fixed = 4 }; // Fixed: shown, never typed (the person's own data)
 struct OriginControl {
     const char *field;
     const char *label;
@@ -109,7 +109,7 @@ const OriginControl kOrigin[] = {
     {"NAME22", "Имя", Ctl::ReadOnly, 0, nullptr},
     {"NAME3", "Отчество", Ctl::ReadOnly, 0, nullptr},
     {"BIRTHDAY", "Дата рождения", Ctl::ReadOnly, 0, nullptr},
-    {"SEX", "Пол", Ctl::ReadOnly, 0, nullptr},
+    {"SEX", "Пол", Ctl::Lookup, Fixed, "dsSex"},
     {"ID_CAUSE_DISABILITY1", "код", Ctl::Lookup, Lock, "dsCauseDisability"},
     {"ID_ADD_CAUSE_DISABILITY", "доп.код", Ctl::Lookup, Lock, "dsAddCauseDisability"},
     {"ID_CAUSE_DISABILITY2", "код изм.", Ctl::Lookup, Lock | Old, "dsCauseDisability"},
@@ -798,7 +798,8 @@ void TfrEditHL::buildOriginPage() {
                                           {QStringLiteral("dsVT"), &dsVT},
                                           {QStringLiteral("dsInvalidGroup"), &dsInvalidGroup},
                                           {QStringLiteral("dsStatDis"), &dsStatDis},
-                                          {QStringLiteral("dsCondCalc"), &dsCondCalc}};
+                                          {QStringLiteral("dsCondCalc"), &dsCondCalc},
+                                          {QStringLiteral("dsSex"), &dsSex}};
     for (const OriginControl &c : kOrigin) {
         const QString fieldName = QLatin1String(c.field);
         const QString label = QString::fromUtf8(c.label);
@@ -831,6 +832,8 @@ void TfrEditHL::buildOriginPage() {
                                                               : QStringLiteral("NAME"));
             // The wheel over a list scrolls the page, not the list.
             combo->setFocusPolicy(Qt::StrongFocus);
+            if (c.flags & Fixed)
+                combo->setEnabled(false);
             w = combo;
             break;
         }

@@ -61,7 +61,8 @@ void TfrEditHL::printCommands() {
     pmPrintLN = new QMenu(this);
     pmPrintLN->setObjectName(QStringLiteral("pmPrintLN"));
     pmPrintLN->addActions({actPrintAll, actPrintDoctor, actPrintInsured});
-    pmPrintLN->addSeparator()->setText(QStringLiteral("-------------------"));
+    // A plain separator line; a caption of dashes would be drawn as text.
+    pmPrintLN->addSeparator();
     pmPrintLN->addAction(actSetPr);
 
     auto *bar = new QToolBar(this);

@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -217,6 +218,8 @@ void TfrmMainVelgor::AddChild(QWidget *window) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     dxBarListWindows.append({window->windowTitle(), window});
     window->show();
+    // A document window never opens larger than the area or past its edges.
+    Platform::Ui::fitWindow(*window);
     MdiArea->setActiveSubWindow(sub);
 }
 
@@ -528,8 +531,18 @@ void TfrmMainVelgor::FormShow() {
 
 void TfrmMainVelgor::restoreLayout() {
     Platform::Settings::Registry reg;
-    if (!reg.openKey(FormsRegKey + u'\\' + kWindowName, false))
+    if (!reg.openKey(FormsRegKey + u'\\' + kWindowName, false)) {
+        // The first start: wide enough for the toolbars and tall enough for a document window,
+        // within the screen's free area.
+        if (const QScreen *screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            const QSize wanted = QSize(qMax(sizeHint().width(), 1280), 720).boundedTo(area.size() - QSize(8, 32));
+            resize(wanted);
+            move(area.center() - QPoint(wanted.width() / 2, wanted.height() / 2));
+            Platform::Ui::fitWindow(*this);
+        }
         return;
+    }
     auto value = [&reg](const QString &name, int fallback) {
         try {
             return reg.valueExists(name) ? int(reg.readInteger(name)) : fallback;

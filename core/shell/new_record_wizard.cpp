@@ -434,6 +434,42 @@ void TfrmNewRecord::next() {
     done(created ? mrYes : mrCancel);
 }
 
+void fillTitleFromInsurer(Platform::Db::DataSet &report, Platform::Db::Transaction &transaction, int insurerId) {
+    // The report's snapshot field and the register's column it is taken from.
+    static const std::pair<const char *, const char *> kTitle[] = {
+        {"VREG_NUM", "REG_NUM"}, {"VKPS_NUM", "KPS_NUM"}, {"VDOP_NUM", "DOP_NUM"}, {"VINN", "INN"},
+        {"VKPP", "KPP"},         {"VOGRN", "OGRN"},       {"VOKOPF", "OKOPF"},     {"VOKATO", "OKATO"},
+        {"VOKPO", "OKPO"},       {"VOKFS", "OKFS"},       {"VOKVED", "OKVED"},     {"VOKVED1", "OKVED1"},
+        {"VNAME", "NAME"},       {"VCEO", "CEO"},         {"VCFO", "CFO"},         {"VEMAIL", "EMAIL"},
+        {"PHONE", "PHONES"},     {"VCADDR", "CADDR"}};
+    Platform::Db::Statement q(transaction,
+                              QStringLiteral("select i.*, (select first 1 a.ADDRESS from BD_ADDRESS a "
+                                             "where a.ID = i.ID_ADDRESS_JURIDIC and a.ISACTUAL = 1) as JUR_ADDRESS "
+                                             "from BD_INSUREDS_ORG i where i.ID = :id"));
+    q.setParam(QStringLiteral("id"), insurerId);
+    if (!q.execute() || q.eof())
+        return;
+    const auto text = [&q](const char *column) {
+        const int at = q.columnIndex(QLatin1String(column));
+        return at < 0 ? QString() : q.value(at).toString().trimmed();
+    };
+    for (const auto &[field, column] : kTitle) {
+        Platform::Db::Field *f = report.findField(QLatin1String(field));
+        if (!f || !f->asString().trimmed().isEmpty())
+            continue;
+        QString value = text(column);
+        // The register's own address text, else its actual legal address.
+        if (value.isEmpty() && QByteArray(field) == "VCADDR")
+            value = text("JUR_ADDRESS");
+        if (value.isEmpty() || value == QLatin1String("000000"))
+            continue;
+        if (f->size() > 0)
+            value = value.left(f->size());
+        f->setValue(value);
+    }
+    q.close();
+}
+
 bool TfrmNewRecord::createReport() {
     if (m_insurerId == 0) {
         info(kNoInsurer);
@@ -487,8 +523,10 @@ bool TfrmNewRecord::createReport() {
     Platform::Ui::TryCommit(*m_data.Transact, false);
     reopenWith(m_data.dsF4Edit, "id", NewId);
     reopenWith(m_data.dsF4Prev, "id_f4", NewId);
-    // Posting the new row lets the report's posting rules fill it.
+    // Posting the new row lets the report's posting rules fill it; its title is the insurer's
+    // register entry as it stands now.
     m_data.dsF4Edit->Edit();
+    fillTitleFromInsurer(*m_data.dsF4Edit, *m_data.Transact, m_insurerId);
     m_data.dsF4Edit->Post();
     reopenWith(m_data.dsF4Prev, "id_f4", NewId);
     return true;

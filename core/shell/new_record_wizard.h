@@ -48,6 +48,13 @@ class TDM;
 // (dsF4aEdit, dsEditHL) are the caller's to add.
 NewRecordData NewRecordDataOf(TDM &dm);
 
+// Fills the empty title fields of a new quarterly report row being edited (its snapshot of the
+// insurer: registration number, subordination and additional codes, INN, KPP, OGRN, the
+// classifier codes, name, head, chief accountant, e-mail, phone and address) from the insurer's
+// register entry; the address is the entry's own text, else its actual legal address. Fields the
+// row already holds are kept.
+void fillTitleFromInsurer(Platform::Db::DataSet &report, Platform::Db::Transaction &transaction, int insurerId);
+
 // The modal window in which the user chooses the parameters of a new quarterly report, benefit
 // case or form 4a report. "Создать" confirms, inserts the row through its procedure, commits
 // retaining and leaves the edit data set on the new row; every press ends the wizard, with

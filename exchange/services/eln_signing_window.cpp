@@ -29,6 +29,23 @@ QString ElnCertificates::GetMrpaObjectInsurer(bool Raw) const { return GetMrpaOb
 QString ElnCertificates::GetMrpaObjectChief(bool Raw) const { return GetMrpaObject(ElnSigner::Chief, Raw); }
 QString ElnCertificates::GetMrpaObjectAccountant(bool Raw) const { return GetMrpaObject(ElnSigner::Accountant, Raw); }
 
+QString ElnSlotLabel(ElnSigner signer) {
+    switch (signer) {
+    case ElnSigner::Chief: return QStringLiteral("Личный сертификат ЭЛН. Руководитель");
+    case ElnSigner::Accountant: return QStringLiteral("Личный сертификат ЭЛН. Гл.бухгалтер");
+    case ElnSigner::Insurer: break;
+    }
+    return QStringLiteral("Личный сертификат ЭЛН. Страхователь");
+}
+
+QString ElnFundSlotLabel() { return QStringLiteral("Сертификат уполномоченного лица КРВ ЭЛН"); }
+
+QString CertificateNotChosenText(const QString &slotLabel) {
+    return QStringLiteral("Не выбран сертификат «%1». Выберите его на странице 1 «Подписать и зашифровать» окна "
+                          "«RUZ подписания и шифрования электронных документов».")
+        .arg(slotLabel);
+}
+
 QString ElnCertificates::GetPrivSernumEln() const { return m_window.ElnSignerCertificate(ElnSigner::Insurer).Sernum; }
 QString ElnCertificates::GetPubSernumEln() const { return m_window.ElnFundCertificate().Sernum; }
 
@@ -77,11 +94,18 @@ bool ElnCertificates::OpenCertificates(ElnSigner signer, ProviderContext &Provid
     Certificate own, fundCertificate;
     if (!Exchange::Crypto::FindCertificateBySerial(collection, person.Issuer, person.Sernum, own)
         || !Exchange::Crypto::FindCertificateBySerial(collection, fund.Issuer, fund.Sernum, fundCertificate)) {
+        QString text;
         switch (signer) {
-        case ElnSigner::Insurer: return fail(QStringLiteral("Не удалось открыть сертификат страхователя."));
-        case ElnSigner::Chief: return fail(QStringLiteral("Не удалось открыть сертификат руководителя."));
-        case ElnSigner::Accountant: return fail(QStringLiteral("Не удалось открыть сертификат гл.бухгалтера."));
+        case ElnSigner::Insurer: text = QStringLiteral("Не удалось открыть сертификат страхователя."); break;
+        case ElnSigner::Chief: text = QStringLiteral("Не удалось открыть сертификат руководителя."); break;
+        case ElnSigner::Accountant: text = QStringLiteral("Не удалось открыть сертификат гл.бухгалтера."); break;
         }
+        // A slot left empty is the usual cause: the user is told which one and where it is chosen.
+        if (person.Sernum.trimmed().isEmpty())
+            text += QStringLiteral("\n") + CertificateNotChosenText(ElnSlotLabel(signer));
+        if (fund.Sernum.trimmed().isEmpty())
+            text += QStringLiteral("\n") + CertificateNotChosenText(ElnFundSlotLabel());
+        return fail(text);
     }
     if (!Exchange::Crypto::CheckCertificateValidity(own, QStringLiteral("Личный сертификат"))
         || !Exchange::Crypto::CheckCertificateValidity(fundCertificate, QStringLiteral("Сертификат доверенного лица")))

@@ -31,6 +31,12 @@ public:
     virtual void ShowError(const QString &text) = 0;
 };
 
+// The label of a sick-leave certificate slot on page 1 of the signing window.
+QString ElnSlotLabel(ElnSigner signer);
+QString ElnFundSlotLabel();
+// Says that the certificate of the slot with that label is not chosen and where it is chosen.
+QString CertificateNotChosenText(const QString &slotLabel);
+
 // The window itself when it implements the interface, else the first of its direct children that
 // implements it for the window; null when neither does.
 IElnSigningWindow *elnSigningWindowOf(QObject *window);

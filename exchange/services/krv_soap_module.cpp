@@ -143,6 +143,8 @@ void TdmKrvSOAP::SignSoapMsg(QString &SOAPRequest, const QString &vRegNo) {
         return;
     // Read first: an identifier that is no UUID stops the call before anything is signed.
     const QString object = certificates().GetMrpaObjectInsurer(false);
+    if (certificates().GetPrivSernumEln().trimmed().isEmpty())
+        throw CryproServerError(CertificateNotChosenText(ElnSlotLabel(ElnSigner::Insurer)));
     auto server = CreateCryproServer();
     QString signedText;
     CheckCryproStatus(*server, server->SignElement(shortName, SOAPRequest, certificates().GetPrivSernumEln(),

@@ -49,6 +49,13 @@ ServiceSettings ServiceSettings::load() {
     return s;
 }
 
+QStringList ServiceSettings::names() {
+    QStringList list;
+    for (const Entry &e : Entries)
+        list << QString::fromUtf16(e.name);
+    return list;
+}
+
 void ServiceSettings::save() const {
     Core::TIniValues ini(ServicesRegKey());
     for (const Entry &e : Entries)

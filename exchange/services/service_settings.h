@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Exchange::Services {
 
@@ -24,6 +25,8 @@ struct ServiceSettings {
     QString elnActorBase;              // "ElnActorBase": scheme and host of the sick-leave actors
 
     static ServiceSettings load();
+    // The value names of the settings, in the order of the fields above.
+    static QStringList names();
     void save() const;
 
     // host + "/F4ExtService/ExtService.svc?wsdl"

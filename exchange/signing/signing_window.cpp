@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QDate>
 #include <QDir>
 #include <QEvent>
@@ -565,7 +566,18 @@ void TMainForm::ExPageControl1Change() {
 }
 
 void TMainForm::FormShow() {
-    Exchange::Crypto::FillProviderCombo(cbProv, ProvName);
+    // The combo's own changes while it is filled would overwrite the remembered provider with the
+    // first one offered: it is filled quietly with a copy of the name, then followed.
+    const QString remembered = ProvName;
+    int selected = -1;
+    {
+        const QSignalBlocker quiet(cbProv);
+        selected = Exchange::Crypto::FillProviderCombo(cbProv, remembered);
+    }
+    if (selected >= 0) {
+        ProvName = cbProv->currentText();
+        ProvType = selectedProviderType();
+    }
     for (int s = 0; s < SlotCount; ++s)
         if (!m_certs[s].Subject.isEmpty())
             m_certEdits[s]->setText(m_certs[s].Subject);

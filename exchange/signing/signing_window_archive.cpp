@@ -421,8 +421,10 @@ void TMainForm::acLoadKvitWsdlExecute() {
         return;
     const int row = gRep->currentRow();
     const QString id = rowCell(ColId);
-    if (row < 0 || id.isEmpty())
+    if (row < 0 || id.isEmpty()) {
+        ShowMessageBox(QStringLiteral("Выберите отчет в списке."), QStringLiteral("Внимание"), Mb::IconInformation);
         return;
+    }
     if (!MatchesUploadIdPattern(id)) {
         ShowMessageBox(QStringLiteral("Идентификатор файла не соответствует шаблону!"), QStringLiteral("Внимание!"),
                        Mb::IconError | Mb::TopMost);

@@ -5,15 +5,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Platform::Print {
-
-namespace {
-
-// Room between a text box's frame and its text, as forms are usually drawn.
-constexpr double PaddingX = 0.5;
-constexpr double PaddingY = 0.3;
-
-} // namespace
 
 void PreparedReport::append(std::vector<PreparedPage> pages) {
     m_pages.reserve(m_pages.size() + pages.size());
@@ -29,6 +23,14 @@ QString PreparedReport::itemText(int pageIndex, const DrawItem &item) const {
     text.replace(PageCountMark, QString::number(pageCount()));
     return text;
 }
+
+namespace {
+
+// The finest resolution texts are laid out at: the PDF's, where the metrics of the unhinted
+// outlines hold.
+constexpr double LayoutDpi = 600;
+
+} // namespace
 
 void PreparedReport::paintPage(QPainter &painter, int index, double zoom) const {
     const PreparedPage &page = this->page(index);
@@ -48,13 +50,20 @@ void PreparedReport::paintPage(QPainter &painter, int index, double zoom) const 
             const QRectF box = map(item.rect);
             const QString text = itemText(index, item);
             if (!text.isEmpty()) {
+                // Texts are laid out as at LayoutDpi at least and scaled to the device, so that
+                // a line breaks where it breaks on paper whatever the screen's resolution.
+                const double k = std::max(1.0, LayoutDpi / (dpiY * zoom));
                 QFont f = item.font;
-                f.setPointSizeF(item.font.pointSizeF() * zoom);
+                f.setPixelSize(std::max(1, qRound(item.font.pointSizeF() / 72.0 * dpiY * zoom * k)));
+                const QRectF inner = box.adjusted(TextPaddingX * sx, TextPaddingY * sy, -TextPaddingX * sx,
+                                                  -TextPaddingY * sy);
+                painter.save();
+                painter.scale(1 / k, 1 / k);
                 painter.setFont(f);
                 painter.setPen(Qt::black);
-                painter.drawText(box.adjusted(PaddingX * sx, PaddingY * sy, -PaddingX * sx,
-                                              -PaddingY * sy),
+                painter.drawText(QRectF(inner.x() * k, inner.y() * k, inner.width() * k, inner.height() * k),
                                  item.flags, text);
+                painter.restore();
             }
             if (item.frameSides) {
                 QPen pen(Qt::black);

@@ -60,6 +60,10 @@ private:
     std::vector<PreparedPage> m_pages;
 };
 
+// Room between a text box's frame and its text, in millimetres, as forms are usually drawn.
+inline constexpr double TextPaddingX = 0.5;
+inline constexpr double TextPaddingY = 0.3;
+
 // Marks that stand for the page number and the page count inside a prepared text.
 inline constexpr QChar PageNumberMark = QChar(0xE000);
 inline constexpr QChar PageCountMark = QChar(0xE001);

@@ -3,15 +3,22 @@
 #include "output.h"
 #include "print_error.h"
 
+#include <platform/settings/registry.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -79,6 +86,10 @@ PreviewWindow::PreviewWindow(const PreparedReport &document, QWidget *parent)
     layout->addWidget(bar);
 
     m_print = bar->addAction(QStringLiteral("Печать..."), this, &PreviewWindow::askPrint);
+    askPdfPath = [](QWidget *parent, const QString &startPath) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить в PDF"), startPath,
+                                            QStringLiteral("Файлы PDF (*.pdf)"));
+    };
     m_pdf = bar->addAction(QStringLiteral("Сохранить в PDF..."), this, &PreviewWindow::askSavePdf);
     bar->addSeparator();
     m_first = bar->addAction(QStringLiteral("<<"), this, [this] { setCurrentPage(0); });
@@ -116,7 +127,12 @@ PreviewWindow::PreviewWindow(const PreparedReport &document, QWidget *parent)
 
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int v) { setCurrentPage(v - 1); });
     connect(m_zoomBox, &QComboBox::activated, this, &PreviewWindow::zoomChosen);
-    resize(900, 1000);
+    // A page's height where the screen has it, never more than the screen's free area (the
+    // window manager's frame and the task bar keep their room).
+    QSize size(900, 1000);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    resize(size);
     updateState();
 }
 
@@ -189,9 +205,35 @@ void PreviewWindow::updateState() {
             m_zoomBox->setCurrentIndex(i);
 }
 
+namespace {
+
+const QString PreviewName = QStringLiteral("frmPreview");
+const QString PdfFolderValue = QStringLiteral("PdfFolder");
+
+// A name that any file system takes: the characters that Windows and Linux refuse, control
+// characters included, become "_", and so do leading and trailing blanks and dots.
+QString fileNameOf(QString name) {
+    for (QChar &c : name)
+        if (c.unicode() < 32 || QStringView(u"<>:\"/\\|?*").contains(c))
+            c = u'_';
+    name = name.trimmed();
+    while (name.endsWith(u'.'))
+        name.chop(1);
+    return name;
+}
+
+} // namespace
+
 bool PreviewWindow::saveAsPdf(const QString &path) {
     try {
         writePdf(m_document, path, windowTitle());
+        try {
+            Platform::Settings::Registry reg;
+            if (reg.openKey(Platform::Ui::layoutKey(PreviewName), true))
+                reg.writeString(PdfFolderValue, QFileInfo(path).absolutePath());
+        } catch (const Platform::Settings::RegistryError &) {
+            // The folder is a convenience; the file is saved all the same.
+        }
         return true;
     } catch (const PrintError &e) {
         Platform::Ui::ShowMessageBox(e.message(), QStringLiteral("Внимание"),
@@ -200,9 +242,31 @@ bool PreviewWindow::saveAsPdf(const QString &path) {
     }
 }
 
+
+QString lastPdfFolder() {
+    try {
+        Platform::Settings::Registry reg;
+        if (reg.openKey(Platform::Ui::layoutKey(PreviewName), false) && reg.valueExists(PdfFolderValue))
+            return reg.readString(PdfFolderValue);
+    } catch (const Platform::Settings::RegistryError &) {
+    }
+    return {};
+}
+
+QString PreviewWindow::proposedPdfPath() const {
+    QString folder = lastPdfFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = fileNameOf(m_proposedName.isEmpty() ? windowTitle() : m_proposedName);
+    if (name.isEmpty())
+        name = QStringLiteral("report");
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    return QDir(folder).filePath(name);
+}
+
 void PreviewWindow::askSavePdf() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить в PDF"), QString(),
-                                                QStringLiteral("Файлы PDF (*.pdf)"));
+    QString path = askPdfPath(this, proposedPdfPath());
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -226,10 +290,12 @@ void PreviewWindow::askPrint() {
     }
 }
 
-void showPreview(const PreparedReport &document, const QString &caption, QWidget *parent) {
+void showPreview(const PreparedReport &document, const QString &caption, QWidget *parent,
+                 const QString &proposedName) {
     PreviewWindow window(document, parent);
     if (!caption.isEmpty())
         window.setWindowTitle(caption);
+    window.setProposedFileName(proposedName);
     window.exec();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -30,8 +32,20 @@ public:
     void fitWidth();
     void fitPage();
 
-    // Saves the document as PDF; a failure is shown to the user and gives false.
+    // Saves the document as PDF; a failure is shown to the user and gives false. A saved file's
+    // folder is the one "Сохранить в PDF..." proposes next time.
     bool saveAsPdf(const QString &path);
+
+    // The name "Сохранить в PDF..." proposes (".pdf" is added when it has none); without one it
+    // proposes the window's caption.
+    void setProposedFileName(const QString &name) { m_proposedName = name; }
+    // The path the save dialog starts on: the proposed name, made fit for a file name, in the
+    // folder of the last PDF saved or, before the first, in the user's documents folder.
+    QString proposedPdfPath() const;
+
+    // Asks for the file to save the PDF to, starting on the path given; empty when the user
+    // cancels. The file dialog unless replaced (tests).
+    std::function<QString(QWidget *parent, const QString &startPath)> askPdfPath;
 
     // Size in pixels of the page on screen at the current zoom.
     QSize pageViewSize() const;
@@ -57,9 +71,16 @@ private:
     QAction *m_pdf = nullptr;
     int m_page = 0;
     double m_zoom = 1.0;
+    QString m_proposedName;
 };
 
-// Shows the document in a modal preview with the given caption.
-void showPreview(const PreparedReport &document, const QString &caption, QWidget *parent = nullptr);
+// Shows the document in a modal preview with the given caption; "Сохранить в PDF..." proposes
+// proposedName (the caption when empty).
+void showPreview(const PreparedReport &document, const QString &caption, QWidget *parent = nullptr,
+                 const QString &proposedName = {});
+
+// The folder of the last PDF saved from a preview (the registry value PdfFolder under the
+// preview's layout key), empty when none was.
+QString lastPdfFolder();
 
 } // namespace Platform::Print

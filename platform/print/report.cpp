@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QImage>
 
 namespace Platform::Print {
 
@@ -136,6 +138,54 @@ QString nthCodePoint(const QString &text, int index) {
     return {};
 }
 
+// Texts are measured at the PDF's resolution, on the unhinted outlines of the print fonts.
+constexpr double MeasureDpi = 600;
+constexpr double MeasureDots = MeasureDpi / 25.4; // per millimetre
+
+const QImage &measureProbe() {
+    static const QImage probe = [] {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(MeasureDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(MeasureDpi / 0.0254));
+        return image;
+    }();
+    return probe;
+}
+
+QFont fontOf(const TemplateObject &o) {
+    QFont f(o.font.family);
+    f.setPointSizeF(o.font.size);
+    f.setBold(o.font.bold);
+    f.setItalic(o.font.italic);
+    f.setUnderline(o.font.underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// The height in millimetres that text needs in a box of this width, padding included.
+double neededHeight(const QFont &font, double width, int flags, const QString &text) {
+    const QRectF inner(0, 0, (width - 2 * TextPaddingX) * MeasureDots, 1e7);
+    const QRectF needed = QFontMetricsF(font, &measureProbe()).boundingRect(inner, flags, text);
+    return needed.height() / MeasureDots + 2 * TextPaddingY;
+}
+
+// The font at which text fits the box (less the padding the page painter leaves), shrunk in
+// half points from the template's size.
+QFont fittedFont(QFont font, const QRectF &box, int flags, const QString &text) {
+    const QImage &probe = measureProbe();
+    const double dots = MeasureDots;
+    const QRectF inner(0, 0, (box.width() - 2 * TextPaddingX) * dots,
+                       (box.height() - 2 * TextPaddingY) * dots);
+    for (double size = font.pointSizeF(); size > MinimumFitSize; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRectF needed = QFontMetricsF(font, &probe).boundingRect(inner, flags, text);
+        if (needed.width() <= inner.width() + 0.5 && needed.height() <= inner.height() + 0.5)
+            return font;
+    }
+    font.setPointSizeF(MinimumFitSize);
+    return font;
+}
+
 } // namespace
 
 class Report::Builder {
@@ -149,8 +199,9 @@ private:
     void startPage();
     void finishPage();
     void place(const TemplateBand &band, double extra = 0);
-    void drawBand(const TemplateBand &band, double top);
-    void emit(const TemplateObject &o, QPointF origin);
+    void drawBand(const TemplateBand &band, double top, double grow = 0);
+    double growthOf(const TemplateBand &band) const;
+    void emit(const TemplateObject &o, QPointF origin, double grow);
     QString evaluate(const TemplateObject &o, bool *marks) const;
     [[noreturn]] void fail(const QString &text) const;
 
@@ -242,7 +293,7 @@ QString Report::Builder::evaluate(const TemplateObject &o, bool *marks) const {
     return out;
 }
 
-void Report::Builder::emit(const TemplateObject &o, QPointF origin) {
+void Report::Builder::emit(const TemplateObject &o, QPointF origin, double grow) {
     PrintedObject p;
     p.kind = o.kind;
     p.name = o.name;
@@ -259,18 +310,17 @@ void Report::Builder::emit(const TemplateObject &o, QPointF origin) {
     DrawItem item;
     item.name = o.name;
     item.rect = o.rect.translated(origin + shift);
+    item.rect.setHeight(item.rect.height() + grow);
     switch (o.kind) {
     case ObjectKind::Text: {
         item.kind = DrawItem::Kind::Text;
         item.text = p.text;
         item.pageMarks = marks && (p.text.contains(PageNumberMark) || p.text.contains(PageCountMark));
-        QFont f(o.font.family);
-        f.setPointSizeF(o.font.size);
-        f.setBold(o.font.bold);
-        f.setItalic(o.font.italic);
-        f.setUnderline(o.font.underline);
-        item.font = f;
+        QFont f = fontOf(o);
         item.flags = o.alignment | (o.wrap ? Qt::TextWordWrap : 0);
+        if (o.fit && !p.text.isEmpty())
+            f = fittedFont(f, item.rect, item.flags, p.text);
+        item.font = f;
         item.frameSides = o.frameSides;
         item.frameWidth = o.frameWidth;
         break;
@@ -288,10 +338,29 @@ void Report::Builder::emit(const TemplateObject &o, QPointF origin) {
     m_pages.back().items.push_back(std::move(item));
 }
 
-void Report::Builder::drawBand(const TemplateBand &band, double top) {
+// How much taller than drawn the band's stretching boxes need to be for their texts.
+double Report::Builder::growthOf(const TemplateBand &band) const {
+    double grow = 0;
+    for (const TemplateObject &o : band.objects) {
+        if (o.kind != ObjectKind::Text || !o.stretch || !o.visible)
+            continue;
+        bool marks = false;
+        const QString text = evaluate(o, &marks);
+        if (text.isEmpty())
+            continue;
+        const int flags = o.alignment | (o.wrap ? Qt::TextWordWrap : 0);
+        grow = std::max(grow, neededHeight(fontOf(o), o.rect.width(), flags, text) - o.rect.height());
+    }
+    return grow;
+}
+
+void Report::Builder::drawBand(const TemplateBand &band, double top, double grow) {
     const QPointF origin(m_page->left, m_page->top + top);
-    for (const TemplateObject &o : band.objects)
-        emit(o, origin);
+    for (const TemplateObject &o : band.objects) {
+        const bool grows = grow > 0 && o.kind == ObjectKind::Text &&
+                           (o.stretch || o.rect.bottom() >= band.height - 0.01);
+        emit(o, origin, grows ? grow : 0);
+    }
 }
 
 void Report::Builder::startPage() {
@@ -318,18 +387,20 @@ void Report::Builder::finishPage() {
 void Report::Builder::place(const TemplateBand &band, double extra) {
     const double limit = m_page->height - m_page->top - m_page->bottom -
                          (m_pageFooter ? m_pageFooter->height : 0);
+    const double grow = growthOf(band);
     // Only a page that already holds flowing bands is broken, so a band taller than the page is
     // drawn once, cut off, rather than starting page after page.
-    if (m_flowed && m_y + band.height + extra > limit + 1e-9) {
+    if (m_flowed && m_y + band.height + grow + extra > limit + 1e-9) {
         finishPage();
         startPage();
         if (m_repeatHeader && m_repeatHeader != &band) {
-            drawBand(*m_repeatHeader, m_y);
-            m_y += m_repeatHeader->height;
+            const double headerGrow = growthOf(*m_repeatHeader);
+            drawBand(*m_repeatHeader, m_y, headerGrow);
+            m_y += m_repeatHeader->height + headerGrow;
         }
     }
-    drawBand(band, m_y);
-    m_y += band.height;
+    drawBand(band, m_y, grow);
+    m_y += band.height + grow;
     m_flowed = true;
 }
 

@@ -311,6 +311,8 @@ TemplateObject Parser::textObject(const QRectF &rect, int defaultAlignment, int 
     if (!ok)
         fail(QStringLiteral("неизвестное выравнивание «%1 %2»").arg(h, v));
     o.wrap = flag(QStringLiteral("wrap"), true);
+    o.fit = flag(QStringLiteral("fit"), false);
+    o.stretch = flag(QStringLiteral("stretch"), false);
     o.format = take(QStringLiteral("format"));
     o.frameSides = defaultFrame;
     if (has(QStringLiteral("frame"))) {
@@ -398,12 +400,13 @@ void Parser::objectLine() {
         const int first = integer(QStringLiteral("first"), 1, false, 0, 100000);
         const int count = integer(QStringLiteral("count"), 0, true, 1, 10000);
         const double gap = number(QStringLiteral("gap"), 0);
+        const bool rightToLeft = flag(QStringLiteral("rtl"), false);
         const QRectF cell = rect();
         const TemplateObject proto =
             textObject(cell, Qt::AlignHCenter | Qt::AlignVCenter, Side::All);
         for (int i = 0; i < count; ++i) {
             TemplateObject o = proto;
-            o.rect.translate(i * (cell.width() + gap), 0);
+            o.rect.translate((rightToLeft ? count - 1 - i : i) * (cell.width() + gap), 0);
             o.charIndex = i;
             if (!prefix.isEmpty())
                 o.name = prefix + QString::number(first + i);

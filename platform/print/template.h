@@ -36,6 +36,9 @@ constexpr int Bottom = 8;
 constexpr int All = Left | Top | Right | Bottom;
 } // namespace Side
 
+// The smallest size in points a fitted text is shrunk to.
+inline constexpr double MinimumFitSize = 4;
+
 enum class ObjectKind { Text, Line, Picture };
 
 // An object of a band. Coordinates are millimetres from the band's top left corner (for a line,
@@ -51,6 +54,11 @@ struct TemplateObject {
     FontStyle font;
     int alignment = 0; // Qt::Alignment flags
     bool wrap = true;
+    // A text that does not fit the box at its font size prints smaller, down to MinimumFitSize.
+    bool fit = false;
+    // The box grows down to hold its text; its band and the boxes of the band that reach the
+    // band's foot grow with it.
+    bool stretch = false;
     int frameSides = 0;
     double frameWidth = 0.2;
     QString format;

@@ -42,11 +42,33 @@ int DataSetModel::rowCount(const QModelIndex &parent) const {
 
 int DataSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
+void DataSetModel::setCheckFields(const QStringList &names) {
+    m_checkFields.clear();
+    for (const QString &n : names)
+        m_checkFields << n.toUpper();
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 QVariant DataSetModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
     const Db::Field *f = fieldOfColumn(index.column());
-    return f ? QVariant(f->textAt(index.row())) : QVariant();
+    if (!f)
+        return {};
+    if (m_checkFields.contains(f->name().toUpper())) {
+        if (role == Qt::CheckStateRole) {
+            const QVariant v = f->valueAt(index.row());
+            const bool on = v.isValid() && !v.isNull() && v.toString().trimmed() != QLatin1String("0") &&
+                            !v.toString().trimmed().isEmpty();
+            return on ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == Qt::DisplayRole)
+            return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return QVariant(f->textAt(index.row()));
 }
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {

@@ -25,6 +25,9 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     Db::Field *fieldOfColumn(int column) const;
+    // Fields shown as check boxes (ticked for a value other than 0, empty for 0 and null) in
+    // place of their text; names in any case.
+    void setCheckFields(const QStringList &names);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -57,6 +60,7 @@ private:
     std::vector<int> m_columns; // field index per column
     QStringList m_captions;     // the columns' captions as the views last read them
     QHash<QString, QString> m_headerTexts; // the window's own header texts, by field name
+    QStringList m_checkFields;             // upper case
     mutable bool m_captionsQueued = false;
     int m_rows = 0;             // rows as the views know them
     bool m_readOnly = false;

@@ -238,8 +238,10 @@ public:
             auto *edit = new QLineEdit(parent);
             edit->setFrame(false);
             const EditMask mask(f->editMask());
-            if (!mask.qtInputMask().isEmpty())
+            if (!mask.qtInputMask().isEmpty()) {
                 edit->setInputMask(mask.qtInputMask());
+                keepMaskedClicksAtFirstBlank(edit);
+            }
             editor = edit;
         }
         const QStringList buttons = f ? m_grid->columnButtons(f->name()) : QStringList();

@@ -8,6 +8,8 @@
 
 #include "query_services.h"
 
+#include <platform/text/delphi_format.h>
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QStyle>
@@ -55,6 +57,7 @@ DbMaskEdit::DbMaskEdit(Db::DataSet &dataSet, const QString &fieldName, const QSt
       }) {
     if (!m_mask.qtInputMask().isEmpty())
         setInputMask(m_mask.qtInputMask());
+    keepMaskedClicksAtFirstBlank(this);
     connect(this, &QLineEdit::textEdited, this, [this] {
         const QString value = m_mask.storedValue(displayText());
         m_link.write([&](Db::Field &f) { f.setText(value); });
@@ -101,6 +104,45 @@ bool writeTyped(FieldLink &link, const QString &text, bool quiet, const std::fun
 
 QString dateInputMask() { return QStringLiteral("00.00.0000;_"); }
 
+QString editorText(const Db::Field &field) {
+    QString text = field.text();
+    if (field.type() == Db::ColumnInfo::Type::Numeric || field.type() == Db::ColumnInfo::Type::Float)
+        text.replace(u'.', Platform::Text::DecimalSeparator());
+    return text;
+}
+
+namespace {
+
+// Moves the cursor of a masked editor back to the first free place after a click right of it.
+class MaskedClickFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonRelease)
+            if (auto *edit = qobject_cast<QLineEdit *>(watched); edit && !edit->inputMask().isEmpty() &&
+                                                                !edit->hasSelectedText()) {
+                const QString mask = edit->inputMask();
+                const int semicolon = mask.lastIndexOf(u';');
+                const QChar blank = semicolon >= 0 && semicolon + 2 == mask.size() ? mask.back() : QChar(u' ');
+                const int first = edit->displayText().indexOf(blank);
+                if (first >= 0 && edit->cursorPosition() > first)
+                    edit->setCursorPosition(first);
+            }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void keepMaskedClicksAtFirstBlank(QLineEdit *edit) {
+    static const QString name = QStringLiteral("maskedClickFilter");
+    if (!edit || edit->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filter = new MaskedClickFilter(edit);
+    filter->setObjectName(name);
+    edit->installEventFilter(filter);
+}
+
 bool isBlankDate(const QString &text) {
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
@@ -138,6 +180,7 @@ DbDateEdit::DbDateEdit(Db::DataSet &dataSet, const QString &fieldName, QWidget *
               setCursorPosition(0); // typing starts at the mask's first place
       }) {
     setInputMask(dateInputMask());
+    keepMaskedClicksAtFirstBlank(this);
     // The first key puts the record into edit, so that its post takes what is being typed.
     connect(this, &QLineEdit::textEdited, this, [this] { m_link.write([](Db::Field &) {}, true); });
     connect(this, &QLineEdit::editingFinished, this, [this] { commit(false); });
@@ -162,7 +205,7 @@ bool DbDateEdit::commit(bool quiet) {
 DbNumberEdit::DbNumberEdit(Db::DataSet &dataSet, const QString &fieldName, QWidget *parent)
     : QLineEdit(parent), m_link(dataSet, fieldName, [this] {
           const Db::Field *f = m_link.field();
-          setText(f ? f->text() : QString());
+          setText(f ? editorText(*f) : QString());
           m_shown = text();
       }) {
     connect(this, &QLineEdit::textEdited, this, [this] { m_link.write([](Db::Field &) {}, true); });
@@ -176,7 +219,7 @@ bool DbNumberEdit::commit(bool quiet) {
     if (text() == m_shown)
         return true;
     const QString t = text().trimmed();
-    const bool ok = writeTyped(m_link, t, quiet, [&](const Db::Field &f) { return f.text() == t; });
+    const bool ok = writeTyped(m_link, t, quiet, [&](const Db::Field &f) { return f.text() == t || editorText(f) == t; });
     if (ok)
         m_shown = text();
     return ok;

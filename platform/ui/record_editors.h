@@ -28,6 +28,12 @@ bool isBlankDate(const QString &text);
 // Puts a calendar button at the right end of a date editor: a date picked there replaces the
 // editor's text, then picked runs.
 void addCalendarButton(QLineEdit *edit, std::function<void()> picked);
+// A field's text as a number editor shows it: an amount with the decimal separator of the program
+// (",", Part 0.5), as it is typed; other fields their plain text.
+QString editorText(const Db::Field &field);
+// A click right of a masked editor's value puts the cursor at the mask's first free place, so that
+// the digits typed next are not lost past the end. Safe to call more than once on an editor.
+void keepMaskedClicksAtFirstBlank(QLineEdit *edit);
 
 // Ties one editor to a field of a data set: the editor shows the current record's value whenever
 // the record moves or changes, and a user's edit is written through the field (OnSetText,

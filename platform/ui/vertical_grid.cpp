@@ -32,8 +32,10 @@ constexpr int kCategoryRole = Qt::UserRole + 3;
 // A line editor writing the row's text when it is left.
 QWidget *makeLineEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row, bool date) {
     auto *edit = new QLineEdit(parent);
-    if (date)
+    if (date) {
         edit->setInputMask(dateInputMask());
+        keepMaskedClicksAtFirstBlank(edit);
+    }
     edit->setText(grid.rowText(row));
     edit->setReadOnly(grid.isRowReadOnly(row));
     int minimum = 0, maximum = 0, maxLength = 0;

@@ -163,6 +163,7 @@ AddressPage::AddressPage(const Options &options, QWidget *parent)
 
     m_stack = new QStackedWidget(this);
     grid = new DbGrid(&dsAddrIns, m_stack);
+    grid->dataSetModel()->setCheckFields({QStringLiteral("ISACTUAL")});
     grid->setAllowEditing(false);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] {

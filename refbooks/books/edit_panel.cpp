@@ -172,18 +172,28 @@ void EditPanel::configure(Row &r) {
         else if (isNumberType(f->type()))
             r.kind = Kind::Float;
     }
-    if (!f && r.kind == Kind::Text)
-        return; // decided once the field is there
+    // Decided once the field is there with its type: a field declared without one takes its
+    // column's type when the data set opens.
+    if ((!f || f->type() == Platform::Db::ColumnInfo::Type::Other) && r.kind == Kind::Text)
+        return;
     r.configured = true;
     if (r.kind == Kind::Date) {
         r.edit->setMaxLength(32767);
         r.edit->setValidator(nullptr);
         r.edit->setInputMask(Platform::Ui::dateInputMask());
+        Platform::Ui::keepMaskedClicksAtFirstBlank(r.edit);
         Row *raw = &r;
         Platform::Ui::addCalendarButton(r.edit, [this, raw] { commit(*raw, false); });
     } else if (r.kind == Kind::Float) {
         r.edit->setMaxLength(32767);
     }
+}
+
+std::vector<EditPanel::Row *> EditPanel::rows() const {
+    std::vector<Row *> list;
+    for (const auto &r : m_rows)
+        list.push_back(r.get());
+    return list;
 }
 
 EditPanel::Row *EditPanel::row(const QString &fieldName) {
@@ -221,6 +231,7 @@ void EditPanel::setRowMask(const QString &fieldName, const QString &delphiMask) 
     r->edit->setValidator(nullptr);
     r->edit->setMaxLength(32767);
     r->edit->setInputMask(r->mask->qtInputMask());
+    Platform::Ui::keepMaskedClicksAtFirstBlank(r->edit);
     refresh();
 }
 
@@ -230,7 +241,7 @@ void EditPanel::showRow(Row &r) {
     if (r.displayText && r.edit)
         r.edit->setText(active ? r.displayText() : QString());
     else if (r.edit) {
-        const QString text = f ? f->text() : QString();
+        const QString text = f ? (r.kind == Kind::Float ? Platform::Ui::editorText(*f) : f->text()) : QString();
         r.edit->setText(r.mask ? r.mask->displayValue(text) : text);
         if (text.isEmpty())
             r.edit->setCursorPosition(0); // typing through a mask starts at its first place
@@ -348,7 +359,9 @@ void EditPanel::keyPressEvent(QKeyEvent *event) {
 void EditPanel::focusChanged(QWidget *old, QWidget *now) {
     // Focus going to another window (a message box, a calendar, another program) is no leaving of
     // the panel: the user comes back to it.
-    if (old && isAncestorOf(old) && now && !isAncestorOf(now) && now->window() == window())
+    // Nor is a click on the frame around the panel (the book, its MDI frame), which takes the focus
+    // when a button of the book's bars is pressed.
+    if (old && isAncestorOf(old) && now && !isAncestorOf(now) && now->window() == window() && !now->isAncestorOf(this))
         Q_EMIT focusLeft();
 }
 

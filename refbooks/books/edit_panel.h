@@ -66,6 +66,8 @@ public:
     Row &addLookupRow(const QString &fieldName, const QString &caption, bool bold,
                       Platform::Db::DataSet *lookup);
     Row *row(const QString &fieldName);
+    // The rows in their order.
+    std::vector<Row *> rows() const;
     void setRowReadOnly(const QString &fieldName, bool readOnly);
     void setRowVisible(const QString &fieldName, bool visible);
     // Types the row's text through a Delphi edit mask ("000\-000\-000\ 00;1;_"); the field gets

@@ -225,6 +225,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     auto *officeLayout = new QVBoxLayout(tsKRVDEPT);
     auto *officeStack = new QStackedWidget(tsKRVDEPT);
     gridKRVDEPT = new DbGrid(&dsKRVDEPT, officeStack);
+    gridKRVDEPT->dataSetModel()->setCheckFields({QStringLiteral("IS_ACTUAL")});
     gridKRVDEPT->setAllowEditing(false);
     gridKRVDEPT->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(gridKRVDEPT, &QAbstractItemView::doubleClicked, this, [this] {

@@ -3,6 +3,7 @@
 #include <core/data/run_state.h>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -24,9 +25,12 @@ QScrollArea *T_OrgReference::scrollingPanel(QWidget *content, QWidget *panel, QW
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     if (auto *stack = qobject_cast<QStackedWidget *>(panel->parentWidget())) {
-        const auto follow = [stack, panel] {
+        const auto follow = [stack, panel, scroll] {
             panel->setSizePolicy(QSizePolicy::Preferred, stack->currentWidget() == panel ? QSizePolicy::Preferred
                                                                                          : QSizePolicy::Ignored);
+            // A record being edited is shown from its first row, never at the last place scrolled to.
+            if (stack->currentWidget() == panel)
+                scroll->verticalScrollBar()->setValue(0);
         };
         connect(stack, &QStackedWidget::currentChanged, panel, follow);
         follow();

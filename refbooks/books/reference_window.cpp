@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -57,7 +58,17 @@ void whenFocusLeaves(QWidget *container, std::function<void()> leave) {
     auto running = std::make_shared<bool>(false);
     QObject::connect(qApp, &QApplication::focusChanged, container,
                      [container, leave = std::move(leave), running](QWidget *old, QWidget *now) {
-                         if (*running || !old || !container->isAncestorOf(old) || (now && container->isAncestorOf(now)))
+                         if (*running || !old || !container->isAncestorOf(old) || !now || container->isAncestorOf(now))
+                             return;
+                         // Focus going to another window (a list's popup, a calendar, a message
+                         // box, another program) is no leaving: the user comes back to the page.
+                         // Nor is focus that a widget hands on as it is hidden (the grid of a
+                         // page giving way to its edit panel).
+                         if (now->window() != container->window() || !old->isVisible())
+                             return;
+                         // Nor is a click on the frame around the page (the book, its MDI frame),
+                         // which takes the focus when the user presses a button of the book's bars.
+                         if (now->isAncestorOf(container))
                              return;
                          *running = true;
                          RunShowingErrors(leave);
@@ -317,7 +328,12 @@ bool T_Reference::event(QEvent *event) {
 }
 
 void T_Reference::stateChanged() {
-    m_panel200->setCurrentWidget(dsRefer.isEditing() ? static_cast<QWidget *>(m_panelScroll) : gdFrm4);
+    const bool editing = dsRefer.isEditing();
+    // A record being edited or inserted is shown from its first row, never at the last place
+    // scrolled to, so that typing lands in the fields the user sees.
+    if (editing && m_panel200->currentWidget() != m_panelScroll)
+        m_panelScroll->verticalScrollBar()->setValue(0);
+    m_panel200->setCurrentWidget(editing ? static_cast<QWidget *>(m_panelScroll) : gdFrm4);
     updateActions();
 }
 

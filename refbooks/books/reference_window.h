@@ -30,8 +30,9 @@ bool recordChanged(const Platform::Db::DataSet &dataSet);
 void AskSaveChanges(Platform::Db::DataSet &dataSet);
 
 // Runs leave, inside the books' error net, when the keyboard focus goes from a widget inside
-// container to one outside it (the books' "leaving the page control"). A question that leave
-// shows takes the focus too; that does not run leave a second time.
+// container to one outside it in the same window (the books' "leaving the page control"). Focus
+// that goes to another window (a popup, a dialog) or that a hidden widget hands on is no leaving.
+// A question that leave shows takes the focus too; that does not run leave a second time.
 void whenFocusLeaves(QWidget *container, std::function<void()> leave);
 
 // One field of a book's data set: caption null for none; visible: whether the grid shows it.

@@ -117,6 +117,8 @@ DetailPage::DetailPage(Transaction &transaction, const QString &name, QWidget *p
     : QWidget(parent), data(transaction, name), source(&data) {
     m_stack = new QStackedWidget(this);
     grid = new DbGrid(&data, m_stack);
+    // The pages' flags are check boxes, as in their edit panels.
+    grid->dataSetModel()->setCheckFields({QStringLiteral("IS_ACTUAL"), QStringLiteral("ISACTUAL")});
     grid->setAllowEditing(false);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     panel = new EditPanel(&data, m_stack);

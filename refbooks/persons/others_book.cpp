@@ -34,6 +34,7 @@ DetailPage::DetailPage(DataSet &dataSet, QWidget *parent) : QWidget(parent), sou
     box->addWidget(bar);
     m_stack = new QStackedWidget(this);
     grid = new Platform::Ui::DbGrid(&dataSet, m_stack);
+    grid->dataSetModel()->setCheckFields({QStringLiteral("IS_ACTUAL"), QStringLiteral("ISACTUAL")});
     grid->dataSetModel()->setReadOnly(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -185,9 +186,15 @@ TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(
     panel->addRow(QStringLiteral("A_BDATE"), QStringLiteral("Действие адреса с"), false, K::Text, 10);
     panel->addRow(QStringLiteral("A_EDATE"), QStringLiteral("Действие адреса по"), false, K::Text, 10);
     panel->addRow(QStringLiteral("NOTE"), QStringLiteral("Примечание"), false, K::Text, 255);
-    // Until the box is first changed the address parts and the index are read-only.
-    for (const char *name : kAddressParts)
-        panel->setRowReadOnly(QString::fromLatin1(name), true);
+    // The address parts and the index are typed by hand unless the address comes from KLADR:
+    // they follow the record's ISKLADR whenever an address is edited or inserted.
+    tsAddress->stateChanged = [this] {
+        if (!data.dsAddrEmpl.isEditing())
+            return;
+        const bool fromKladr = data.dsAddrEmpl.FieldByName(QStringLiteral("ISKLADR")).asInteger() == 1;
+        for (const char *name : kAddressParts)
+            tsAddress->panel->setRowReadOnly(QString::fromLatin1(name), fromKladr);
+    };
     connect(tsAddress->grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (dsRefer.state() != DataSetState::Insert)
             guarded([this] { data.dsAddrEmpl.Edit(); });

@@ -19,6 +19,13 @@ using Platform::Ui::TReadQuery;
 
 namespace {
 
+// The base's question before a detail record is deleted; No stops the delete.
+void askDelete() {
+    if (Platform::Ui::ShowMessageBox(QStringLiteral("Удалить запись?"), QStringLiteral("Внимание"),
+                                     Platform::Ui::Mb::IconQuestion | Platform::Ui::Mb::YesNo) != Platform::Ui::Id::Yes)
+        Platform::Db::Abort();
+}
+
 struct Label {
     const char *field;
     const char *label;
@@ -248,6 +255,7 @@ void PersonBook::configureOthers() {
         reopen(ds);
     };
     dsDocEmpl.AfterDelete = [this](DataSet &) { commitRetaining(); };
+    dsDocEmpl.BeforeDelete = [](DataSet &) { askDelete(); };
     dsTypeDoc.SelectSQL = Sql::DocumentTypes;
 
     dsAddrEmpl.SelectSQL = Sql::Addresses;
@@ -265,6 +273,12 @@ void PersonBook::configureOthers() {
         reopen(ds);
     };
     dsAddrEmpl.AfterDelete = [this](DataSet &) { commitRetaining(); };
+    dsAddrEmpl.BeforeDelete = [](DataSet &) { askDelete(); };
+    // A new address is actual and typed by hand, as on the organisations' address page.
+    dsAddrEmpl.OnNewRecord = [](DataSet &ds) {
+        ds.FieldByName(QStringLiteral("ISACTUAL")).setValue(1);
+        ds.FieldByName(QStringLiteral("ISKLADR")).setValue(0);
+    };
     dsTypeAddr.SelectSQL = Sql::AddressTypes;
 }
 

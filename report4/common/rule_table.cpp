@@ -6,6 +6,12 @@
 #include <platform/text/currency.h>
 #include <platform/text/delphi_format.h>
 
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <utility>
+
 namespace Report4::Common {
 
 using Platform::Text::Currency;
@@ -27,11 +33,43 @@ const char16_t *formText(Form f) {
     case Form::F6: return u"%s должна быть меньше, либо равна %s [%f]";
     case Form::F7: return u"%s Численность %s равна 0. %s > 0";
     case Form::F8: return u"%s в I квартале должна быть равна 0";
+    case Form::Pattern: break;
     }
     return u"";
 }
 
-QString buildMessage(const Msg &m, const Decimal &expected) {
+FormatArg argValue(const MsgArg &arg, RuleContext &ctx, const Decimal &compared, const Decimal &expected) {
+    if (arg.source == MsgArg::Source::Text)
+        return QString::fromUtf16(arg.text);
+    if (arg.source == MsgArg::Source::CellCaption)
+        return F4Map::CellCaption(arg.operand.table, arg.operand.row, QStringView(arg.text));
+    if (arg.source == MsgArg::Source::Value && arg.as == MsgArg::As::Digits)
+        return ctx.text(arg.operand);
+    const Decimal v = arg.source == MsgArg::Source::Compared ? compared
+        : arg.source == MsgArg::Source::Expected              ? expected
+                                                              : ctx.value(arg.operand, arg.as == MsgArg::As::Integer);
+    switch (arg.as) {
+    case MsgArg::As::Number: return v;
+    case MsgArg::As::Integer: return v.toInt64();
+    case MsgArg::As::AmountText:
+    case MsgArg::As::Digits: return CurrToStr(v);
+    }
+    return v;
+}
+
+} // namespace
+
+QString formatMessage(const Msg &m, RuleContext &ctx, const Decimal &compared, const Decimal &expected) {
+    if (m.form == Form::Pattern) {
+        std::vector<FormatArg> args;
+        args.reserve(m.args.size());
+        for (const MsgArg &arg : m.args)
+            args.push_back(argValue(arg, ctx, compared, expected));
+        QString result = QStringView(m.prefix) + Format(m.pattern, std::span<const FormatArg>(args));
+        if (m.closed)
+            result += u')';
+        return result;
+    }
     QString a = QString::fromUtf16(m.a);
     QString b = QString::fromUtf16(m.b);
     if (m.curTail) {
@@ -53,15 +91,25 @@ QString buildMessage(const Msg &m, const Decimal &expected) {
     return result;
 }
 
+namespace {
+
 bool condHolds(const Cond &c, RuleContext &ctx) {
     switch (c.kind) {
     case Cond::Kind::InPeriod:
-        return periodHolds(c.period, ctx.year, ctx.quarter);
+        return c.period.holds(ctx.year, ctx.quarter);
     case Cond::Kind::NoRows:
         return !ctx.source.isOpen(c.dataSet) || ctx.source.rowCount(c.dataSet) == 0;
+    case Cond::Kind::OpenEmpty:
+        return ctx.source.isOpen(c.dataSet) && ctx.source.rowCount(c.dataSet) == 0;
     case Cond::Kind::Holds: {
         const bool count = c.mode == Compare::Count;
         return compareValues(ctx.value(c.lhs, count), c.cmp, ctx.value(c.rhs, count), c.mode);
+    }
+    case Cond::Kind::Dates:
+        return compareDates(ctx.date(c.lhs), c.cmp, ctx.date(c.rhs));
+    case Cond::Kind::InCodes: {
+        const std::int64_t code = ctx.value(c.lhs, true).toInt64();
+        return std::find(c.codes.begin(), c.codes.end(), code) != c.codes.end();
     }
     }
     return false;
@@ -76,6 +124,9 @@ RuleOutcome evaluateCompare(const CompareRule *rows, int count, RuleContext &ctx
         std::optional<QuietDataSet> quiet;
         if (r.quiet)
             quiet.emplace(ctx.source, *r.quiet);
+        for (const Cond &c : r.stop)
+            if (condHolds(c, ctx))
+                return {QString(), false};
         for (const Cond &c : r.silent)
             if (condHolds(c, ctx))
                 return {};
@@ -91,8 +142,8 @@ RuleOutcome evaluateCompare(const CompareRule *rows, int count, RuleContext &ctx
         if (compareValues(lhs, r.cmp, rhs, r.mode))
             return {};
         for (const Msg &m : r.messages)
-            if (periodHolds(m.when, ctx.year, ctx.quarter))
-                return {buildMessage(m, rhs)};
+            if (m.when.holds(ctx.year, ctx.quarter))
+                return {formatMessage(m, ctx, lhs, rhs)};
         return {};
     }
     return {};
@@ -110,14 +161,13 @@ RuleOutcome evaluateWalk(const RowWalkRule &r, RuleContext &ctx) {
         ~BackToFirst() { src.setCurrentRow(ds, 0); }
     } backToFirst{src, r.dataSet};
     const int rows = src.rowCount(r.dataSet);
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows && out.message.isEmpty(); ++row) {
         src.setCurrentRow(r.dataSet, row);
-        const Decimal lhs = amountOf(src.fieldValue(r.dataSet, r.lhsField));
-        const Decimal rhs = amountOf(src.fieldValue(r.dataSet, r.rhsField));
-        if (!compareValues(lhs, r.cmp, rhs, Compare::Exact)) {
-            out.message = QString::fromUtf16(r.message);
-            break;
-        }
+        for (const RowTest &t : r.tests)
+            if (!rowPasses(t, src, r.dataSet, ctx.year, ctx.quarter)) {
+                out.message = QString::fromUtf16(r.message);
+                break;
+            }
     }
     return out;
 }
@@ -133,43 +183,57 @@ Decimal chargedBase(const Decimal &b, const Decimal &bi, bool benefitOnAll) {
 }
 
 RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
+    if (!r.when.holds(ctx.year, ctx.quarter))
+        return {};
     IReportValueSource &src = ctx.source;
+    const bool plain = r.baseForm == BaseForm::Plain;
     const Decimal reported = ctx.value(r.reported);
     const Decimal base = ctx.value(r.base);
-    const Decimal baseDisabled = ctx.value(r.baseDisabled);
-    const Decimal rate = ctx.value(M(1, 9, u"3"));
-    const std::int64_t f60 = ctx.value(V(u"IS_INV"), true).toInt64();
+    const Decimal baseDisabled = plain ? Decimal() : ctx.value(r.baseDisabled);
+    const Decimal rate = ctx.value(r.rate);
+    const std::int64_t f60 = plain ? 0 : ctx.value(V(u"IS_INV"), true).toInt64();
+    // The benefit flag is 0 or 1; another value charges nothing in the report's own part.
+    const bool flagKnown = plain || f60 == 1 || f60 == 0;
+    const auto charged = [plain](const Decimal &b, const Decimal &bi, bool all) {
+        return plain ? b : chargedBase(b, bi, all);
+    };
     const bool noUnits = !src.isOpen(ReportDataSet::Decode) || src.rowCount(ReportDataSet::Decode) == 0;
     const bool hasContracts = r.contractBase && src.isOpen(ReportDataSet::Dogov)
         && src.rowCount(ReportDataSet::Dogov) > 0;
 
     Decimal expected;
     if (noUnits && !hasContracts) {
-        if (f60 == 1 || f60 == 0)
-            expected = round4(chargedBase(base, baseDisabled, f60 == 1) * rate / kHundred);
+        if (flagKnown)
+            expected = round4(charged(base, baseDisabled, f60 == 1) * rate / kHundred);
     } else if (noUnits) {
         // The report's own part of the month's base at the report's tariff, and each contract's
         // part at that contract's tariff. The contract totals are summed from the contract rows:
         // the grid's displayed footer may be stale, formatted or never drawn.
-        if (f60 == 1 || f60 == 0) {
+        if (flagKnown) {
             const bool all = f60 == 1;
             QuietDataSet quiet(src, ReportDataSet::Dogov);
             const int rows = src.rowCount(ReportDataSet::Dogov);
+            // The current contract's base of disabled persons; none without that column.
+            const auto disabledOf = [&] {
+                return r.contractBaseDisabled && !plain
+                    ? amountOf(src.fieldValue(ReportDataSet::Dogov, r.contractBaseDisabled)) : Decimal();
+            };
             Decimal fc, fd;
             for (int row = 0; row < rows; ++row) {
                 src.setCurrentRow(ReportDataSet::Dogov, row);
                 fc += amountOf(src.fieldValue(ReportDataSet::Dogov, r.contractBase));
-                fd += amountOf(src.fieldValue(ReportDataSet::Dogov, r.contractBaseDisabled));
+                fd += disabledOf();
             }
-            const Decimal own = all ? (base - fc) * kSixTenths
-                                    : (base - baseDisabled) - (fc - fd) + (baseDisabled - fd) * kSixTenths;
+            const Decimal own = plain ? base - fc
+                : all                 ? (base - fc) * kSixTenths
+                                      : (base - baseDisabled) - (fc - fd) + (baseDisabled - fd) * kSixTenths;
             expected = round4(own * rate / kHundred);
             for (int row = 0; row < rows; ++row) {
                 src.setCurrentRow(ReportDataSet::Dogov, row);
                 const Decimal cr = amountOf(src.fieldValue(ReportDataSet::Dogov, r.contractBase));
-                const Decimal ir = amountOf(src.fieldValue(ReportDataSet::Dogov, r.contractBaseDisabled));
+                const Decimal ir = disabledOf();
                 const Decimal tariff = amountOf(src.fieldValue(ReportDataSet::Dogov, u"MIS_ALL_P"));
-                expected = round4(expected + chargedBase(cr, ir, all) * tariff / kHundred);
+                expected = round4(expected + charged(cr, ir, all) * tariff / kHundred);
             }
             src.setCurrentRow(ReportDataSet::Dogov, 0);
         }
@@ -181,64 +245,162 @@ RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
             src.setCurrentRow(ReportDataSet::Decode, row);
             const Decimal unitRate = amountOf(src.fieldValue(ReportDataSet::Decode, u"RATE_MIS"));
             const Decimal b = amountOf(src.fieldValue(ReportDataSet::Decode, r.unitBase));
-            const Decimal bi = amountOf(src.fieldValue(ReportDataSet::Decode, r.unitBaseDisabled));
+            const Decimal bi = plain ? Decimal() : amountOf(src.fieldValue(ReportDataSet::Decode, r.unitBaseDisabled));
             const bool ownOkved = textOf(src.fieldValue(ReportDataSet::Decode, u"OKVED")) == ctx.okved;
             const Decimal tariff = ownOkved ? RoundToDigits(2, unitRate * adjust) : unitRate;
-            expected += round4(chargedBase(b, bi, f60 != 0) * tariff / kHundred);
+            expected += round4(charged(b, bi, f60 != 0) * tariff / kHundred);
         }
         src.setCurrentRow(ReportDataSet::Decode, rows); // after the last row, as the walk ends
     }
-    if (compareValues(reported, Cmp::Eq, expected, Compare::Rouble))
+    if (compareValues(reported, Cmp::Eq, expected, r.mode))
         return {};
     if (r.month == 0)
-        return {Format(u"Таблица 2. Неправильное значение Начисленных страховых взносов с начала года [%f] плюс-минус 1 руб.",
-                       {expected})};
-    return {Format(u"Таблица 2. Неправильное значение Начисленных страховых взносов за %s месяц [%f] плюс-минус 1 руб.",
-                   {QString::number(r.month), expected})};
+        return {Format(r.yearText, {expected})};
+    return {Format(r.monthText, {QString::number(r.month), expected})};
 }
 
 } // namespace
 
-bool periodHolds(Period p, int year, int quarter) {
-    const bool fromQ3 = (year == 2017 && quarter >= 3) || year > 2017;
-    switch (p) {
-    case Period::Always: return true;
-    case Period::Q1: return quarter == 1;
-    case Period::NotQ1: return quarter != 1;
-    case Period::Q1Y2017: return quarter == 1 && year == 2017;
-    case Period::Q1After2017: return quarter == 1 && year > 2017;
-    case Period::BeforeQ3_2017: return !fromQ3;
-    case Period::FromQ3_2017: return fromQ3;
+namespace {
+
+// How a mode reads both sides and what tolerance it allows, in ten-thousandths.
+enum class Reading : std::uint8_t { Unrounded, Rounded4, Count };
+struct ModeRule {
+    Reading reading;
+    std::int64_t equalWithin;
+    std::int64_t orderWithin;
+};
+
+constexpr ModeRule modeRule(Compare mode) {
+    switch (mode) {
+    case Compare::Exact: return {Reading::Unrounded, 0, 0};
+    case Compare::AsRead: return {Reading::Unrounded, 1, 0};
+    case Compare::Rounded4: return {Reading::Rounded4, 1, 0};
+    case Compare::Rounded4Exact: return {Reading::Rounded4, 0, 0};
+    case Compare::Rounded4Tolerant: return {Reading::Rounded4, 1, 1};
+    case Compare::Count: return {Reading::Count, 0, 0};
+    case Compare::Tolerant: return {Reading::Unrounded, 1, 1};
+    case Compare::Rouble: return {Reading::Rounded4, 10000, 0};
+    }
+    return {Reading::Rounded4, 0, 0};
+}
+
+bool ordered(int sign, bool equal, Cmp cmp, bool withinOrder) {
+    // sign: of a - b; withinOrder: |a - b| is within the ordering tolerance.
+    switch (cmp) {
+    case Cmp::Eq: return equal;
+    case Cmp::Ne: return !equal;
+    case Cmp::Lt: return sign < 0 && !withinOrder;
+    case Cmp::Le: return sign <= 0 || withinOrder;
+    case Cmp::Gt: return sign > 0 && !withinOrder;
+    case Cmp::Ge: return sign >= 0 || withinOrder;
+    case Cmp::Never: break;
     }
     return false;
 }
 
+const QDateTime &zeroDate() {
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
+}
+
+QDateTime dateOf(const QVariant &v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString text = textOf(v).trimmed();
+    for (const char16_t *format : {u"dd.MM.yyyy hh:mm:ss", u"dd.MM.yyyy", u"yyyy-MM-ddThh:mm:ss", u"yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(text, QString::fromUtf16(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+// The first and last day of month `k` (1 to 3) of the quarter.
+std::pair<QDate, QDate> monthOfQuarter(int year, int quarter, int k, bool calendarEnds) {
+    const int month = (quarter - 1) * 3 + k;
+    const QDate first(year, month, 1);
+    int days = first.daysInMonth();
+    if (month == 2 && !calendarEnds)
+        days = 28;
+    return {first, QDate(year, month, days)};
+}
+
+} // namespace
+
 bool compareValues(const Decimal &a, Cmp cmp, const Decimal &b, Compare mode) {
     if (cmp == Cmp::Never)
         return false;
-    std::int64_t diff = 0; // a - b in the unit of the mode
-    std::int64_t tolerance = 0;
-    if (mode == Compare::Count) {
-        diff = (a - b).toInt64();
-    } else {
-        diff = (currencyOf(a) - currencyOf(b)).ticks();
-        if (mode == Compare::Amount || mode == Compare::Tolerant)
-            tolerance = 1;
-        else if (mode == Compare::Rouble)
-            tolerance = 10000;
+    const ModeRule rule = modeRule(mode);
+    switch (rule.reading) {
+    case Reading::Count: {
+        const std::int64_t diff = (a - b).toInt64();
+        return ordered(diff > 0 ? 1 : (diff < 0 ? -1 : 0), diff == 0, cmp, false);
     }
-    const bool equal = diff <= tolerance && diff >= -tolerance;
-    const std::int64_t orderTolerance = mode == Compare::Tolerant ? tolerance : 0;
-    switch (cmp) {
-    case Cmp::Eq: return equal;
-    case Cmp::Ne: return !equal;
-    case Cmp::Lt: return -diff > orderTolerance;
-    case Cmp::Le: return diff <= orderTolerance;
-    case Cmp::Gt: return diff > orderTolerance;
-    case Cmp::Ge: return -diff <= orderTolerance;
-    case Cmp::Never: break;
+    case Reading::Rounded4: {
+        const std::int64_t diff = (currencyOf(a) - currencyOf(b)).ticks();
+        const std::int64_t abs = diff < 0 ? -diff : diff;
+        return ordered(diff > 0 ? 1 : (diff < 0 ? -1 : 0), abs <= rule.equalWithin, cmp, abs <= rule.orderWithin);
+    }
+    case Reading::Unrounded: {
+        const Decimal diff = a - b;
+        const Decimal abs = diff.abs();
+        const bool equal = rule.equalWithin == 0 ? diff.isZero() : abs <= Decimal::fromScaled(rule.equalWithin, 4);
+        const bool withinOrder = rule.orderWithin == 0 ? diff.isZero() : abs <= Decimal::fromScaled(rule.orderWithin, 4);
+        return ordered(diff.sign(), equal, cmp, withinOrder);
+    }
     }
     return false;
+}
+
+bool compareDates(const QDateTime &a, Cmp cmp, const QDateTime &b) {
+    const QDateTime &x = a.isValid() ? a : zeroDate();
+    const QDateTime &y = b.isValid() ? b : zeroDate();
+    const int sign = x < y ? -1 : (y < x ? 1 : 0);
+    return cmp != Cmp::Never && ordered(sign, sign == 0, cmp, false);
+}
+
+bool rowPasses(const RowTest &t, IReportValueSource &src, ReportDataSet ds, int year, int quarter) {
+    switch (t.kind) {
+    case RowTest::Kind::Fields: {
+        const bool count = t.mode == Compare::Count;
+        const QVariant a = src.fieldValue(ds, t.field);
+        const QVariant b = src.fieldValue(ds, t.other);
+        return compareValues(count ? Decimal(countOf(a)) : amountOf(a), t.cmp, count ? Decimal(countOf(b)) : amountOf(b), t.mode);
+    }
+    case RowTest::Kind::Range: {
+        const std::int64_t v = countOf(src.fieldValue(ds, t.field));
+        return v >= t.low && v <= t.high;
+    }
+    case RowTest::Kind::DateNotBefore:
+    case RowTest::Kind::Dates: {
+        const QDateTime a = dateOf(src.fieldValue(ds, t.field));
+        const QDateTime b = dateOf(src.fieldValue(ds, t.other));
+        if (t.skipEmptyDates && (!a.isValid() || !b.isValid()))
+            return true;
+        return compareDates(a, t.kind == RowTest::Kind::Dates ? t.cmp : Cmp::Ge, b);
+    }
+    case RowTest::Kind::ReportYear: {
+        const auto yearOf = [](const QDateTime &d) { return (d.isValid() ? d : zeroDate()).date().year(); };
+        if (yearOf(dateOf(src.fieldValue(ds, t.field))) != year)
+            return false;
+        return QStringView(t.other).isEmpty() || yearOf(dateOf(src.fieldValue(ds, t.other))) == year;
+    }
+    case RowTest::Kind::MonthWindow: {
+        if (quarter < 1 || quarter > 4 || t.month < 1 || t.month > 3)
+            return true; // no row lies outside a month of an unknown quarter
+        const auto [first, last] = monthOfQuarter(year, quarter, t.month, t.calendarMonthEnds);
+        const QDateTime from = dateOf(src.fieldValue(ds, t.field));
+        const QDateTime to = dateOf(src.fieldValue(ds, t.other));
+        const bool outside = compareDates(from, Cmp::Gt, last.startOfDay()) || compareDates(to, Cmp::Lt, first.startOfDay());
+        return !outside || compareValues(amountOf(src.fieldValue(ds, t.amount)), Cmp::Le, t.bound, t.mode);
+    }
+    }
+    return true;
 }
 
 int RuleContext::reportId() {
@@ -250,12 +412,12 @@ Decimal RuleContext::value(const Operand &o, bool count) {
     switch (o.kind) {
     case Operand::Kind::Const: return o.constant;
     case Operand::Kind::Fn: return o.fn(*this);
-    case Operand::Kind::Value: v = checker.GetValue(ReportDataSet::Edit, o.name); break;
-    case Operand::Kind::Cell: v = map.GetCellValue(source, o.table, o.row, o.name, false); break;
-    case Operand::Kind::PrevCell: v = map.GetCellValue(source, o.table, o.row, o.name, true); break;
-    case Operand::Kind::PrevField: v = checker.GetFieldValue(ReportDataSet::Prev, o.name); break;
-    case Operand::Kind::Ske: v = source.skeInfo(reportId(), okved, o.table); break;
-    case Operand::Kind::Summary: v = checker.GetSummaryValue(o.dataSet, o.table); break;
+    case Operand::Kind::Value:
+    case Operand::Kind::Cell:
+    case Operand::Kind::PrevCell:
+    case Operand::Kind::PrevField:
+    case Operand::Kind::Ske:
+    case Operand::Kind::Summary: v = raw(o); break;
     case Operand::Kind::DetailSum: {
         Decimal total;
         if (!source.isOpen(o.dataSet))
@@ -277,13 +439,45 @@ Decimal RuleContext::value(const Operand &o, bool count) {
 Decimal RuleContext::eval(const Expr &e, bool count) {
     Decimal sum;
     for (const Term &t : e) {
-        if (!periodHolds(t.when, year, quarter))
+        if (!t.when.holds(year, quarter))
             continue;
-        const Decimal v = value(t.operand, count);
+        Decimal v = value(t.operand, count);
+        if (e.roundEachTerm)
+            v = v.roundedHalfEven(4);
         sum += t.sign < 0 ? -v : v;
     }
     return sum;
 }
+
+const F4Map &RuleContext::cellMap() const {
+    if (!map)
+        throw std::logic_error("a rule of an edition without a cell map reads a cell");
+    return *map;
+}
+
+QVariant RuleContext::raw(const Operand &o) {
+    switch (o.kind) {
+    case Operand::Kind::Value: return checker.GetValue(ReportDataSet::Edit, o.name);
+    case Operand::Kind::Cell: return cellMap().GetCellValue(source, o.table, o.row, o.name, false);
+    case Operand::Kind::PrevCell: return cellMap().GetCellValue(source, o.table, o.row, o.name, true);
+    case Operand::Kind::PrevField: return checker.GetFieldValue(ReportDataSet::Prev, o.name);
+    case Operand::Kind::Ske: return source.skeInfo(reportId(), okved, o.table);
+    case Operand::Kind::Summary: return checker.GetSummaryValue(o.dataSet, o.table);
+    default: return {};
+    }
+}
+
+QString RuleContext::text(const Operand &o) {
+    switch (o.kind) {
+    case Operand::Kind::Value:
+    case Operand::Kind::Cell:
+    case Operand::Kind::PrevCell:
+    case Operand::Kind::PrevField: return textOf(raw(o));
+    default: return CurrToStr(value(o));
+    }
+}
+
+QDateTime RuleContext::date(const Operand &o) { return dateOf(raw(o)); }
 
 void EditionRules::index(int id, Table table, int position) {
     auto it = m_index.find(id);
@@ -354,9 +548,12 @@ void TTableEqualF4::FillRules(Spreadsheet::ResultList::TDataList &) {
 void TTableEqualF4::GetRuleMessage(int ruleId, QString &message) {
     using Spreadsheet::ResultList::TaggedArg;
     message.clear();
-    if (FSource.isEditing())
+    if (m_rules.postPending && FSource.isEditing())
         FSource.postEdit();
-    RuleContext ctx{*this, FSource, F4Map::forEdition(m_rules.map)};
+    if (FRelatedRows)
+        if (const QStringList *names = m_rules.relatedNames(ruleId))
+            *FRelatedRows << *names;
+    RuleContext ctx{*this, FSource, m_rules.map ? &F4Map::forEdition(*m_rules.map) : nullptr};
     ctx.quarter = int(countOf(FSource.fieldValue(ReportDataSet::Edit, u"QUART_NUM")));
     ctx.year = int(countOf(FSource.fieldValue(ReportDataSet::Edit, u"YEAR_NUM")));
     if (m_rules.preamble)
@@ -367,11 +564,9 @@ void TTableEqualF4::GetRuleMessage(int ruleId, QString &message) {
     message = std::move(outcome.message);
     if (!message.isEmpty())
         message = u'[' + QString::number(ruleId) + u"]  " + message;
-    if (!FResults.Locate({TaggedArg::integer(ruleId)})) {
-        const QString id = QString::number(ruleId);
-        message.clear();
-        throw ReportError(Format(u"Увязка %s не найдена", {id}));
-    }
+    // An id the result list lacks raises and changes nothing; the message is left as computed.
+    if (!FResults.Locate({TaggedArg::integer(ruleId)}))
+        throw ReportError(Format(u"Увязка %s не найдена", {QString::number(ruleId)}));
     FResults.SetValue(QVariantList{message});
 }
 

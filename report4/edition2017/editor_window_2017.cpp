@@ -12,7 +12,7 @@
 #include <platform/ui/query_services.h>
 #include <platform/ui/record_editors.h>
 #include <refbooks/books/okved_tree.h>
-#include <report4/common/equal_f4_2017.h>
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -258,6 +258,8 @@ void TfrEditF4_2017::FormCreate() {
             DogovFooterTexts[size_t(index)] = text.left(index == 0 ? 6 : 18);
         });
     }
+    Common::IReportValueSource &source = *this;
+    m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});
     initChecks(ruleRows2017(), Common::MapEdition::F2017);
     Platform::Ui::restoreLayout(objectName(), *this);
     for (QString &t : DogovFooterTexts)
@@ -473,12 +475,16 @@ bool TfrEditF4_2017::eventFilter(QObject *watched, QEvent *event) {
 }
 
 QString TfrEditF4_2017::ruleMessage(int ruleId) {
-    if (!FEqual)
-        FEqual = Common::TCustomEqualF4::Create<Common::TEqualF42017>(*this, 2);
-    QString message;
-    FEqual->GetRuleMessage(ruleId, message);
-    return message;
+    m_choice->choose(reportYear(), reportQuarter());
+    return m_choice->ruleMessage(ruleId);
 }
+
+void TfrEditF4_2017::checkStarted() {
+    m_choice->choose(reportYear(), reportQuarter());
+    m_choice->checkStarted();
+}
+
+void TfrEditF4_2017::checkEnded() { m_choice->checkEnded(); }
 
 void registerEditor2017Window(Core::WindowRegistry &registry) {
     registry.registerWindow(Core::WindowKind::frEditF4_2017, [&registry](int) -> QWidget * {

@@ -2,7 +2,8 @@
 
 #include "tables_2017.h"
 
-#include <report4/common/equal_f4_2017.h>
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
+#include <report4/editor/checker_choice.h>
 #include <report4/editor/edition_editor.h>
 
 #include <platform/db/data_set.h>
@@ -79,8 +80,8 @@ protected:
 
     // One checker answers every rule of a check; it is freed when the check ends.
     QString ruleMessage(int ruleId) override;
-    void checkStarted() override {}
-    void checkEnded() override { FEqual.reset(); }
+    void checkStarted() override;
+    void checkEnded() override;
     Common::OwnerEditor ownerEditor() const override { return Common::OwnerEditor::Editor2017; }
 
 private:
@@ -88,7 +89,8 @@ private:
     void buildLayout();
     bool runPicker(QString &code, QString &name);
     bool m_shown = false;
-    std::unique_ptr<Common::TEqualF42017> FEqual;
+    // The checker of the report's period (the 2017 edition's one entry), re-chosen as it changes.
+    std::unique_ptr<Editor::CheckerChoice> m_choice;
 };
 
 // The 2017 editor as the report list opens it.

@@ -2,6 +2,7 @@
 
 #include <report4/common/map_f4.h>
 #include <report4/common/report_columns.h>
+#include <report4/ratios/ratios2017/periods_2017.h>
 
 #include <QSet>
 
@@ -75,7 +76,7 @@ std::vector<EditionRow> makeRows() {
     // The title page, in the order of the report's title in the fund's file.
     rows.push_back(row(t, u"", QStringLiteral("VOKVED")));
     rows.push_back(row(t, u"", QStringLiteral("BO_IF")));
-    rows.back().shown = Period::FromQ3_2017;
+    rows.back().shown = Common::Periods2017::FromQ3_2017;
     rows.back().fallbackCaption = QStringLiteral("Бюджетная организация");
     rows.push_back(category(t, u"", u"vgrTax", u"Код страхователя", true));
     for (const char *f : {"TAXTYPE", "TAXTYPE2", "TAXTYPE3"})
@@ -144,16 +145,16 @@ std::vector<EditionRow> makeRows() {
         if (field == u"INC_DATE")
             r.fallbackCaption = QStringLiteral("Дата установления");
         if (field == u"T7R41C1" || field == u"T7R42C1")
-            r.shown = Period::FromQ3_2017;
+            r.shown = Common::Periods2017::FromQ3_2017;
         if (field == u"T7P8C3") {
             r.caption = QStringLiteral("8. Всего (сумма строк 1+2+3+4+5+6+7)");
             r.periodCaption = QStringLiteral("8. Всего (сумма строк 1+1.1+2+3+4+5+6+7)");
-            r.captionPeriod = Period::FromQ3_2017;
+            r.captionPeriod = Common::Periods2017::FromQ3_2017;
         }
         if (field == u"T7P14C3") {
             r.caption = QStringLiteral("18. Всего (сумма строк 12+15+16+17)");
             r.periodCaption = QStringLiteral("18. Всего (сумма строк 12+14.1+15+16+17)");
-            r.captionPeriod = Period::FromQ3_2017;
+            r.captionPeriod = Common::Periods2017::FromQ3_2017;
         }
         named.insert(r.name.toUpper());
         rows.push_back(std::move(r));

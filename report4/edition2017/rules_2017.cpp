@@ -1,5 +1,7 @@
 #include "tables_2017.h"
 
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
+
 namespace Report4::Edition2017 {
 
 // The rows of every control ratio of the edition, in the order of the checker's rule table. A
@@ -88,6 +90,17 @@ const std::vector<Editor::RuleRows> &ruleRows2017() {
         {175503, {{55, 0, u"0"}, {1, 7, u"3"}}},
     };
     return rules;
+}
+
+Editor::CheckerEntry checkerEntry2017() {
+    Editor::CheckerEntry e;
+    e.period = Common::Period::from(2017, 1);
+    e.make = [](Common::IReportValueSource &source) -> std::unique_ptr<Common::TCustomEqualF4> {
+        return Common::TCustomEqualF4::Create<Common::TEqualF42017>(source, 2);
+    };
+    e.map = Common::MapEdition::F2017;
+    e.rows = &ruleRows2017();
+    return e;
 }
 
 } // namespace Report4::Edition2017

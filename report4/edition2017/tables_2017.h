@@ -1,5 +1,6 @@
 #pragma once
 
+#include <report4/editor/checker_choice.h>
 #include <report4/editor/edition_commands.h>
 #include <report4/editor/edition_grid.h>
 #include <report4/editor/row_checks.h>
@@ -15,6 +16,8 @@ inline constexpr char16_t kDecodeDataGrid[] = u"vgrDecodeData"; // the row of th
 
 // The 79 control ratios of the edition with their rows.
 const std::vector<Editor::RuleRows> &ruleRows2017();
+// The 2017 edition's checker, map and rule rows, for every report of 2017 and later.
+Editor::CheckerEntry checkerEntry2017();
 
 // The rows of the editor's vertical grids: the title page, then every cell of the edition's cell
 // map as a row of its table's grid in map order (table 1 vgrT6, 2 vgrT7, 3 vgrT8, 4 vgrT9,

@@ -69,8 +69,9 @@ void TEditionEditor::addGrid(Platform::Ui::DbVerticalGrid *grid) {
 void TEditionEditor::addDetailGrid(ReportDataSet ds, Platform::Ui::DbGrid *grid) { m_detailGrids.emplace_back(ds, grid); }
 
 void TEditionEditor::vgrInsurePaymentsEdited(const QString &row) {
-    if (!findEditorRow(row).isEmpty())
-        AllLogicRelat(findEditorRow(row));
+    const QString found = findEditorRow(row);
+    if (!found.isEmpty() && m_checks)
+        m_checks->RowChanged(found);
 }
 
 void TEditionEditor::AllLogicRelat(const QString &row) {
@@ -320,6 +321,32 @@ Common::EditorRow TEditionEditor::editorRow(QStringView name) const {
         return {};
     }
     return {Common::EditorRow::Kind::DataRow, checkerValue(g->rowValue(n))};
+}
+
+QVariant TEditionEditor::rowValue(const QString &row) const {
+    const Platform::Ui::DbVerticalGrid *g = gridOfRow(row);
+    return g ? g->rowValue(row) : QVariant();
+}
+
+QString TEditionEditor::detailHint(ReportDataSet ds) const {
+    for (const auto &[set, grid] : m_detailGrids)
+        if (set == ds)
+            return grid->toolTip();
+    return {};
+}
+
+void TEditionEditor::setDetailHint(ReportDataSet ds, const QString &hint) {
+    for (const auto &[set, grid] : m_detailGrids)
+        if (set == ds)
+            grid->setToolTip(hint);
+}
+
+void TEditionEditor::setDetailFooterMark(ReportDataSet ds, bool broken) {
+    for (const auto &[set, grid] : m_detailGrids)
+        if (set == ds && grid->footer()) {
+            // Red as the broken rows are; an unmarked footer keeps the grid's own look.
+            grid->footer()->setStyleSheet(broken ? QStringLiteral("background-color: rgb(255, 0, 0);") : QString());
+        }
 }
 
 QVariant TEditionEditor::footerSummary(ReportDataSet ds, int index) {

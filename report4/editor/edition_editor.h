@@ -108,6 +108,10 @@ protected:
     void setCheckCommandEnabled(bool enabled) override;
     void setBusy(bool busy) override;
     void showCheckError(const QString &text) override;
+    QVariant rowValue(const QString &row) const override;
+    QString detailHint(Common::ReportDataSet ds) const override;
+    void setDetailHint(Common::ReportDataSet ds, const QString &hint) override;
+    void setDetailFooterMark(Common::ReportDataSet ds, bool broken) override;
 
     // IReportValueSource
     int reportYear() const override;

@@ -10,7 +10,7 @@ void buildGrids(const std::vector<EditionRow> &rows, const QHash<QString, Platfo
             continue;
         const QString parent = QString::fromUtf16(r.parent);
         QString caption = r.caption;
-        if (!r.periodCaption.isEmpty() && Common::periodHolds(r.captionPeriod, year, quarter))
+        if (!r.periodCaption.isEmpty() && r.captionPeriod.holds(year, quarter))
             caption = r.periodCaption;
         if (r.isCategory) {
             grid->addCategory(r.name, caption, parent);
@@ -28,7 +28,7 @@ void buildGrids(const std::vector<EditionRow> &rows, const QHash<QString, Platfo
                 grid->setRowStyle(r.name, readOnlyStyle);
             }
         }
-        grid->setRowVisible(r.name, !r.hidden && Common::periodHolds(r.shown, year, quarter));
+        grid->setRowVisible(r.name, !r.hidden && r.shown.holds(year, quarter));
     }
 }
 

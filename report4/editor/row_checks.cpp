@@ -1,6 +1,7 @@
 #include "row_checks.h"
 
 #include <report4/common/report_error.h>
+#include <report4/common/rule_values.h>
 
 namespace Report4::Editor {
 
@@ -29,7 +30,9 @@ QString trimControls(const QString &text) {
 }
 
 ResolvedRule resolveRule(int ruleId, const QStringList &rowNames, const Common::F4Map &map) {
-    ResolvedRule rule{ruleId, rowNames, {}, {}, {}};
+    ResolvedRule rule;
+    rule.ruleId = ruleId;
+    rule.rowNames = rowNames;
     QStringList related;
     for (const QString &name : rowNames) {
         rule.upperNames.insert(name.toUpper());
@@ -51,7 +54,22 @@ std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const
         for (const RulePlace &p : r.places)
             names << (p.rowName ? QString::fromUtf16(p.rowName)
                                 : map.GetCellRowName(p.table, p.row, QStringView(p.column), false));
-        resolved.push_back(resolveRule(r.ruleId, names, map));
+        // A formula compares the rows themselves: their components take no part.
+        ResolvedRule rule;
+        if (r.step == RuleStep::Formula || r.step == RuleStep::Direct) {
+            rule.ruleId = r.ruleId;
+            rule.rowNames = names;
+        } else {
+            rule = resolveRule(r.ruleId, names, map);
+        }
+        if (rule.upperNames.isEmpty())
+            for (const QString &name : std::as_const(names))
+                rule.upperNames.insert(name.toUpper());
+        rule.step = r.step;
+        rule.failsWhen = r.failsWhen;
+        rule.message = QString::fromUtf16(r.message);
+        rule.rowsProvider = r.rowsProvider;
+        resolved.push_back(std::move(rule));
     }
     return resolved;
 }
@@ -113,6 +131,8 @@ public:
     ~Pass() {
         if (--m_checks.m_passDepth == 0) {
             m_checks.m_messages.clear();
+            m_checks.m_tariffRules.clear();
+            m_checks.m_tariffRulesMade = false;
             m_checks.flushLog();
             m_checks.m_evaluator.checkEnded();
         }
@@ -127,9 +147,45 @@ private:
 TRowChecks::TRowChecks(IRowMarks &marks, IRuleEvaluator &evaluator, const Common::F4Map &map,
                        std::vector<ResolvedRule> rules)
     : m_marks(marks), m_evaluator(evaluator), m_map(map), m_rules(std::move(rules)) {
-    for (int i = 0; i < int(m_rules.size()); ++i)
-        for (const QString &name : std::as_const(m_rules[size_t(i)].upperNames))
+    for (int i = 0; i < int(m_rules.size()); ++i) {
+        const ResolvedRule &r = m_rules[size_t(i)];
+        if (r.step == RuleStep::Tariff) {
+            m_hasTariffSteps = true;
+            continue;
+        }
+        if (r.step == RuleStep::ReplacesHint)
+            m_replacesHint.insert(r.ruleId);
+        for (const QString &name : std::as_const(r.upperNames))
             m_rulesNaming[name].push_back(i);
+    }
+}
+
+const std::vector<ResolvedRule> &TRowChecks::tariffRules() {
+    if (m_tariffRulesMade && m_passDepth > 0)
+        return m_tariffRules;
+    m_tariffRules.clear();
+    for (const ResolvedRule &r : m_rules) {
+        if (r.step != RuleStep::Tariff || !r.rowsProvider)
+            continue;
+        const QStringList rows = r.rowsProvider(m_marks);
+        if (!rows.isEmpty())
+            m_tariffRules.push_back(resolveRule(r.ruleId, rows, m_map));
+    }
+    m_tariffRulesMade = true;
+    return m_tariffRules;
+}
+
+void TRowChecks::setCheckAllRows(const QStringList &rows) {
+    m_checkAllRows.clear();
+    for (const QString &r : rows)
+        m_checkAllRows.insert(r.toUpper());
+}
+
+void TRowChecks::RowChanged(const QString &row) {
+    if (m_checkAllRows.contains(row.toUpper()))
+        CheckAllRows();
+    else
+        AllLogicRelat(row);
 }
 
 const ResolvedRule *TRowChecks::rule(int ruleId) const {
@@ -143,11 +199,17 @@ QString TRowChecks::message(int ruleId) {
     if (m_passDepth == 0)
         return m_evaluator.ruleMessage(ruleId);
     const auto known = m_messages.constFind(ruleId);
-    if (known != m_messages.constEnd())
-        return *known;
-    const QString text = m_evaluator.ruleMessage(ruleId);
-    m_messages.insert(ruleId, text);
-    return text;
+    if (known != m_messages.constEnd()) {
+        // The names a checker adds while it reads are part of its answer.
+        FRelatedRows << known->related;
+        return known->text;
+    }
+    const qsizetype before = FRelatedRows.size();
+    Answer answer{m_evaluator.ruleMessage(ruleId), {}};
+    if (FRelatedRows.size() > before)
+        answer.related = FRelatedRows.mid(before);
+    m_messages.insert(ruleId, answer);
+    return answer.text;
 }
 
 void TRowChecks::AllLogicRelat(const QString &row) {
@@ -162,12 +224,75 @@ void TRowChecks::AllLogicRelat(const QString &row) {
     if (FCheckingAll) {
         // In the full check only the rules that name the row show anything on it.
         for (int i : m_rulesNaming.value(upperRow))
-            checkRule(row, upperRow, QString(), m_rules[size_t(i)]);
+            checkStep(row, upperRow, QString(), m_rules[size_t(i)]);
+        if (m_hasTariffSteps)
+            for (const ResolvedRule &r : tariffRules())
+                checkRule(row, upperRow, QString(), r);
         return;
     }
     const QString bare = bareUpper(row);
-    for (const ResolvedRule &r : m_rules)
-        checkRule(row, upperRow, bare, r);
+    for (const ResolvedRule &r : m_rules) {
+        if (r.step == RuleStep::Tariff) {
+            // The tariff steps keep their place in the table.
+            for (const ResolvedRule &t : tariffRules())
+                if (t.ruleId == r.ruleId)
+                    checkRule(row, upperRow, bare, t);
+            continue;
+        }
+        checkStep(row, upperRow, bare, r);
+    }
+}
+
+void TRowChecks::checkStep(const QString &row, const QString &upperRow, const QString &upperBare,
+                           const ResolvedRule &rule) {
+    switch (rule.step) {
+    case RuleStep::Formula:
+        checkFormula(row, rule);
+        return;
+    case RuleStep::Direct:
+        if (!rule.rowNames.isEmpty() && rule.rowNames.first() == row)
+            HintShow(row, rule.ruleId, false);
+        return;
+    case RuleStep::Rule:
+    case RuleStep::ReplacesHint:
+    case RuleStep::Tariff:
+        checkRule(row, upperRow, upperBare, rule);
+        return;
+    }
+}
+
+void TRowChecks::checkFormula(const QString &row, const ResolvedRule &rule) {
+    if (rule.rowNames.size() < 2 || !rule.upperNames.contains(row.toUpper()))
+        return;
+    // Both rows read as numbers, an empty or unreadable value as 0, whatever the decimal mark.
+    const auto valueOf = [this](const QString &name) {
+        const QString found = m_marks.findEditorRow(name);
+        return Common::amountOf(found.isEmpty() ? QVariant() : m_marks.rowValue(found));
+    };
+    const bool fails = Common::compareValues(valueOf(rule.rowNames[0]), rule.failsWhen, valueOf(rule.rowNames[1]),
+                                             Common::Compare::Exact);
+    const QString text = fails ? markerOf(rule.ruleId) + QStringLiteral("  ") + rule.message : QString();
+    for (const QString &name : rule.rowNames) {
+        const QString found = m_marks.findEditorRow(name);
+        if (!found.isEmpty())
+            SetRowScriptMark(found, rule.ruleId, text);
+    }
+}
+
+void TRowChecks::SetRowScriptMark(const QString &row, int ruleId, const QString &message) {
+    const QString marker = markerOf(ruleId);
+    const QString hint = m_marks.rowHint(row);
+    if (!message.isEmpty()) {
+        if (!hint.contains(marker))
+            m_marks.setRowHint(row, hint.isEmpty() ? message : hint + kCrLf + message);
+        m_marks.setRowMark(row, RowMark::Broken);
+    } else if (hint.contains(marker)) {
+        m_marks.setRowHint(row, RemoveRuleLines(hint, marker));
+    }
+    if (trimControls(m_marks.rowHint(row)).isEmpty()) {
+        m_marks.setRowHint(row, QString());
+        m_marks.setRowMark(row, m_marks.isReadOnlyRow(row) ? RowMark::ReadOnly : RowMark::Normal);
+    }
 }
 
 void TRowChecks::checkRule(const QString &row, const QString &upperRow, const QString &upperBare,
@@ -196,7 +321,9 @@ void TRowChecks::CheckRowRule(const QString &row, int ruleId, const QStringList 
 
 QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) {
     Pass pass(*this);
-    QString base = keepHint ? trimControls(m_marks.rowHint(row)) : QString();
+    // The rules shown against a detail grid start from no earlier text: a failing one replaces
+    // the row's hint.
+    QString base = keepHint && !m_replacesHint.contains(ruleId) ? trimControls(m_marks.rowHint(row)) : QString();
     const QString text = message(ruleId);
     const QString marker = markerOf(ruleId);
     QString result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <report4/common/map_f4.h>
+#include <report4/common/rule_table.h>
 
 #include <QHash>
 #include <QSet>
@@ -21,11 +22,27 @@ struct RulePlace {
     const char16_t *rowName = nullptr; // set: the row itself, the place is not looked up
 };
 
+class IRowMarks;
+
+// How a row check treats a rule of the edition's table.
+enum class RuleStep : std::uint8_t {
+    Rule,         // a row of the rule (or a component of one) is checked and passes the answer on
+    ReplacesHint, // as Rule, but a failing answer replaces the row's hint instead of adding a line
+    Formula,      // the first place's row value `failsWhen` the second's, compared natively (an
+                  // empty value counts 0); no checker is asked and the log is left alone
+    Tariff,       // as Rule, with rows the provider gives when the check starts (none: not offered)
+    Direct,       // the named row alone shows the rule, its earlier hint dropped (HintShow)
+};
+
 // A control ratio of an edition with the rows that take part in it, in the order in which the
 // other rows are marked.
 struct RuleRows {
     int ruleId = 0;
     std::vector<RulePlace> places;
+    RuleStep step = RuleStep::Rule;
+    Common::Cmp failsWhen = Common::Cmp::Lt;  // Formula
+    const char16_t *message = u"";            // Formula: the text after the rule's marker
+    QStringList (*rowsProvider)(const IRowMarks &marks) = nullptr; // Tariff: full row names
 };
 
 // A rule with its places resolved to row names.
@@ -35,6 +52,10 @@ struct ResolvedRule {
     QSet<QString> upperNames;  // the row names in upper case, to find a row among them fast
     QStringList components;    // the cell map's components of the rows (GetRelatedFields), split
     QSet<QString> upperComponents;
+    RuleStep step = RuleStep::Rule;
+    Common::Cmp failsWhen = Common::Cmp::Lt;
+    QString message;
+    QStringList (*rowsProvider)(const IRowMarks &marks) = nullptr;
 };
 
 // A rule of those rows, with the cell map's components of each.
@@ -85,6 +106,12 @@ public:
     virtual void setBusy(bool busy) = 0;
     // Shown when the full check stops on an error.
     virtual void showCheckError(const QString &text) = 0;
+    // The value a row shows (for the formula rules); invalid when the window has no such row.
+    virtual QVariant rowValue(const QString &row) const { return {}; }
+    // The hint of a detail grid and the mark of its footer (the rules shown against a grid).
+    virtual QString detailHint(Common::ReportDataSet ds) const { return {}; }
+    virtual void setDetailHint(Common::ReportDataSet ds, const QString &hint) {}
+    virtual void setDetailFooterMark(Common::ReportDataSet ds, bool broken) {}
 };
 
 // Asks the edition's checker one rule. The message is empty when the ratio holds. Errors of the
@@ -128,10 +155,20 @@ public:
     void CheckAllRows();
     // The named rows; names that are no editor row are skipped; errors reach the caller.
     void CheckRows(const QStringList &rowNames);
+    // The change of a row's value: a row whose change concerns the whole report (a tariff code)
+    // runs the full check, any other row its own check.
+    void RowChanged(const QString &row);
+    void setCheckAllRows(const QStringList &rows);
+    // Adds or removes the rule's line in the row's hint, as a formula rule marks its rows.
+    void SetRowScriptMark(const QString &row, int ruleId, const QString &message);
 
 private:
     QString message(int ruleId);
     void checkRule(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
+    void checkFormula(const QString &row, const ResolvedRule &rule);
+    void checkStep(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
+    // The rules of the tariff steps with the rows their providers give, made once per check.
+    const std::vector<ResolvedRule> &tariffRules();
     // The log of the running check, read once and written back when the check ends.
     QStringList &logLines();
     void logRemove(const QString &marker);
@@ -146,7 +183,17 @@ private:
     QStringList FRelatedRows;
     bool FCheckingAll = false;
     int m_passDepth = 0;
-    QHash<int, QString> m_messages; // the answers of the running check
+    // The answers of the running check, each with the related names the checker added asking it.
+    struct Answer {
+        QString text;
+        QStringList related;
+    };
+    QHash<int, Answer> m_messages;
+    std::vector<ResolvedRule> m_tariffRules;
+    bool m_tariffRulesMade = false;
+    bool m_hasTariffSteps = false;
+    QSet<int> m_replacesHint;
+    QSet<QString> m_checkAllRows; // upper case
     QStringList m_log;
     bool m_logLoaded = false;
     bool m_logChanged = false;

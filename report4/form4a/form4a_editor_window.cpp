@@ -25,6 +25,7 @@
 #include <report4/common/report_source_data_sets.h>
 #include <report4/editor/edition_editor.h>
 #include <report4/editor/edition_grid.h>
+#include <report4xml/core/form4a_writer.h>
 #include <report4xml/dialog/form4a_export_dialog.h>
 
 #include <QAction>
@@ -247,7 +248,7 @@ TfrEditF4a::TfrEditF4a(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pa
     layout->addWidget(pg4aKRV);
 
     showPrint = [this](const Platform::Print::PreparedReport &document) {
-        Platform::Print::showPreview(document, windowTitle(), this);
+        Platform::Print::showPreview(document, windowTitle(), this, printFileName());
     };
     runSigning = [] {
         if (Core::DMActions)
@@ -450,6 +451,18 @@ void TfrEditF4a::actCreXMLExecute() {
     dm.SignedFileExt = QStringLiteral("e4a");
     if (!dm.ExportFileName.isEmpty() && signing)
         signing();
+}
+
+QString TfrEditF4a::printFileName() const {
+    // The name of the report's XML file: the additional number, else the registration number,
+    // and the year.
+    const auto text = [this](const char *field) {
+        return m_dm.dsF4aEdit.FieldByName(QString::fromLatin1(field)).value().toString().trimmed();
+    };
+    const QString dop = text("DOP_NUM");
+    QString name = Report4Xml::Core::f4aProposedFileName(dop.isEmpty() ? text("REG_NUM") : dop, text("YEAR_NUM").toInt());
+    name.chop(4); // ".xml"
+    return name + QStringLiteral(".pdf");
 }
 
 void TfrEditF4a::actFRDesignExecute() {

@@ -55,6 +55,8 @@ public:
     QString captionText() const;
     void actCreXMLExecute();
     void actFRDesignExecute();
+    // The name the print preview proposes for a PDF of the report: its XML file's, ending in ".pdf".
+    QString printFileName() const;
     void FullExpand();
     void FullCollapse();
     // The insurer's and the person's row buttons: 0 picks, 1 clears.

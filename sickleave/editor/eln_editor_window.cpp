@@ -642,7 +642,8 @@ void TfrmELNEdit::actPrintELNExecute() {
     if (showPrint)
         showPrint(document);
     else
-        Platform::Print::showPreview(document, QStringLiteral("Печать ЭЛН"), this);
+        Platform::Print::showPreview(document, QStringLiteral("Печать ЭЛН"), this,
+                                     QStringLiteral("ЭЛН ") + m_dm.dsELNEdit.FieldByName(QStringLiteral("NUMBER")).asString());
 }
 
 void TfrmELNEdit::elnToKRVClick() {

@@ -275,9 +275,10 @@ void TfrmGetPrivateLNData20::btnGetData1Click() {
                                  QString::number(status) + u' ' + mess,
                              LastElnRequest, LastElnResponse, QString()))
                 throw FetchError(QStringLiteral("Не удалось записать журнал событий ЭЛН"));
+            StoreReceivedEln(m_dm.Transact, *out, regNum, lnCode, snils, elnId);
+            // Said only once the record is stored: a failure above shows its error alone.
             lbl4->setPlainText(QStringLiteral("Данные получены ") + row->text(R::surname) + u' ' + row->text(R::name_) +
                                u' ' + row->text(R::patronymic));
-            StoreReceivedEln(m_dm.Transact, *out, regNum, lnCode, snils, elnId);
         } else {
             lbl4->setPlainText(QStringLiteral("Ошибка: ") + mess);
             failed = true;
@@ -423,8 +424,6 @@ void TfrmGetPrivateLNData20::btnGetData2Click() {
         const QString lnCode = row.text(R::lnCode);
         const QString got = QStringLiteral("Данные получены ") + snils + u'-' + row.text(R::surname) + u' ' +
                             row.text(R::name_) + u' ' + row.text(R::patronymic);
-        lbl4->setPlainText(got);
-        loaded << prefix + file << blanks + got;
         QString elnId = NullId;
         try {
             elnId = certificateRow(m_dm, regNum, lnCode, snils);
@@ -437,9 +436,11 @@ void TfrmGetPrivateLNData20::btnGetData2Click() {
             StoreReceivedEln(m_dm.Transact, *answer, regNum, lnCode, snils, elnId);
             Platform::Ui::TryCommit(m_dm.Transact, false);
             reopenJournal();
+            lbl4->setPlainText(got);
+            loaded << prefix + file << blanks + got;
             ++loadedCount;
         } catch (const std::exception &e) {
-            lbl4->setPlainText(lastError + QStringLiteral(" Ошибка: ") + failureText(e));
+            lbl4->setPlainText(QStringLiteral("Ошибка: ") + failureText(e));
             if (elnId != NullId) {
                 Platform::Ui::TryCommit(m_dm.Transact, false);
                 reopenJournal();

@@ -163,7 +163,9 @@ TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWi
             [this] { Platform::Ui::RunShowingErrors([this] { actEditHLExecute(); }); });
     connect(grHLTWv->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
 
-    // The menus and the tool bar of the window.
+    // The menus and the tool bar of the window. The program has one menu bar, the main window's
+    // (1.121), which offers every item of these menus; the window's own bar is kept for its named
+    // items but never drawn as a second bar inside the document window.
     dxBarManagerHL = new QMenuBar(this);
     dxBarManagerHL->setObjectName(QStringLiteral("dxBarManagerHL"));
     QMenu *file = dxBarManagerHL->addMenu(QStringLiteral("Файл"));
@@ -202,7 +204,7 @@ TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWi
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(dxBarManagerHL);
+    dxBarManagerHL->hide();
     layout->addWidget(dxToolHL);
     layout->addWidget(CalcRecordsProgressBar);
     layout->addWidget(grHLTWv);

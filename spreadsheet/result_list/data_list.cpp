@@ -146,12 +146,42 @@ void TDataList::Add(const std::vector<TaggedArg> &args) {
     m_nodes.push_back(std::move(node));
     if (wasEmpty)
         m_current = m_nodes.begin();
+    if (!m_indexDirty)
+        indexNode(std::prev(m_nodes.end()));
+}
+
+bool TDataList::smallKind(DataKind k) {
+    return k == DataKind::Integer || k == DataKind::Word || k == DataKind::ShortInt;
+}
+
+void TDataList::indexNode(std::list<Node>::iterator it) {
+    if (it->keys.size() == 1 && smallKind(it->keys[0].kind))
+        m_smallKeys.try_emplace(std::get<std::int32_t>(it->keys[0].cell), it); // the first one stays
+}
+
+void TDataList::rebuildIndex() {
+    m_smallKeys.clear();
+    for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it)
+        indexNode(it);
+    m_indexDirty = false;
 }
 
 bool TDataList::Locate(const std::vector<TaggedArg> &keys) {
     if (m_nodes.empty())
         return false;
     m_bof = false;
+    // One small integer (a rule id): the index holds the first entry with that single key, the
+    // one the walk below would find.
+    if (keys.size() == 1 && (keys[0].kind == 0 || keys[0].kind == 5 || keys[0].kind == 7)) {
+        if (m_indexDirty)
+            rebuildIndex();
+        const auto found = m_smallKeys.find(std::get<std::int32_t>(keys[0].value));
+        if (found == m_smallKeys.end())
+            return false;
+        m_current = found->second;
+        m_eof = false;
+        return true;
+    }
     for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it) {
         bool match = keys.empty();
         if (!match && it->keys.size() == keys.size()) {
@@ -211,6 +241,7 @@ void TDataList::SetValue(const QVariant &value) {
 void TDataList::Delete() {
     if (m_nodes.empty())
         return;
+    m_indexDirty = true;
     if (m_current == m_nodes.begin()) {
         m_current = m_nodes.erase(m_current);
         if (m_nodes.empty()) {
@@ -226,6 +257,8 @@ void TDataList::Delete() {
 
 void TDataList::Clear() {
     m_nodes.clear();
+    m_smallKeys.clear();
+    m_indexDirty = false;
     m_current = m_nodes.end();
     m_eof = m_bof = true;
 }

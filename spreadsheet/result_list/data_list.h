@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -18,6 +19,11 @@ namespace Spreadsheet::ResultList {
 // invalid QVariant, Null a std::nullptr_t QVariant, an 8-bit string a QByteArray (windows-1251),
 // an OLE string a QString, Word unsigned short, ShortInt signed char, Currency
 // Platform::Text::Currency, Date QDateTime/QDate, and a Variant array of Variants a QVariantList.
+
+// Message texts the control-ratio checkers put into their result lists, declared once here.
+inline constexpr char16_t kBalanceBrokenText[] = u"Разошелся баланс";
+inline constexpr char16_t kRestNotPreviousText[] = u"Остаток не равен данным прошлого квартала";
+inline constexpr char16_t kAccruedNotWageFundText[] = u"Несоответствие реального начисления расчету по ФОТ";
 
 // Raised for a kind code or a Variant type the list does not store.
 class EConversionError : public std::runtime_error {
@@ -103,8 +109,15 @@ private:
     static QVariant itemToVariant(const Item &item);
     static Item variantToItem(const QVariant &v);
     static bool keyMatches(const TaggedArg &arg, const Item &item);
+    static bool smallKind(DataKind k);
+    void indexNode(std::list<Node>::iterator it);
+    void rebuildIndex();
 
     std::list<Node> m_nodes;
+    // The entries keyed by one small integer, by that integer: the first of each, so that Locate
+    // of a rule id does not walk the list. Rebuilt after a Delete.
+    std::unordered_map<std::int32_t, std::list<Node>::iterator> m_smallKeys;
+    bool m_indexDirty = false;
     std::list<Node>::iterator m_current = m_nodes.end();
     bool m_eof = true;
     bool m_bof = true;

@@ -37,6 +37,8 @@
 
 #include <platform/ui/db_grid.h>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 using namespace Core;
@@ -202,6 +204,37 @@ TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
     QApplication::processEvents();
     EXPECT_EQ(rawOrClippedHeaders(accounts).join(u'\n').toStdString(), "");
     delete accounts;
+}
+
+// On a 1366x768 screen every window the menus open fits the main window's area, its title is not
+// cut, and no label of it is cut.
+TEST_F(Subsystems, EveryWindowFitsTheAreaOfA1366x768Screen) {
+    window->showNormal();
+    window->resize(1366, 768 - 40);
+    QApplication::processEvents();
+    const QRect area = window->MdiArea->viewport()->rect();
+    const WindowKind kinds[] = {WindowKind::frRefEmplIns,    WindowKind::frRefEmplDoc,  WindowKind::frRefEmplRel,
+                                WindowKind::frRefEmplOther,  WindowKind::frRefInsuredOrg, WindowKind::frRefMedOrg,
+                                WindowKind::frRefPeriod,     WindowKind::frNormativ,    WindowKind::frmRefOKVED,
+                                WindowKind::frmRefOKVED2,    WindowKind::frmRefOKVED22, WindowKind::frmF4,
+                                WindowKind::frmHL,           WindowKind::frmF4a, WindowKind::frmELNJournal};
+    for (WindowKind kind : kinds) {
+        SCOPED_TRACE(windowKindName(kind).toStdString());
+        QWidget *w = open(kind);
+        ASSERT_NE(w, nullptr);
+        QMdiSubWindow *sub = window->MdiArea->currentSubWindow();
+        ASSERT_TRUE(sub);
+        EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().width() << "x" << sub->geometry().height();
+        EXPECT_LE(sub->fontMetrics().horizontalAdvance(w->windowTitle()), sub->width() - 100)
+            << w->windowTitle().toStdString();
+        QStringList cut;
+        for (QLabel *label : w->findChildren<QLabel *>())
+            if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty() && label->pixmap().isNull() &&
+                label->width() < label->minimumSizeHint().width())
+                cut << label->text();
+        EXPECT_EQ(cut.join(u'|').toStdString(), "");
+        close(w);
+    }
 }
 
 TEST_F(Subsystems, PeriodsBookOpensOnceAsOneMdiChildAndLeavesTheWindowListOnClose) {

@@ -306,9 +306,13 @@ TEST_F(CertificatePrints, BenefitPrintsRunFromTheMainWindowAndTheEditorMenus) {
     hook(editor->prints());
     auto *menu = editor->findChild<QMenu *>(QStringLiteral("pmPrintLN"));
     ASSERT_TRUE(menu);
-    for (QAction *a : menu->actions())
+    for (QAction *a : menu->actions()) {
+        // The separator is a line, not a caption of dashes.
+        if (a->isSeparator())
+            EXPECT_TRUE(a->text().isEmpty());
         if (a->objectName() != u"actSetPr" && !a->isSeparator())
             a->trigger();
+    }
     // All sections, the doctor's and the employer's.
     EXPECT_EQ(previews.size(), 3u);
 }

@@ -270,14 +270,24 @@ TEST_F(KrvSoapModule, OpenersOpenASharedStoreOnceAndNameTheMissingRole) {
     } cases[] = {{ElnSigner::Insurer, "Не удалось открыть сертификат страхователя."},
                  {ElnSigner::Chief, "Не удалось открыть сертификат руководителя."},
                  {ElnSigner::Accountant, "Не удалось открыть сертификат гл.бухгалтера."}};
-    window.signers[0].Sernum = QStringLiteral("0BAD");
-    window.signers[1].Sernum = QStringLiteral("0BAD");
+    const auto accountant = window.signers[2];
+    for (auto &signer : window.signers)
+        signer.Sernum = QStringLiteral("0BAD");
     for (const Case &c : cases) {
         window.errors.clear();
         EXPECT_FALSE(access.OpenCertificates(c.signer, provider, own, fund));
         EXPECT_EQ(window.errors, QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(own.isNull());
     }
+    window.signers[2] = accountant;
+    // A slot left empty: the same text, then which certificate is not chosen and where.
+    window.signers[1].Sernum.clear();
+    window.errors.clear();
+    EXPECT_FALSE(access.OpenChiefCertificates(provider, own, fund));
+    EXPECT_EQ(window.errors,
+              QStringList{QStringLiteral("Не удалось открыть сертификат руководителя.\nНе выбран сертификат «Личный "
+                                         "сертификат ЭЛН. Руководитель». Выберите его на странице 1 «Подписать и "
+                                         "зашифровать» окна «RUZ подписания и шифрования электронных документов».")});
     window.errors.clear();
     window.provider = QStringLiteral("Неизвестный провайдер");
     EXPECT_FALSE(access.OpenInsurerCertificates(provider, own, fund));

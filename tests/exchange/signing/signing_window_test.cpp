@@ -181,6 +181,33 @@ TEST_F(SigningWindow, ReadsEachSettingFromItsKey) {
     EXPECT_EQ(port, 0);
 }
 
+TEST_F(SigningWindow, ReceiptCommandWithoutAReportSaysToChooseOne) {
+    Testing::MessageRecorder messages;
+    TMainForm w(nullptr, {QStringLiteral("velgor")});
+    w.acLoadKvitWsdl->trigger();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Выберите отчет в списке.")});
+}
+
+TEST_F(SigningWindow, ReopensOnTheRememberedProvider) {
+    const auto &offered = Exchange::Crypto::OfferedProviders();
+    ASSERT_GE(offered.size(), 2);
+    {
+        Registry mode = open(modeKey());
+        mode.writeString(QStringLiteral("ProvName"), offered[1].name);
+        mode.writeInteger(QStringLiteral("ProvType"), offered[1].type);
+    }
+    for (int run = 0; run < 2; ++run) {
+        TMainForm w(nullptr, {QStringLiteral("velgor")});
+        w.show();
+        EXPECT_EQ(w.cbProv->currentText(), offered[1].name) << run;
+        EXPECT_EQ(w.ProvName, offered[1].name);
+        EXPECT_EQ(w.ProvType, offered[1].type);
+        w.hide();
+    }
+    EXPECT_EQ(open(modeKey()).readString(QStringLiteral("ProvName")), offered[1].name);
+    EXPECT_EQ(open(TMainForm::ProgramKey()).readString(QStringLiteral("ProvName")), offered[1].name);
+}
+
 TEST_F(SigningWindow, HidingWritesTheSettingsWithThePasswordProtected) {
     {
         TMainForm w(nullptr, {QStringLiteral("velgor")});

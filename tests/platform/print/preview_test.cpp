@@ -6,9 +6,18 @@
 
 #include <tests/support/test_support.h>
 
+#include <platform/settings/registry.h>
+#include <platform/ui/layout_store.h>
+
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +42,10 @@ PreparedReport threePages() {
 TEST(PreviewWindow, PagesAndZoom) {
     const PreparedReport doc = threePages();
     PreviewWindow window(doc);
+    // It opens within the screen's free area.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window.width(), area.width());
+    EXPECT_LE(window.height(), area.height());
     EXPECT_EQ(window.currentPage(), 0);
     window.setCurrentPage(2);
     EXPECT_EQ(window.currentPage(), 2);
@@ -66,6 +79,43 @@ TEST(PreviewWindow, SavesPdfAndReportsAFailure) {
     EXPECT_FALSE(window.saveAsPdf(dir.filePath(QStringLiteral("absent/preview.pdf"))));
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts().first().startsWith(QStringLiteral("Не удалось записать файл")));
+}
+
+TEST(PreviewWindow, ProposesTheReportsNameInTheLastFolderUsed) {
+    {
+        Platform::Settings::Registry reg;
+        ASSERT_TRUE(reg.openKey(Platform::Ui::layoutKey(QStringLiteral("frmPreview")), true));
+        reg.deleteValue(QStringLiteral("PdfFolder"));
+    }
+    const PreparedReport doc = threePages();
+    PreviewWindow window(doc);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Without a name of its own the caption is proposed, made fit for a file name.
+    window.setWindowTitle(QStringLiteral("2016 г., рег. н. 5401/2345: «Сибирь»?"));
+    EXPECT_EQ(window.proposedPdfPath(),
+              QDir(documents).filePath(QStringLiteral("2016 г., рег. н. 5401_2345_ «Сибирь»_.pdf")));
+    window.setProposedFileName(QStringLiteral("5401234567_2016.pdf"));
+    EXPECT_EQ(window.proposedPdfPath(), QDir(documents).filePath(QStringLiteral("5401234567_2016.pdf")));
+
+    // The command starts on the proposed path; a name typed without ".pdf" gets it, and the
+    // folder is proposed next time, also to another preview.
+    QTemporaryDir dir;
+    QString started;
+    window.askPdfPath = [&](QWidget *, const QString &startPath) {
+        started = startPath;
+        return dir.filePath(QStringLiteral("отчет"));
+    };
+    QAction *save = nullptr;
+    for (QAction *a : window.findChildren<QAction *>())
+        if (a->text() == QStringLiteral("Сохранить в PDF..."))
+            save = a;
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_EQ(started, QDir(documents).filePath(QStringLiteral("5401234567_2016.pdf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("отчет.pdf"))));
+    PreviewWindow next(doc);
+    next.setProposedFileName(QStringLiteral("5401234567_2017"));
+    EXPECT_EQ(next.proposedPdfPath(), QDir(dir.path()).filePath(QStringLiteral("5401234567_2017.pdf")));
 }
 
 TEST(PreviewWindow, EmptyDocumentOffersNothingToSave) {

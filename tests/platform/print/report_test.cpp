@@ -207,6 +207,71 @@ TEST(CharacterBoxesByCode, SetAndClearedByNameAndBracketsStayText) {
     EXPECT_THROW(report.prepare(doc), PrintError);
 }
 
+// The item of that name on a page (the first when several bear it).
+const DrawItem *itemOn(const PreparedReport &doc, int page, const QString &name) {
+    for (const DrawItem &item : doc.page(page).items)
+        if (item.name == name)
+            return &item;
+    return nullptr;
+}
+
+TEST(CharacterBoxes, RightToLeftRunPutsTheFirstBoxRightmost) {
+    Report report;
+    report.setTemplate(parse(QStringLiteral(
+        "page left=10\nband title height=10\n"
+        "  boxes name=Memo first=1 count=3 rtl=1 x=0 y=0 w=5 h=6 text=\"987\"\n")));
+    PreparedReport doc;
+    report.prepare(doc);
+    const DrawItem *first = itemOn(doc, 0, QStringLiteral("Memo1"));
+    const DrawItem *last = itemOn(doc, 0, QStringLiteral("Memo3"));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->text, QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(first->rect.x(), 20);
+    EXPECT_DOUBLE_EQ(last->rect.x(), 10);
+}
+
+TEST(BandReport, FittedTextShrinksAndStretchedRowsGrowTogether) {
+    const QString longText = QStringLiteral("Общество с ограниченной ответственностью «Сибирские промышленные "
+                                            "технологии и строительство», город Новосибирск");
+    MemoryDataSource rows({QStringLiteral("NAME")}, {{longText}, {QStringLiteral("Ромашка")}});
+    Report report;
+    report.setTemplate(parse(QStringLiteral(
+        "page width=100 height=200 top=10\n"
+        "band title height=6\n"
+        "  text name=Fit x=0 y=0 w=30 h=6 size=10 fit=1 text=\"[Rows.NAME]\"\n"
+        "  text name=Short x=30 y=0 w=30 h=6 size=10 fit=1 text=\"Итого\"\n"
+        "band data source=Rows height=6\n"
+        "  text name=No x=0 y=0 w=10 h=6 frame=all text=\"1\"\n"
+        "  text name=Name x=10 y=0 w=40 h=6 frame=all stretch=1 text=\"[Rows.NAME]\"\n"
+        "  text name=Mark x=50 y=0 w=10 h=3 text=\"x\"\n"
+        "band summary height=5\n  text name=End x=0 y=0 w=40 h=5 text=\"Конец\"\n")));
+    report.setDataSource(QStringLiteral("Rows"), &rows);
+    PreparedReport doc;
+    report.prepare(doc);
+    ASSERT_EQ(doc.pageCount(), 1);
+    // The title is evaluated on the first row: its long name prints smaller, a short text does not.
+    EXPECT_LT(itemOn(doc, 0, QStringLiteral("Fit"))->font.pointSizeF(), 10);
+    EXPECT_DOUBLE_EQ(itemOn(doc, 0, QStringLiteral("Short"))->font.pointSizeF(), 10);
+
+    std::vector<const DrawItem *> names, numbers;
+    for (const DrawItem &item : doc.page(0).items) {
+        if (item.name == QStringLiteral("Name"))
+            names.push_back(&item);
+        if (item.name == QStringLiteral("No"))
+            numbers.push_back(&item);
+    }
+    ASSERT_EQ(names.size(), 2u);
+    ASSERT_EQ(numbers.size(), 2u);
+    // The long name needs three lines: its row grows, the row's number cell with it, and the
+    // next row and the summary move down; a box short of the band's foot keeps its height.
+    EXPECT_GT(names[0]->rect.height(), 12);
+    EXPECT_DOUBLE_EQ(numbers[0]->rect.height(), names[0]->rect.height());
+    EXPECT_DOUBLE_EQ(itemOn(doc, 0, QStringLiteral("Mark"))->rect.height(), 3);
+    EXPECT_DOUBLE_EQ(names[1]->rect.y(), names[0]->rect.bottom());
+    EXPECT_DOUBLE_EQ(names[1]->rect.height(), 6);
+    EXPECT_DOUBLE_EQ(itemOn(doc, 0, QStringLiteral("End"))->rect.y(), names[1]->rect.bottom());
+}
+
 TEST(PrintOffsets, MoveTheOutputByTheStoredUnits) {
     const Template t = parse(QStringLiteral(
         "page width=100 height=100 left=10 top=10 right=10 bottom=10\n"

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -76,7 +77,7 @@ TEST_F(RecordWidgets, EditorsShowTheRecordAndWriteThroughTheDataSet) {
     ds.Open();
     EXPECT_EQ(snils.text(), QStringLiteral("123-456-789 01"));
     EXPECT_EQ(birthday.text(), QStringLiteral("17.05.1980"));
-    EXPECT_EQ(salary.text(), QStringLiteral("1000.50"));
+    EXPECT_EQ(salary.text(), QStringLiteral("1000,50")); // an amount shows the program's comma
     EXPECT_EQ(sex.currentText(), QStringLiteral("Женский"));
     EXPECT_TRUE(female.isChecked());
 
@@ -151,6 +152,38 @@ TEST_F(RecordWidgets, TypedValuesAreStoredAsTyped) {
         tr.commit();
         ds.Close();
     }
+}
+
+// A click right of a half-typed date puts the cursor at the first free place: no digit is lost.
+TEST_F(RecordWidgets, AClickRightOfAMaskedValueTypesOnAtTheFirstFreePlace) {
+    DbDateEdit birthday(ds, QStringLiteral("BIRTHDAY"));
+    DbMaskEdit snils(ds, QStringLiteral("SNILS"), QStringLiteral("000\\-000\\-000\\ 00;1;_"));
+    ds.Open();
+    ds.Next(); // nothing stored yet
+    const auto clickRight = [](QLineEdit &edit) {
+        edit.resize(240, 24);
+        edit.show();
+        QApplication::processEvents();
+        const QPoint at(edit.width() - 30, edit.height() / 2);
+        const QPointF global = edit.mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &press);
+        QApplication::sendEvent(&edit, &release);
+    };
+    birthday.setFocus();
+    birthday.setCursorPosition(0);
+    typeKeys(&birthday, QStringLiteral("0204"));
+    clickRight(birthday);
+    EXPECT_EQ(birthday.cursorPosition(), 6);
+    typeKeys(&birthday, QStringLiteral("1975"));
+    EXPECT_EQ(birthday.text(), QStringLiteral("02.04.1975"));
+    snils.setCursorPosition(0);
+    typeKeys(&snils, QStringLiteral("112"));
+    clickRight(snils);
+    typeKeys(&snils, QStringLiteral("23344595"));
+    EXPECT_EQ(snils.displayText(), QStringLiteral("112-233-445 95"));
+    ds.Cancel();
 }
 
 TEST_F(RecordWidgets, LookupFollowsItsListAndShowsBlankForNoKey) {

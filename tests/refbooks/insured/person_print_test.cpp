@@ -123,9 +123,11 @@ TEST(PersonPrint, PdfOfAPersonFromTheDatabaseShowsItsValues) {
     Platform::Print::writePdf(document, pdf);
     QString text = Testing::pdfText(pdf);
     text.remove(QRegularExpression(QStringLiteral("\\s")));
+    // The phone is written from its last digit into boxes that run from the right, so that the
+    // printed form reads it as it was typed.
     for (const char *expected : {"Сведенияозастрахованномлице", "ИВАНОВА", "МАРИЯ", "14031985", "11223344595",
                                  "500100732259", "4510", "123456", "20052010", "ОВДТВЕРСКОГОРАЙОНА", "125009",
-                                 "ТВЕРСКАЯ", "ООО", "РОМАШКА", "7654321619", "ДИРЕКТОР,ПЕТРОВИ.С.", "HR@ROMASHKA.RU"})
+                                 "ТВЕРСКАЯ", "ООО", "РОМАШКА", "89161234567", "ДИРЕКТОР,ПЕТРОВИ.С.", "HR@ROMASHKA.RU"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 

@@ -2,7 +2,7 @@
 // pending edit first, and the batch run; and the getters the rules read through.
 #include "fixture_paths.h"
 
-#include <report4/common/equal_f4_2017.h>
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <report4/common/report_error.h>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // changed per case.
 #include "fixture_paths.h"
 
-#include <report4/common/equal_f4_2017.h>
+#include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <report4/common/report_error.h>
 
 #include <gtest/gtest.h>

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -142,6 +143,15 @@ TEST_F(ElnJournalRows, TheDraftSwitchShowsDraftsAndThenHidesThemWithTheWiderRedR
     EXPECT_FALSE(j->actEnblStatus->isVisible());
     EXPECT_FALSE(j->actEnblStatus->isEnabled());
     EXPECT_FALSE(j->ActCalcRecords->isVisible());
+}
+
+// One menu bar, the main window's: the journal draws no second bar inside its document window.
+TEST_F(ElnJournalRows, TheJournalDrawsNoMenuBarOfItsOwn) {
+    TfrmELNJournal *j = openJournal();
+    ASSERT_NE(j, nullptr);
+    for (QMenuBar *bar : j->findChildren<QMenuBar *>())
+        EXPECT_FALSE(bar->isVisible()) << bar->objectName().toStdString();
+    EXPECT_TRUE(window->menuBar()->isVisible());
 }
 
 TEST_F(ElnJournalRows, TheListIsWrittenIntoASpreadsheetFile) {

@@ -107,6 +107,25 @@ TEST(DataList, LocateMatchesByKindCountAndValue) {
     }
 }
 
+TEST(DataList, LocateOfAnIdFindsTheFirstEntryAlsoAfterDeleteAndClear) {
+    TDataList list;
+    list.Add({TaggedArg::integer(7), TaggedArg::integer(1)});
+    list.Add({TaggedArg::word(7), TaggedArg::integer(2)});
+    list.Add({TaggedArg::integer(8), TaggedArg::integer(3)});
+    ASSERT_TRUE(list.Locate({TaggedArg::shortInt(7)}));
+    EXPECT_EQ(list.GetValue().toInt(), 1);
+    list.Delete(); // the first of the two sevens goes
+    ASSERT_TRUE(list.Locate({TaggedArg::integer(7)}));
+    EXPECT_EQ(list.GetValue().toInt(), 2);
+    list.Delete();
+    EXPECT_FALSE(list.Locate({TaggedArg::integer(7)}));
+    list.Clear();
+    EXPECT_FALSE(list.Locate({TaggedArg::integer(8)}));
+    list.Add({TaggedArg::integer(8), TaggedArg::integer(4)});
+    ASSERT_TRUE(list.Locate({TaggedArg::integer(8)}));
+    EXPECT_EQ(list.GetValue().toInt(), 4);
+}
+
 TEST(DataList, MissedLocateClearsBofSoFirstMovesAgain) {
     TDataList list;
     addRules(list);

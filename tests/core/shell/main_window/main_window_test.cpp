@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QLineEdit>
 #include <QCloseEvent>
@@ -469,6 +470,20 @@ TEST_F(MainWindow, CtrlZHasOneOwner) {
         if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)) && !owners.contains(a->objectName()))
             owners << a->objectName();
     EXPECT_EQ(owners, QStringList{QStringLiteral("DataSetCancel1")});
+}
+
+// A document window that asks for more than the area has opens within the area.
+TEST_F(MainWindow, ADocumentWindowOpensWithinTheArea) {
+    window->show();
+    QApplication::processEvents();
+    QWidget *big = plainWindow(QStringLiteral("Журнал"));
+    big->resize(3000, 2000);
+    window->AddChild(big);
+    QApplication::processEvents();
+    QMdiSubWindow *sub = window->MdiArea->currentSubWindow();
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(window->MdiArea->viewport()->rect().contains(sub->geometry()))
+        << sub->geometry().width() << "x" << sub->geometry().height();
 }
 
 } // namespace

@@ -110,6 +110,11 @@ protected:
 };
 
 TEST_F(NewRecordWizard, QuarterlyReportIsCreatedForTheChosenPeriod) {
+    db.run({QStringLiteral("update bd_insureds_org set kps_num = '77011', inn = '7707083893', kpp = '770701001', "
+                           "ogrn = '1027700132195', email = 'beta@example.ru', ceo = 'Иванов И.И.' where id = 2"),
+            QStringLiteral("insert into bd_address (id, id_type_address, address, isactual, id_insured_new, type_object) "
+                           "values (50, 1, 'г. Москва, ул. Тверская, д. 1', 1, 2, 5)"),
+            QStringLiteral("update bd_insureds_org set id_address_juridic = 50 where id = 2")});
     TfrmNewRecord w(TfrmNewRecord::Page::F4, data);
     // The error translation finds the wizard, and the report it is about, through its registry.
     EXPECT_EQ(Core::OpenWindows::find(Core::OpenWindowKind::NewRecordWizard), &w);
@@ -128,6 +133,13 @@ TEST_F(NewRecordWizard, QuarterlyReportIsCreatedForTheChosenPeriod) {
     EXPECT_EQ(messages.texts()[0], QStringLiteral("Подтверждаете создание нового отчета формы 4-КРВ для \n\r"
                                                   "Страхователя [Бета [0202]]\n\rза [2] квартал [2024] года?"));
     EXPECT_EQ(f4Edit.FieldByName(QStringLiteral("ID")).asInteger(), w.NewId);
+    // The new report's title is the insurer's register entry.
+    const std::pair<const char *, const char *> title[] = {
+        {"VREG_NUM", "0202"},    {"VKPS_NUM", "77011"},           {"VNAME", "Бета"},
+        {"VINN", "7707083893"},  {"VKPP", "770701001"},           {"VOGRN", "1027700132195"},
+        {"VCEO", "Иванов И.И."}, {"VEMAIL", "beta@example.ru"}, {"VCADDR", "г. Москва, ул. Тверская, д. 1"}};
+    for (const auto &[field, value] : title)
+        EXPECT_EQ(f4Edit.FieldByName(QLatin1String(field)).asString(), QString::fromUtf8(value)) << field;
     EXPECT_EQ(f4Prev.RecordCount(), 1);
     EXPECT_EQ(committed(QStringLiteral("bd_f4 f join bd_period p on p.id = f.id_period where f.id_insureds_new = 2 "
                                        "and f.id_code_krv = 2 and p.year_num = 2024 and p.quart_num = 2")),

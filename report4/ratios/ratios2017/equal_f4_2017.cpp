@@ -1,6 +1,8 @@
 #include "equal_f4_2017.h"
 
-#include "rule_values.h"
+#include "periods_2017.h"
+
+#include <report4/common/rule_values.h>
 
 #include <platform/text/delphi_format.h>
 
@@ -43,12 +45,12 @@ RuleOutcome rule175501(RuleContext &ctx) {
     const bool budget = countOf(src.fieldValue(DS::Edit, u"IS_BUDJET")) != 0;
     const Decimal tariff = ctx.value(V(u"RATE_MIS"));
     if (!budget) {
-        if (compareValues(ctx.value(S(2)), Cmp::Le, kZero, Compare::Tolerant))
+        if (compareValues(ctx.value(S(2)), Cmp::Le, kZero, Compare::Rounded4Tolerant))
             return {};
         const Decimal fundTariff = ctx.value(S(12));
-        if (compareValues(fundTariff, Cmp::Le, kZero, Compare::Tolerant))
+        if (compareValues(fundTariff, Cmp::Le, kZero, Compare::Rounded4Tolerant))
             return {};
-        if (compareValues(tariff, Cmp::Eq, fundTariff, Compare::Amount))
+        if (compareValues(tariff, Cmp::Eq, fundTariff, Compare::Rounded4))
             return {};
         return {u"Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ ("
                 + CurrToStr(fundTariff) + u")"};
@@ -62,8 +64,8 @@ RuleOutcome rule175501(RuleContext &ctx) {
     for (int row = 0; row < rows; ++row) {
         src.setCurrentRow(DS::Decode, row);
         const Decimal unitTariff = amountOf(src.fieldValue(DS::Decode, u"RATE_MIS"));
-        if (!compareValues(unitTariff, Cmp::Eq, tariff, Compare::Amount)
-            && !compareValues(unitTariff, Cmp::Eq, kSpecialTariff, Compare::Amount))
+        if (!compareValues(unitTariff, Cmp::Eq, tariff, Compare::Rounded4)
+            && !compareValues(unitTariff, Cmp::Eq, kSpecialTariff, Compare::Rounded4))
             return {QStringLiteral("Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2")};
     }
     return {};
@@ -196,10 +198,10 @@ std::vector<ContributionRule> contributions() {
 std::vector<CompareRule> table2() {
     return {
         {.id = 170201, .lhs = {M(2, 1, u"3")}, .rhs = {Only(Period::Q1, P(2, 19, u"3")), Only(Period::NotQ1, P(2, 1, u"3"))},
-         .messages = {{.when = Period::Q1Y2017, .a = u"Таблица 2 строка 1 графа 3 не равна Таблице 7 строке 19 графе 3 за предыдыдущий период период (", .curTail = u")"},
-                      {.when = Period::Q1After2017, .a = u"Таблица 2 строка 1 графа 3 не равна строке 19 графе 3 за предыдыдущий период период (", .curTail = u")"},
+         .messages = {{.when = Periods2017::Q1Y2017, .a = u"Таблица 2 строка 1 графа 3 не равна Таблице 7 строке 19 графе 3 за предыдыдущий период период (", .curTail = u")"},
+                      {.when = Periods2017::Q1After2017, .a = u"Таблица 2 строка 1 графа 3 не равна строке 19 графе 3 за предыдыдущий период период (", .curTail = u")"},
                       {.when = Period::NotQ1, .a = u"Таблица 2 строка 1 графа 3 не равна строке 1 графе 3 за предыдыдущий период  (", .curTail = u")"}}},
-        {.id = 170202, .when = {InPeriod(Period::Q1)}, .lhs = {V(u"T7R3C1")}, .rhs = {K(0)}, .mode = Compare::Exact,
+        {.id = 170202, .when = {InPeriod(Period::Q1)}, .lhs = {V(u"T7R3C1")}, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::F8, .prefix = u"Таблица 2 ", .a = u"строка 2 графа 1 "}}},
         {.id = 170202, .lhs = {V(u"T7R3C1")}, .rhs = {P(2, 2, u"3")},
          .messages = {{.a = u"Таблица 2 строка 2 графа 1 не равна строке 2 графе 3 за предыдыдущий период  (", .curTail = u")"}}},
@@ -208,14 +210,14 @@ std::vector<CompareRule> table2() {
                        .b = u"Таблица 2 строка 2 графа 1,показатель «на начало отчетного периода» плюс сумма показателей «за последние три месяца отчетного периода»  "}}},
         {.id = 170206, .lhs = {M(2, 8, u"3")},
          .rhs = {V(u"T7R1C1"), V(u"T7P2C3"), V(u"T7R9C1"), V(u"T7R13C1"), V(u"T7R11C1"), V(u"T7R16C1"), V(u"T7R17C61"),
-                 Only(Period::FromQ3_2017, V(u"T7R41C1"))},
+                 Only(Periods2017::FromQ3_2017, V(u"T7R41C1"))},
          .messages = {{.form = Form::F1, .a = u"Таблица 2 строка 8 графа 3 ", .b = u"Таблица 2 сумма строк 1…7 по графе 3 (", .closed = true}}},
-        {.id = 170207, .when = {Is(M(2, 8, u"3"), Cmp::Ge, M(2, 18, u"3"))}, .lhs = {M(2, 9, u"3")}, .rhs = {K(0)}, .mode = Compare::Exact,
+        {.id = 170207, .when = {Is(M(2, 8, u"3"), Cmp::Ge, M(2, 18, u"3"))}, .lhs = {M(2, 9, u"3")}, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 9 графа 3", .b = u"0"}}},
         {.id = 170207, .lhs = {M(2, 9, u"3")}, .rhs = {M(2, 18, u"3"), Minus(M(2, 8, u"3"))},
          .messages = {{.form = Form::F1, .prefix = u"Таблица 2 ", .a = u"строка 9 графа 3",
                        .b = u"разнице строка 18 графа 3 и строка 8 графа 3(", .closed = true}}},
-        {.id = 170208, .lhs = {M(2, 9, u"3")}, .rhs = {M(2, 10, u"3"), M(2, 11, u"3")}, .mode = Compare::Exact,
+        {.id = 170208, .lhs = {M(2, 9, u"3")}, .rhs = {M(2, 10, u"3"), M(2, 11, u"3")}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::F1, .prefix = u"Таблица 2 ", .a = u"строка 9 графа 3", .b = u"сумма строк 10 и 11 по графе 3 (", .closed = true}}},
         {.id = 170209, .silent = {Is(V(u"T7P10"), Cmp::Eq, K(0)), Is(V(u"T7P13"), Cmp::Ne, K(0))},
          .lhs = {V(u"T7P11C3")}, .cmp = Cmp::Ne, .rhs = {K(0)},
@@ -223,28 +225,28 @@ std::vector<CompareRule> table2() {
         {.id = 170210, .silent = {Is(V(u"T7R39C1"), Cmp::Eq, K(0)), Is(V(u"T7R40C1"), Cmp::Ne, K(0))},
          .lhs = {V(u"T7P12C3")}, .cmp = Cmp::Ne, .rhs = {K(0)},
          .messages = {{.a = u"Таблица 2 строка 11 графа 3 должна быть равна 0 при равенстве 0 строки 14 графы 3 и строки 16 графы 3"}}},
-        {.id = 170211, .silent = {Is(V(u"T7R19C1"), Cmp::Eq, K(0), Compare::Exact)},
+        {.id = 170211, .silent = {Is(V(u"T7R19C1"), Cmp::Eq, K(0), Compare::Rounded4Exact)},
          .lhs = {V(u"T7R19C1")}, .rhs = {Only(Period::Q1, P(2, 9, u"3")), Only(Period::NotQ1, P(2, 12, u"3"))},
-         .messages = {{.when = Period::Q1Y2017, .a = u"Таблица 2 строка 12 графа 3 должна быть равна Таблица 7 строка 9 графа 3 предыдущего расчетного периода ( ", .curTail = u" )"},
-                      {.when = Period::Q1After2017, .a = u"Таблица 2 строка 12 графа 3 должна быть равна строка 9 графа 3 предыдущего расчетного периода ( ", .curTail = u" )"},
+         .messages = {{.when = Periods2017::Q1Y2017, .a = u"Таблица 2 строка 12 графа 3 должна быть равна Таблица 7 строка 9 графа 3 предыдущего расчетного периода ( ", .curTail = u" )"},
+                      {.when = Periods2017::Q1After2017, .a = u"Таблица 2 строка 12 графа 3 должна быть равна строка 9 графа 3 предыдущего расчетного периода ( ", .curTail = u" )"},
                       {.when = Period::NotQ1, .a = u"Таблица 2 строка 12 графа 3 должна быть равна строка 12 графа 3 предыдущего отчетного периода ( ", .curTail = u" )"}}},
-        {.id = 170212, .lhs = {V(u"T7R19C1")}, .rhs = {V(u"T7P13"), V(u"T7R40C1")}, .mode = Compare::Exact,
+        {.id = 170212, .lhs = {V(u"T7R19C1")}, .rhs = {V(u"T7P13"), V(u"T7R40C1")}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::F1, .prefix = u"Таблица 2 ", .a = u"строка 12 графа 3", .b = u"сумме строк 13 и 14 графы 3"}}},
         {.id = 170213, .lhs = {V(u"T7P13")}, .rhs = {Only(Period::Q1, P(2, 10, u"3")), Only(Period::NotQ1, P(2, 13, u"3"))},
-         .messages = {{.when = Period::Q1Y2017, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 13 графа 3",
+         .messages = {{.when = Periods2017::Q1Y2017, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 13 графа 3",
                        .b = u"Таблица 7 строка 10 графа 3 за предыдущий период(", .curTail = u")"},
-                      {.when = Period::Q1After2017, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 13 графа 3",
+                      {.when = Periods2017::Q1After2017, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 13 графа 3",
                        .b = u"строка 10 графа 3 за предыдущий период(", .curTail = u")"},
                       {.when = Period::NotQ1, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 13 графа 3",
                        .b = u"строка 13 графа 3 за предыдущий период(", .curTail = u")"}}},
         {.id = 170214, .lhs = {M(2, 14, u"3")}, .rhs = {Only(Period::Q1, P(2, 11, u"3")), Only(Period::NotQ1, P(2, 14, u"3"))},
-         .messages = {{.when = Period::Q1Y2017, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 14 графа 3",
+         .messages = {{.when = Periods2017::Q1Y2017, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 14 графа 3",
                        .b = u"Таблица 7 строка 11 графа 3 за предыдущий период(", .curTail = u")"},
-                      {.when = Period::Q1After2017, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 14 графа 3",
+                      {.when = Periods2017::Q1After2017, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 14 графа 3",
                        .b = u"строка 11 графа 3 за предыдущий период(", .curTail = u")"},
                       {.when = Period::NotQ1, .form = Form::F5, .prefix = u"Таблица 2 ", .a = u"строка 14 графа 3",
                        .b = u"строка 14 графа 3 за предыдущий период(", .curTail = u")"}}},
-        {.id = 170215, .when = {InPeriod(Period::Q1)}, .lhs = {V(u"T7R21C1")}, .rhs = {K(0)}, .mode = Compare::Exact,
+        {.id = 170215, .when = {InPeriod(Period::Q1)}, .lhs = {V(u"T7R21C1")}, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
          .messages = {{.a = u"Таблица 2 строка 15 графа 1 в I квартале должна быть равна 0"}}},
         {.id = 170215, .lhs = {V(u"T7R21C1")}, .rhs = {P(2, 15, u"3")},
          .messages = {{.a = u"Таблица 2 стрстрока 15 графа 1, показатель «на начало отчетного периода» должна быть равна строка 15 графа 3 за предыдущий отчетный период (",
@@ -255,25 +257,25 @@ std::vector<CompareRule> table2() {
                        .closed = true}}},
         {.id = 170217, .lhs = {M(2, 15, u"3")}, .rhs = {V(u"T8P10C4")},
          .messages = {{.form = Form::F1, .a = u"Таблица 2 строка 15 графа 3 ", .b = u"Таблица 3 строка 10 графа 4 (", .closed = true}}},
-        {.id = 170218, .when = {InPeriod(Period::Q1)}, .lhs = {V(u"T7R27C1")}, .rhs = {K(0)}, .mode = Compare::Exact,
+        {.id = 170218, .when = {InPeriod(Period::Q1)}, .lhs = {V(u"T7R27C1")}, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
          .messages = {{.a = u"Таблица 2 строка 16 графа 1 в I квартале должна быть равна 0"}}},
         {.id = 170218, .lhs = {V(u"T7R27C1")}, .rhs = {P(2, 16, u"3")},
          .messages = {{.a = u"Таблица 2 стрстрока 16 графа 1 должна быть равна строка 16 графа 3 за предыдущий отчетный период (", .curTail = u")"}}},
-        {.id = 170219, .lhs = {V(u"T7P12C3")}, .rhs = {V(u"T7R27C1"), V(u"T7P12C1")}, .mode = Compare::Exact,
+        {.id = 170219, .lhs = {V(u"T7P12C3")}, .rhs = {V(u"T7R27C1"), V(u"T7P12C1")}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::F1, .a = u"Таблица 2 строка 2 графа 3 ",
                        .b = u"сумме строка 16 графа 1 показатель \"на начало отчетного периода\" + сумма показателей \"за последние три месяца отчетного периода\"(",
                        .closed = true}}},
         {.id = 170220, .lhs = {V(u"T7P14C3")},
-         .rhs = {V(u"T7R19C1"), V(u"T7P11C3"), V(u"T7P12C3"), V(u"T7R38C1"), Only(Period::FromQ3_2017, V(u"T7R42C1"))},
-         .messages = {{.when = Period::BeforeQ3_2017, .a = u"Таблица 2 стрстрока 18 графа 3 должна быть равна сумме строк 12,15,16,17 по графе 3 (", .curTail = u")"},
+         .rhs = {V(u"T7R19C1"), V(u"T7P11C3"), V(u"T7P12C3"), V(u"T7R38C1"), Only(Periods2017::FromQ3_2017, V(u"T7R42C1"))},
+         .messages = {{.when = Periods2017::BeforeQ3_2017, .a = u"Таблица 2 стрстрока 18 графа 3 должна быть равна сумме строк 12,15,16,17 по графе 3 (", .curTail = u")"},
                       {.a = u"Таблица 2 стрстрока 18 графа 3 должна быть равна сумме строк 12,14.1,15,16,17 по графе 3 (", .curTail = u")"}}},
-        {.id = 170221, .when = {Is(M(2, 18, u"3"), Cmp::Ge, M(2, 8, u"3"))}, .lhs = {M(2, 19, u"3")}, .rhs = {K(0)}, .mode = Compare::Exact,
+        {.id = 170221, .when = {Is(M(2, 18, u"3"), Cmp::Ge, M(2, 8, u"3"))}, .lhs = {M(2, 19, u"3")}, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::F5, .a = u"Таблица 2 строка 19 графа 3 ", .b = u"0"}}},
         {.id = 170221, .lhs = {M(2, 19, u"3")}, .rhs = {M(2, 8, u"3"), Minus(M(2, 18, u"3"))},
          .messages = {{.form = Form::F1, .a = u"Таблица 2 строка 19 графа 3 ", .b = u"разнице строка 8 графа 3 и строка 18 графа 3 (", .closed = true}}},
         {.id = 170222, .lhs = {M(2, 20, u"3")}, .cmp = Cmp::Le, .rhs = {M(2, 19, u"3")},
          .messages = {{.a = u"Таблица 2 стрстрока 20 графа 3 должна быть меньше либо равна Таблица 2 стрстрока 19 графа 3 (", .curTail = u")"}}},
-        {.id = 170223, .lhs = {M(2, 8, u"3"), M(2, 9, u"3")}, .rhs = {M(2, 18, u"3"), M(2, 19, u"3")}, .mode = Compare::Exact,
+        {.id = 170223, .lhs = {M(2, 8, u"3"), M(2, 9, u"3")}, .rhs = {M(2, 18, u"3"), M(2, 19, u"3")}, .mode = Compare::Rounded4Exact,
          .messages = {{.a = u"Таблица 2 сумма строк 8 и 9 по графе 3 не равно Таблица 2 сумма строк 18 и 19 по графе 3"}}},
     };
 }
@@ -318,18 +320,18 @@ std::vector<CompareRule> tables3to5() {
 
 // The tariff of table 1 against the fund's classification data.
 std::vector<CompareRule> tariffAgainstFund() {
-    const Cond fundKnowsOkved = Is(S(2), Cmp::Gt, K(0), Compare::Tolerant);
+    const Cond fundKnowsOkved = Is(S(2), Cmp::Gt, K(0), Compare::Rounded4Tolerant);
     return {
         {.id = 175502, .silent = {kNoUnits}, .when = {fundKnowsOkved}, .lhs = {V(u"RATE_DEC")}, .rhs = {S(13)},
          .messages = {{.a = u"Таблица 1. Скидка должна быть равна показателю Скидка к страховому тарифу из таблицы СКЕ( ", .curTail = u")"}},
          .quiet = DS::Decode},
-        {.id = 175502, .lhs = {S(13)}, .cmp = Cmp::Le, .rhs = {K(0)}, .mode = Compare::Tolerant,
+        {.id = 175502, .lhs = {S(13)}, .cmp = Cmp::Le, .rhs = {K(0)}, .mode = Compare::Rounded4Tolerant,
          .messages = {{.a = u"Показатель -Скидка к страховому тарифу- из таблицы СКЕ должен равняться 0"}}, .quiet = DS::Decode},
         {.id = 175503, .silent = {kNoUnits}, .when = {fundKnowsOkved}, .lhs = {V(u"RATE_INC")}, .rhs = {S(14)},
          .messages = {{.form = Form::F1, .prefix = u"Таблица 1. ", .a = u"строка 7 ",
                        .b = u"показателю Надбавка к страховому тарифу из таблицы СКЕ (", .closed = true}},
          .quiet = DS::Decode},
-        {.id = 175503, .lhs = {S(14)}, .cmp = Cmp::Le, .rhs = {K(0)}, .mode = Compare::Tolerant,
+        {.id = 175503, .lhs = {S(14)}, .cmp = Cmp::Le, .rhs = {K(0)}, .mode = Compare::Rounded4Tolerant,
          .messages = {{.a = u"Показатель -Надбавка к страховому тарифу- из таблицы СКЕ должен равняться 0"}}, .quiet = DS::Decode},
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rule_table.h"
+#include <report4/common/rule_table.h>
 
 #include <memory>
 
