@@ -5,6 +5,8 @@
 // Road.*         the steps that work;
 // RoadWaiting.*  steps written ahead of the work they need; each is registered as an expected
 //                failure named after that work, so the day it passes its registration changes.
+#include <QTimer>
+#include <cstdlib>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/shell/new_record_wizard.h>
@@ -44,6 +46,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QTimer>
+
+#include <cstdlib>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -266,9 +271,16 @@ TfrEditF4_2017 *typeAndCheckReport2017(Road &road, TfrEditF4_2017 *editor) {
         }
         return typed;
     };
+    // The title's headcounts: two employees, none of them disabled or in harmful work.
+    for (const auto &[row, text] : {std::pair{"vgrT1R1C2", "2"}, std::pair{"vgrT1R4C2", "0"}, std::pair{"vgrT1R6C2", "0"}})
+        EXPECT_TRUE(editor->vgr4KRVTitul->setRowText(QString::fromLatin1(row), QString::fromLatin1(text))) << row;
     typedFields = typeInto(editor->vgrT6, QStringLiteral("1000"), 3);
     EXPECT_EQ(typedFields.size(), 3) << "table 1 took no values";
     EXPECT_EQ(typeInto(editor->vgrT7, QStringLiteral("20"), 2).size(), 2) << "table 2 took no values";
+    // Table 1 row 5: the insurance tariff of the employer's class of risk (the first class, 0.2).
+    for (const QString &row : editor->vgrT6->rowNames())
+        if (editor->vgrT6->fieldOfRow(row) == QLatin1String("RATE_MIS"))
+            EXPECT_TRUE(editor->vgrT6->setRowText(row, QStringLiteral("0,2"))) << row.toStdString();
     editor->checkCommand()->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(editor->log()->toPlainText().isEmpty()) << "the full check wrote nothing";
@@ -338,7 +350,7 @@ QString writeReportFile2017(Road &road, TfrEditF4_2017 *editor, const QString &f
     return QFile::exists(written) ? written : QString();
 }
 
-TEST_F(RoadWaiting, Step2_TheReportFileOf2017) {
+TEST_F(Road, Step2_TheReportFileOf2017) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
     auto *editor = createReport2017();
@@ -378,6 +390,9 @@ TEST_F(RoadWaiting, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Testing::TestDatabase second;
     ASSERT_TRUE(second.isValid());
+    // The load of the file still stops the program (a window waits that nothing answers): a watchdog
+    // ends this waiting test as failed instead of letting it run into CTest's timeout.
+    QTimer::singleShot(30000, [] { std::_Exit(1); });
     resetRunState();
     AppPath = Testing::makeTempDir(program);
     startProgram(second.params());
