@@ -5,8 +5,6 @@
 // Road.*         the steps that work;
 // RoadWaiting.*  steps written ahead of the work they need; each is registered as an expected
 //                failure named after that work, so the day it passes its registration changes.
-#include <QTimer>
-#include <cstdlib>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/shell/new_record_wizard.h>
@@ -371,7 +369,7 @@ TEST_F(Road, Step2_TheReportFileOf2017) {
 
 // Step 3: the report file of step 2 loaded by "Загрузить 4-КРВ из XML файла" into a second new
 // database; the loaded report holds every value of the written one.
-TEST_F(RoadWaiting, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
+TEST_F(Road, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
     auto *editor = createReport2017();
@@ -390,9 +388,6 @@ TEST_F(RoadWaiting, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Testing::TestDatabase second;
     ASSERT_TRUE(second.isValid());
-    // The load of the file still stops the program (a window waits that nothing answers): a watchdog
-    // ends this waiting test as failed instead of letting it run into CTest's timeout.
-    QTimer::singleShot(30000, [] { std::_Exit(1); });
     resetRunState();
     AppPath = Testing::makeTempDir(program);
     startProgram(second.params());
@@ -422,7 +417,7 @@ TEST_F(RoadWaiting, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
 // illness made by the wizard of "Подготовка реестров ПВСО" for the first person, and its editor,
 // whose regional coefficient (KF_REG, which a register requires) offers the regions' coefficients.
 // The benefit classifiers come with the work on the benefit registers.
-TEST_F(RoadWaiting, Step5_ABenefitCaseOfIllnessFindsTheRegionalCoefficients) {
+TEST_F(Road, Step5_ABenefitCaseOfIllnessFindsTheRegionalCoefficients) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
     {
