@@ -1,8 +1,9 @@
-# The OKVED2 edition of the classifier is seeded from the published file in main/data: a small
-# host tool turns it into SQL at build time, and that script runs after the reference-book schema.
+# The OKVED editions of the classifier are seeded from the published files in main/data: small
+# host tools turn them into SQL at build time, and those scripts run after the reference-book schema.
 add_executable(velgor_okved2_seed ${CMAKE_CURRENT_SOURCE_DIR}/main/data/okved2_seed.cpp)
-# A build tool only: it stays in the build tree, out of the program folder.
-set_target_properties(velgor_okved2_seed PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_executable(velgor_okved1_seed ${CMAKE_CURRENT_SOURCE_DIR}/main/data/okved1_seed.cpp)
+# Build tools only: they stay in the build tree, out of the program folder.
+set_target_properties(velgor_okved2_seed velgor_okved1_seed PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set(okved2_seed_sql ${CMAKE_CURRENT_BINARY_DIR}/okved2_seed.sql)
 add_custom_command(
   OUTPUT ${okved2_seed_sql}
@@ -10,4 +11,11 @@ add_custom_command(
   DEPENDS velgor_okved2_seed ${CMAKE_CURRENT_SOURCE_DIR}/main/data/okved2.csv
   COMMENT "Making the OKVED2 seed script"
   VERBATIM)
-list(APPEND main_script_paths ${okved2_seed_sql})
+set(okved1_seed_sql ${CMAKE_CURRENT_BINARY_DIR}/okved1_seed.sql)
+add_custom_command(
+  OUTPUT ${okved1_seed_sql}
+  COMMAND velgor_okved1_seed ${CMAKE_CURRENT_SOURCE_DIR}/main/data/okved1.csv ${okved1_seed_sql}
+  DEPENDS velgor_okved1_seed ${CMAKE_CURRENT_SOURCE_DIR}/main/data/okved1.csv
+  COMMENT "Making the OKVED seed script (first edition)"
+  VERBATIM)
+list(APPEND main_script_paths ${okved2_seed_sql} ${okved1_seed_sql})

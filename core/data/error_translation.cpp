@@ -48,6 +48,35 @@ ConnectionLostHandler &connectionLostHandler() {
 
 bool isQuery(StatementKind kind) { return kind == StatementKind::Query || kind == StatementKind::ReadQuery; }
 
+// A foreign key that an insert or an update breaks: the row names a record that does not exist.
+// It is no refused delete, so the person books' delete message does not apply to it.
+bool isMissingReferenceTarget(const QString &text) {
+    return text.contains(QLatin1String("reference target does not exist"), Qt::CaseInsensitive);
+}
+
+// A delete that the database refuses because other records refer to the row: a foreign key's
+// refusal of the delete, or the refusal of the schema's delete triggers (exception
+// E_DELETE_REFUSED), which guard the links no foreign key can hold.
+bool isRefusedDelete(const QString &text, int code) {
+    if (code == -530)
+        return !isMissingReferenceTarget(text);
+    return code == -836 && text.contains(QLatin1String("E_DELETE_REFUSED"));
+}
+
+// The message line of a database exception: the line after the exception's name.
+QString exceptionMessage(const QString &text, QLatin1String name) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].trimmed() == QLatin1Char('-') + name) {
+            QString line = lines[i + 1].trimmed();
+            if (line.startsWith(QLatin1Char('-')))
+                line.remove(0, 1);
+            return line;
+        }
+    }
+    return text;
+}
+
 bool anyPersonBookOpen() {
     return OpenWindows::isOpen(OpenWindowKind::InsuredPersons) || OpenWindows::isOpen(OpenWindowKind::Relatives) ||
            OpenWindows::isOpen(OpenWindowKind::Doctors) || OpenWindows::isOpen(OpenWindowKind::OtherPersons);
@@ -58,13 +87,18 @@ Target *openTarget(OpenWindowKind kind) {
     return dynamic_cast<Target *>(OpenWindows::find(kind));
 }
 
-// Rules of an open person book; every error ends here.
-ErrorOutcome personBookRule(const QString &text, int code, StatementKind kind) {
+// Rules of an open person book; every error ends here except a broken reference of an insert
+// (the new-record wizard's, for one), which the general rules decide: ContinueWithGeneralRules.
+enum class PersonBookOutcome { Pass, ContinueWithGeneralRules };
+
+PersonBookOutcome personBookRule(const QString &text, int code, StatementKind kind) {
     if (!isQuery(kind))
-        return ErrorOutcome::Pass;
-    switch (code) {
-    case -530:
+        return PersonBookOutcome::Pass;
+    if (code == -530 && isMissingReferenceTarget(text))
+        return PersonBookOutcome::ContinueWithGeneralRules;
+    if (isRefusedDelete(text, code))
         replaceWith(QStringLiteral("Отмена Удаления. В базе имеются ссылки на данное физлицо."));
+    switch (code) {
     case -836:
         replaceWith(text);
     case -803:
@@ -82,16 +116,20 @@ ErrorOutcome personBookRule(const QString &text, int code, StatementKind kind) {
     case -625:
         replaceWith(QStringLiteral("1.Необходимо заполнить ОБЯЗАТЕЛЬНЫЕ ПОЛЯ. (выделены жирным шрифтом)."));
     default:
-        return ErrorOutcome::Pass;
+        return PersonBookOutcome::Pass;
     }
 }
 
 void organisationBookRule(const QString &text, int code, StatementKind kind) {
     if (!isQuery(kind))
         return;
-    if (code == -530) {
-        if (text.contains(QLatin1String("FK_BD_ADDRESS_2")))
-            replaceWith(QStringLiteral("Необходимо переоткрыть справочник для корректной записи адреса."));
+    if (code == -530 && text.contains(QLatin1String("FK_BD_ADDRESS_2")))
+        replaceWith(QStringLiteral("Необходимо переоткрыть справочник для корректной записи адреса."));
+    if (code == -530 || isRefusedDelete(text, code)) {
+        // The medical organisations' text names sick-leave certificates; an insurer is kept by
+        // its reports, so the insurer book says what refers to it.
+        if (!OpenWindows::isOpen(OpenWindowKind::MedOrgBook))
+            replaceWith(QStringLiteral("Отмена Удаления. В базе имеются отчеты и документы со ссылкой на данного страхователя."));
         replaceWith(QStringLiteral(
             "Отмена Удаления. В базе имеются Листки нетрудоспособности с сылкой на данное мед.учреждение."));
     }
@@ -190,11 +228,19 @@ ErrorOutcome translateDatabaseError(const DbError &error, StatementKind kind) {
     if (upper.contains(QLatin1String("DEADLOCK")))
         showAndFail(QStringLiteral("Блокировка записи.") + QLatin1Char('\r') + QStringLiteral("Попытайтесь еще раз."));
 
-    if (anyPersonBookOpen())
-        return personBookRule(text, code, kind);
-    if (OpenWindows::isOpen(OpenWindowKind::InsurerBook) || OpenWindows::isOpen(OpenWindowKind::MedOrgBook))
+    bool generalRulesOnly = false;
+    if (anyPersonBookOpen()) {
+        if (personBookRule(text, code, kind) == PersonBookOutcome::Pass)
+            return ErrorOutcome::Pass;
+        generalRulesOnly = true;
+    }
+    if (!generalRulesOnly &&
+        (OpenWindows::isOpen(OpenWindowKind::InsurerBook) || OpenWindows::isOpen(OpenWindowKind::MedOrgBook)))
         organisationBookRule(text, code, kind);
-    if (code == -803 && isQuery(kind)) {
+    // The delete triggers' refusal says in its own words what refers to the row.
+    if (isRefusedDelete(text, code) && code == -836)
+        replaceWith(exceptionMessage(text, QLatin1String("E_DELETE_REFUSED")));
+    if (!generalRulesOnly && code == -803 && isQuery(kind)) {
         if (auto *wizard = openTarget<INewRecordErrorTarget>(OpenWindowKind::NewRecordWizard))
             newRecordWizardRule(*wizard);
         if (uniqueViolationRule(text) == ErrorOutcome::Pass)

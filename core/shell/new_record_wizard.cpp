@@ -481,9 +481,20 @@ bool TfrmNewRecord::createReport() {
              cxInsured->currentText() + QStringLiteral("]") + QStringLiteral("\n\r") + QStringLiteral("за [") +
              quarterText + QStringLiteral("] квартал [") + yearText + QStringLiteral("] года?")))
         return false;
-    const int period = periodId(m_year, m_quarter);
+    int period = periodId(m_year, m_quarter);
     Platform::Ui::WaitCursor cursor;
     try {
+        // A year and quarter without a period get their period first, as the report import does.
+        if (period == -1) {
+            Platform::Db::Statement insert(*m_data.Transact,
+                                           QStringLiteral("insert into bd_period (year_num, quart_num) values (:Y, :Q)"));
+            insert.setParam(QStringLiteral("Y"), m_year);
+            insert.setParam(QStringLiteral("Q"), m_quarter);
+            insert.execute();
+            period = periodId(m_year, m_quarter);
+            if (period <= 0)
+                return false;
+        }
         Platform::Ui::TReadQuery q(QStringLiteral("select result from PR_INSERT_F4(") + QString::number(period) +
                                        QStringLiteral(", ") + QString::number(m_insurerId) + QStringLiteral(", 2)"),
                                    *m_data.Transact, false, false);

@@ -913,6 +913,24 @@ constexpr SchemaObject kMain[] = {
     {K::Procedure, "PR_INSERT_SERV", 133},
     {K::Procedure, "UPDATE_GEN_ID", 133},
     {K::Procedure, "GET_NUMBER_ELN_NOMER", 133},
+    // Deletes that keep the database whole, and the log of what the version script removed.
+    {K::Exception, "E_DELETE_REFUSED", 133},
+    {K::Generator, "GEN_BD_UPDATE_LOG_ID", 133},
+    {K::Table, "BD_UPDATE_LOG", 133},
+    {K::Index, "PK_BD_UPDATE_LOG", 133},
+    {K::Trigger, "BD_UPDATE_LOG_BI", 133},
+    {K::Procedure, "PR_OWNER_EXISTS", 133},
+    {K::Procedure, "PR_DELETE_OWNED_ROWS", 133},
+    {K::Trigger, "BD_EMPLOYES_INSUR_BD", 133},
+    {K::Trigger, "BD_EMPLOYES_INSUR_AD", 133},
+    {K::Trigger, "BD_EMPLOYES_DOC_AD", 133},
+    {K::Trigger, "BD_EMPLOYES_REL_AD", 133},
+    {K::Trigger, "BD_EMPLOYES_OTHER_AD", 133},
+    {K::Trigger, "BD_EMPLOYE_IN_INSURED_BD", 133},
+    {K::Trigger, "BD_INSUREDS_ORG_BD", 133},
+    {K::Trigger, "BD_INSUREDS_ORG_AD", 133},
+    {K::Trigger, "BD_MED_ORG_BD", 133},
+    {K::Trigger, "BD_MED_ORG_AD", 133},
 };
 
 } // namespace

@@ -165,7 +165,7 @@ TEST_F(ErrorNet, AFailingMenuCommandIsShownAndTheProgramGoesOn) {
 }
 
 TEST_F(ErrorNet, TheFrameStaysOpenOverABookWhoseSaveFails) {
-    db.run({QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 1)")});
+    db.run({QStringLiteral("delete from bd_period"), QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 1)")});
     QPointer<Refbooks::Books::TfrRefPeriod> book = openPeriods();
     ASSERT_TRUE(book);
     press(dmm->DataSetInsert1);

@@ -255,7 +255,7 @@ TEST_F(Subsystems, QuarterlyReportListOpensFromTheMenuOnceAndFollowsThePeriods) 
     QTemporaryDir program;
     AppPath = Testing::makeTempDir(program);
     db.run({QStringLiteral("insert into bd_insureds_org (id, name) values (501, 'Ромашка')"),
-            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2018, 1)"),
+            QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2018, 1)"),
             QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new) values (11, 901, 501)")});
     window->UpdateActions();
     ASSERT_TRUE(dma->actF4->isEnabled());

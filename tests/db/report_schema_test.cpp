@@ -59,7 +59,7 @@ void expectColumns(const QMap<QString, QString> &row, const QMap<QString, QStrin
 const QStringList kReports = {
     QStringLiteral("insert into bd_insureds_org (id, name) values (1, 'Первый')"),
     QStringLiteral("insert into bd_insureds_org (id, name) values (2, 'Второй')"),
-    QStringLiteral("insert into bd_period (id, year_num, quart_num) values (10, 2016, 4)"),
+    QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (id, year_num, quart_num) values (10, 2016, 4)"),
     QStringLiteral("insert into bd_period (id, year_num, quart_num) values (11, 2017, 1)"),
     QStringLiteral("insert into bd_period (id, year_num, quart_num) values (12, 2017, 2)"),
     // 2016 Q4: T1P8 = 1000 + 200 = 1200, T1P18 = 500 + 1000 = 1500, the fund's debt 300, T1P10 =
@@ -238,9 +238,10 @@ TEST(ReportSchemaUpdate, ADatabaseOfTheVersionBeforeKeepsItsReports) {
                    {"RYEAR", "2015"}, {"RQUART", "3"}, {"S2R26", "12.34"}, {"S2R27", "5.00"},
                    {"T7R31C1", "6.50"}, {"LIKV", "0"}, {"UPOLN", "1"}, {"S3QCASE4", "0"}});
     // The report keeps its place: a second one of the insurer for the period is refused by the
-    // index the wizard names, another period is made through the new link.
-    db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (21, 2015, 4)")});
-    expectColumns(firstRow(att, QStringLiteral("select result from pr_insert_f4(21, 5, 3)")), {{"RESULT", "8"}});
+    // index the wizard names, another period (which the update brought) is made through the new link.
+    expectColumns(firstRow(att, QStringLiteral("select result from pr_insert_f4((select id from bd_period where "
+                                               "year_num = 2015 and quart_num = 4), 5, 3)")),
+                  {{"RESULT", "8"}});
     try {
         firstRow(att, QStringLiteral("select result from pr_insert_f4(20, 5, 2)"));
         ADD_FAILURE() << "a second report of the period was made";

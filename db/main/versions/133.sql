@@ -30,6 +30,8 @@ CREATE TABLE KL_COUNTRYS (
     CONSTRAINT PK_KL_COUNTRYS PRIMARY KEY (ID)
 );
 CREATE UNIQUE INDEX KL_COUNTRYS_IDX1 ON KL_COUNTRYS (ISO_DIG);
+/* The whole classifier of countries (OKSM, OK (MK (ISO 3166) 004-97) 025-2001, amendment 34/2026),
+   as db/main/data/oksm.csv holds it; the countries of the earlier short list keep their IDs 1-8. */
 INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (1, '643', 'RU', 'РОССИЯ', 'Российская Федерация');
 INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (2, '112', 'BY', 'БЕЛАРУСЬ', 'Республика Беларусь');
 INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (3, '398', 'KZ', 'КАЗАХСТАН', 'Республика Казахстан');
@@ -37,8 +39,253 @@ INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES 
 INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (5, '051', 'AM', 'АРМЕНИЯ', 'Республика Армения');
 INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (6, '860', 'UZ', 'УЗБЕКИСТАН', 'Республика Узбекистан');
 INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (7, '762', 'TJ', 'ТАДЖИКИСТАН', 'Республика Таджикистан');
-INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (8, '804', 'UA', 'УКРАИНА', 'Украина');
-SET GENERATOR GEN_KL_COUNTRYS_ID TO 8;
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (8, '804', 'UA', 'УКРАИНА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (9, '004', 'AF', 'АФГАНИСТАН', 'Переходное Исламское Государство Афганистан');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (10, '008', 'AL', 'АЛБАНИЯ', 'Республика Албания');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (11, '010', 'AQ', 'АНТАРКТИДА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (12, '012', 'DZ', 'АЛЖИР', 'Алжирская Народная Демократическая Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (13, '016', 'AS', 'АМЕРИКАНСКОЕ САМОА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (14, '020', 'AD', 'АНДОРРА', 'Княжество Андорра');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (15, '024', 'AO', 'АНГОЛА', 'Республика Ангола');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (16, '028', 'AG', 'АНТИГУА И БАРБУДА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (17, '031', 'AZ', 'АЗЕРБАЙДЖАН', 'Азербайджанская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (18, '032', 'AR', 'АРГЕНТИНА', 'Аргентинская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (19, '036', 'AU', 'АВСТРАЛИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (20, '040', 'AT', 'АВСТРИЯ', 'Австрийская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (21, '044', 'BS', 'БАГАМЫ', 'Содружество Багамы');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (22, '048', 'BH', 'БАХРЕЙН', 'Королевство Бахрейн');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (23, '050', 'BD', 'БАНГЛАДЕШ', 'Народная Республика Бангладеш');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (24, '052', 'BB', 'БАРБАДОС', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (25, '056', 'BE', 'БЕЛЬГИЯ', 'Королевство Бельгия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (26, '060', 'BM', 'БЕРМУДЫ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (27, '064', 'BT', 'БУТАН', 'Королевство Бутан');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (28, '068', 'BO', 'БОЛИВИЯ, МНОГОНАЦИОНАЛЬНОЕ ГОСУДАРСТВО', 'Многонациональное Государство Боливия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (29, '070', 'BA', 'БОСНИЯ И ГЕРЦЕГОВИНА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (30, '072', 'BW', 'БОТСВАНА', 'Республика Ботсвана');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (31, '074', 'BV', 'ОСТРОВ БУВЕ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (32, '076', 'BR', 'БРАЗИЛИЯ', 'Федеративная Республика Бразилия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (33, '084', 'BZ', 'БЕЛИЗ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (34, '086', 'IO', 'БРИТАНСКАЯ ТЕРРИТОРИЯ В ИНДИЙСКОМ ОКЕАНЕ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (35, '090', 'SB', 'СОЛОМОНОВЫ ОСТРОВА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (36, '092', 'VG', 'ВИРГИНСКИЕ ОСТРОВА (БРИТАНСКИЕ)', 'Британские Виргинские острова');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (37, '096', 'BN', 'БРУНЕЙ-ДАРУССАЛАМ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (38, '100', 'BG', 'БОЛГАРИЯ', 'Республика Болгария');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (39, '104', 'MM', 'МЬЯНМА', 'Республика Союза Мьянма');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (40, '108', 'BI', 'БУРУНДИ', 'Республика Бурунди');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (41, '116', 'KH', 'КАМБОДЖА', 'Королевство Камбоджа');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (42, '120', 'CM', 'КАМЕРУН', 'Республика Камерун');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (43, '124', 'CA', 'КАНАДА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (44, '132', 'CV', 'КАБО-ВЕРДЕ', 'Республика Кабо-Верде');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (45, '136', 'KY', 'ОСТРОВА КАЙМАН', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (46, '140', 'CF', 'ЦЕНТРАЛЬНО-АФРИКАНСКАЯ РЕСПУБЛИКА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (47, '144', 'LK', 'ШРИ-ЛАНКА', 'Демократическая Социалистическая Республика Шри-Ланка');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (48, '148', 'TD', 'ЧАД', 'Республика Чад');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (49, '152', 'CL', 'ЧИЛИ', 'Республика Чили');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (50, '156', 'CN', 'КИТАЙ', 'Китайская Народная Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (51, '158', 'TW', 'ТАЙВАНЬ (КИТАЙ)', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (52, '162', 'CX', 'ОСТРОВ РОЖДЕСТВА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (53, '166', 'CC', 'КОКОСОВЫЕ (КИЛИНГ) ОСТРОВА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (54, '170', 'CO', 'КОЛУМБИЯ', 'Республика Колумбия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (55, '174', 'KM', 'КОМОРЫ', 'Союз Коморы');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (56, '175', 'YT', 'МАЙОТТА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (57, '178', 'CG', 'КОНГО', 'Республика Конго');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (58, '180', 'CD', 'КОНГО, ДЕМОКРАТИЧЕСКАЯ РЕСПУБЛИКА', 'Демократическая Республика Конго');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (59, '184', 'CK', 'ОСТРОВА КУКА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (60, '188', 'CR', 'КОСТА-РИКА', 'Республика Коста-Рика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (61, '191', 'HR', 'ХОРВАТИЯ', 'Республика Хорватия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (62, '192', 'CU', 'КУБА', 'Республика Куба');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (63, '196', 'CY', 'КИПР', 'Республика Кипр');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (64, '203', 'CZ', 'ЧЕХИЯ', 'Чешская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (65, '204', 'BJ', 'БЕНИН', 'Республика Бенин');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (66, '208', 'DK', 'ДАНИЯ', 'Королевство Дания');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (67, '212', 'DM', 'ДОМИНИКА', 'Содружество Доминики');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (68, '214', 'DO', 'ДОМИНИКАНСКАЯ РЕСПУБЛИКА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (69, '218', 'EC', 'ЭКВАДОР', 'Республика Эквадор');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (70, '222', 'SV', 'ЭЛЬ-САЛЬВАДОР', 'Республика Эль-Сальвадор');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (71, '226', 'GQ', 'ЭКВАТОРИАЛЬНАЯ ГВИНЕЯ', 'Республика Экваториальная Гвинея');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (72, '231', 'ET', 'ЭФИОПИЯ', 'Федеративная Демократическая Республика Эфиопия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (73, '232', 'ER', 'ЭРИТРЕЯ', 'Государство Эритрея');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (74, '233', 'EE', 'ЭСТОНИЯ', 'Эстонская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (75, '234', 'FO', 'ФАРЕРСКИЕ ОСТРОВА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (76, '238', 'FK', 'ФОЛКЛЕНДСКИЕ ОСТРОВА (МАЛЬВИНСКИЕ)', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (77, '239', 'GS', 'ЮЖНАЯ ДЖОРДЖИЯ И ЮЖНЫЕ САНДВИЧЕВЫ ОСТРОВА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (78, '242', 'FJ', 'ФИДЖИ', 'Республика Фиджи');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (79, '246', 'FI', 'ФИНЛЯНДИЯ', 'Финляндская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (80, '248', 'AX', 'АЛАНДСКИЕ ОСТРОВА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (81, '250', 'FR', 'ФРАНЦИЯ', 'Французская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (82, '254', 'GF', 'ФРАНЦУЗСКАЯ ГВИАНА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (83, '258', 'PF', 'ФРАНЦУЗСКАЯ ПОЛИНЕЗИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (84, '260', 'TF', 'ФРАНЦУЗСКИЕ ЮЖНЫЕ ТЕРРИТОРИИ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (85, '262', 'DJ', 'ДЖИБУТИ', 'Республика Джибути');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (86, '266', 'GA', 'ГАБОН', 'Габонская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (87, '268', 'GE', 'ГРУЗИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (88, '270', 'GM', 'ГАМБИЯ', 'Исламская Республика Гамбия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (89, '275', 'PS', 'ПАЛЕСТИНА, ГОСУДАРСТВО', 'Государство Палестина');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (90, '276', 'DE', 'ГЕРМАНИЯ', 'Федеративная Республика Германия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (91, '288', 'GH', 'ГАНА', 'Республика Гана');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (92, '292', 'GI', 'ГИБРАЛТАР', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (93, '296', 'KI', 'КИРИБАТИ', 'Республика Кирибати');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (94, '300', 'GR', 'ГРЕЦИЯ', 'Греческая Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (95, '304', 'GL', 'ГРЕНЛАНДИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (96, '308', 'GD', 'ГРЕНАДА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (97, '312', 'GP', 'ГВАДЕЛУПА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (98, '316', 'GU', 'ГУАМ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (99, '320', 'GT', 'ГВАТЕМАЛА', 'Республика Гватемала');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (100, '324', 'GN', 'ГВИНЕЯ', 'Гвинейская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (101, '328', 'GY', 'ГАЙАНА', 'Кооперативная Республика Гайана');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (102, '332', 'HT', 'ГАИТИ', 'Республика Гаити');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (103, '334', 'HM', 'ОСТРОВ ХЕРД И ОСТРОВА МАКДОНАЛЬД', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (104, '336', 'VA', 'ПАПСКИЙ ПРЕСТОЛ (ГОСУДАРСТВО - ГОРОД ВАТИКАН)', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (105, '340', 'HN', 'ГОНДУРАС', 'Республика Гондурас');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (106, '344', 'HK', 'ГОНКОНГ', 'Специальный административный район Гонконг Китайской Народной Республики');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (107, '348', 'HU', 'ВЕНГРИЯ', 'Венгрия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (108, '352', 'IS', 'ИСЛАНДИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (109, '356', 'IN', 'ИНДИЯ', 'Республика Индия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (110, '360', 'ID', 'ИНДОНЕЗИЯ', 'Республика Индонезия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (111, '364', 'IR', 'ИРАН (ИСЛАМСКАЯ РЕСПУБЛИКА)', 'Исламская Республика Иран');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (112, '368', 'IQ', 'ИРАК', 'Республика Ирак');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (113, '372', 'IE', 'ИРЛАНДИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (114, '376', 'IL', 'ИЗРАИЛЬ', 'Государство Израиль');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (115, '380', 'IT', 'ИТАЛИЯ', 'Итальянская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (116, '384', 'CI', 'КОТ Д''ИВУАР', 'Республика Кот д''Ивуар');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (117, '388', 'JM', 'ЯМАЙКА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (118, '392', 'JP', 'ЯПОНИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (119, '400', 'JO', 'ИОРДАНИЯ', 'Иорданское Хашимитское Королевство');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (120, '404', 'KE', 'КЕНИЯ', 'Республика Кения');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (121, '408', 'KP', 'КОРЕЯ, НАРОДНО-ДЕМОКРАТИЧЕСКАЯ РЕСПУБЛИКА', 'Корейская Народно-Демократическая Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (122, '410', 'KR', 'КОРЕЯ, РЕСПУБЛИКА', 'Республика Корея');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (123, '414', 'KW', 'КУВЕЙТ', 'Государство Кувейт');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (124, '418', 'LA', 'ЛАОССКАЯ НАРОДНО-ДЕМОКРАТИЧЕСКАЯ РЕСПУБЛИКА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (125, '422', 'LB', 'ЛИВАН', 'Ливанская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (126, '426', 'LS', 'ЛЕСОТО', 'Королевство Лесото');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (127, '428', 'LV', 'ЛАТВИЯ', 'Латвийская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (128, '430', 'LR', 'ЛИБЕРИЯ', 'Республика Либерия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (129, '434', 'LY', 'ЛИВИЯ', 'Государство Ливия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (130, '438', 'LI', 'ЛИХТЕНШТЕЙН', 'Княжество Лихтенштейн');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (131, '440', 'LT', 'ЛИТВА', 'Литовская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (132, '442', 'LU', 'ЛЮКСЕМБУРГ', 'Великое Герцогство Люксембург');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (133, '446', 'MO', 'МАКАО', 'Специальный административный район Макао Китайской Народной Республики');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (134, '450', 'MG', 'МАДАГАСКАР', 'Республика Мадагаскар');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (135, '454', 'MW', 'МАЛАВИ', 'Республика Малави');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (136, '458', 'MY', 'МАЛАЙЗИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (137, '462', 'MV', 'МАЛЬДИВЫ', 'Мальдивская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (138, '466', 'ML', 'МАЛИ', 'Республика Мали');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (139, '470', 'MT', 'МАЛЬТА', 'Республика Мальта');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (140, '474', 'MQ', 'МАРТИНИКА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (141, '478', 'MR', 'МАВРИТАНИЯ', 'Исламская Республика Мавритания');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (142, '480', 'MU', 'МАВРИКИЙ', 'Республика Маврикий');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (143, '484', 'MX', 'МЕКСИКА', 'Мексиканские Соединенные Штаты');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (144, '492', 'MC', 'МОНАКО', 'Княжество Монако');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (145, '496', 'MN', 'МОНГОЛИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (146, '498', 'MD', 'МОЛДОВА, РЕСПУБЛИКА', 'Республика Молдова');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (147, '499', 'ME', 'ЧЕРНОГОРИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (148, '500', 'MS', 'МОНТСЕРРАТ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (149, '504', 'MA', 'МАРОККО', 'Королевство Марокко');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (150, '508', 'MZ', 'МОЗАМБИК', 'Республика Мозамбик');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (151, '512', 'OM', 'ОМАН', 'Султанат Оман');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (152, '516', 'NA', 'НАМИБИЯ', 'Республика Намибия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (153, '520', 'NR', 'НАУРУ', 'Республика Науру');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (154, '524', 'NP', 'НЕПАЛ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (155, '528', 'NL', 'НИДЕРЛАНДЫ, КОРОЛЕВСТВО', 'Королевство Нидерландов');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (156, '531', 'CW', 'КЮРАСАО', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (157, '533', 'AW', 'АРУБА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (158, '534', 'SX', 'СЕН-МАРТЕН (нидерландская часть)', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (159, '535', 'BQ', 'БОНЭЙР, СИНТ-ЭСТАТИУС И САБА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (160, '540', 'NC', 'НОВАЯ КАЛЕДОНИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (161, '548', 'VU', 'ВАНУАТУ', 'Республика Вануату');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (162, '554', 'NZ', 'НОВАЯ ЗЕЛАНДИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (163, '558', 'NI', 'НИКАРАГУА', 'Республика Никарагуа');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (164, '562', 'NE', 'НИГЕР', 'Республика Нигер');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (165, '566', 'NG', 'НИГЕРИЯ', 'Федеративная Республика Нигерия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (166, '570', 'NU', 'НИУЭ', 'Ниуэ');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (167, '574', 'NF', 'ОСТРОВ НОРФОЛК', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (168, '578', 'NO', 'НОРВЕГИЯ', 'Королевство Норвегия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (169, '580', 'MP', 'СЕВЕРНЫЕ МАРИАНСКИЕ ОСТРОВА', 'Содружество Северных Марианских островов');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (170, '581', 'UM', 'МАЛЫЕ ТИХООКЕАНСКИЕ ОТДАЛЕННЫЕ ОСТРОВА СОЕДИНЕННЫХ ШТАТОВ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (171, '583', 'FM', 'МИКРОНЕЗИЯ, ФЕДЕРАТИВНЫЕ ШТАТЫ', 'Федеративные штаты Микронезии');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (172, '584', 'MH', 'МАРШАЛЛОВЫ ОСТРОВА', 'Республика Маршалловы Острова');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (173, '585', 'PW', 'ПАЛАУ', 'Республика Палау');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (174, '586', 'PK', 'ПАКИСТАН', 'Исламская Республика Пакистан');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (175, '591', 'PA', 'ПАНАМА', 'Республика Панама');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (176, '598', 'PG', 'ПАПУА-НОВАЯ ГВИНЕЯ', 'Независимое Государство Папуа Новая Гвинея');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (177, '600', 'PY', 'ПАРАГВАЙ', 'Республика Парагвай');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (178, '604', 'PE', 'ПЕРУ', 'Республика Перу');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (179, '608', 'PH', 'ФИЛИППИНЫ', 'Республика Филиппины');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (180, '612', 'PN', 'ПИТКЕРН', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (181, '616', 'PL', 'ПОЛЬША', 'Республика Польша');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (182, '620', 'PT', 'ПОРТУГАЛИЯ', 'Португальская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (183, '624', 'GW', 'ГВИНЕЯ-БИСАУ', 'Республика Гвинея-Бисау');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (184, '626', 'TL', 'ТИМОР-ЛЕСТЕ', 'Демократическая Республика Тимор-Лесте');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (185, '630', 'PR', 'ПУЭРТО-РИКО', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (186, '634', 'QA', 'КАТАР', 'Государство Катар');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (187, '638', 'RE', 'РЕЮНЬОН', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (188, '642', 'RO', 'РУМЫНИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (189, '646', 'RW', 'РУАНДА', 'Руандийская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (190, '652', 'BL', 'СЕН-БАРТЕЛЕМИ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (191, '654', 'SH', 'СВЯТАЯ ЕЛЕНА, ОСТРОВ ВОЗНЕСЕНИЯ, ТРИСТАН-ДА-КУНЬЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (192, '659', 'KN', 'СЕНТ-КИТС И НЕВИС', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (193, '660', 'AI', 'АНГИЛЬЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (194, '662', 'LC', 'СЕНТ-ЛЮСИЯ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (195, '663', 'MF', 'СЕН-МАРТЕН (французская часть)', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (196, '666', 'PM', 'СЕН-ПЬЕР И МИКЕЛОН', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (197, '670', 'VC', 'СЕНТ-ВИНСЕНТ И ГРЕНАДИНЫ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (198, '674', 'SM', 'САН-МАРИНО', 'Республика Сан-Марино');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (199, '678', 'ST', 'САН-ТОМЕ И ПРИНСИПИ', 'Демократическая Республика Сан-Томе и Принсипи');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (200, '682', 'SA', 'САУДОВСКАЯ АРАВИЯ', 'Королевство Саудовская Аравия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (201, '686', 'SN', 'СЕНЕГАЛ', 'Республика Сенегал');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (202, '688', 'RS', 'СЕРБИЯ', 'Республика Сербия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (203, '690', 'SC', 'СЕЙШЕЛЫ', 'Республика Сейшелы');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (204, '694', 'SL', 'СЬЕРРА-ЛЕОНЕ', 'Республика Сьерра-Леоне');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (205, '702', 'SG', 'СИНГАПУР', 'Республика Сингапур');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (206, '703', 'SK', 'СЛОВАКИЯ', 'Словацкая Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (207, '704', 'VN', 'ВЬЕТНАМ', 'Социалистическая Республика Вьетнам');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (208, '705', 'SI', 'СЛОВЕНИЯ', 'Республика Словения');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (209, '706', 'SO', 'СОМАЛИ', 'Федеративная Республика Сомали');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (210, '710', 'ZA', 'ЮЖНАЯ АФРИКА', 'Южно-Африканская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (211, '716', 'ZW', 'ЗИМБАБВЕ', 'Республика Зимбабве');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (212, '724', 'ES', 'ИСПАНИЯ', 'Королевство Испания');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (213, '728', 'SS', 'ЮЖНЫЙ СУДАН', 'Республика Южный Судан');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (214, '729', 'SD', 'СУДАН', 'Республика Судан');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (215, '732', 'EH', 'ЗАПАДНАЯ САХАРА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (216, '740', 'SR', 'СУРИНАМ', 'Республика Суринам');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (217, '744', 'SJ', 'ШПИЦБЕРГЕН И ЯН МАЙЕН', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (218, '748', 'SZ', 'ЭСВАТИНИ', 'Королевство Эсватини');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (219, '752', 'SE', 'ШВЕЦИЯ', 'Королевство Швеция');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (220, '756', 'CH', 'ШВЕЙЦАРИЯ', 'Швейцарская Конфедерация');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (221, '760', 'SY', 'СИРИЙСКАЯ АРАБСКАЯ РЕСПУБЛИКА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (222, '764', 'TH', 'ТАИЛАНД', 'Королевство Таиланд');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (223, '768', 'TG', 'ТОГО', 'Тоголезская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (224, '772', 'TK', 'ТОКЕЛАУ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (225, '776', 'TO', 'ТОНГА', 'Королевство Тонга');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (226, '780', 'TT', 'ТРИНИДАД И ТОБАГО', 'Республика Тринидад и Тобаго');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (227, '784', 'AE', 'ОБЪЕДИНЕННЫЕ АРАБСКИЕ ЭМИРАТЫ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (228, '788', 'TN', 'ТУНИС', 'Тунисская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (229, '792', 'TR', 'ТУРЦИЯ', 'Турецкая Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (230, '795', 'TM', 'ТУРКМЕНИСТАН', 'Туркменистан');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (231, '796', 'TC', 'ОСТРОВА ТЕРКС И КАЙКОС', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (232, '798', 'TV', 'ТУВАЛУ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (233, '800', 'UG', 'УГАНДА', 'Республика Уганда');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (234, '807', 'MK', 'СЕВЕРНАЯ МАКЕДОНИЯ', 'Республика Северная Македония');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (235, '818', 'EG', 'ЕГИПЕТ', 'Арабская Республика Египет');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (236, '826', 'GB', 'СОЕДИНЕННОЕ КОРОЛЕВСТВО ВЕЛИКОБРИТАНИИ И СЕВЕРНОЙ ИРЛАНДИИ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (237, '831', 'GG', 'ГЕРНСИ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (238, '832', 'JE', 'ДЖЕРСИ', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (239, '833', 'IM', 'ОСТРОВ МЭН', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (240, '834', 'TZ', 'ТАНЗАНИЯ, ОБЪЕДИНЕННАЯ РЕСПУБЛИКА', 'Объединенная Республика Танзания');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (241, '840', 'US', 'СОЕДИНЕННЫЕ ШТАТЫ', 'Соединенные Штаты Америки');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (242, '850', 'VI', 'ВИРГИНСКИЕ ОСТРОВА (США)', 'Виргинские острова Соединенных Штатов');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (243, '854', 'BF', 'БУРКИНА-ФАСО', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (244, '858', 'UY', 'УРУГВАЙ', 'Восточная Республика Уругвай');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (245, '862', 'VE', 'ВЕНЕСУЭЛА, БОЛИВАРИАНСКАЯ РЕСПУБЛИКА', 'Боливарианская Республика Венесуэла');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (246, '876', 'WF', 'УОЛЛИС И ФУТУНА', NULL);
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (247, '882', 'WS', 'САМОА', 'Независимое Государство Самоа');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (248, '887', 'YE', 'ЙЕМЕН', 'Йеменская Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (249, '894', 'ZM', 'ЗАМБИЯ', 'Республика Замбия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (250, '895', 'AB', 'АБХАЗИЯ', 'Республика Абхазия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (251, '896', 'OS', 'ЮЖНАЯ ОСЕТИЯ', 'Республика Южная Осетия');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (252, '897', 'DN', 'ДНР', 'Донецкая Народная Республика');
+INSERT INTO KL_COUNTRYS (ID, ISO_DIG, ISO_ALPHA2, SHORT_NAME, FULL_NAME) VALUES (253, '898', 'LN', 'ЛНР', 'Луганская Народная Республика');
+SET GENERATOR GEN_KL_COUNTRYS_ID TO 253;
 
 /* Places of living or working that give a right to extra benefits. Code '4' is not offered. */
 CREATE TABLE KL_LIVE_CONDITION (
@@ -7066,6 +7313,214 @@ end^
 
 SET TERM ; ^
 
+/* Person types of insured persons (the insured-persons book's type list offers the rows of the
+   object kind 'ISR'; their ID is the bit number in TYPE_EMPL): an employee, and the voluntary
+   insured of form 4a, whose code "VLT" the form 4a list, its import and the new-record wizard
+   read. */
+UPDATE OR INSERT INTO KL_TYPE_EMPLOYE (ID, CODE, NAME, CODE_TYPE_OBJECT) VALUES (2, 'WRK', 'Работник', 'ISR') MATCHING (CODE);
+UPDATE OR INSERT INTO KL_TYPE_EMPLOYE (ID, CODE, NAME, CODE_TYPE_OBJECT) VALUES (3, 'VLT', 'Добровольно застрахованное лицо', 'ISR') MATCHING (CODE);
+COMMIT;
+
+/* Reporting periods: every quarter of every year from 2011 (the first edition of the report) to
+   the year after the one in which this script runs. Periods already there stay as they are; the
+   generator first passes the identifiers a database in use already holds. */
+EXECUTE PROCEDURE UPDATE_GEN_ID('BD_PERIOD', 'GEN_BD_PERIOD_ID');
+SET TERM ^ ;
+EXECUTE BLOCK AS
+  DECLARE y INTEGER;
+  DECLARE q INTEGER;
+begin
+  y = 2011;
+  while (y <= extract(year from current_date) + 1) do
+  begin
+    q = 1;
+    while (q <= 4) do
+    begin
+      if (not exists (select 1 from bd_period p where p.year_num = :y and p.quart_num = :q)) then
+        insert into bd_period (year_num, quart_num) values (:y, :q);
+      q = q + 1;
+    end
+    y = y + 1;
+  end
+end^
+SET TERM ; ^
+COMMIT;
+
+/* Deletes that keep the database whole. The person, place-of-work and address rows name their
+   owner by an object kind and an ID (KL_TYPE_OBJECT: 1 insured person, 2 doctor, 3 relative,
+   4 other person, 5 insured organisation, 7 medical organisation), so no foreign key can hold
+   them: triggers do. Deleting an owner deletes its own rows (places of work, addresses,
+   identity documents, certificates, orders, bank accounts, cards, other organisations); deleting
+   an owner that documents refer to (benefit cases, reports) is refused with E_DELETE_REFUSED,
+   which the error translation shows as the refusal of the book the delete came from.
+   Rows that already point at nothing are removed first, each one written into BD_UPDATE_LOG. */
+CREATE EXCEPTION E_DELETE_REFUSED 'Отмена Удаления. В базе имеются ссылки на удаляемую запись.';
+
+CREATE GENERATOR GEN_BD_UPDATE_LOG_ID;
+/* What a version script changed in the user's data: one row per row it removed or altered. */
+CREATE TABLE BD_UPDATE_LOG (
+    ID         INTEGER NOT NULL,
+    VER        INTEGER,
+    LOG_DATE   TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    TABLE_NAME VARCHAR(63),
+    ROW_ID     INTEGER,
+    NOTE       VARCHAR(500),
+    CONSTRAINT PK_BD_UPDATE_LOG PRIMARY KEY (ID)
+);
+
+SET TERM ^ ;
+CREATE TRIGGER BD_UPDATE_LOG_BI FOR BD_UPDATE_LOG ACTIVE BEFORE INSERT POSITION 0 AS
+begin
+  if (new.id is null) then new.id = gen_id(GEN_BD_UPDATE_LOG_ID, 1);
+end^
+
+/* 1 when the owner of kind TYPE_OBJECT with the ID exists (or the kind is none of the owners
+   above, or the ID is null), 0 otherwise. */
+CREATE PROCEDURE PR_OWNER_EXISTS (TYPE_OBJECT INTEGER, ID INTEGER) RETURNS (RESULT SMALLINT) AS
+begin
+  result = 1;
+  if (id is null) then
+    begin suspend; exit; end
+  if (type_object in (1, 11)) then
+    result = iif(exists (select 1 from bd_employes_insur e where e.id = :id), 1, 0);
+  else if (type_object = 2) then
+    result = iif(exists (select 1 from bd_employes_doc e where e.id = :id), 1, 0);
+  else if (type_object = 3) then
+    result = iif(exists (select 1 from bd_employes_rel e where e.id = :id), 1, 0);
+  else if (type_object = 4) then
+    result = iif(exists (select 1 from bd_employes_other e where e.id = :id), 1, 0);
+  else if (type_object = 5) then
+    result = iif(exists (select 1 from bd_insureds_org e where e.id = :id), 1, 0);
+  else if (type_object = 7) then
+    result = iif(exists (select 1 from bd_med_org e where e.id = :id), 1, 0);
+  suspend;
+end^
+
+/* The rows of a person of kind KIND (1-4) or an organisation of kind KIND (5, 7) that belong to
+   it alone. */
+CREATE PROCEDURE PR_DELETE_OWNED_ROWS (KIND INTEGER, ID INTEGER) AS
+begin
+  if (kind in (1, 2, 3, 4)) then
+  begin
+    delete from bd_employe_in_insured ei where ei.id_employe_new = :id and ei.type_object = :kind;
+    delete from bd_address a where a.id_employe_new = :id and a.type_object = :kind;
+    delete from bd_doc_employes d where d.id_employes_new = :id
+      and (d.type_object = :kind or (:kind = 1 and d.type_object = 11));
+    if (kind = 1) then
+    begin
+      delete from bd_reference r where r.id_object_new = :id and r.type_object = 1;
+      delete from bd_order o where o.id_object_new = :id and o.type_object = 1;
+      delete from bd_account a where a.id_employes_new = :id and a.type_object = 1;
+      delete from bd_paycard c where c.id_employes_new = :id and c.type_object = 1;
+      delete from bd_other_org o where o.id_employes_new = :id and o.type_object = 1;
+    end
+  end
+  else
+  begin
+    delete from bd_employe_in_insured ei where ei.id_insureds_new = :id and ei.type_object_ins = :kind;
+    delete from bd_address a where a.id_insured_new = :id and a.type_object = :kind;
+  end
+end^
+
+/* Rows that already point at nothing: removed and logged. Benefit cases that name a place of
+   work that is gone lose only that link. */
+EXECUTE BLOCK AS
+  DECLARE id INTEGER;
+  DECLARE note VARCHAR(500);
+begin
+  for select ei.id, 'место работы: физлицо ' || ei.type_object || '/' || ei.id_employe_new ||
+             ', организация ' || ei.type_object_ins || '/' || ei.id_insureds_new
+        from bd_employe_in_insured ei
+        where (select result from pr_owner_exists(ei.type_object, ei.id_employe_new)) = 0
+           or (select result from pr_owner_exists(ei.type_object_ins, ei.id_insureds_new)) = 0
+        into :id, :note do
+  begin
+    insert into bd_update_log (ver, table_name, row_id, note) values (133, 'BD_EMPLOYE_IN_INSURED', :id, :note);
+    delete from bd_employe_in_insured where id = :id;
+  end
+  for select a.id, 'адрес ' || coalesce(a.address, '') || ' владельца ' || a.type_object || '/' ||
+             coalesce(iif(a.type_object in (5, 7), a.id_insured_new, a.id_employe_new), '')
+        from bd_address a
+        where (select result from pr_owner_exists(a.type_object,
+                 iif(a.type_object in (5, 7), a.id_insured_new, a.id_employe_new))) = 0
+        into :id, :note do
+  begin
+    insert into bd_update_log (ver, table_name, row_id, note) values (133, 'BD_ADDRESS', :id, :note);
+    delete from bd_address where id = :id;
+  end
+  for select d.id, 'документ ' || coalesce(d.num, '') || ' физлица ' || d.type_object || '/' || d.id_employes_new
+        from bd_doc_employes d
+        where (select result from pr_owner_exists(d.type_object, d.id_employes_new)) = 0
+        into :id, :note do
+  begin
+    insert into bd_update_log (ver, table_name, row_id, note) values (133, 'BD_DOC_EMPLOYES', :id, :note);
+    delete from bd_doc_employes where id = :id;
+  end
+  for select h.id, 'листок ' || coalesce(h.number, '') || ': место работы ' || h.id_employe_in_insured || ' отсутствует'
+        from bd_hl h
+        where h.id_employe_in_insured is not null
+          and not exists (select 1 from bd_employe_in_insured ei where ei.id = h.id_employe_in_insured)
+        into :id, :note do
+  begin
+    insert into bd_update_log (ver, table_name, row_id, note) values (133, 'BD_HL', :id, :note);
+    update bd_hl set id_employe_in_insured = null where id = :id;
+  end
+end^
+
+CREATE TRIGGER BD_EMPLOYES_INSUR_BD FOR BD_EMPLOYES_INSUR ACTIVE BEFORE DELETE POSITION 10 AS
+begin
+  if (exists (select 1 from bd_hl h where h.id_employes_new = old.id)
+      or exists (select 1 from bd_f4a f where f.id_employes_new = old.id)
+      or exists (select 1 from bd_eln n where n.id_employes_new = old.id)) then
+    exception e_delete_refused;
+end^
+CREATE TRIGGER BD_EMPLOYES_INSUR_AD FOR BD_EMPLOYES_INSUR ACTIVE AFTER DELETE POSITION 10 AS
+begin
+  execute procedure pr_delete_owned_rows(1, old.id);
+end^
+CREATE TRIGGER BD_EMPLOYES_DOC_AD FOR BD_EMPLOYES_DOC ACTIVE AFTER DELETE POSITION 10 AS
+begin
+  execute procedure pr_delete_owned_rows(2, old.id);
+end^
+CREATE TRIGGER BD_EMPLOYES_REL_AD FOR BD_EMPLOYES_REL ACTIVE AFTER DELETE POSITION 10 AS
+begin
+  execute procedure pr_delete_owned_rows(3, old.id);
+end^
+CREATE TRIGGER BD_EMPLOYES_OTHER_AD FOR BD_EMPLOYES_OTHER ACTIVE AFTER DELETE POSITION 10 AS
+begin
+  execute procedure pr_delete_owned_rows(4, old.id);
+end^
+/* A place of work that a benefit case or a certificate names stays. */
+CREATE TRIGGER BD_EMPLOYE_IN_INSURED_BD FOR BD_EMPLOYE_IN_INSURED ACTIVE BEFORE DELETE POSITION 10 AS
+begin
+  if (exists (select 1 from bd_hl h where h.id_employe_in_insured = old.id)
+      or exists (select 1 from bd_eln n where n.id_employe_in_insured = old.id)) then
+    exception e_delete_refused;
+end^
+/* An insurer that reports, benefit cases or certificates name stays. */
+CREATE TRIGGER BD_INSUREDS_ORG_BD FOR BD_INSUREDS_ORG ACTIVE BEFORE DELETE POSITION 10 AS
+begin
+  if (exists (select 1 from bd_f4 f where f.id_insureds_new = old.id)
+      or exists (select 1 from bd_f4a f where f.id_insureds_new = old.id)) then
+    exception e_delete_refused;
+end^
+CREATE TRIGGER BD_INSUREDS_ORG_AD FOR BD_INSUREDS_ORG ACTIVE AFTER DELETE POSITION 10 AS
+begin
+  execute procedure pr_delete_owned_rows(5, old.id);
+end^
+/* A medical organisation that benefit cases or certificates name stays. */
+CREATE TRIGGER BD_MED_ORG_BD FOR BD_MED_ORG ACTIVE BEFORE DELETE POSITION 10 AS
+begin
+  if (exists (select 1 from bd_hl h where h.id_insured_med_new = old.id)
+      or exists (select 1 from bd_eln n where n.id_insured_med_new = old.id)) then
+    exception e_delete_refused;
+end^
+CREATE TRIGGER BD_MED_ORG_AD FOR BD_MED_ORG ACTIVE AFTER DELETE POSITION 10 AS
+begin
+  execute procedure pr_delete_owned_rows(7, old.id);
+end^
+SET TERM ; ^
+COMMIT;
 /* Benefit-case classifiers a new database carries whole: the additional causes and regime
    breaches of a sick-leave certificate, the kinds of excluded periods, the regional coefficients
    and the conditions of calculation, each row matched by its id. */

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
         db.run({// Rows of the schema's BD_INVALID under two reports.
-                QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (1, 2016, 1)"),
+                QStringLiteral("delete from bd_period"), QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (1, 2016, 1)"),
                 QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) values (10, 1, 1)"),
                 QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) values (11, 1, 2)"),
                 QStringLiteral("create table BD_OTHER (ID integer, ID_F4 integer)"),
@@ -123,6 +123,7 @@ TEST_F(QueryServices, DeleteDSEmptiesOnlyAllowedTablesOfOneReport) {
 TEST_F(QueryServices, SqlReferBuildsThePersonListOfATypeCode) {
     db.run({QStringLiteral("insert into KL_TYPE_OBJECT (CODE, NAME) values ('O', 'BD_EMPLOYES_OTHER')"),
             QStringLiteral("insert into KL_TYPE_OBJECT (CODE, NAME) values ('X', 'BAD NAME')"),
+            QStringLiteral("delete from KL_TYPE_EMPLOYE where ID in (2, 3)"),
             QStringLiteral("insert into KL_TYPE_EMPLOYE (ID, CODE, CODE_TYPE_OBJECT) values (2, 'VLT', 'O')"),
             QStringLiteral("insert into KL_TYPE_EMPLOYE (ID, CODE, CODE_TYPE_OBJECT) values (3, 'BAD', 'X')")});
     const Platform::Ui::PersonListSql parts{QStringLiteral("select e.* from "), QStringLiteral(" e where k = "),

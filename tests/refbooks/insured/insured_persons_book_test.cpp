@@ -1,5 +1,8 @@
 #include <refbooks/insured/insured_persons_book.h>
 
+#include <core/data/error_translation.h>
+#include <core/data/open_windows.h>
+
 #include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 #include <tests/refbooks/books/support/book_fixture.h>
@@ -73,6 +76,42 @@ TEST_F(InsuredBook, NewPersonIsCheckedAndGetsItsResidencyLine) {
     EXPECT_TRUE(history.startsWith(QStringLiteral("\r\n")));
     EXPECT_TRUE(history.endsWith(QStringLiteral(" [Резидент]"))) << history.toStdString();
     EXPECT_TRUE(book.pcAddProp->isVisibleTo(&book));
+}
+
+// A person that a benefit case names is not deleted, and the book says why; without the case the
+// person goes with the rows of the book's pages.
+TEST_F(InsuredBook, APersonACaseNamesStaysAndAPersonWithoutGoesWithTheRowsOfThePages) {
+    db.run({QStringLiteral("insert into bd_employes_insur (id, surname, fstname, snils) values (7, 'Орлов', 'Олег', "
+                           "'087-654-303 00')"),
+            QStringLiteral("insert into bd_address (id, id_type_address, type_object, id_employe_new) values (70, 1, 1, 7)"),
+            QStringLiteral("insert into bd_hl (id, id_employes_new, id_view_aid) values (71, 7, (select min(id) from "
+                           "kl_view_aid))")});
+    const auto previous = Platform::Db::setErrorHook(&Core::translateDatabaseError);
+    {
+        TfrRefEmplIns book(nullptr, false);
+        Core::OpenWindows::add(Core::OpenWindowKind::InsuredPersons, &book);
+        book.show();
+        ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 7));
+        messages.answer(Platform::Ui::Id::Yes); // "Удалить запись?"
+        book.aDel->trigger();
+        EXPECT_TRUE(messages.texts().contains(QStringLiteral("Отмена Удаления. В базе имеются ссылки на данное физлицо.")))
+            << messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_employes_insur where id = 7")).toInt(), 1);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_address where id = 70")).toInt(), 1);
+
+        db.run({QStringLiteral("delete from bd_hl")});
+        book.dsRefer.Close();
+        book.dsRefer.Open();
+        ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 7));
+        messages.answer(Platform::Ui::Id::Yes);
+        book.aDel->trigger();
+        EXPECT_FALSE(book.dsRefer.Locate(QStringLiteral("ID"), 7)) << messages.texts().join(u'|').toStdString();
+        Core::OpenWindows::remove(Core::OpenWindowKind::InsuredPersons, &book);
+        book.close(); // commits what the book did
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_employes_insur where id = 7")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_address")).toInt(), 0);
+    Platform::Db::setErrorHook(previous);
 }
 
 TEST_F(InsuredBook, PassportRulesOfTheDocumentsPage) {
@@ -313,9 +352,8 @@ TEST_F(InsuredBook, SharedButtonsFindTheBookCommandsByName) {
 }
 
 TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
+    // Besides the two types of a new database ("Добровольно застрахованное лицо", "Работник").
     db.run({QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
-                           "(20, 'IS1', 'Работник', 'ISR')"),
-            QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
                            "(21, 'IS2', 'Совместитель', 'ISR')")});
     TfrRefEmplIns book(nullptr, false);
     struct Lookup {
@@ -337,11 +375,11 @@ TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
         EXPECT_EQ(row->combo->itemText(l.items - 1), QString::fromUtf8(l.last)) << l.field;
     }
     const QList<QAction *> types = book.typeList->menu()->actions();
-    ASSERT_EQ(types.size(), 2);
-    EXPECT_EQ(types[1]->text(), QStringLiteral("Совместитель"));
-    types[1]->trigger(); // puts the person into edit
+    ASSERT_EQ(types.size(), 3);
+    EXPECT_EQ(types[2]->text(), QStringLiteral("Совместитель"));
+    types[2]->trigger(); // puts the person into edit
     ASSERT_EQ(book.dsRefer.state(), DataSetState::Edit);
-    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("TYPE_EMPL_INTRF")).asInteger(), 2);
+    EXPECT_EQ(book.dsRefer.FieldByName(QStringLiteral("TYPE_EMPL_INTRF")).asInteger(), 4);
     for (auto [field, index] : {std::pair{"PAYMENT_TYPE", 2}, std::pair{"LIVE_COND_FLAG", 1},
                                 std::pair{"ID_LIVE_CONDITION", 2}, std::pair{"CODE_NUCLEAR", 3}})
         Q_EMIT book.cxDBVG->row(QString::fromLatin1(field))->combo->activated(index);
@@ -349,7 +387,7 @@ TEST_F(InsuredBook, PersonTypesPaymentAndLivingConditionsReachTheRecord) {
     EXPECT_EQ(scalar(QStringLiteral("select type_empl_intrf || ' ' || payment_type || ' ' || live_cond_flag || ' ' || "
                                     "id_live_condition || ' ' || code_nuclear from bd_employes_insur where id = 5"))
                   .toString(),
-              QStringLiteral("2 2 1 2 3"));
+              QStringLiteral("4 2 1 2 3"));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
         db.run({
             QStringLiteral("insert into bd_insureds_org (id, name, reg_num, okved1) values (501, 'Ромашка', "
                            "'1234567890', 'INS')"),
-            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 2)"),
+            QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 2)"),
             QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2015, 4)"),
             QStringLiteral("insert into bd_period (id, year_num, quart_num) values (903, 2016, 2)"),
             QStringLiteral("insert into bd_period (id, year_num, quart_num) values (904, 2016, 3)"),

@@ -37,7 +37,7 @@ TEST(Editor2017Road, TheListOpensTheEditorOfA2017ReportAndItChecksWhatIsTyped) {
     resetRunState();
     AppPath = Testing::makeTempDir(program);
     db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
-            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2017, 3)"),
+            QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2017, 3)"),
             QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, vcaddr) values "
                            "(11, 901, 501, 'Ромашка', '1234567890', 'ул. Садовая')")});
     auto *dm = new TDM;

@@ -43,12 +43,11 @@ protected:
         QDir(Core::AppPath).mkpath(QStringLiteral("TEMPLATE"));
         QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/f4a_2011.vpt"),
                     Core::AppPath + QStringLiteral("/TEMPLATE/f4a_2011.vpt"));
-        db.run({QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values (16, 'VLT', "
-                               "'Добровольно застрахованное лицо', 'ISR')"),
-                QStringLiteral("insert into bd_insureds_org (id, name, reg_num, inn, kps_num) values (501, "
+        // The person carries the bit of the built database's type "VLT" (ID 3).
+        db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num, inn, kps_num) values (501, "
                                "'Ромашка', '1234567890', '7701234567', '12345')"),
                 QStringLiteral("insert into bd_employes_insur (id, name, phone, type_empl) values (601, "
-                               "'Петров Петр Петрович', '123', 65536)")});
+                               "'Петров Петр Петрович', '123', 8)")});
         dm.BASE.connect(db.params());
         Report4::Form4a::setupForm4aDataSets(dm);
         list = std::make_unique<TfrmF4a>(dm, windows);
@@ -94,15 +93,14 @@ QString title(const QString &extra = {}) {
 }
 
 TEST_F(Form4a, ListShowsUnexpiredReportsOfExistingPeopleAndTheEditorComputesTotals) {
-    db.run({QStringLiteral("insert into bd_employes_insur (id, name) values (602, 'Гость')"),
-            QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num) values (1, 501, 601, 2011)"),
+    // Report 4 names a person who is no longer there (602).
+    db.run({QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num) values (1, 501, 601, 2011)"),
             QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num, date_expiry) values "
                            "(2, 501, 601, 2012, current_date)"),
             QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num, date_expiry) values "
                            "(3, 501, 601, 2013, current_date + 1)"),
             QStringLiteral("insert into bd_f4a (id, id_insureds_new, id_employes_new, year_num, t2sd4) values "
-                           "(4, 501, 602, 2014, 10)"),
-            QStringLiteral("delete from bd_employes_insur where id = 602")});
+                           "(4, 501, 602, 2014, 10)")});
     reopen();
     QList<int> ids;
     for (dm.dsF4a.First(); !dm.dsF4a.eof(); dm.dsF4a.Next())

@@ -47,6 +47,7 @@ const QStringList kFixture = {
     QStringLiteral("create table BD_REQUIRED (ID integer, NAME varchar(10) not null)"),
     QStringLiteral("create exception E_PERCENT 'Превышено 100% суммы'"),
     QStringLiteral("create exception E_MED 'Не определено Мед. учреждение'"),
+    QStringLiteral("create exception E_DELETE_REFUSED 'Отмена Удаления. В базе имеются ссылки на удаляемую запись.'"),
     QStringLiteral("create procedure PR_INSERT_TEMP1 (VAL varchar(10)) as begin "
                    "insert into BD_PARENT (ID) values (:VAL); end"),
     QStringLiteral("insert into BD_EMPLOYES_INSUR values (1, '111-111-111 11')"),
@@ -64,7 +65,7 @@ const QStringList kFixture = {
 
 enum class Fault {
     DupSnils, DupRelative, DupAddress, DupPeriod, DupKrv, DupF4a, DupWorkplace, DupLogin, DupKey,
-    FkPerson, FkAddress, NotNull, ProcException, MedOrgMissing, TempImport, Conversion, OldLoginColumn,
+    FkPerson, FkAddress, FkMissingTarget, DeleteRefused, NotNull, ProcException, MedOrgMissing, TempImport, Conversion, OldLoginColumn,
     Truncation, Overflow,
 };
 
@@ -81,6 +82,8 @@ QString sqlOf(Fault f) {
     case Fault::DupKey: return QStringLiteral("insert into BD_PARENT values (1)");
     case Fault::FkPerson: return QStringLiteral("delete from BD_PARENT where ID = 1");
     case Fault::FkAddress: return QStringLiteral("delete from BD_ADDRESS where ID = 1");
+    case Fault::FkMissingTarget: return QStringLiteral("insert into BD_CHILD values (2, 99)");
+    case Fault::DeleteRefused: return QStringLiteral("execute block as begin exception E_DELETE_REFUSED; end");
     case Fault::NotNull: return QStringLiteral("insert into BD_REQUIRED (ID) values (1)");
     case Fault::ProcException: return QStringLiteral("execute block as begin exception E_PERCENT; end");
     case Fault::MedOrgMissing: return QStringLiteral("execute block as begin exception E_MED; end");
@@ -103,6 +106,7 @@ enum Open : unsigned {
     WizardQuarter = 8,
     WizardNoPage = 16,
     Journal = 32,
+    InsurerBook = 64,
 };
 
 struct Case {
@@ -138,6 +142,21 @@ const Case kCases[] = {
     {"person book: other index", PersonBook, Q, Fault::DupPeriod, Rep, "$T"},
     {"person book: reference", PersonBook, Q, Fault::FkPerson, Rep,
      "Отмена Удаления. В базе имеются ссылки на данное физлицо."},
+    // An insert that names a missing row is no refused delete: the general rules decide.
+    {"person book: insert naming nothing", PersonBook, Q, Fault::FkMissingTarget, Rep, "$T"},
+    {"person book: wizard's insert naming nothing", PersonBook | WizardQuarter, R, Fault::FkMissingTarget, Shown,
+     "Ошибка:\r\n$T"},
+    // The schema's delete triggers refuse as a foreign key does.
+    {"person book: delete refused by a trigger", PersonBook, Q, Fault::DeleteRefused, Rep,
+     "Отмена Удаления. В базе имеются ссылки на данное физлицо."},
+    {"insurer book: reference", InsurerBook, Q, Fault::FkPerson, Rep,
+     "Отмена Удаления. В базе имеются отчеты и документы со ссылкой на данного страхователя."},
+    {"insurer book: delete refused by a trigger", InsurerBook, Q, Fault::DeleteRefused, Rep,
+     "Отмена Удаления. В базе имеются отчеты и документы со ссылкой на данного страхователя."},
+    {"org book: delete refused by a trigger", OrgBook, Q, Fault::DeleteRefused, Rep,
+     "Отмена Удаления. В базе имеются Листки нетрудоспособности с сылкой на данное мед.учреждение."},
+    {"no book: delete refused by a trigger", None, R, Fault::DeleteRefused, Rep,
+     "Отмена Удаления. В базе имеются ссылки на удаляемую запись."},
     {"person book: required", PersonBook, Q, Fault::NotNull, Rep,
      "1.Необходимо заполнить ОБЯЗАТЕЛЬНЫЕ ПОЛЯ. (выделены жирным шрифтом)."},
     {"person book: procedure exception", PersonBook, Q, Fault::ProcException, Rep, "$T"},
@@ -271,11 +290,13 @@ TEST_F(ErrorTranslation, EachRuleOnARealError) {
         wizard.form4a = c.open & WizardForm4a;
         wizard.quarter = c.open & WizardQuarter;
         FakeJournal journal;
-        QWidget personBook, orgBook;
+        QWidget personBook, orgBook, insurerBook;
         if (c.open & PersonBook)
             OpenWindows::add(OpenWindowKind::Relatives, &personBook);
         if (c.open & OrgBook)
             OpenWindows::add(OpenWindowKind::MedOrgBook, &orgBook);
+        if (c.open & InsurerBook)
+            OpenWindows::add(OpenWindowKind::InsurerBook, &insurerBook);
         if (c.open & (WizardForm4a | WizardQuarter | WizardNoPage))
             OpenWindows::add(OpenWindowKind::NewRecordWizard, &wizard);
         if (c.open & Journal)

@@ -42,7 +42,7 @@ const QStringList kFixture = {
                    "rate_inc integer) as begin if (okved = '01.11') then begin isreal = 1; isokokved = 1; "
                    "sumfot = 1000.50; sumfotinv = 20; sumnc = 3; sumc1 = 4; sumc2 = 5; sumc3 = 6; sumi1 = 7; "
                    "sumi2 = 8; sumi3 = 9; rate_mis = 0.2; rate_dec = 40; rate_inc = null; end suspend; end"),
-    QStringLiteral("insert into bd_period (id, year_num, quart_num) values (100, 2024, 1)"),
+    QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (id, year_num, quart_num) values (100, 2024, 1)"),
     QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s2r26, s2r27, s2r29, s2r30, t7r27c1, "
                    "t7r29c1, t7r30c1, t7r31c1) values (1, 100, 1, 10, 20, 30, 40, 1, 2, 3, 4)"),
 };

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,10 +37,6 @@ QStringList items(const QComboBox *box) {
 // Insurers, periods, persons, a medical organisation and kinds of benefit, each with a row that
 // a list must leave out.
 const QStringList kRegister = {
-    QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
-                   "(3, 'VLT', 'Добровольно застрахованный', 'ISR')"),
-    QStringLiteral("insert into kl_type_employe (id, code, name, code_type_object) values "
-                   "(2, 'WRK', 'Работник', 'ISR')"),
     QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (1, 'Бета', '0202')"),
     QStringLiteral("insert into bd_insureds_org (id, name, reg_num, date_expiry) values (2, 'Альфа', '0101', "
                    "'2049-01-01')"),
@@ -47,7 +45,7 @@ const QStringList kRegister = {
                    "'2001-01-01')"),
     QStringLiteral("insert into bd_insureds_org (id, name, reg_num, date_expiry) values (5, 'Сегодня', '0505', "
                    "current_date)"),
-    QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 2)"),
+    QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 2)"),
     QStringLiteral("insert into bd_period (year_num, quart_num) values (2023, 1)"),
     QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 4)"),
     QStringLiteral("insert into bd_period (year_num, quart_num) values (2022, 3)"),
@@ -94,8 +92,12 @@ TEST_F(LookupDataSets, EveryListOpensOnTheEmptyDatabaseWithTheColumnsItsReadersU
     EXPECT_NE(dm.dsViewAid.findField(QStringLiteral("CODE")), nullptr);
     EXPECT_NE(dm.dsTypeEmpl.findField(QStringLiteral("CODE")), nullptr);
     EXPECT_TRUE(dm.dsInsLup.isEmpty());
-    EXPECT_TRUE(dm.dsYearLup.isEmpty());
-    EXPECT_TRUE(dm.dsEmploye4a.isEmpty()); // the type "VLT" is not there yet
+    // The years of the periods a new database holds: 2011 to the next year.
+    const QStringList years = column(dm.dsYearLup, "YEAR_NUM");
+    ASSERT_FALSE(years.isEmpty());
+    EXPECT_EQ(years.front(), QStringLiteral("2011"));
+    EXPECT_EQ(years.back(), QString::number(QDate::currentDate().year() + 1));
+    EXPECT_TRUE(dm.dsEmploye4a.isEmpty()); // no person has the type "VLT" yet
     EXPECT_TRUE(messages.shown().empty());
 }
 
@@ -142,13 +144,14 @@ TEST_F(LookupDataSets, EachListShowsItsRowsOfTheRegister) {
     // Every person type, of every kind of person, by name.
     dm.dsTypeEmpl.Open();
     EXPECT_EQ(column(dm.dsTypeEmpl, "NAME"),
-              (QStringList{"Врач", "Добровольно застрахованный", "Иждивенец", "Пользователь программы",
+              (QStringList{"Врач", "Добровольно застрахованное лицо", "Иждивенец", "Пользователь программы",
                            "Председатель ВК", "Работник", "Родственник", "Уполномоченное лицо",
                            "Фельдшер, зубной врач"}));
     EXPECT_TRUE(messages.shown().empty());
 }
 
 TEST_F(LookupDataSets, ListsReadWhatOtherTransactionsCommitted) {
+    db.run({QStringLiteral("delete from bd_period")});
     dm.dsYearLup.Open();
     EXPECT_TRUE(dm.dsYearLup.isEmpty());
     dm.qrWrite.setSql(QStringLiteral("insert into bd_period (year_num, quart_num) values (2031, 1)"));

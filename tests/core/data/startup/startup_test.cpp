@@ -186,7 +186,7 @@ TEST_F(Startup, LocalisationFileTurnsTheStandardDialogsRussian) {
 // DeleteDSDone is False while the delete runs and True only after its statement ran.
 TEST_F(Startup, DeleteDSTellsWhetherTheRowsWent) {
     db.run({// Rows of the schema's BD_INVALID under two reports.
-            QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (1, 2016, 1)"),
+            QStringLiteral("delete from bd_period"), QStringLiteral("insert into BD_PERIOD (ID, YEAR_NUM, QUART_NUM) values (1, 2016, 1)"),
             QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) values (10, 1, 1)"),
             QStringLiteral("insert into BD_F4 (ID, ID_PERIOD, ID_INSUREDS_NEW) values (11, 1, 2)"),
             QStringLiteral("insert into BD_INVALID (ID, ID_F4) values (1, 10)"),

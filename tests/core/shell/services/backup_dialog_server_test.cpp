@@ -24,7 +24,7 @@ TEST(BackupDialogServer, BackupThenRestoreThroughTheLoopbackServer) {
     VELGOR_REQUIRE_SERVER();
     Testing::TestDatabase db(Testing::TestDatabase::Mode::Server);
     ASSERT_TRUE(db.isValid());
-    db.run({QStringLiteral("insert into bd_period (year_num, quart_num) values (2025, 4)")});
+    db.run({QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (year_num, quart_num) values (2025, 4)")});
     ASSERT_TRUE(QDir(db.folder()).mkpath(QStringLiteral("BACKUP")));
     QFile::setPermissions(db.folder() + QStringLiteral("/BACKUP"), QFileDevice::Permissions(0x7777));
     Core::RestoreDbSetup setup;

@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(db.isValid());
         ASSERT_TRUE(QDir(db.folder()).mkpath(QStringLiteral("BACKUP")));
-        db.run({QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 1)"),
+        db.run({QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 1)"),
                 QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 2)")});
         setup.appPath = db.folder();
         setup.mainDatabase = db.path();

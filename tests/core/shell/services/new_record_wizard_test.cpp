@@ -56,7 +56,7 @@ const QStringList kRows = {
                    "type_object_ins) values (10, 1, 1, 'инженер', 1, 5)"),
     QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, jobtitle, type_object, "
                    "type_object_ins) values (11, 2, 2, 'бухгалтер', 1, 5)"),
-    QStringLiteral("insert into bd_period (year_num, quart_num) values (2023, 1)"),
+    QStringLiteral("delete from bd_period"), QStringLiteral("insert into bd_period (year_num, quart_num) values (2023, 1)"),
     QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 2)"),
     QStringLiteral("insert into bd_period (year_num, quart_num) values (2024, 4)"),
 };
@@ -186,15 +186,20 @@ TEST_F(NewRecordWizard, PreselectedYearAndQuarterAndRefusals) {
     }
     EXPECT_EQ(committed(QStringLiteral("bd_f4")), 0);
 
-    // A missing period is refused by the database, and the user sees why.
+    // A year whose quarter has no period yet: the wizard makes the period, then the report.
     TfrmNewRecord w(TfrmNewRecord::Page::F4, data);
     w.today = [] { return QDate(2023, 8, 1); };
     w.show();
-    EXPECT_EQ(run(w, {Yes}), TfrmNewRecord::mrCancel);
-    EXPECT_TRUE(messages.texts().last().startsWith(QStringLiteral("Ошибка при создании нового отчета. \n\r[")));
-    EXPECT_EQ(committed(QStringLiteral("bd_f4")), 0);
+    EXPECT_EQ(run(w, {Yes}), TfrmNewRecord::mrYes);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Подтверждаете создание нового отчета формы 4-КРВ для \n\r"
+                                                      "Страхователя [Альфа [0101]]\n\rза [3] квартал [2023] года?"));
+    EXPECT_EQ(committed(QStringLiteral("bd_period where year_num = 2023 and quart_num = 3")), 1);
+    EXPECT_EQ(committed(QStringLiteral("bd_f4 f join bd_period p on p.id = f.id_period where p.year_num = 2023 "
+                                       "and p.quart_num = 3")),
+              1);
 
-    db.run({QStringLiteral("delete from bd_insureds_org")});
+    tr.commitRetaining(); // the report row the wizard posted
+    db.run({QStringLiteral("delete from bd_f4"), QStringLiteral("delete from bd_insureds_org")});
     TfrmNewRecord empty(TfrmNewRecord::Page::F4, data);
     empty.show();
     EXPECT_EQ(messages.texts().last(), QStringLiteral("В базе отсутствуют данные о страхователях."));

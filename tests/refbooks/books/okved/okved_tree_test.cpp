@@ -72,7 +72,8 @@ TEST_F(OkvedTree, EveryRowOfTheEditionHangsUnderItsParent) {
 }
 
 TEST_F(OkvedTree, ExpiredRowsAndOrphansAreShownToo) {
-    db.run({QStringLiteral("insert into KL_OKVED (ID, ID_PARENT, CODE, NAME, DATE_EXPIRY, FLAG) "
+    db.run({QStringLiteral("delete from KL_OKVED"),
+            QStringLiteral("insert into KL_OKVED (ID, ID_PARENT, CODE, NAME, DATE_EXPIRY, FLAG) "
                            "values (1, 0, '01', 'Сельское хозяйство', '2016-12-31', 1)"),
             QStringLiteral("insert into KL_OKVED (ID, ID_PARENT, CODE, NAME) values (2, 1, '01.1', 'Растениеводство')"),
             QStringLiteral("insert into KL_OKVED (ID, ID_PARENT, CODE, NAME) values (3, 99, '02', 'Без родителя')")});

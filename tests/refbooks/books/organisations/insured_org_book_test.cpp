@@ -152,7 +152,8 @@ TEST_F(InsuredOrg, OkvedRowsShowCodeAndName) {
     for (const Case &c : cases)
         EXPECT_EQ(TfrRefInsuredOrg::okvedDisplayText(c.code, c.name), c.shown) << c.code.toStdString();
 
-    db.run({QStringLiteral("insert into KL_OKVED (ID, CODE, NAME) values (1, '74.84', 'Торговля автомобилями')"),
+    db.run({QStringLiteral("delete from KL_OKVED"),
+            QStringLiteral("insert into KL_OKVED (ID, CODE, NAME) values (1, '74.84', 'Торговля автомобилями')"),
             QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME, OKVED, OKVED1) values (1, 'А', '74.84 ', '01.11.1')")});
     TfrRefInsuredOrg book(nullptr, false);
     book.dsRefer.Edit(); // names are looked up in both editions, the second first

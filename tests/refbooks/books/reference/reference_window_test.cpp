@@ -23,7 +23,7 @@ class ReferenceWindow : public Testing::BookTest {
 protected:
     void SetUp() override {
         BookTest::SetUp();
-        db.run({QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 1)"),
+        db.run({QStringLiteral("delete from bd_period"), QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 1)"),
                 QStringLiteral("insert into BD_PERIOD (YEAR_NUM, QUART_NUM) values (2016, 2)")});
     }
     int periods() { return scalar(QStringLiteral("select count(*) from BD_PERIOD")).toInt(); }
