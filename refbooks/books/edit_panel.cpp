@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace Refbooks::Books {
 
 using Platform::Db::ColumnInfo;
@@ -81,6 +83,13 @@ EditPanel::Row &EditPanel::addRow(const QString &fieldName, const QString &capti
         QFont f = r->label->font();
         f.setBold(true);
         r->label->setFont(f);
+    }
+    // A long caption wraps onto lines of a fixed width in place of pushing every editor of the
+    // panel right; a short one keeps its one line.
+    const int widest = std::max(240, r->label->fontMetrics().averageCharWidth() * 36);
+    if (r->label->sizeHint().width() > widest) {
+        r->label->setWordWrap(true);
+        r->label->setFixedWidth(widest);
     }
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
