@@ -139,6 +139,9 @@ EditPanel::Row &EditPanel::addLookupRow(const QString &fieldName, const QString 
     Row &r = addRow(fieldName, caption, bold, Kind::Lookup);
     r.combo = new QComboBox(this);
     r.combo->setObjectName(fieldName);
+    // A long list item does not widen the panel beyond its window; the open list shows it whole.
+    r.combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    r.combo->setMinimumContentsLength(20);
     r.lookup = lookup;
     Row *raw = &r;
     connect(r.combo, &QComboBox::activated, this,
