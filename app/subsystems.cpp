@@ -30,6 +30,7 @@
 #include <platform/ui/query_services.h>
 #include <report4/common/report_data_sets.h>
 #include <report4/edition2017/editor_window_2017.h>
+#include <report4/editor/edition_editor.h>
 #include <report4/form4a/form4a_data_sets.h>
 #include <report4/form4a/form4a_editor_window.h>
 #include <report4/list/report_list_window.h>
@@ -290,13 +291,13 @@ void connectMainWindow(Core::TfrmMainVelgor &window) {
         if (previous->data() != now) {
             if (auto *book = qobject_cast<T_Reference *>(previous->data()))
                 book->FormDeactivate();
-            else if (auto *editor = qobject_cast<Report4::Edition2017::TfrEditF4_2017 *>(previous->data()))
+            else if (auto *editor = qobject_cast<Report4::Editor::TEditionEditor *>(previous->data()))
                 editor->FormDeactivate();
         }
         *previous = now;
         if (auto *book = qobject_cast<T_Reference *>(now))
             book->FormActivate();
-        else if (auto *editor = qobject_cast<Report4::Edition2017::TfrEditF4_2017 *>(now))
+        else if (auto *editor = qobject_cast<Report4::Editor::TEditionEditor *>(now))
             editor->FormActivate();
         else if (auto *tree = qobject_cast<TfrmRefOKVED *>(now))
             tree->FormActivate();

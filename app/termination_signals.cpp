@@ -1,5 +1,7 @@
 #include "termination_signals.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -35,14 +37,19 @@ void blockTerminationSignals() {
 void installTerminationSignals(std::function<void()> onSignal) {
     callback() = std::move(onSignal);
     static int fd = -1;
-    if (fd >= 0)
+    // The notifier belongs to the application object and ends with it; a later application gets
+    // a new one on the same descriptor.
+    static QPointer<QSocketNotifier> notifier;
+    if (fd < 0) {
+        blockTerminationSignals();
+        const sigset_t set = terminationSet();
+        fd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (fd < 0)
+            return;
+    }
+    if (notifier)
         return;
-    blockTerminationSignals();
-    const sigset_t set = terminationSet();
-    fd = ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (fd < 0)
-        return;
-    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         signalfd_siginfo info;
         bool raised = false;

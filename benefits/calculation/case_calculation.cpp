@@ -45,7 +45,8 @@ Currency money(const QVariant &v) {
     return Currency::fromDecimal(Platform::Text::VariantToDecimal(v));
 }
 
-QVariant moneyValue(Currency c) { return c.toDecimal().toDouble(); }
+// The exact value: a NUMERIC column takes the amount to the last kopeck, never through a double.
+QVariant moneyValue(Currency c) { return Platform::Text::ExactVariant(c); }
 
 void processEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 

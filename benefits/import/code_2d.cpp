@@ -183,7 +183,12 @@ QStringList code2DLines(const QString &record) {
     // The last field counts only with a "!" after it.
     const QString trimmed = Platform::Text::DelphiTrim(record) + kFieldSeparator;
     for (size_t p = 0; p < layout.size(); ++p) {
-        if (const auto line = temp1CaseLine(QString(layout[p].name), field(trimmed, int(p) + 6)))
+        const QString name(layout[p].name);
+        const QString value = field(trimmed, int(p) + 6);
+        // A scanned certificate always carries its number; nothing is stored from a code whose
+        // values the database could not take.
+        CheckTemp1Value(name, value, true);
+        if (const auto line = temp1CaseLine(name, value))
             lines << *line;
     }
     RepairUtf8Lines(lines);

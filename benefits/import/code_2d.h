@@ -29,7 +29,8 @@ QString code2DBenefitType(const QString &record);
 // The transfer lines of one record (fields separated by "!", without "~"): BATCH_NO "007",
 // DOC_TYPE with the benefit type, then one case line for each position of the record's layout
 // that has an entry in the line map, its value the field of the trimmed record (empty past its
-// end), repaired by RepairUtf8Lines.
+// end), repaired by RepairUtf8Lines. A value of the wrong form (CheckTemp1Value; the certificate
+// number is required) is refused with Platform::Text::OutsideTextError.
 QStringList code2DLines(const QString &record);
 
 } // namespace Benefits::Import

@@ -5,6 +5,7 @@
 #include "transfer_lines.h"
 
 #include <platform/db/statement.h>
+#include <platform/text/outside_text.h>
 #include <platform/xml/reader.h>
 
 #include <QFile>
@@ -61,6 +62,15 @@ void CheckRequiredElement(const QString &name, const QString &value) {
             throw RegisterImportError(r.message.toString() + u'\r');
 }
 
+void CheckCaseElement(const QString &name, const QString &value) {
+    CheckRequiredElement(name, value);
+    try {
+        CheckTemp1Value(name, value);
+    } catch (const Platform::Text::OutsideTextError &e) {
+        throw RegisterImportError(e.message() + u'\r');
+    }
+}
+
 QString PassportNumber(const QString &value) {
     QString v = value;
     bool wrong = false;
@@ -106,7 +116,7 @@ QStringList RegisterImportLines(const XmlNode &root) {
                 continue;
             }
             QString value = element->text;
-            CheckRequiredElement(name, value);
+            CheckCaseElement(name, value);
             if (name == u"DOC_TYPE")
                 lastBenefitType = value;
             else if (name == u"ID_TYPE")

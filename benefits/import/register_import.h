@@ -31,6 +31,11 @@ private:
 // EMPLOYER, EMPL_REG_NO) is empty.
 void CheckRequiredElement(const QString &name, const QString &value);
 
+// CheckRequiredElement, then the value's own form (CheckTemp1Value): a date, number, certificate
+// number, OGRN or sex that the database could not take is refused with RegisterImportError
+// naming the element and the value, before anything is stored.
+void CheckCaseElement(const QString &name, const QString &value);
+
 // The passport number rule for ID_NO of a case whose ID_TYPE holds "21": a value longer than 12
 // characters loses its blanks and is rebuilt as "NN NN NNNNNN"; a value shorter than 12 then, or
 // one of more than ten characters without its blanks (which the form would cut), is refused with

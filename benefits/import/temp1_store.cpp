@@ -28,12 +28,61 @@ Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStr
         if (!savepoint.isActive())
             return outcome;
 
+        // The main transaction is only ever committed retaining, so the lines an import removes
+        // stay in TEMP1 as old versions for the whole session. Every reading therefore starts at
+        // a line number: the lines of the store's last run (and anything written after them) are
+        // removed by their numbers, and PR_INSERT_TEMP1 reads from the first line of this run on.
+        // The first run of a session clears the whole table.
         outcome.step = Temp1Step::ClearFailed;
+        QVariant previousFirst;
+        QVariant first;
         {
-            Platform::Db::Statement clear(transaction, QStringLiteral("delete from temp1"), StatementKind::ReadQuery);
+            Platform::Db::Statement lines(transaction,
+                                          QStringLiteral("select rdb$get_context('USER_SESSION', 'TEMP1_FIRST_LINE'), "
+                                                         "gen_id(gen_temp1_line_no, 0) + 1 from rdb$database"),
+                                          StatementKind::ReadQuery);
+            if (!lines.execute())
+                return outcome;
+            previousFirst = lines.value(0);
+            first = lines.value(1);
+            lines.close();
+        }
+        {
+            const bool bounded = previousFirst.isValid() && !previousFirst.isNull();
+            Platform::Db::Statement clear(transaction,
+                                          bounded ? QStringLiteral("delete from temp1 where line_no >= ?")
+                                                  : QStringLiteral("delete from temp1"),
+                                          StatementKind::ReadQuery);
+            if (bounded)
+                clear.setParamAt(0, previousFirst.toLongLong());
             if (!clear.execute())
                 return outcome;
         }
+        // The session's mark is put back when the run fails, so that the lines its rollback
+        // brings back are removed by the next run.
+        struct Mark {
+            Platform::Db::Statement statement;
+            QVariant previous;
+            bool keep = false;
+            void set(const QVariant &line) {
+                try {
+                    statement.setParamAt(0, line.isNull() ? QVariant() : QVariant(line.toString()));
+                    if (statement.execute())
+                        statement.close();
+                } catch (const std::exception &) {
+                    // a mark left as it was only makes the next run remove more lines
+                }
+            }
+            ~Mark() {
+                if (!keep)
+                    set(previous);
+            }
+        } mark{Platform::Db::Statement(transaction,
+                                       QStringLiteral("select rdb$set_context('USER_SESSION', 'TEMP1_FIRST_LINE', ?) "
+                                                      "from rdb$database"),
+                                       StatementKind::ReadQuery),
+               previousFirst.isNull() ? QVariant() : previousFirst};
+        mark.set(first);
 
         outcome.step = Temp1Step::StoreFailed;
         {
@@ -76,6 +125,7 @@ Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStr
         }
         outcome.step = Temp1Step::Done;
         outcome.result = result;
+        mark.keep = true;
     } catch (const std::exception &e) {
         // The savepoint's guard has undone the work already.
         noteError(outcome, e);

@@ -2,8 +2,10 @@
 
 #include <platform/text/codepage.h>
 #include <platform/text/delphi_text.h>
+#include <platform/text/outside_text.h>
 #include <refbooks/insured/person_import.h>
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <array>
@@ -275,6 +277,59 @@ QString temp1CaseLine(const Temp1MapEntry &entry, const QString &value, const QS
     return Refbooks::Insured::joinImportFields({QString(entry.name), shown, QString(entry.targetTable),
                                                 QString(entry.lookupTable), temp1TargetColumn(entry, lastBenefitType),
                                                 QString(entry.lookupColumn), QString(QChar::fromLatin1(entry.kind))});
+}
+
+namespace {
+
+bool isDateName(QStringView name) {
+    // OTHER_CHILD_FLAG_DT and the like are flags about a date, not dates.
+    if (name.contains(u"FLAG"))
+        return false;
+    static const QRegularExpression date(QStringLiteral("(^|_)(DT[0-9]?|DATE)(_|$)|^BIRTHDAY$|^DATE[0-9]$"));
+    return date.match(name.toString()).hasMatch();
+}
+
+bool isCertificateName(QStringView name) {
+    return name == u"LN_CODE" || name == u"PREV_LN_CODE" || name == u"NEXT_LN_CODE" || name == u"PARENT_CODE";
+}
+
+} // namespace
+
+void CheckTemp1Value(QStringView name, const QString &value, bool certificateRequired) {
+    namespace T = Platform::Text;
+    const QString where = QStringLiteral("элемент ") + name.toString();
+    if (isCertificateName(name)) {
+        T::ReadOutsideCode(value, where, {12}, !(certificateRequired && name == u"LN_CODE"));
+        return;
+    }
+    if (name.endsWith(u"OGRN")) {
+        T::ReadOutsideCode(value, where, {13, 15});
+        return;
+    }
+    if (name == u"GENDER") {
+        const QString t = T::OutsideTrim(value).toUpper();
+        static const QStringList known{QStringLiteral("М"), QStringLiteral("Ж"), QStringLiteral("M"),
+                                       QStringLiteral("F"), QStringLiteral("0"), QStringLiteral("1")};
+        if (!t.isEmpty() && !known.contains(t))
+            throw T::OutsideTextError(
+                QStringLiteral("Неверное значение \"%1\" (%2): ожидается пол М или Ж (0 или 1).").arg(T::OutsideTrim(value), where));
+        return;
+    }
+    const Temp1MapEntry *entry = findTemp1Entry(name);
+    const char kind = entry ? entry->kind : 0;
+    if (kind == 'D' || isDateName(name)) {
+        T::ReadOutsideDate(value, where);
+        return;
+    }
+    if (kind == 'I') {
+        T::ReadOutsideInteger(value, where);
+        return;
+    }
+    if (kind == 'N') {
+        T::AmountLimits limits;
+        limits.integerDigits = 16; // the NUMERIC(18,2) of the case's amounts
+        T::CheckOutsideAmount(value, where, limits);
+    }
 }
 
 QString temp1HeaderLine(const QString &rootName, const std::array<QString, 6> &attributes) {

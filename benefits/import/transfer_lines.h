@@ -44,6 +44,14 @@ std::optional<QString> temp1CaseLine(QStringView name, const QString &value,
 // import names its own elements): the entry's name, the value and the entry's fields.
 QString temp1CaseLine(const Temp1MapEntry &entry, const QString &value, const QString &lastBenefitType = QString());
 
+// Checks the value of an element before it becomes a case line, by what the element holds: a
+// date (the element names of dates, and kind 'D'), an integer (kind 'I'), an amount (kind 'N'), a
+// certificate number (12 digits), an OGRN (13 or 15 digits) or a sex (М, Ж, M, F, 0 or 1). An
+// empty value passes, except the certificate number when `certificateRequired`. A value that
+// PR_INSERT_TEMP1 could not take, or would store as null, is refused with
+// Platform::Text::OutsideTextError, whose message names the element and the value.
+void CheckTemp1Value(QStringView name, const QString &value, bool certificateRequired = false);
+
 // The root's attributes the header line carries, in their order.
 inline const std::array<QLatin1String, 6> Temp1HeaderAttributes{
     QLatin1String("email"),    QLatin1String("phone"),   QLatin1String("author"),

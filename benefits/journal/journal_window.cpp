@@ -546,23 +546,23 @@ void TfrmHL::actDelExecute() {
     } hide{CalcRecordsProgressBar};
     if (!savepoint.execute())
         return;
-    bool done = false;
+    // Every case goes or none does: a statement that fails undoes the cases deleted before it.
+    bool done = true;
     try {
-        for (int i = 0; i < ids.size(); ++i) {
+        for (int i = 0; i < ids.size() && done; ++i) {
             CalcRecordsProgressBar->setValue(int(100.0 * (i + 1) / ids.size()));
             serv.setParam(QStringLiteral("ID"), ids[i]);
             cases.setParam(QStringLiteral("ID"), ids[i]);
-            if (!serv.execute() || !cases.execute())
-                break;
+            done = serv.execute() && cases.execute();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        done = true;
     } catch (...) {
         undo.execute();
         throw;
     }
     if (!done) {
         undo.execute();
+        release.execute();
         return;
     }
     release.execute();

@@ -25,22 +25,38 @@ QVariant plain(const Platform::Db::ColumnInfo &column, const QVariant &v) {
 }
 } // namespace
 
+DbRegisterStore::DbRegisterStore(Platform::Db::Transaction &transaction) : m_tr(transaction) {}
+
+DbRegisterStore::~DbRegisterStore() = default;
+
+Platform::Db::Statement &DbRegisterStore::statement(const QString &sql) {
+    std::unique_ptr<Platform::Db::Statement> &st = m_statements[sql];
+    if (!st)
+        st = std::make_unique<Platform::Db::Statement>(m_tr, sql);
+    return *st;
+}
+
+// Every column reaches the writer under its name in capitals, whatever the statement spells.
 QList<QVariantMap> DbRegisterStore::rows(const QString &sql, const QList<std::pair<QString, QVariant>> &params) {
     if (!m_tr.isActive())
         m_tr.start();
-    Platform::Db::Statement st(m_tr, sql);
+    Platform::Db::Statement &st = statement(sql);
     for (const auto &[name, value] : params)
         st.setParam(name, value);
     if (!st.execute())
         throw std::runtime_error("statement failed");
     QList<QVariantMap> out;
+    QStringList names;
+    for (int i = 0; i < st.columnCount(); ++i)
+        names << st.column(i).name.toUpper();
     while (!st.eof()) {
         QVariantMap row;
         for (int i = 0; i < st.columnCount(); ++i)
-            row.insert(st.column(i).name, plain(st.column(i), st.value(i)));
+            row.insert(names.at(i), plain(st.column(i), st.value(i)));
         out.append(row);
         st.next();
     }
+    st.close();
     return out;
 }
 
@@ -53,6 +69,38 @@ void DbRegisterStore::run(const QString &sql) {
 
 QList<QVariantMap> DbRegisterStore::exportRows(const QString &ids, const QString &sep) {
     return rows(QStringLiteral("select pr.* from pr_export_multi_hl_to_xml(:str_id, :sep) pr"),
+                {{QStringLiteral("str_id"), ids}, {QStringLiteral("sep"), sep}});
+}
+
+void DbRegisterStore::eachExportRow(const QString &ids, const QString &sep,
+                                    const std::function<void(const QVariantMap &)> &row) {
+    if (!m_tr.isActive())
+        m_tr.start();
+    Platform::Db::Statement &st = statement(QStringLiteral("select pr.* from pr_export_multi_hl_to_xml(:str_id, :sep) pr"));
+    st.setParam(QStringLiteral("str_id"), ids);
+    st.setParam(QStringLiteral("sep"), sep);
+    if (!st.execute())
+        throw std::runtime_error("statement failed");
+    QStringList names;
+    for (int i = 0; i < st.columnCount(); ++i)
+        names << st.column(i).name.toUpper();
+    QVariantMap one;
+    while (!st.eof()) {
+        one.clear();
+        for (int i = 0; i < st.columnCount(); ++i)
+            one.insert(names.at(i), plain(st.column(i), st.value(i)));
+        row(one);
+        st.next();
+    }
+    st.close();
+}
+
+// The export procedure's rows are the listed cases that exist, in the order of the list; their
+// LN_CODE and SURNAME are the case's number and the person's surname as it cuts them.
+QList<QVariantMap> DbRegisterStore::exportKeys(const QString &ids, const QString &sep) {
+    return rows(QStringLiteral("select h.id, substring(h.number from 1 for 12) ln_code, "
+                               "substring(e.surname from 1 for 64) surname from pr_split_ids(:str_id, :sep) l "
+                               "join bd_hl h on h.id = l.id left join bd_employes_insur e on e.id = h.id_employes_new"),
                 {{QStringLiteral("str_id"), ids}, {QStringLiteral("sep"), sep}});
 }
 
@@ -69,14 +117,32 @@ QList<QVariantMap> DbRegisterStore::downtimePeriods(int idHL) {
                 {{QStringLiteral("id_hl"), idHL}});
 }
 
+// A failing status or batch call counts as a status not held, as the main data module's routines
+// answer it.
 bool DbRegisterStore::fltrStatus(int idHL, const QString &status, int mode) {
-    return Core::GetFltrStatusHL(m_tr, idHL, status, mode);
+    QList<QVariantMap> r;
+    try {
+        r = rows(QStringLiteral("select result from GET_FLTR_STATUS_HL(:ID_HL, :CODE, :MODE)"),
+                 {{QStringLiteral("ID_HL"), idHL}, {QStringLiteral("CODE"), status}, {QStringLiteral("MODE"), mode}});
+    } catch (const std::exception &) {
+        return false;
+    }
+    return !r.isEmpty() && !r.first().value(QStringLiteral("RESULT")).isNull() &&
+           r.first().value(QStringLiteral("RESULT")).toInt() == 1;
 }
 
-void DbRegisterStore::setBatchNo(const QString &batchNo, int idHL) { Core::SetBatchNoToHL(m_tr, batchNo, idHL); }
+void DbRegisterStore::setBatchNo(const QString &batchNo, int idHL) {
+    try {
+        rows(QStringLiteral("select result from set_batchno_to_hl(:ID_HL, :BATCHNO)"),
+             {{QStringLiteral("ID_HL"), idHL}, {QStringLiteral("BATCHNO"), batchNo}});
+    } catch (const std::exception &) {
+    }
+}
 
 void DbRegisterStore::checkRecord(int idHL, int &res, QStringList &errors) {
-    Benefits::CheckHLRecord(m_tr, idHL, res, errors);
+    if (!m_check)
+        m_check = std::make_unique<CheckStatements>(m_tr);
+    Benefits::CheckHLRecord(*m_check, idHL, res, errors);
 }
 
 bool DbRegisterStore::isCalculated(int idHL) {

@@ -2,20 +2,33 @@
 
 #include "register_writer.h"
 
+#include <map>
+#include <memory>
+
 namespace Platform::Db {
+class Statement;
 class Transaction;
+}
+
+namespace Benefits {
+class CheckStatements;
 }
 
 namespace Benefits::Register {
 
 // The register writer's database: the export procedure, the period lists read with statements of
 // its own (so the data sets an open editor shows stay as they are), the status and batch routines
-// of the main data module, all in one transaction. An export runs under a savepoint.
+// of the main data module, all in one transaction. An export runs under a savepoint. Each
+// statement is prepared once for the store's life and run again for every case.
 class DbRegisterStore : public RegisterStore {
 public:
-    explicit DbRegisterStore(Platform::Db::Transaction &transaction) : m_tr(transaction) {}
+    explicit DbRegisterStore(Platform::Db::Transaction &transaction);
+    ~DbRegisterStore() override;
 
     QList<QVariantMap> exportRows(const QString &ids, const QString &sep) override;
+    void eachExportRow(const QString &ids, const QString &sep,
+                       const std::function<void(const QVariantMap &)> &row) override;
+    QList<QVariantMap> exportKeys(const QString &ids, const QString &sep) override;
     QList<QVariantMap> excludedPeriods(int idHL) override;
     QList<QVariantMap> downtimePeriods(int idHL) override;
     bool fltrStatus(int idHL, const QString &status, int mode) override;
@@ -31,8 +44,11 @@ public:
 private:
     QList<QVariantMap> rows(const QString &sql, const QList<std::pair<QString, QVariant>> &params);
     void run(const QString &sql);
+    Platform::Db::Statement &statement(const QString &sql);
     Platform::Db::Transaction &m_tr;
     bool m_savepoint = false;
+    std::map<QString, std::unique_ptr<Platform::Db::Statement>> m_statements;
+    std::unique_ptr<CheckStatements> m_check;
 };
 
 } // namespace Benefits::Register

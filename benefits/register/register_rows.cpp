@@ -162,7 +162,7 @@ ElementRule derived(const char *name, Derivation derive, Format format, Conditio
 }
 
 const std::vector<ElementRule> kExcludedPeriod{
-    derived("TYPE_EXCL", V(c.value("code_vid_excl")), Format::Text, nullptr,
+    derived("TYPE_EXCL", V(c.value("CODE_VID_EXCL")), Format::Text, nullptr,
             C(c.has("START_DATE") && c.has("END_DATE")),
             "Сведения об исключаемом периоде оплаты пособия по временной нетрудоспособности"),
     el("START_DATE_EXCL", Format::Date, nullptr, C(c.has("END_DATE") && c.has("ID_VID_EXCL")),

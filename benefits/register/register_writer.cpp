@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <memory>
 #include <stdexcept>
@@ -42,6 +44,23 @@ QString formatNumber(double value, const QString &format) {
 QString delphiToQtDate(QString format) { return format.replace(QStringLiteral("mm"), QStringLiteral("MM")); }
 
 } // namespace
+
+void RegisterStore::eachExportRow(const QString &ids, const QString &sep,
+                                  const std::function<void(const QVariantMap &)> &row) {
+    for (const QVariantMap &r : exportRows(ids, sep))
+        row(r);
+}
+
+QList<QVariantMap> RegisterStore::exportKeys(const QString &ids, const QString &sep) {
+    QList<QVariantMap> keys;
+    eachExportRow(ids, sep, [&keys](const QVariantMap &r) {
+        QVariantMap k;
+        for (const char *name : {"ID", "LN_CODE", "SURNAME"})
+            k.insert(QLatin1String(name), r.value(QLatin1String(name)));
+        keys.append(k);
+    });
+    return keys;
+}
 
 QVariant RuleValue(const ElementRule &rule, const RowContext &c) {
     if (rule.derive)
@@ -235,6 +254,42 @@ void TXMLHL2011::WriteRowset172(const QString &fileName, const QString &batchNam
     WriteRowset(*ProfileOf(code), *RowsOf(code, m_env.shortRegister), fileName, batchName, count, errors);
 }
 
+namespace {
+
+// What the passes before the writing need of an export row.
+struct RowKey {
+    int id;
+    QString lnCode, surname;
+};
+
+// The register file written row by row into a temporary file beside its name, which becomes the
+// file only when the register is complete; otherwise it goes.
+class StreamedFile {
+public:
+    explicit StreamedFile(const QString &path) : m_file(path) { m_open = m_file.open(QIODevice::WriteOnly); }
+    void write(const QByteArray &bytes) {
+        if (m_open && m_file.write(bytes) != bytes.size())
+            m_failed = true;
+    }
+    void commit() {
+        if (!m_open)
+            throw Platform::Xml::XmlWriteError(QStringLiteral("Не удалось создать файл %1: %2")
+                                                   .arg(QFileInfo(m_file.fileName()).absoluteFilePath(),
+                                                        m_file.errorString()));
+        if (m_failed || !m_file.commit())
+            throw Platform::Xml::XmlWriteError(QStringLiteral("Не удалось записать файл %1: %2")
+                                                   .arg(QFileInfo(m_file.fileName()).absoluteFilePath(),
+                                                        m_file.errorString()));
+    }
+
+private:
+    QSaveFile m_file;
+    bool m_open = false;
+    bool m_failed = false;
+};
+
+} // namespace
+
 void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<ElementRule> &rows,
                              const QString &fileName, const QString &batchName, int &count, QString &errors) {
     m_profile = &profile;
@@ -242,10 +297,14 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
     QString ids;
     for (int id : (profile.honoursShort && m_env.shortRegister) ? m_env.shortIds : m_env.selectedIds)
         ids += QString::number(id) + u'~';
+    const QString sep = QStringLiteral("~");
 
-    QList<QVariantMap> records;
+    // The first pass keeps of each row only its key and names; the writing pass reads the rows
+    // again one at a time.
+    QList<RowKey> keys;
     try {
-        records = m_env.store->exportRows(ids, QStringLiteral("~"));
+        for (const QVariantMap &r : m_env.store->exportKeys(ids, sep))
+            keys.append({r.value(QStringLiteral("ID")).toInt(), fieldText(r, "LN_CODE"), fieldText(r, "SURNAME")});
     } catch (const std::exception &e) {
         if (m_env.message)
             m_env.message(QStringLiteral("Ошибка :") + QString::fromUtf8(e.what()) + QStringLiteral("\r\n") +
@@ -261,11 +320,10 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
         }
     } reset{m_env.exportVersion};
 
-    const auto idOf = [](const QVariantMap &r) { return r.value(QStringLiteral("ID")).toInt(); };
-    count = int(records.size());
+    count = int(keys.size());
     bool allDraft = true;
-    for (const QVariantMap &r : records) {
-        if (!m_env.store->fltrStatus(idOf(r), QStringLiteral("DFT"), 5)) {
+    for (const RowKey &k : keys) {
+        if (!m_env.store->fltrStatus(k.id, QStringLiteral("DFT"), 5)) {
             count = 0;
             allDraft = false;
             break;
@@ -274,23 +332,24 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
     errors.clear();
     int written = 0;
     QList<int> writtenIds;
+    std::unique_ptr<StreamedFile> out;
     Platform::Xml::XmlDocument doc(QStringLiteral("UTF-8"));
     doc.setStandalone(true);
     doc.setDocumentElementGap(QStringLiteral("  "));
     if (allDraft) {
         if (m_env.asRegister) {
-            for (const QVariantMap &r : records) {
+            for (const RowKey &k : keys) {
                 int res = 0;
                 QStringList list;
-                m_env.store->checkRecord(idOf(r), res, list);
+                m_env.store->checkRecord(k.id, res, list);
                 if (res == 1) {
                     errors += QStringLiteral("\r\n***Ошибки при вводе ЛН №%1 от [%2].\n\r%3")
-                                  .arg(fieldText(r, "LN_CODE"), fieldText(r, "SURNAME"), list.join(u"\r\n"));
+                                  .arg(k.lnCode, k.surname, list.join(u"\r\n"));
                     count = 0;
                 }
-                if (!m_env.store->isCalculated(idOf(r))) {
+                if (!m_env.store->isCalculated(k.id)) {
                     errors += QStringLiteral("\r\n***Необходимо произвести расчет ЛН №%1 от [%2].\r\n\r\n")
-                                  .arg(fieldText(r, "LN_CODE"), fieldText(r, "SURNAME"));
+                                  .arg(k.lnCode, k.surname);
                     count = 0;
                 }
             }
@@ -301,13 +360,19 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
             m_env.store->deleteBatchRows(batchName.mid(2).chopped(batchName.endsWith(u':') ? 1 : 0));
         }
         if (count != 0) {
-            Platform::Xml::XmlElement &root = doc.setDocumentElement(QStringLiteral("ROWSET"));
-            for (const auto &[name, value] : RootAttributes(profile, records.isEmpty() ? QVariantMap() : records.first()))
-                root.setAttribute(name, value);
-            for (const QVariantMap &r : records) {
+            out = std::make_unique<StreamedFile>(fileName);
+            const auto idOf = [](const QVariantMap &r) { return r.value(QStringLiteral("ID")).toInt(); };
+            m_env.store->eachExportRow(ids, sep, [&](const QVariantMap &r) {
+                // The start tag carries the insurer of the first export row.
+                if (!doc.documentElement()) {
+                    Platform::Xml::XmlElement &root = doc.setDocumentElement(QStringLiteral("ROWSET"));
+                    for (const auto &[name, value] : RootAttributes(profile, r))
+                        root.setAttribute(name, value);
+                    out->write(doc.openingBytes());
+                }
                 const QString docType = fieldText(r, "DOC_TYPE");
                 if (docType == u"6")
-                    continue;
+                    return;
                 ++written;
                 const QString batchNo = batchName + QString::number(written);
                 m_env.store->setBatchNo(batchNo, idOf(r));
@@ -320,16 +385,19 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
                                    batchNo};
                 HLRowLnNumber = fieldText(r, "LN_CODE");
                 HLRowSurname = fieldText(r, "SURNAME");
-                addRules(root.addChild(QStringLiteral("ROW")), rows, c, idOf(r));
+                Platform::Xml::XmlElement row(QStringLiteral("ROW"));
+                addRules(row, rows, c, idOf(r));
+                out->write(doc.elementBytes(row, 1));
                 writtenIds.append(idOf(r));
-            }
+            });
         }
     }
     if (written == 0)
         count = 0;
     const bool listEmpty = !m_env.listErrors || m_env.listErrors->isEmpty();
     if (count > 0 && listEmpty) {
-        doc.save(fileName);
+        out->write(doc.closingBytes());
+        out->commit();
         Saved = true;
         // The cases are marked exported only once their file exists.
         if (m_env.asRegister)

@@ -23,7 +23,15 @@ public:
     virtual ~RegisterStore() = default;
     // The export rows of the cases whose ids are joined by sep, in the order of the list.
     virtual QList<QVariantMap> exportRows(const QString &ids, const QString &sep) = 0;
-    // A case's excluded periods (code_vid_excl, START_DATE, END_DATE, ID_VID_EXCL) by id.
+    // The same rows handed to `row` one at a time and then forgotten, so that a long register
+    // is never held whole; by default through exportRows.
+    virtual void eachExportRow(const QString &ids, const QString &sep,
+                               const std::function<void(const QVariantMap &)> &row);
+    // Of the same rows only ID, LN_CODE and SURNAME, for the passes before the writing; by
+    // default through eachExportRow.
+    virtual QList<QVariantMap> exportKeys(const QString &ids, const QString &sep);
+    // A case's excluded periods (CODE_VID_EXCL, START_DATE, END_DATE, ID_VID_EXCL) by id. Every
+    // store hands its columns under their names in capitals.
     virtual QList<QVariantMap> excludedPeriods(int idHL) = 0;
     // A case's downtime periods (START_DATE, END_DATE, IDLE_AVERAGE) by id.
     virtual QList<QVariantMap> downtimePeriods(int idHL) = 0;

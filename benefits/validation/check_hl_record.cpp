@@ -67,21 +67,52 @@ int exportVersionNumber() {
 
 } // namespace
 
+namespace {
+
+CaseSnapshot readCase(Platform::Db::Statement &dsCheck, int idHL) {
+    dsCheck.setParam(QStringLiteral("id_hl"), idHL);
+    if (!dsCheck.execute())
+        throw Platform::Db::AlreadyShownError(QString());
+    CaseSnapshot row = CaseSnapshot::ofCurrentRow(dsCheck);
+    dsCheck.close();
+    return row;
+}
+
+void applyRuns(Platform::Db::Transaction &transaction, CheckStatements *statements, CaseSnapshot row, int &res,
+               QStringList &errors) {
+    Internal::Check check(transaction, std::move(row), exportVersionNumber(), CaseEditor() != nullptr, statements);
+    for (const auto *run : {&Internal::runA(), &Internal::runB(), &Internal::runC(), &Internal::runD()})
+        Internal::applyRun(*run, check, errors);
+    res = errors.join(QString()).isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+CheckStatements::CheckStatements(Platform::Db::Transaction &transaction) : m_transaction(transaction) {}
+
+CheckStatements::~CheckStatements() = default;
+
+Platform::Db::Statement &CheckStatements::statement(const QString &sql) {
+    std::unique_ptr<Platform::Db::Statement> &st = m_statements[sql];
+    if (!st)
+        st = std::make_unique<Platform::Db::Statement>(m_transaction, sql, Platform::Db::StatementKind::ReadQuery);
+    return *st;
+}
+
 void CheckHLRecord(Platform::Db::Transaction &transaction, int idHL, int &res, QStringList &errors) {
     errors.clear();
     CaseSnapshot row;
     {
         Platform::Db::Statement dsCheck(transaction, QString::fromUtf8(kCheckSql), Platform::Db::StatementKind::ReadQuery);
-        dsCheck.setParam(QStringLiteral("id_hl"), idHL);
-        if (!dsCheck.execute())
-            throw Platform::Db::AlreadyShownError(QString());
-        row = CaseSnapshot::ofCurrentRow(dsCheck);
-        dsCheck.close();
+        row = readCase(dsCheck, idHL);
     }
-    Internal::Check check(transaction, std::move(row), exportVersionNumber(), CaseEditor() != nullptr);
-    for (const auto *run : {&Internal::runA(), &Internal::runB(), &Internal::runC(), &Internal::runD()})
-        Internal::applyRun(*run, check, errors);
-    res = errors.join(QString()).isEmpty() ? 0 : 1;
+    applyRuns(transaction, nullptr, std::move(row), res, errors);
+}
+
+void CheckHLRecord(CheckStatements &statements, int idHL, int &res, QStringList &errors) {
+    errors.clear();
+    CaseSnapshot row = readCase(statements.statement(QString::fromUtf8(kCheckSql)), idHL);
+    applyRuns(statements.transaction(), &statements, std::move(row), res, errors);
 }
 
 void CheckHLRecord(int idHL, int &res, QStringList &errors) {
@@ -90,8 +121,10 @@ void CheckHLRecord(int idHL, int &res, QStringList &errors) {
 
 namespace Internal {
 
-Check::Check(Platform::Db::Transaction &transaction, CaseSnapshot row, int exportVersion, bool editorOpen)
-    : contractStart(dayZero()), contractEnd(dayZero()), m_transaction(transaction), m_row(std::move(row)),
+Check::Check(Platform::Db::Transaction &transaction, CaseSnapshot row, int exportVersion, bool editorOpen,
+             CheckStatements *statements)
+    : contractStart(dayZero()), contractEnd(dayZero()), m_transaction(transaction), m_statements(statements),
+      m_row(std::move(row)),
       m_exportVersion(exportVersion), m_editorOpen(editorOpen) {
     m_docType = m_row.text(QStringLiteral("DOC_TYPE"));
 }
@@ -117,7 +150,10 @@ QVariant Check::idOrZero(const char *name) const {
 }
 
 CaseSnapshot Check::query(const QString &sql, const std::vector<std::pair<const char *, QVariant>> &params) {
-    Platform::Db::Statement st(m_transaction, sql, Platform::Db::StatementKind::ReadQuery);
+    std::unique_ptr<Platform::Db::Statement> own;
+    if (!m_statements)
+        own = std::make_unique<Platform::Db::Statement>(m_transaction, sql, Platform::Db::StatementKind::ReadQuery);
+    Platform::Db::Statement &st = m_statements ? m_statements->statement(sql) : *own;
     for (const auto &[name, value] : params)
         st.setParam(QLatin1String(name), value);
     if (!st.execute())

@@ -16,13 +16,19 @@ namespace Platform::Db {
 class Transaction;
 }
 
+namespace Benefits {
+class CheckStatements;
+}
+
 namespace Benefits::Internal {
 
 // What a rule reads: the snapshot of the case, the benefit kind read once, the register version
 // in force, whether a case editor is open, and the rule queries on the check's transaction.
 class Check {
 public:
-    Check(Platform::Db::Transaction &transaction, CaseSnapshot row, int exportVersion, bool editorOpen);
+    // The rule queries are prepared anew unless `statements` keeps them.
+    Check(Platform::Db::Transaction &transaction, CaseSnapshot row, int exportVersion, bool editorOpen,
+          CheckStatements *statements = nullptr);
 
     const CaseSnapshot &row() const { return m_row; }
     QString text(const char *name) const { return m_row.text(QLatin1String(name)); }
@@ -56,6 +62,7 @@ public:
 
 private:
     Platform::Db::Transaction &m_transaction;
+    CheckStatements *m_statements;
     CaseSnapshot m_row;
     QString m_docType;
     int m_exportVersion;

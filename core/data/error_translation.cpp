@@ -136,14 +136,26 @@ ErrorOutcome uniqueViolationRule(const QString &text) {
     replaceWith(text);
 }
 
+// The engine's own words for a value that its column cannot take (SQL code -802: a text longer
+// than the column, a number beyond its precision; -413: a text that is no value of the column's
+// type) get a Russian first line; the engine's text follows for the details.
+void valueRule(const QString &text, int code) {
+    if (code == -802) {
+        if (text.contains(QLatin1String("string right truncation"), Qt::CaseInsensitive))
+            replaceWith(QStringLiteral("Значение длиннее, чем допускает поле базы данных.") + kLfCr + text);
+        replaceWith(QStringLiteral("Число больше, чем допускает поле базы данных.") + kLfCr + text);
+    }
+    if (code == -413)
+        replaceWith(QStringLiteral("Ошибка при преобразовании строки.") + kLfCr + text);
+}
+
 [[noreturn]] void readQueryRule(const QString &text, int code) {
     const QString formatError = QStringLiteral("Ошибка формата файла при преобразовании.");
     if (text.contains(QLatin1String("PR_INSERT_TEMP1")))
         replaceWith(formatError + kLfCr + text);
     if (text.contains(QStringLiteral("Не определено Мед. учреждение")))
         replaceWith(formatError);
-    if (code == -413)
-        replaceWith(QStringLiteral("Ошибка при преобразовании строки.") + kLfCr + text);
+    valueRule(text, code);
     LastDBError = text;
     Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка:\r\n") + text, kAttention, IconInformation);
     if (auto *wizard = openTarget<INewRecordErrorTarget>(OpenWindowKind::NewRecordWizard))
@@ -196,6 +208,7 @@ ErrorOutcome translateDatabaseError(const DbError &error, StatementKind kind) {
         replaceWith(code == -836 ? text
                                  : QStringLiteral("Необходимо заполнить ОБЯЗАТЕЛЬНЫЕ ПОЛЯ (выделены жирным шрифтом)."));
     }
+    valueRule(text, code);
     replaceWith(text);
 }
 

@@ -8,6 +8,7 @@
 #include "run_state.h"
 
 #include <core/util/constants.h>
+#include <core/util/delivered_settings.h>
 #include <core/util/ini_values.h>
 #include <core/util/run_state.h>
 #include <platform/db/error.h>
@@ -166,6 +167,7 @@ void TDM::runStartupChain() {
 
     try {
         AppSettings = std::make_unique<TIniValues>(ProgramRegKey);
+        WriteDeliveredSettings(*AppSettings);
         prepareBase();
         ConnectBase();
         if (!BASE.isConnected())

@@ -658,7 +658,10 @@ void TfrmMainVelgor::dxPopupToXMLPopup() {
         fillFromChild(v177, child, {QStringLiteral("acVers177"), QStringLiteral("acVers177_nomer")});
         m->menuAction()->setVisible(true);
     } else if (isActive(WindowKind::frEditF4) || isActive(WindowKind::frEditF4_2015)
-               || isActive(WindowKind::frEditF4_2016)) {
+               || isActive(WindowKind::frEditF4_2016) || isActive(WindowKind::frEditF4_2017)) {
+        // Every report editor's report file command, whichever edition is in front.
+        if (QAction *own = child->findChild<QAction *>(QStringLiteral("actCreateXML")))
+            dxBarLargeButtonExportXMLF4->bind(own);
         dxBarLargeButtonExportXMLF4->setVisible(dxBarLargeButtonExportXMLF4->boundAction() != nullptr);
     } else if (isActive(WindowKind::frEditF4a)) {
         dxBarLargeButtonExportXMLF4a->bind(child->findChild<QAction *>(QStringLiteral("actCreXML")));

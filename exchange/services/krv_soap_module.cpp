@@ -8,6 +8,7 @@
 #include <platform/crypto/crypto_error.h>
 #include <platform/crypto/raw_signature.h>
 #include <platform/db/data_set.h>
+#include <platform/text/outside_text.h>
 #include <platform/ui/message_box.h>
 
 #include <QRegularExpression>
@@ -577,25 +578,14 @@ std::optional<QDate> xmlTextToDate(const QString &text) {
     return date;
 }
 
-double xmlTextToDouble(const QString &text) {
-    if (text.isEmpty())
-        return 0;
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok) {
-        Platform::Ui::ShowMessageBox(u"xmlTextToDouble exception " + text, QStringLiteral(" Внимание"),
-                                     Platform::Ui::Mb::Ok);
-        return 0;
-    }
-    return value;
+double xmlTextToDouble(const QString &text, const QString &where) {
+    Platform::Text::AmountLimits limits;
+    limits.integerDigits = 15; // every amount of a certificate is a NUMERIC(18,2) or less
+    return Platform::Text::ReadOutsideAmount(text, where.isEmpty() ? QStringLiteral("сумма") : where, limits);
 }
 
-int xmlTextToInt(const QString &text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
+int xmlTextToInt(const QString &text, const QString &where) {
+    return int(Platform::Text::ReadOutsideInteger(text, where.isEmpty() ? QStringLiteral("целое число") : where));
 }
 
 bool xmlTextToBool(const QString &text) {

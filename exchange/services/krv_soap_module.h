@@ -153,10 +153,12 @@ extern TdmKrvSOAP *dmKrvSOAP;
 // "yyyy-mm-dd"; an empty text shows "xmlTextToDate empty" and gives no date; another text that is
 // no such date raises std::invalid_argument "'text' - неверные дата и время".
 std::optional<QDate> xmlTextToDate(const QString &text);
-// "," as "." whatever the locale; empty: 0; no number: shows "xmlTextToDouble exception " + text, 0.
-double xmlTextToDouble(const QString &text);
-// 0 when empty or no integer.
-int xmlTextToInt(const QString &text);
+// A decimal number with "." or "," (Platform::Text::ReadOutsideAmount, at most 15 digits before
+// the separator); empty: 0. Anything else ("nan", "inf", "1e308", "1,500.25") raises
+// Platform::Text::OutsideTextError naming `where` and the text.
+double xmlTextToDouble(const QString &text, const QString &where = QString());
+// A 32-bit integer; empty: 0. A text that is no integer or does not fit raises OutsideTextError.
+int xmlTextToInt(const QString &text, const QString &where = QString());
 // "1" or "true" in any case.
 bool xmlTextToBool(const QString &text);
 

@@ -261,10 +261,15 @@ DataSet::DataSet(Transaction &transaction, QString name) : m_transaction(&transa
 DataSet::~DataSet() {
     if (m_master)
         m_master->removeDetail(this);
-    const auto observers = m_observers;
-    for (DataSetObserver *o : observers)
-        if (auto *src = dynamic_cast<DataSource *>(o))
-            src->m_dataSet = nullptr;
+    // Observers are told and forgotten one by one, each taken off the list before it hears of the
+    // end, so that one which leaves or destroys another observer meanwhile finds a list in order.
+    while (!m_observers.empty()) {
+        DataSetObserver *o = m_observers.back();
+        m_observers.pop_back();
+        auto &observed = o->m_observed;
+        observed.erase(std::remove(observed.begin(), observed.end(), this), observed.end());
+        o->dataSetDestroyed(*this);
+    }
 }
 
 Field &DataSet::addDataField(const QString &name, ColumnInfo::Type type, int size) {
@@ -339,15 +344,28 @@ void DataSet::checkBrowseMode() {
 template <class F> void DataSet::notify(F f) {
     if (m_controlsDisabled > 0)
         return;
+    // An observer may leave (or be destroyed) while another one is notified: only those still
+    // registered hear it.
     const auto observers = m_observers;
     for (DataSetObserver *o : observers)
-        f(o);
+        if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end())
+            f(o);
 }
 
-void DataSet::addObserver(DataSetObserver *o) { m_observers.push_back(o); }
+void DataSet::addObserver(DataSetObserver *o) {
+    m_observers.push_back(o);
+    o->m_observed.push_back(this);
+}
 
 void DataSet::removeObserver(DataSetObserver *o) {
     m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), o), m_observers.end());
+    auto &observed = o->m_observed;
+    observed.erase(std::remove(observed.begin(), observed.end(), this), observed.end());
+}
+
+void DataSetObserver::stopObserving() {
+    while (!m_observed.empty())
+        m_observed.back()->removeObserver(this);
 }
 
 void DataSet::EnableControls() {
@@ -1053,6 +1071,10 @@ void DataSource::reopenDetails() {
         d->Close();
         d->Open();
     }
+}
+
+void DataSource::dataSetDestroyed(DataSet &) {
+    m_dataSet = nullptr;
 }
 
 void DataSource::dataSetChanged() {

@@ -37,7 +37,10 @@ public:
     const QString &name() const { return m_name; }
     Kind kind() const { return m_kind; }
     ColumnInfo::Type type() const { return m_type; }
+    // Characters of a text column; bytes of the storage of a number (a NUMERIC's 2, 4 or 8).
     int size() const { return m_size; }
+    // Digits after the point of a NUMERIC column.
+    int scale() const { return m_scale; }
     int index() const { return m_index; }
     DataSet &dataSet() const { return *m_dataSet; }
 
@@ -116,10 +119,16 @@ private:
     QString m_editMask;
 };
 
-// Receives a data set's changes: the data sources and the item models.
+// Receives a data set's changes: the data sources and the item models. Either side may go first:
+// a data set that is destroyed tells its observers (dataSetDestroyed) and forgets them, and an
+// observer that is destroyed leaves every data set it still observes, so no window has to destroy
+// its data sets after the views over them.
 class DataSetObserver {
 public:
-    virtual ~DataSetObserver() = default;
+    DataSetObserver() = default;
+    DataSetObserver(const DataSetObserver &) = delete;
+    DataSetObserver &operator=(const DataSetObserver &) = delete;
+    virtual ~DataSetObserver() { stopObserving(); }
     virtual void dataSetChanged() = 0;   // opened, closed, refreshed, or controls enabled again
     virtual void stateChanged() = 0;
     virtual void rowChanged(int row) = 0; // values of one row (or the edit buffer) changed
@@ -128,6 +137,18 @@ public:
     virtual void currentChanged() = 0;    // the current record moved
     // An editor that holds typed text it has not written yet writes it now (before a post).
     virtual void updateRecord() {}
+    // The data set is being destroyed: the observer drops its pointer to it and must not use it
+    // again. No other notification follows from that data set.
+    virtual void dataSetDestroyed(DataSet &) {}
+
+protected:
+    // Leaves every data set still observed; a derived destructor calls it first, so that no
+    // notification reaches a half-destroyed observer.
+    void stopObserving();
+
+private:
+    friend class DataSet;
+    std::vector<DataSet *> m_observed; // the data sets this observer is registered with, not owned
 };
 
 // A data set over one select, buffering every row it reads so that a hard commit of its
@@ -144,8 +165,8 @@ public:
 //         a failing statement calls OnPostError and leaves the record in its state, values kept.
 //   Cancel: BeforeCancel, AfterCancel. Delete: BeforeDelete, BeforeScroll, AfterDelete, AfterScroll.
 //   Moving: a pending edit is posted first, then BeforeScroll, AfterScroll.
-// Handlers may call Abort() to stop an operation silently. Main thread only. The data set must
-// outlive the data sources, models and editors that observe it.
+// Handlers may call Abort() to stop an operation silently. Main thread only. A data set may be
+// destroyed before the data sources, models and editors that observe it (they are told).
 class DataSet {
 public:
     enum class KeyGeneration { None, OnNewRecord, BeforePost };
@@ -343,6 +364,7 @@ public:
     void rowInserted(int) override {}
     void rowRemoved(int) override {}
     void currentChanged() override;
+    void dataSetDestroyed(DataSet &) override;
 
 private:
     friend class DataSet;

@@ -11,7 +11,7 @@ DataSetModel::DataSetModel(Db::DataSet *dataSet, QObject *parent) : QAbstractTab
     m_rows = dataSetRows();
 }
 
-DataSetModel::~DataSetModel() { m_dataSet->removeObserver(this); }
+DataSetModel::~DataSetModel() { stopObserving(); }
 
 std::vector<int> DataSetModel::visibleColumns() const {
     std::vector<int> columns;

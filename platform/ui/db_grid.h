@@ -102,6 +102,9 @@ public:
     // is made, the summary's handler receives it and may change it. Index is the order of adding.
     int addFooterSummary(const QString &fieldName, int decimals = 2,
                          std::function<void(int index, QString &text)> onGetText = {});
+    // A footer item that counts the grid's rows, shown "Итого=" and the count; its value is the
+    // count. Index in the same order as the summaries.
+    int addFooterCount(const QString &fieldName);
     int footerSummaryCount() const { return int(m_footerSummaries.size()); }
     // The total as an exact amount (recalculated), invalid for an unknown index.
     QVariant footerSummaryValue(int index) const;
@@ -165,8 +168,13 @@ private:
         QString fieldName;
         int decimals = 2;
         std::function<void(int, QString &)> onGetText;
+        bool count = false;
     };
+    int addFooterItem(FooterSummary item);
     void placeFooter();
+    // QTableView's own margins (the header's height, the row header's width) with the footer's
+    // height added below the rows.
+    void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
     std::vector<FooterSummary> m_footerSummaries;
     QWidget *m_footer = nullptr; // owned by the grid's widget tree

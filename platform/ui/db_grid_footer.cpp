@@ -10,7 +10,13 @@
 namespace Platform::Ui {
 
 int DbGrid::addFooterSummary(const QString &fieldName, int decimals, std::function<void(int, QString &)> onGetText) {
-    m_footerSummaries.push_back({fieldName, decimals, std::move(onGetText)});
+    return addFooterItem({fieldName, decimals, std::move(onGetText)});
+}
+
+int DbGrid::addFooterCount(const QString &fieldName) { return addFooterItem({fieldName, 0, {}, true}); }
+
+int DbGrid::addFooterItem(FooterSummary item) {
+    m_footerSummaries.push_back(std::move(item));
     if (!m_footer) {
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("footer"));
@@ -32,6 +38,8 @@ QVariant DbGrid::footerSummaryValue(int index) const {
     if (index < 0 || index >= footerSummaryCount())
         return {};
     const Db::DataSet *ds = dataSet();
+    if (m_footerSummaries[size_t(index)].count)
+        return ds && ds->isActive() ? ds->RecordCount() : 0;
     const Db::Field *f = ds && ds->isActive() ? ds->findField(m_footerSummaries[size_t(index)].fieldName) : nullptr;
     Text::Decimal total;
     if (f) {
@@ -49,7 +57,8 @@ QString DbGrid::footerSummaryText(int index) const {
     if (!total.isValid())
         return {};
     const FooterSummary &s = m_footerSummaries[size_t(index)];
-    QString text = Text::VariantToFixed(total, s.decimals, u',');
+    QString text = s.count ? QStringLiteral("Итого=") + QString::number(total.toInt())
+                           : Text::VariantToFixed(total, s.decimals, u',');
     if (s.onGetText)
         s.onGetText(index, text);
     return text;
@@ -63,19 +72,39 @@ void DbGrid::updateFooter() {
     for (int i = 0; i < footerSummaryCount(); ++i) {
         const Db::DataSet *ds = dataSet();
         const Db::Field *f = ds ? ds->findField(m_footerSummaries[size_t(i)].fieldName) : nullptr;
+        if (m_footerSummaries[size_t(i)].count) {
+            parts << footerSummaryText(i);
+            continue;
+        }
         const QString caption = f ? f->displayLabel() : m_footerSummaries[size_t(i)].fieldName;
         parts << caption + QStringLiteral(": ") + footerSummaryText(i);
     }
     label->setText(parts.join(QStringLiteral("   ")));
 }
 
+void DbGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    if (!m_footer)
+        return;
+    const QMargins m = viewportMargins();
+    const int h = m_footer->sizeHint().height();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
+    placeFooter();
+}
+
 void DbGrid::placeFooter() {
     if (!m_footer)
         return;
-    const int h = m_footer->sizeHint().height();
-    setViewportMargins(0, 0, 0, h);
+    const QMargins m = viewportMargins();
+    if (m.bottom() != m_footer->sizeHint().height()) {
+        updateGeometries();
+        return;
+    }
+    // The line sits right below the rows, above the horizontal scroll bar when there is one.
+    const QRect rows = viewport()->geometry();
     const QRect area = contentsRect();
-    m_footer->setGeometry(area.left(), area.bottom() - h + 1, area.width(), h);
+    m_footer->setGeometry(area.left(), rows.bottom() + 1, rows.right() - area.left() + 1, m.bottom());
 }
 
 void DbGrid::resizeEvent(QResizeEvent *event) {

@@ -44,14 +44,15 @@ bool RunShowingErrors(const std::function<void()> &step) {
     return false;
 }
 
-void TryCommit(Db::Transaction &transaction, bool hard) {
+bool TryCommit(Db::Transaction &transaction, bool hard) {
     if (!transaction.isActive())
-        return;
+        return true;
     try {
         if (hard)
             transaction.commit();
         else
             transaction.commitRetaining();
+        return true;
     } catch (const std::exception &e) {
         const QString text = dynamic_cast<const Db::Error *>(&e)
                                  ? static_cast<const Db::Error &>(e).message()
@@ -66,6 +67,7 @@ void TryCommit(Db::Transaction &transaction, bool hard) {
             // the rollback cannot do more than the failed commit already reported
         }
     }
+    return false;
 }
 
 void ReopenById(Db::DataSet &dataSet, int id) {

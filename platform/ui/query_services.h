@@ -50,8 +50,9 @@ bool RunShowingErrors(const std::function<void()> &step);
 
 // Commits (hard) or commits retaining; nothing when the transaction is not active. A failing
 // commit shows the error's text followed by one double-quote character (caption " Внимание",
-// information icon) and rolls back (hard) or back retaining. Never throws.
-void TryCommit(Db::Transaction &transaction, bool hard);
+// information icon) and rolls back (hard) or back retaining. Never throws. Returns whether the
+// transaction stands committed (true also when it was not active).
+bool TryCommit(Db::Transaction &transaction, bool hard);
 
 // Closes the data set, sets its select parameter "id" to id and opens it again. An error shows
 // "Ошибка:" + its text (caption "Ошибка", error icon) and does not propagate.

@@ -23,7 +23,7 @@ FieldLink::FieldLink(Db::DataSet &dataSet, QString fieldName, std::function<void
     m_dataSet->addObserver(this);
 }
 
-FieldLink::~FieldLink() { m_dataSet->removeObserver(this); }
+FieldLink::~FieldLink() { stopObserving(); }
 
 void FieldLink::reload() {
     if (!m_writing && m_load)
@@ -237,7 +237,7 @@ DbLookupCombo::DbLookupCombo(Db::DataSet &dataSet, const QString &fieldName, Db:
     });
 }
 
-DbLookupCombo::~DbLookupCombo() { m_list->removeObserver(this); }
+DbLookupCombo::~DbLookupCombo() { stopObserving(); }
 
 void DbLookupCombo::reloadList() {
     const QSignalBlocker block(this);

@@ -23,7 +23,7 @@ DbTreeList::DbTreeList(Db::DataSet &dataSet, QString keyField, QString parentFie
     rebuild();
 }
 
-DbTreeList::~DbTreeList() { m_dataSet->removeObserver(this); }
+DbTreeList::~DbTreeList() { stopObserving(); }
 
 QTreeWidgetItem *DbTreeList::itemOfKey(const QVariant &key) const { return m_items.value(key.toString()); }
 

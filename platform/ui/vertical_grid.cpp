@@ -95,6 +95,28 @@ QWidget *makeLookupEditor(QWidget *parent, DbVerticalGrid &grid, const QString &
     return combo;
 }
 
+// The row's items in a drop-down list; a pick stores the item's value.
+QWidget *makeListEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row) {
+    auto *combo = new QComboBox(parent);
+    const QList<RowItem> items = grid.rowItems(row);
+    const QVariant current = grid.rowValue(row);
+    combo->setCurrentIndex(-1);
+    for (int i = 0; i < items.size(); ++i) {
+        combo->addItem(items[i].caption, items[i].value);
+        if (current.isValid() && !current.isNull() && items[i].value.toString() == current.toString())
+            combo->setCurrentIndex(i);
+    }
+    if (!current.isValid() || current.isNull())
+        combo->setCurrentIndex(-1);
+    combo->setEnabled(!grid.isRowReadOnly(row));
+    QPointer<DbVerticalGrid> g(&grid);
+    QObject::connect(combo, &QComboBox::activated, combo, [g, items, row](int index) {
+        if (g && index >= 0 && index < items.size())
+            g->setRowValue(row, items[index].value);
+    });
+    return combo;
+}
+
 // One radio button per item; a click stores the item's value.
 QWidget *makeRadioEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row) {
     auto *box = new QWidget(parent);
@@ -260,6 +282,7 @@ RowEditorFactory::RowEditorFactory() {
     m_makers[RowEditorKind::ButtonEdit] = m_makers[RowEditorKind::Text];
     m_makers[RowEditorKind::Radio] = &makeRadioEditor;
     m_makers[RowEditorKind::CheckList] = &makeCheckListEditor;
+    m_makers[RowEditorKind::List] = &makeListEditor;
     m_makers[RowEditorKind::Memo] = [](QWidget *p, DbVerticalGrid &g, const QString &r) -> QWidget * {
         return new MemoEditor(p, g, r);
     };
@@ -316,7 +339,7 @@ DbVerticalGrid::DbVerticalGrid(Db::DataSet &dataSet, QWidget *parent)
     });
 }
 
-DbVerticalGrid::~DbVerticalGrid() { m_dataSet->removeObserver(this); }
+DbVerticalGrid::~DbVerticalGrid() { stopObserving(); }
 
 int DbVerticalGrid::captionWidthHint() const {
     // Text margins of the item view style on both sides, and the focus frame.
@@ -537,6 +560,12 @@ void DbVerticalGrid::applyStyle(QTreeWidgetItem *item) {
     for (int c = 0; c < 2; ++c) {
         item->setData(c, Qt::ForegroundRole, style.text.isValid() ? QVariant(QBrush(style.text)) : QVariant());
         item->setData(c, Qt::BackgroundRole, style.background.isValid() ? QVariant(QBrush(style.background)) : QVariant());
+        // A category's caption is bold of its own; a row is bold only by its style.
+        if (!item->data(0, kCategoryRole).toBool()) {
+            QFont f = item->font(c);
+            f.setBold(style.bold);
+            item->setFont(c, f);
+        }
     }
     m_loading = loading;
 }
@@ -682,7 +711,8 @@ QString DbVerticalGrid::shownText(const QTreeWidgetItem *item) const {
         text = o->lookup.dataSet->Lookup(o->lookup.keyField, f->value(), o->lookup.listField).toString();
     if (o && o->editor == RowEditorKind::Check && f && m_dataSet->isActive())
         text = f->value().toInt() == 1 ? QStringLiteral("Да") : QStringLiteral("Нет");
-    if (o && o->editor == RowEditorKind::Radio && f && m_dataSet->isActive() && !f->isNull())
+    if (o && (o->editor == RowEditorKind::Radio || o->editor == RowEditorKind::List) && f && m_dataSet->isActive()
+        && !f->isNull())
         for (const RowItem &choice : o->items)
             if (choice.value.toString() == f->value().toString())
                 text = choice.caption;

@@ -18,6 +18,7 @@ class DbVerticalGrid;
 struct RowStyle {
     QColor text;
     QColor background;
+    bool bold = false; // the caption and the value in bold type
     bool operator==(const RowStyle &) const = default;
 };
 
@@ -32,6 +33,7 @@ enum class RowEditorKind {
     Radio,      // one of the row's items, each storing its value
     CheckList,  // the row's items ticked, stored as a whole number: bit i (from 0) for item i
     Memo,       // several lines of text, written when the editor is left
+    List,       // one of the row's items picked from a drop-down list, storing its value
 };
 
 // One choice of a Radio or CheckList row: the caption shown and, for a radio, the value stored.

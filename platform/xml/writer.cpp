@@ -216,6 +216,49 @@ QByteArray XmlDocument::toByteArray() const {
     return d->page ? Text::encode(out, *d->page) : out.toUtf8();
 }
 
+QByteArray XmlDocument::openingBytes() const {
+    QString out;
+    out += u"<?xml version=\"1.0\" encoding=\"" + d->encoding + u'"'
+        + (d->standalone ? QStringLiteral(" standalone=\"yes\"") : QString()) + u"?>" + d->layout.lineEnd;
+    for (const auto &[target, data] : d->instructions) {
+        out += u"<?" + target;
+        if (!data.isEmpty())
+            out += u' ' + data;
+        out += u"?>" + d->layout.lineEnd;
+    }
+    if (m_root) {
+        d->checkName(m_root->name());
+        out += u'<';
+        out += m_root->name();
+        bool first = true;
+        for (const auto &[name, value] : m_root->attributes()) {
+            d->checkName(name);
+            out += first ? d->rootGap : QStringLiteral(" ");
+            first = false;
+            out += name;
+            out += u"=\"";
+            d->appendValue(out, value);
+            out += u'"';
+        }
+        out += u'>';
+        out += d->layout.lineEnd;
+    }
+    return d->page ? Text::encode(out, *d->page) : out.toUtf8();
+}
+
+QByteArray XmlDocument::elementBytes(const XmlElement &element, int depth) const {
+    QString out;
+    d->appendElement(out, element, depth);
+    return d->page ? Text::encode(out, *d->page) : out.toUtf8();
+}
+
+QByteArray XmlDocument::closingBytes() const {
+    if (!m_root)
+        return {};
+    const QString out = u"</" + m_root->name() + u'>' + d->layout.lineEnd;
+    return d->page ? Text::encode(out, *d->page) : out.toUtf8();
+}
+
 void XmlDocument::save(const QString &path) const {
     const QByteArray bytes = toByteArray();
     QSaveFile file(path);

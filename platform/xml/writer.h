@@ -98,6 +98,15 @@ public:
     // failure leaves an existing file of that name as it was. Throws XmlWriteError.
     void save(const QString &path) const;
 
+    // The document written in pieces, for a document too large to be held as a tree: the
+    // declaration, the instructions and the start tag of the document element with its
+    // attributes (its children are left out); one element with its subtree at a depth below the
+    // document element; and the end tag of the document element. The pieces in that order are
+    // the bytes toByteArray gives for a document element with those children.
+    QByteArray openingBytes() const;
+    QByteArray elementBytes(const XmlElement &element, int depth) const;
+    QByteArray closingBytes() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

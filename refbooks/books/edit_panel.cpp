@@ -42,7 +42,7 @@ bool sameKey(const QVariant &a, const QVariant &b) { return a.isValid() && b.isV
 class EditPanel::ListFollower : public Platform::Db::DataSetObserver {
 public:
     ListFollower(EditPanel &panel, Row &row) : m_panel(panel), m_row(row) { m_row.lookup->addObserver(this); }
-    ~ListFollower() override { m_row.lookup->removeObserver(this); }
+    ~ListFollower() override { stopObserving(); }
     ListFollower(const ListFollower &) = delete;
     ListFollower &operator=(const ListFollower &) = delete;
 
@@ -70,7 +70,7 @@ EditPanel::EditPanel(DataSet *dataSet, QWidget *parent)
 
 EditPanel::~EditPanel() {
     m_followers.clear();
-    m_dataSet->removeObserver(this);
+    stopObserving();
 }
 
 EditPanel::Row &EditPanel::addRow(const QString &fieldName, const QString &caption, bool bold, Kind kind,

@@ -9,6 +9,7 @@
 #include <platform/db/error.h>
 #include <platform/db/savepoint.h>
 #include <platform/db/statement.h>
+#include <platform/text/outside_text.h>
 #include <platform/ui/message_box.h>
 #include <platform/xml/reader.h>
 #include <report4xml/core/report_reader.h>
@@ -21,7 +22,9 @@
 #include <QPlainTextEdit>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 namespace Report4 {
 
@@ -124,6 +127,43 @@ QString requiredText(const XmlNode *node, const char *name) {
 }
 
 QVariant nullIfEmpty(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// The digits before the point that a number column holds: a NUMERIC's storage less its scale, a
+// double precision the 15 it keeps exactly.
+int integerDigitsOf(const Field &f) {
+    if (f.type() != Platform::Db::ColumnInfo::Type::Numeric)
+        return 15;
+    const int total = f.size() >= 16 ? 38 : f.size() == 4 ? 9 : f.size() == 2 ? 4 : 18;
+    return std::max(0, total - f.scale());
+}
+
+// A value that its column cannot take is refused here, by the column's own size and scale, with
+// the element, the field and the value named, and never reaches the statement (whose engine text
+// would say only "string right truncation" or "numeric overflow").
+void checkFitsColumn(const Field &f, ImportFieldType type, const QString &text, const QVariant &value,
+                     const QString &where) {
+    namespace T = Platform::Text;
+    if (!value.isValid())
+        return;
+    switch (type) {
+    case ImportFieldType::Float: {
+        T::AmountLimits limits;
+        limits.integerDigits = integerDigitsOf(f);
+        T::CheckOutsideAmount(text.isEmpty() ? QStringLiteral("0") : text, where, limits);
+        return;
+    }
+    case ImportFieldType::Integer:
+        if (f.type() == Platform::Db::ColumnInfo::Type::Integer && f.size() == 2)
+            T::ReadOutsideInteger(value.toString(), where, T::IntegerLimits{-32768, 32767, true, 0});
+        return;
+    case ImportFieldType::Text:
+        // A text blob holds any length; a CHAR or VARCHAR its characters.
+        if (f.type() == Platform::Db::ColumnInfo::Type::Text && f.size() > 0)
+            T::CheckOutsideLength(value.toString(), where, f.size());
+        return;
+    default: return;
+    }
+}
 
 // One report being loaded.
 class ReportLoader {
@@ -354,12 +394,14 @@ private:
         if (element == Element::Title && a.name == QLatin1String("TaxType"))
             text = Report4Xml::Core::importTaxType(text, Core::ReportYear, m_container);
         const ImportFieldType type = fieldType(*field);
+        const QString tag = Report4Xml::Core::elementTag(element);
         QVariant value;
+        bool rejected = false;
         try {
             value = Report4Xml::Core::importValue(place, type, field->name(), text, element == Element::PaymOrder);
-        } catch (const ImportValueError &) {
+        } catch (const ImportValueError &e) {
             if (!(m_container && place == ImportPlace::Summary))
-                throw;
+                throw ImportValueError(QStringLiteral("Элемент %1: ").arg(tag) + e.message());
             if (type != ImportFieldType::Float)
                 return;
             m_host.log(QStringLiteral("Рег.Номер = [") + Core::ImportRegNum + QStringLiteral("]  период [") +
@@ -369,6 +411,15 @@ private:
                        QStringLiteral("Тип поля должен быть FLOAT."));
             Core::ReportImportRejected = true;
             value = 0.0;
+            rejected = true;
+        }
+        if (!rejected) {
+            try {
+                checkFitsColumn(*field, type, text, value,
+                                QStringLiteral("поле %1 элемента %2").arg(field->name(), tag));
+            } catch (const Platform::Text::OutsideTextError &e) {
+                throw ImportValueError(e.message());
+            }
         }
         if (reportRow) {
             editReportRow();
@@ -492,6 +543,88 @@ int importSingle(Core::TDM &dm, const ReportImportHost &host, const XmlNode &roo
     return id;
 }
 
+// The text of a fault for the user: our own errors carry theirs; an overflow of the report's
+// figures says so in Russian.
+QString faultText(const std::exception &e) {
+    if (const auto *r = dynamic_cast<const ReportImportError *>(&e))
+        return r->message();
+    if (const auto *v = dynamic_cast<const ImportValueError *>(&e))
+        return v->message();
+    if (const auto *d = dynamic_cast<const Platform::Db::Error *>(&e))
+        return d->message();
+    if (dynamic_cast<const std::overflow_error *>(&e))
+        return QStringLiteral("Сумма отчета слишком велика для расчета.");
+    return QString::fromUtf8(e.what());
+}
+
+// "отчет 2 (рег. номер 3000000006, период 09, год 2018)"
+QString describeReport(int number, const XmlNode *title) {
+    const auto part = [title](const char *name) {
+        const QString v = attributeText(title, name).trimmed();
+        return v.isEmpty() ? QStringLiteral("не указан") : v;
+    };
+    return QStringLiteral("отчет %1 (рег. номер %2, период %3, год %4)")
+        .arg(number)
+        .arg(part("REG_NUM"), part("QUART_NUM"), part("YEAR_NUM"));
+}
+
+QString containerFault(const QStringList &loaded, const QString &failed, const QString &fault) {
+    QString text = QStringLiteral("Не загружен ") + failed + QStringLiteral(":\r\n") + fault + QStringLiteral("\r\n");
+    if (loaded.isEmpty())
+        text += QStringLiteral("Отчеты файла до него в базу не загружены.");
+    else
+        text += QStringLiteral("Загружены в базу: ") + loaded.join(QStringLiteral(", ")) + u'.';
+    text += QStringLiteral("\r\nСледующие отчеты файла не загружались.");
+    return text;
+}
+
+// One report of a container: true when it was loaded and committed. A report that is skipped
+// (its title checks, no insurer or period, a declined overwrite, a rejected float) leaves nothing;
+// a fault raised here leaves nothing of this report either, its savepoint rolled back before the
+// fault goes on.
+bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const XmlNode &report, const XmlNode *title,
+                         std::optional<Report4Xml::Core::HeaderVersion> version) {
+    Core::ImportRegNum = requiredText(title, "REG_NUM");
+    Core::ImportQuarter = requiredText(title, "QUART_NUM").trimmed().toInt();
+    Core::ImportYear = requiredText(title, "YEAR_NUM").trimmed().toInt();
+    if (!checkTitle(host, title, true))
+        return false;
+    Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_REPORT"));
+    CommitHold hold(dm);
+    ReportLoader loader(dm, host, true, version);
+    const int id = loader.importInsured(title);
+    if (id <= 0)
+        return false;
+    const auto cancelEdits = [&dm] {
+        for (DataSet *ds : {&dm.dsF4Edit, &dm.dsInvalid, &dm.dsInOst, &dm.dsPatent, &dm.dsPayment11, &dm.dsPayment72,
+                            &dm.dsF4DECODE, &dm.dsF4Dogov})
+            if (ds->isEditing())
+                ds->Cancel();
+    };
+    try {
+        loader.openDataSets(id);
+        loader.loadChildren(report);
+        if (Core::ReportImportRejected) {
+            // The savepoint takes the report back as it was; its data sets are read again.
+            cancelEdits();
+            return false;
+        }
+        loader.clearLeftOut();
+        loader.postReportRow();
+        hold.finish();
+    } catch (...) {
+        // The pending edits go first: nothing of this report may be posted after the rollback.
+        try {
+            cancelEdits();
+        } catch (const std::exception &) {
+        }
+        throw;
+    }
+    savepoint.release();
+    commitReport(dm);
+    return true;
+}
+
 int importContainer(Core::TDM &dm, const ReportImportHost &host, const XmlNode &root,
                     std::optional<Report4Xml::Core::HeaderVersion> version) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -509,39 +642,22 @@ int importContainer(Core::TDM &dm, const ReportImportHost &host, const XmlNode &
                                             "загружены в базу данных.\n\rПродолжить загрузку?");
     if (Platform::Ui::ShowMessageBox(question, kCaption, Mb::YesNo | Mb::IconQuestion) != Platform::Ui::Id::Yes)
         return -1;
+    // Each report is loaded whole or not at all (its savepoint); a fault that ends the load names
+    // the reports already in the database and the one that failed.
+    QStringList loaded;
+    int number = 0;
     for (const auto &report : root.children) {
         Core::ReportImportRejected = false;
         if (report->name != QLatin1String("F4REPORT"))
             continue;
+        ++number;
         const XmlNode *title = Report4Xml::Core::importChild(*report, u"TITLE");
-        Core::ImportRegNum = requiredText(title, "REG_NUM");
-        Core::ImportQuarter = requiredText(title, "QUART_NUM").trimmed().toInt();
-        Core::ImportYear = requiredText(title, "YEAR_NUM").trimmed().toInt();
-        if (!checkTitle(host, title, true))
-            continue;
-        Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_REPORT"));
-        CommitHold hold(dm);
-        ReportLoader loader(dm, host, true, version);
-        const int id = loader.importInsured(title);
-        if (id <= 0)
-            continue;
-        loader.openDataSets(id);
-        loader.loadChildren(*report);
-        if (Core::ReportImportRejected) {
-            // The savepoint takes the report back as it was; its data sets are read again.
-            if (dm.dsF4Edit.isEditing())
-                dm.dsF4Edit.Cancel();
-            for (DataSet *ds : {&dm.dsInvalid, &dm.dsInOst, &dm.dsPatent, &dm.dsPayment11, &dm.dsPayment72,
-                                &dm.dsF4DECODE, &dm.dsF4Dogov})
-                if (ds->isEditing())
-                    ds->Cancel();
-            continue;
+        try {
+            if (loadContainerReport(dm, host, *report, title, version))
+                loaded << describeReport(number, title);
+        } catch (const std::exception &e) {
+            throw ReportImportError(containerFault(loaded, describeReport(number, title), faultText(e)));
         }
-        loader.clearLeftOut();
-        loader.postReportRow();
-        hold.finish();
-        savepoint.release();
-        commitReport(dm);
     }
     closeReportDataSets(dm);
     return -1;
@@ -602,7 +718,7 @@ int ImportFileXML(Core::TDM &dm, const ReportImportHost &host, const QString &fi
         throw ReportImportError(e.message());
     } catch (const std::exception &e) {
         closeReportDataSets(dm);
-        throw ReportImportError(QString::fromLocal8Bit(e.what()));
+        throw ReportImportError(faultText(e));
     }
 }
 

@@ -39,11 +39,6 @@ const QString kNotGiven = QStringLiteral(" Не указан ");
 // The fields of the contracts' footer sums, in the order of DogovFooterTexts.
 constexpr const char *kDogovFooterFields[9] = {"WRK_P", "FOT_P", "FOTINV_P", "C1", "I1", "C2", "I2", "C3", "I3"};
 
-// The characters that carry the decimal point and comma on Russian keyboards.
-bool isSeparatorKey(QChar c) {
-    return QStringView(u",./?юЮбБ").contains(c);
-}
-
 DbVerticalGrid *makeGrid(DataSet &ds, const QString &name, QWidget *parent) {
     auto *g = new DbVerticalGrid(ds, parent);
     g->setObjectName(name);
@@ -66,46 +61,21 @@ QWidget *page(QWidget *content, QWidget *below = nullptr, QWidget *third = nullp
 } // namespace
 
 TfrEditF4_2017::TfrEditF4_2017(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent)
-    : TEditionEditor(dm, windows, Core::WindowKind::frEditF4_2017, QStringLiteral("frEditF4_2017"), parent),
-      dsYesNo(dm.TransactionLup, QStringLiteral("dsYesNo")), dsPriznak(dm.TransactionLup, QStringLiteral("dsPriznak")),
-      dsCountres(dm.TransactionLup, QStringLiteral("dsCountres")) {
+    : TEditionEditor(dm, windows, Core::WindowKind::frEditF4_2017, QStringLiteral("frEditF4_2017"), parent) {
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4 (2017)"));
-    dsYesNo.SelectSQL = QStringLiteral("select 0 id, cast('Нет' as varchar(10)) name from rdb$database union all "
-                                       "select 1, cast('Да' as varchar(10)) from rdb$database");
-    dsPriznak.SelectSQL = QStringLiteral(
-        "select 1 id, cast('[1] Страхователь' as varchar(60)) name from rdb$database union all "
-        "select 2, cast('[2] Уполномоченный представитель' as varchar(60)) from rdb$database union all "
-        "select 3, cast('[3] Правопреемник' as varchar(60)) from rdb$database");
-    dsCountres.SelectSQL = QStringLiteral("select * from KL_COUNTRYS order by SHORT_NAME");
     buildLayout();
     FormCreate();
-    qApp->installEventFilter(this);
+    filterSumKeys(cxPayment72, {QStringLiteral("SUM_")});
 }
 
-TfrEditF4_2017::~TfrEditF4_2017() { qApp->removeEventFilter(this); }
-
-QString TfrEditF4_2017::MakeEditorCaption() const {
-    const DataSet &ds = dm().dsF4Edit;
-    const auto text = [&ds](const char *f) {
-        const Platform::Db::Field *field = ds.isActive() ? ds.findField(QString::fromLatin1(f)) : nullptr;
-        return field ? field->text() : QString();
-    };
-    QString quarter;
-    switch (Core::ReportQuarter) {
-    case 1: quarter = QStringLiteral("1-й квартал, "); break;
-    case 2: quarter = QStringLiteral("полугодие, "); break;
-    case 3: quarter = QStringLiteral("3-й квартал, "); break;
-    default: break;
-    }
-    return text("YEAR_NUM") + QStringLiteral(" г., ") + quarter + QStringLiteral("рег. н. ") + text("VREG_NUM") +
-        QStringLiteral(", ") + text("VNAME");
-}
+TfrEditF4_2017::~TfrEditF4_2017() = default;
 
 void TfrEditF4_2017::buildLayout() {
     DataSet &f4 = dm().dsF4Edit;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     FCommands = new Editor::TEditionCommands(*this, periodCommands2017);
+    setCreateXmlCommand(FCommands->actCreateXML);
     barTools = FCommands->makeToolBar(this);
     layout->addWidget(barTools);
 
@@ -203,22 +173,6 @@ void TfrEditF4_2017::FormCreate() {
         grids.insert(g->objectName(), g);
     Editor::buildGrids(editorRows2017(), grids, year, quarter, blueTextStyle());
 
-    // The captions of table 5 and its categories.
-    vgrT10->setRowCaption(QStringLiteral("cxCategoryRow105"),
-                          QStringLiteral("Сведения  о результатах проведенной специальной оценки условий труда* и "
-                                         "проведенных обязательных предварительных и периодических медицинских "
-                                         "осмотров работников на начало года"));
-    vgrT10->setRowCaption(QStringLiteral("vgrT10CategoryRow2"), QStringLiteral("Проведение специальной оценки условий труда*"));
-    vgrT10->setRowCaption(QStringLiteral("vgrT10CategoryRow1"),
-                          QStringLiteral("Проведение обязательных предварительных и периодических медицинских осмотров работников"));
-    vgrT10->setRowCaption(QStringLiteral("vgrATT_C1"), QStringLiteral("Общее количество рабочих мест страхователя"));
-    vgrT10->setRowCaption(QStringLiteral("vgrATT_C2"),
-                          QStringLiteral("Кол-во рабочих мест, на которых проведена оценка на начало года - Всего"));
-    vgrT10->setRowCaption(QStringLiteral("vgrATT_CL3"),
-                          QStringLiteral("в т.ч. отнесенных к вредным и опасным условиям труда - 3 класс"));
-    vgrT10->setRowCaption(QStringLiteral("vgrATT_CL4"),
-                          QStringLiteral("в т.ч. отнесенных к вредным и опасным условиям труда - 4 класс"));
-
     vgr4KRVTitul->setRowEditor(QStringLiteral("vgrLIKV"), Platform::Ui::RowEditorKind::Lookup,
                                {&dsYesNo, QStringLiteral("ID"), QStringLiteral("NAME")});
     vgr4KRVTitul->setRowEditor(QStringLiteral("vgrUPOLN"), Platform::Ui::RowEditorKind::Lookup,
@@ -261,6 +215,10 @@ void TfrEditF4_2017::FormCreate() {
     Common::IReportValueSource &source = *this;
     m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});
     initChecks(ruleRows2017(), Common::MapEdition::F2017);
+    // The keys that tie the rows to the report and to its table are no one's to read or type.
+    for (Platform::Ui::DbGrid *grid : {cxF4Dogov, cxPayment72, cxDecode})
+        hideColumns(grid, {QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
+    fitFirstSize();
     Platform::Ui::restoreLayout(objectName(), *this);
     for (QString &t : DogovFooterTexts)
         t.clear();
@@ -326,21 +284,16 @@ void TfrEditF4_2017::FormActivate() {
             f4.RefreshRecord();
     });
     vgr4KRVTitul->setFocus();
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor; w && Core::DMm)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, Core::DMm->actExpandEditF4, true},
-                                                  {w->dxBarLargeButtonCollapse, Core::DMm->actCollapseEditF4, true}});
-    // The main window's "Выгрузить в XML Ф-4" runs this editor's report file command.
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        w->dxBarLargeButtonExportXMLF4->bind(FCommands->actCreateXML);
+    TEditionEditor::FormActivate();
 }
-
-void TfrEditF4_2017::FormDeactivate() {}
 
 void TfrEditF4_2017::FormClose() {
     FXMLErrors.clear();
     if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
         Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
                                                   {w->dxBarLargeButtonCollapse, nullptr, false},
+                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
+                                                  {w->dxBarLargeButtonPrint, nullptr, false},
                                                   {w->dxBarLargeButtonDelAll, nullptr, false, 0},
                                                   {w->dxBarLargeButtonTo, nullptr, false, 0},
                                                   {w->dxBarLargeButtonFrom, nullptr, false, 0}});
@@ -444,34 +397,6 @@ void TfrEditF4_2017::cxDBIs_budgetClick() {
         return;
     CheckRows({QStringLiteral("vgrRATE_MIS"), QStringLiteral("vgrT7R6C1"), QStringLiteral("vgrT7R7C1"),
                QStringLiteral("vgrT7R3C1")});
-}
-
-bool TfrEditF4_2017::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress || !cxPayment72)
-        return false;
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || (target != cxPayment72 && !cxPayment72->isAncestorOf(target)))
-        return false;
-    const QModelIndex current = cxPayment72->currentIndex();
-    const DataSet *ds = cxPayment72->dataSet();
-    if (!current.isValid() || !ds || current.column() >= ds->fieldCount()
-        || ds->field(current.column()).name().compare(u"SUM_", Qt::CaseInsensitive) != 0)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Backspace || !text[0].isPrint())
-        return false; // navigation and editing keys pass
-    const QChar c = text[0];
-    if (c.isDigit() && c.unicode() < 128)
-        return false;
-    if (!isSeparatorKey(c))
-        return true; // dropped
-    const QString separator(Platform::Text::DecimalSeparator());
-    if (text == separator)
-        return false;
-    QKeyEvent replaced(QEvent::KeyPress, 0, key->modifiers(), separator);
-    QApplication::sendEvent(watched, &replaced);
-    return true;
 }
 
 QString TfrEditF4_2017::ruleMessage(int ruleId) {

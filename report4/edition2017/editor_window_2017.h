@@ -38,9 +38,6 @@ public:
     TfrEditF4_2017(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent = nullptr);
     ~TfrEditF4_2017() override;
 
-    // "2017 г., полугодие, рег. н. 1234567890, X" from the report row.
-    QString MakeEditorCaption() const;
-
     QTabWidget *pg4KRV;
     QTabWidget *pgSection2;
     Platform::Ui::DbVerticalGrid *vgr4KRVTitul, *vgrT6, *vgrT7, *vgrT8, *vgrT9, *vgrT10, *vgrDogovData, *vgrDecodeData;
@@ -50,8 +47,6 @@ public:
     // The window's commands (check, print, designer, report file and signing, payment orders).
     Editor::TEditionCommands *FCommands;
 
-    Platform::Db::DataSet dsYesNo, dsPriznak, dsCountres;
-    QStringList FXMLErrors;
     QString FOkvedName;
 
     // The OKVED code row's buttons: 0 picks from the classifier, 1 clears the code.
@@ -66,16 +61,14 @@ public:
     void pg4KRVChange();
     void FormShow();
     // When it becomes the active child: the title page in front, the payment-order figures read
-    // again, the main window's expand and collapse buttons bound to the editor grids.
-    void FormActivate();
-    void FormDeactivate();
+    // again, then the main window's buttons as every editor binds them.
+    void FormActivate() override;
 
     // What a picker in pick mode hands back; tests replace it. False: nothing was picked.
     std::function<bool(QString &code, QString &name)> pickOkved;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void FormClose() override;
 
     // One checker answers every rule of a check; it is freed when the check ends.

@@ -111,9 +111,20 @@ std::vector<EditionRow> makeRows() {
                 r.fallbackCaption = QString::fromUtf16(caption);
 
     // Table 5 groups its cells under the categories of its two parts.
-    rows.push_back(category(u"vgrT10", u"", u"cxCategoryRow105", u""));
-    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow2", u""));
-    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow1", u""));
+    rows.push_back(category(u"vgrT10", u"", u"cxCategoryRow105",
+                            u"Сведения  о результатах проведенной специальной оценки условий труда* и "
+                            u"проведенных обязательных предварительных и периодических медицинских "
+                            u"осмотров работников на начало года"));
+    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow2",
+                            u"Проведение специальной оценки условий труда*"));
+    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow1",
+                            u"Проведение обязательных предварительных и периодических медицинских осмотров работников"));
+    // The rows of table 5 that the form names.
+    const std::pair<const char16_t *, const char16_t *> table5Captions[] = {
+        {u"ATT_C1", u"Общее количество рабочих мест страхователя"},
+        {u"ATT_C2", u"Кол-во рабочих мест, на которых проведена оценка на начало года - Всего"},
+        {u"ATT_CL3", u"в т.ч. отнесенных к вредным и опасным условиям труда - 3 класс"},
+        {u"ATT_CL4", u"в т.ч. отнесенных к вредным и опасным условиям труда - 4 класс"}};
 
     QSet<QString> named;
     for (const EditionRow &r : rows)
@@ -138,6 +149,9 @@ std::vector<EditionRow> makeRows() {
         // A cell without a label of its own is named by its place on the form.
         r.fallbackCaption = QStringLiteral("Строка ") + QString::number(cell.Row) + QStringLiteral(" графа ") +
             QString::fromUtf16(cell.Column);
+        for (const auto &[name, caption] : table5Captions)
+            if (field == QStringView(name))
+                r.caption = QString::fromUtf16(caption);
         if (field == u"IS_INV") {
             r.editor = Kind::Check;
             r.fallbackCaption = QStringLiteral("Льгота 60%");
@@ -167,6 +181,11 @@ std::vector<EditionRow> makeRows() {
 const std::vector<EditionRow> &editorRows2017() {
     static const std::vector<EditionRow> rows = makeRows();
     return rows;
+}
+
+QString rowCaption2017(const QString &field, int year, int quarter, const QString &displayLabel) {
+    const EditionRow *r = Editor::rowOfField(editorRows2017(), field);
+    return r ? Editor::rowCaption(*r, year, quarter, displayLabel) : QString();
 }
 
 } // namespace Report4::Edition2017

@@ -23,6 +23,9 @@ Editor::CheckerEntry checkerEntry2017();
 // map as a row of its table's grid in map order (table 1 vgrT6, 2 vgrT7, 3 vgrT8, 4 vgrT9,
 // 5 vgrT10, the rows of tables 1.1 and of the classification units below their detail grids).
 const std::vector<Editor::EditionRow> &editorRows2017();
+// The text of the field's row in the period, as the editor shows it (the print takes the same);
+// empty for a field without a row. displayLabel: the field's label in the report's data set.
+QString rowCaption2017(const QString &field, int year, int quarter, const QString &displayLabel = {});
 
 // The print templates, the spreadsheet template and the designer password of the period: the
 // first half of 2017 against its second half and every later year.

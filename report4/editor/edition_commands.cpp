@@ -187,7 +187,7 @@ void TEditionCommands::actCreateXMLExecute() {
         Core::DMActions->actCryptoExecute();
 }
 
-// The period's two templates prepared into one document and shown in the preview.
+// The period's templates prepared into one document, in their order, and shown in the preview.
 void TEditionCommands::actFRPrintExecute() {
     Core::TDM &dm = m_editor.dm();
     Platform::Db::DataSet &dogov = dm.dsF4Dogov;
@@ -214,7 +214,7 @@ void TEditionCommands::actFRPrintExecute() {
             sources.push_back(std::make_unique<Platform::Print::DataSetPrintSource>(*s.dataSet, s.currentRecordOnly));
             report.setDataSource(s.name, sources.back().get());
         }
-        for (const QString &name : {period.firstTemplate, period.secondTemplate}) {
+        for (const QString &name : period.printTemplates) {
             report.load(templatePath(name));
             report.prepare(document);
         }
@@ -224,13 +224,18 @@ void TEditionCommands::actFRPrintExecute() {
 
 // The period's template in the desktop's editor, after the period's password.
 void TEditionCommands::actFRDesignExecute() {
+    const PeriodCommands period = periodCommands();
+    // The password is a setting only; without one nobody may open the designer.
+    const QString expected =
+        Core::AppSettings ? Core::AppSettings->ReadString(period.passwordSetting, QString()) : QString();
+    if (expected.isEmpty()) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Пароль дизайнера не задан в настройках."), kCaption,
+                                     Mb::Ok | Mb::IconInformation);
+        return;
+    }
     QString password;
     if (!askPassword || !askPassword(password))
         return;
-    const PeriodCommands period = periodCommands();
-    const QString expected = Core::AppSettings
-        ? Core::AppSettings->ReadString(period.passwordSetting, period.defaultPassword)
-        : period.defaultPassword;
     if (password != expected)
         return;
     const QString path = templatePath(period.designTemplate);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -35,12 +36,10 @@ class TEditionEditor;
 // What the print and designer commands use for one reporting period. Template names are files of
 // the program's TEMPLATE folder.
 struct PeriodCommands {
-    QString firstTemplate;       // the first part of the print
-    QString secondTemplate;      // the second part, appended to the first
+    QStringList printTemplates;  // the print's parts, each appended to the ones before
     QString designTemplate;      // the template the designer command opens
     QString spreadsheetTemplate; // the template of the spreadsheet print
-    QString passwordSetting;     // the setting that holds the designer password
-    QString defaultPassword;     // its value when the setting is not there
+    QString passwordSetting;     // the setting that holds the designer password (no built-in value)
 };
 
 // An edition's commands by period.

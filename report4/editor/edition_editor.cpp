@@ -3,8 +3,12 @@
 #include <core/data/main_data_module.h>
 #include <core/data/report_figures.h>
 #include <core/data/run_state.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_window.h>
 #include <report4/common/report_error.h>
 #include <platform/db/data_set.h>
+#include <platform/text/codepage.h>
+#include <platform/text/delphi_format.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/error_net.h>
 #include <platform/ui/layout_store.h>
@@ -13,12 +17,31 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 
 namespace Report4::Editor {
 
 using Common::ReportDataSet;
+
+namespace {
+
+WindowChecker &windowChecker() {
+    static WindowChecker checker;
+    return checker;
+}
+
+} // namespace
+
+void registerWindowChecker(WindowChecker checker) { windowChecker() = std::move(checker); }
+bool hasWindowChecker() { return bool(windowChecker()); }
 
 QVariant checkerValue(const QVariant &value) {
     if (!value.isValid() || value.isNull())
@@ -28,8 +51,25 @@ QVariant checkerValue(const QVariant &value) {
 
 TEditionEditor::TEditionEditor(Core::TDM &dm, Core::WindowRegistry *windows, Core::WindowKind kind, QString formName,
                                QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_windows(windows), m_kind(kind), m_formName(std::move(formName)) {
+    : QWidget(parent), dsYesNo(dm.TransactionLup, QStringLiteral("dsYesNo")),
+      dsPriznak(dm.TransactionLup, QStringLiteral("dsPriznak")), dsCountres(dm.TransactionLup, QStringLiteral("dsCountres")),
+      m_dm(dm), m_windows(windows), m_kind(kind), m_formName(std::move(formName)) {
     setObjectName(m_formName);
+    dsYesNo.SelectSQL = QStringLiteral("select 0 id, cast('Нет' as varchar(10)) name from rdb$database union all "
+                                       "select 1, cast('Да' as varchar(10)) from rdb$database");
+    dsPriznak.SelectSQL = QStringLiteral(
+        "select 1 id, cast('[1] Страхователь' as varchar(60)) name from rdb$database union all "
+        "select 2, cast('[2] Уполномоченный представитель' as varchar(60)) from rdb$database union all "
+        "select 3, cast('[3] Правопреемник' as varchar(60)) from rdb$database");
+    dsCountres.SelectSQL = QStringLiteral("select * from KL_COUNTRYS order by SHORT_NAME");
+    // The caption follows the fields it is made of.
+    m_captionSource.setDataSet(&m_dm.dsF4Edit);
+    m_captionSource.OnDataChange = [this](Platform::Db::DataSource &, Platform::Db::Field *field) {
+        if (!field || field->name().compare(u"YEAR_NUM", Qt::CaseInsensitive) == 0
+            || field->name().compare(u"VREG_NUM", Qt::CaseInsensitive) == 0
+            || field->name().compare(u"VNAME", Qt::CaseInsensitive) == 0)
+            setWindowTitle(MakeEditorCaption());
+    };
     logRC = new QPlainTextEdit(this);
     logRC->setObjectName(QStringLiteral("logRC"));
     logRC->setReadOnly(true);
@@ -41,16 +81,139 @@ TEditionEditor::TEditionEditor(Core::TDM &dm, Core::WindowRegistry *windows, Cor
     actPostF4->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     actPostF4->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(actPostF4);
+    // On no menu, toolbar or shortcut: run by name (tests and support).
+    actEqF4 = new QAction(QStringLiteral("Проверка формы"), this);
+    actEqF4->setObjectName(QStringLiteral("actEqF4"));
+    actEqF4->setEnabled(hasWindowChecker());
+    Platform::Ui::onTriggered(actEqF4, this, [this] { actEqF4Execute(); });
     Platform::Ui::onTriggered(actPostF4, this, [this] {
         if (m_dm.dsF4Edit.isEditing())
             m_dm.dsF4Edit.Post();
     });
 }
 
-TEditionEditor::~TEditionEditor() = default;
+TEditionEditor::~TEditionEditor() {
+    if (!m_sumGrids.empty())
+        qApp->removeEventFilter(this);
+}
 
-Platform::Ui::RowStyle TEditionEditor::blueTextStyle() { return {QColor(0, 0, 174), QColor()}; }
-Platform::Ui::RowStyle TEditionEditor::redStyle() { return {QColor(), QColor(255, 164, 164)}; }
+void TEditionEditor::filterSumKeys(Platform::Ui::DbGrid *grid, const QStringList &fields) {
+    if (m_sumGrids.empty())
+        qApp->installEventFilter(this);
+    m_sumGrids.emplace_back(grid, fields);
+}
+
+bool TEditionEditor::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress || m_sumGrids.empty())
+        return QWidget::eventFilter(watched, event);
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target)
+        return false;
+    for (const auto &[grid, fields] : m_sumGrids) {
+        if (target != grid && !grid->isAncestorOf(target))
+            continue;
+        const QModelIndex current = grid->currentIndex();
+        const Platform::Db::DataSet *ds = grid->dataSet();
+        const Platform::Db::Field *f = current.isValid() ? grid->dataSetModel()->fieldOfColumn(current.column()) : nullptr;
+        if (!ds || !f || !fields.contains(f->name(), Qt::CaseInsensitive))
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || key->key() == Qt::Key_Backspace || !text[0].isPrint())
+            return false; // navigation and editing keys pass
+        const QChar c = text[0];
+        if (c.isDigit() && c.unicode() < 128)
+            return false;
+        if (!QStringView(u",./?юЮбБ").contains(c))
+            return true; // dropped
+        const QString separator(Platform::Text::DecimalSeparator());
+        if (text == separator)
+            return false;
+        QKeyEvent replaced(QEvent::KeyPress, 0, key->modifiers(), separator);
+        QApplication::sendEvent(watched, &replaced);
+        return true;
+    }
+    return false;
+}
+
+void TEditionEditor::actEqF4Execute() {
+    const WindowChecker checker = windowChecker();
+    if (!checker)
+        return;
+    const QStringList messages = checker(*this);
+    QFile file(QDir::current().filePath(QStringLiteral("eqf4.txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Common::ReportError(QStringLiteral("Не удалось записать файл ") + file.fileName());
+    for (const QString &line : messages)
+        file.write(Platform::Text::toCp1251(QString(line + QStringLiteral("\r\n"))));
+}
+
+QString TEditionEditor::MakeEditorCaption() const {
+    const Platform::Db::DataSet &ds = m_dm.dsF4Edit;
+    const auto text = [&ds](const char *f) {
+        const Platform::Db::Field *field = ds.isActive() ? ds.findField(QString::fromLatin1(f)) : nullptr;
+        return field ? field->text() : QString();
+    };
+    QString quarter;
+    switch (Core::ReportQuarter) {
+    case 1: quarter = QStringLiteral("1-й квартал, "); break;
+    case 2: quarter = QStringLiteral("полугодие, "); break;
+    case 3: quarter = QStringLiteral("3-й квартал, "); break;
+    default: break;
+    }
+    return text("YEAR_NUM") + QStringLiteral(" г., ") + quarter + QStringLiteral("рег. н. ") + text("VREG_NUM") +
+        QStringLiteral(", ") + text("VNAME");
+}
+
+void TEditionEditor::FormActivate() {
+    Core::TfrmMainVelgor *w = Core::frmMainVelgor;
+    if (!w)
+        return;
+    QList<Core::SharedButtonState> states{{w->dxBarLargeButtonExportXML, nullptr, false},
+                                          {w->dxBarLargeButtonPrint, nullptr, false}};
+    if (Core::DMm)
+        states << Core::SharedButtonState{w->dxBarLargeButtonExpand, Core::DMm->actExpandEditF4, true}
+               << Core::SharedButtonState{w->dxBarLargeButtonCollapse, Core::DMm->actCollapseEditF4, true};
+    Core::TfrmMainVelgor::ApplySharedButtons(states);
+    // The main window's "Выгрузить в XML Ф-4" runs this editor's report file command.
+    if (m_createXml)
+        w->dxBarLargeButtonExportXMLF4->bind(m_createXml);
+}
+
+void TEditionEditor::FormDeactivate() {
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        Core::TfrmMainVelgor::ApplySharedButtons(
+            {{w->dxBarLargeButtonExportXML, nullptr, false}, {w->dxBarLargeButtonPrint, nullptr, false}});
+}
+
+void TEditionEditor::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setToolTipDuration(10000);
+    setToolTipDuration(10000);
+}
+
+void TEditionEditor::fitFirstSize() {
+    QSize wanted = sizeHint().expandedTo(minimumSizeHint());
+    // The tallest grid with its captions and values side by side, below the tool bar and tabs.
+    for (Platform::Ui::DbVerticalGrid *g : m_grids) {
+        const int values = std::max(g->header()->sectionSize(1), 250);
+        const int width = g->header()->sectionSize(0) + values + g->verticalScrollBar()->sizeHint().width() +
+            2 * g->frameWidth() + 40;
+        int rows = 0;
+        for (const QString &name : g->rowNames())
+            if (g->isRowVisible(name))
+                ++rows;
+        const int height = rows * (g->fontMetrics().height() + 8) + 2 * g->frameWidth() + 120;
+        wanted = wanted.expandedTo(QSize(width, height));
+    }
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted);
+}
+
+Platform::Ui::RowStyle TEditionEditor::blueTextStyle() { return {QColor(0, 0, 174), QColor(), false}; }
+Platform::Ui::RowStyle TEditionEditor::redStyle() { return {QColor(), QColor(255, 164, 164), false}; }
 
 void TEditionEditor::initChecks(const std::vector<RuleRows> &rules, Common::MapEdition edition) {
     const Common::F4Map &map = Common::F4Map::forEdition(edition);
@@ -67,6 +230,20 @@ void TEditionEditor::addGrid(Platform::Ui::DbVerticalGrid *grid) {
 }
 
 void TEditionEditor::addDetailGrid(ReportDataSet ds, Platform::Ui::DbGrid *grid) { m_detailGrids.emplace_back(ds, grid); }
+
+void TEditionEditor::hideColumns(Platform::Ui::DbGrid *grid, const QStringList &fields) {
+    const auto apply = [grid, fields] {
+        Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const Platform::Db::Field *f = model->fieldOfColumn(c);
+            if (f && fields.contains(f->name(), Qt::CaseInsensitive))
+                grid->setColumnHidden(c, true);
+        }
+    };
+    apply();
+    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::modelReset, grid, apply);
+    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
+}
 
 void TEditionEditor::vgrInsurePaymentsEdited(const QString &row) {
     const QString found = findEditorRow(row);
@@ -150,12 +327,23 @@ void TEditionEditor::ExecuteAction(quint8 code) {
 
 void TEditionEditor::closeEvent(QCloseEvent *event) {
     Platform::Db::DataSet &ds = m_dm.dsF4Edit;
+    if (ds.isEditing() && m_askSaveOnClose) {
+        const int answer = Platform::Ui::ShowMessageBox(QStringLiteral("Данные были изменены. Сохранить данные?"),
+                                                        QStringLiteral("Внимание"),
+                                                        Platform::Ui::Mb::YesNo | Platform::Ui::Mb::IconQuestion);
+        if (answer != Platform::Ui::Id::Yes)
+            Platform::Ui::RunShowingErrors([&ds] { ds.Cancel(); });
+    }
     // A refused post keeps the window and what was typed, for the user to mend or cancel.
     if (ds.isEditing() && !Platform::Ui::RunShowingErrors([&ds] { ds.Post(); })) {
         event->ignore();
         return;
     }
-    Platform::Ui::TryCommit(m_dm.Transact, false);
+    // A refused commit (shown by TryCommit) keeps the window too: nothing is closed over it.
+    if (!Platform::Ui::TryCommit(m_dm.Transact, false)) {
+        event->ignore();
+        return;
+    }
     FClosing = true;
     FormClose();
     Platform::Ui::TryCommit(m_dm.Transact, false);
@@ -228,7 +416,10 @@ void TEditionEditor::appendLogLine(const QString &line) {
 void TEditionEditor::clearLog() { logRC->clear(); }
 
 void TEditionEditor::setDetailControlsEnabled(bool enabled) {
-    for (Platform::Db::DataSet *ds : {&m_dm.dsPayment72, &m_dm.dsF4Dogov}) {
+    for (const auto &[set, grid] : m_detailGrids) {
+        Platform::Db::DataSet *ds = grid->dataSet();
+        if (!ds)
+            continue;
         if (enabled)
             ds->EnableControls();
         else

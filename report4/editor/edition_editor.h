@@ -7,10 +7,12 @@
 #include <platform/ui/vertical_grid.h>
 #include <report4/common/report_editor.h>
 #include <report4/common/value_source.h>
+#include <platform/db/data_set.h>
 
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,29 @@ public:
 
     Core::TDM &dm() const { return m_dm; }
 
+    // "2017 г., полугодие, рег. н. 1234567890, X" from the report row: the year, the quarter's
+    // text (none for the fourth), the registration number and the name. The window's caption,
+    // made again when one of the three fields changes.
+    QString MakeEditorCaption() const;
+
+    // When the window becomes the active child: the main window's expand and collapse buttons
+    // and its "Выгрузить в XML Ф-4" are bound to this editor; the general "Выгрузить XML" and
+    // "Отчеты" are disabled. The edition adds its own steps and calls the base.
+    virtual void FormActivate();
+    // When another child becomes active: "Выгрузить XML" and "Отчеты" are disabled.
+    virtual void FormDeactivate();
+
+    // The lookup lists of the title rows and of the citizenship column.
+    Platform::Db::DataSet dsYesNo, dsPriznak, dsCountres;
+    // The report file's errors (the export reads them); the editor keeps it empty.
+    QStringList FXMLErrors;
+    // Whether closing with a pending edit asks "Данные были изменены. Сохранить данные?" (Yes
+    // posts, No cancels) instead of posting at once.
+    bool askSaveOnClose() const { return m_askSaveOnClose; }
+    // The report file command the main window runs; set by the edition's commands.
+    QAction *createXmlCommand() const { return m_createXml; }
+    void setCreateXmlCommand(QAction *action) { m_createXml = action; }
+
     bool IsActionEnabled(quint8 code) override;
     void ExecuteAction(quint8 code) override;
 
@@ -67,6 +92,9 @@ public:
     Platform::Ui::DbVerticalGrid *gridOfRow(const QString &name) const;
     QPlainTextEdit *log() const { return logRC; }
     QAction *checkCommand() const { return actCheckRC; }
+    // The hidden whole-window check into "eqf4.txt"; disabled while no checker is registered.
+    QAction *actEqF4;
+    void actEqF4Execute();
     TRowChecks *checks() const { return m_checks.get(); }
     bool closing() const { return FClosing; }
 
@@ -84,6 +112,14 @@ protected:
     void addGrid(Platform::Ui::DbVerticalGrid *grid);
     // The grid shown over a detail data set, whose footer summaries the checker may read.
     void addDetailGrid(Common::ReportDataSet ds, Platform::Ui::DbGrid *grid);
+    // Columns of a detail grid the user never sees (the keys that tie the rows to the report),
+    // hidden again whenever the grid's rows are read afresh.
+    static void hideColumns(Platform::Ui::DbGrid *grid, const QStringList &fields);
+    // While one of the named columns of the grid is focused, only digits, backspace and the keys
+    // that carry the decimal point and comma on Russian keyboards (", . / ? ю Ю б Б") pass; each
+    // of those becomes the workstation's decimal separator.
+    void filterSumKeys(Platform::Ui::DbGrid *grid, const QStringList &fields);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The change of a row's value: the row is checked against every rule that concerns it.
     void vgrInsurePaymentsEdited(const QString &row);
 
@@ -92,6 +128,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // What the edition does besides when the window closes (after the post).
     virtual void FormClose() {}
+    void setAskSaveOnClose(bool on) { m_askSaveOnClose = on; }
+    // The grids' rows' tool tips stay 10 000 ms while the editor is in front.
+    void showEvent(QShowEvent *event) override;
+    // The window's first size: what its content asks for, within the screen's free area; a
+    // stored layout (restoreLayout) wins over it.
+    void fitFirstSize();
 
     // IRowMarks
     QStringList editorRowNames() const override;
@@ -151,7 +193,20 @@ private:
     std::vector<std::pair<Common::ReportDataSet, Platform::Ui::DbGrid *>> m_detailGrids;
     std::unique_ptr<TRowChecks> m_checks;
     int m_busy = 0;
+    bool m_askSaveOnClose = false;
+    QAction *m_createXml = nullptr;
+    Platform::Db::DataSource m_captionSource;
+    std::vector<std::pair<Platform::Ui::DbGrid *, QStringList>> m_sumGrids;
 };
+
+// A check of a whole editor window by an edition's own checker (the one of 2011 and earlier):
+// every message it finds, in order. The hidden command actEqF4 of every editor runs the one
+// registered and writes the messages into "eqf4.txt" (windows-1251) in the current folder.
+using WindowChecker = std::function<QStringList(TEditionEditor &editor)>;
+// Registers (or, with an empty function, takes back) the checker; editors made afterwards have
+// actEqF4 enabled.
+void registerWindowChecker(WindowChecker checker);
+bool hasWindowChecker();
 
 // A database NULL as the checkers read it: a std::nullptr_t QVariant; other values as they are.
 QVariant checkerValue(const QVariant &value);

@@ -32,6 +32,14 @@ struct EditionRow {
     Common::Period captionPeriod = Common::Period::Always;
 };
 
+// The caption the row shows in the period: its period caption where that period holds, else its
+// caption; a row without one shows the field's display label (displayLabel, empty when the field
+// has none), and its fallback caption where the label is only the field's name. The editor and
+// the print of an edition take their row texts from here.
+QString rowCaption(const EditionRow &row, int year, int quarter, const QString &displayLabel = {});
+// The row of the table over the field (case-insensitive); null when none.
+const EditionRow *rowOfField(const std::vector<EditionRow> &rows, QStringView field);
+
 // Puts every row of the table into its grid (grids found by name; rows of another grid are
 // skipped), in table order, with the caption, visibility and editor of the reporting period.
 // Rows that cannot be focused get the read-only style.

@@ -381,9 +381,13 @@ void TfrmF4::ShowEditor() {
             open->raise();
         return;
     }
-    QWidget *editor = m_windows.create(kind);
-    if (!editor)
+    // A year whose edition's editor is not part of this installation opens nothing and says so.
+    QWidget *editor = m_windows.hasWindow(kind) ? m_windows.create(kind) : nullptr;
+    if (!editor) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Редактор отчетов этого года не установлен."),
+                                     QStringLiteral("Внимание"), Platform::Ui::Mb::Ok | Platform::Ui::Mb::IconInformation);
         return;
+    }
     if (editor->objectName().isEmpty())
         editor->setObjectName(Core::windowKindName(kind));
     m_windows.setInstance(kind, editor);

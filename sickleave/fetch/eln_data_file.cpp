@@ -3,6 +3,7 @@
 #include <exchange/services/krv_soap_module.h>
 #include <exchange/services/sick_leave_service.h>
 #include <platform/net/soap_object.h>
+#include <platform/text/outside_text.h>
 #include <platform/xml/reader.h>
 
 #include <QFile>
@@ -32,8 +33,9 @@ struct Reader {
 
     QString text(const char *name) const { return ChildNodeText(node, QLatin1String(name)); }
     bool flag(const char *name) const { return Exchange::Services::xmlTextToBool(text(name)); }
-    int integer(const char *name) const { return Exchange::Services::xmlTextToInt(text(name)); }
-    double amount(const char *name) const { return Exchange::Services::xmlTextToDouble(text(name)); }
+    static QString where(const char *name) { return QStringLiteral("элемент ") + QLatin1String(name); }
+    int integer(const char *name) const { return Exchange::Services::xmlTextToInt(text(name), where(name)); }
+    double amount(const char *name) const { return Exchange::Services::xmlTextToDouble(text(name), where(name)); }
     // Absent when empty; a text that is no date fails the file.
     QDate date(const char *name) const {
         const QString t = text(name);
@@ -217,6 +219,11 @@ void ParseElnData(const QByteArray &Bytes, std::unique_ptr<SoapObject> &Response
                               .assignObject(Sl::OutRowset::responseRow);
         readRecord(rNode, row);
         Response = std::move(out);
+    } catch (const Platform::Text::OutsideTextError &e) {
+        // A number the file cannot mean (nan, inf, 1e308, one too long for its column) fails the
+        // file, saying which element holds what.
+        Response.reset();
+        ErrorText = kBadFile + QStringLiteral("\r\n") + e.message();
     } catch (const std::exception &) {
         ErrorText = kBadFile;
     }

@@ -21,7 +21,8 @@ namespace SickLeave {
 // Reads the file into a new FileOperationsLnUserGetLNDataOut whose data.outRowset.responseRow
 // holds the record; ErrorText empty then. On failure ErrorText holds the text to show and
 // Response is null: a file that can't be read, lacks the path to the record, has a date that is
-// no "yyyy-mm-dd", or carries an annulled state.
+// no "yyyy-mm-dd", an amount or integer that is no plain number or does not fit (ErrorText then
+// adds the element and its value), or carries an annulled state.
 void ParseElnDataFile(const QString &FileName, std::unique_ptr<Platform::Net::SoapObject> &Response,
                       QString &ErrorText);
 // The same over the file's bytes.

@@ -87,7 +87,7 @@ QStringList ElnRegisterLines(const XmlNode &root) {
                 appendPeriodLines(*element, lines);
                 continue;
             }
-            Benefits::Import::CheckRequiredElement(element->qualifiedName, element->text);
+            Benefits::Import::CheckCaseElement(element->qualifiedName, element->text);
             if (const Temp1MapEntry *entry = findElnRegisterEntry(element->qualifiedName))
                 lines.append(withoutApostrophes(Benefits::Import::temp1CaseLine(*entry, element->text)));
         }

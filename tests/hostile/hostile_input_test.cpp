@@ -1,8 +1,13 @@
+#include <benefits/import/code_2d.h>
+#include <benefits/import/register_import.h>
 #include <exchange/services/xml_canonical.h>
 #include <platform/dbf/dbf_reader.h>
+#include <platform/net/soap_object.h>
 #include <platform/print/print_error.h>
 #include <platform/print/template.h>
+#include <platform/text/outside_text.h>
 #include <platform/xml/reader.h>
+#include <sickleave/fetch/eln_data_file.h>
 #include <spreadsheet/sheets/spreadsheet.h>
 #include <spreadsheet/sheets/xlsx_file.h>
 
@@ -57,6 +62,23 @@ const std::map<QString, Parse> &parsers() {
          [](const QString &path) {
              return messageOf<Spreadsheet::Sheets::ESSError>([&] { Spreadsheet::Sheets::loadXlsx(path); });
          }},
+        {QStringLiteral("eln_data"),
+         [](const QString &path) {
+             std::unique_ptr<Platform::Net::SoapObject> response;
+             QString error;
+             SickLeave::ParseElnDataFile(path, response, error);
+             return response ? QStringLiteral("(a response besides the error)") : error;
+         }},
+        {QStringLiteral("code_2d"),
+         [](const QString &path) {
+             return messageOf<Platform::Text::OutsideTextError>(
+                 [&] { Benefits::Import::code2DLines(QString::fromUtf8(bytesOf(path))); });
+         }},
+        {QStringLiteral("register"),
+         [](const QString &path) {
+             return messageOf<Benefits::Import::RegisterImportError>(
+                 [&] { Benefits::Import::RegisterImportLines(*Platform::Xml::readXml(bytesOf(path))); });
+         }},
         {QStringLiteral("dbf"),
          [](const QString &path) {
              return messageOf<Platform::Dbf::DbfError>([&] {
@@ -97,6 +119,23 @@ const std::map<QString, const char *> &expected() {
         {"xlsx/many_attributes.xlsx", "атрибутов"},
         {"xlsx/deep_nesting.xlsx", "Вложенность"},
         {"xlsx/truncated.xlsx", "не является книгой .xlsx или повреждён"},
+        {"eln_data/amount_nan.xml", "Неверное значение \"nan\" (элемент baseAvgSal): ожидается число"},
+        {"eln_data/amount_infinite.xml", "Неверное значение \"-1e308\" (элемент payment): ожидается число"},
+        {"eln_data/amount_25_digits.xml",
+         "(элемент emplPayment): не более 15 цифр до десятичного разделителя"},
+        {"eln_data/integer_beyond_32_bits.xml",
+         "\"99999999999\" (элемент insurYy): ожидается целое число от -2147483648 до 2147483647"},
+        {"code_2d/date_31_02.txt", "Неверное значение \"31.02.2024\" (элемент LN_DATE): такой даты нет в календаре."},
+        {"code_2d/certificate_number_nan.txt", "\"NaN\" (элемент LN_CODE): ожидается код из 12 цифр."},
+        {"code_2d/certificate_number_1e308.txt", "\"1e308\" (элемент LN_CODE): ожидается код из 12 цифр."},
+        {"code_2d/certificate_number_empty.txt", "Не заполнено значение (элемент LN_CODE)."},
+        {"code_2d/ogrn_nan.txt", "\"NaN\" (элемент LPU_OGRN): ожидается код из 13 или 15 цифр."},
+        {"code_2d/unknown_sex.txt", "\"X\" (элемент GENDER): ожидается пол М или Ж (0 или 1)."},
+        {"register/date_31_02.xml", "\"2024-02-31\" (элемент LN_DATE): такой даты нет в календаре."},
+        {"register/certificate_number_nan.xml", "\"NaN\" (элемент LN_CODE): ожидается код из 12 цифр."},
+        {"register/ogrn_nan.xml", "\"NaN\" (элемент EMPL_OGRN): ожидается код из 13 или 15 цифр."},
+        {"register/unknown_sex.xml", "\"Z\" (элемент GENDER): ожидается пол М или Ж (0 или 1)."},
+        {"register/amount_25_digits.xml", "(элемент AVG_SAL): не более 16 цифр до десятичного разделителя"},
         {"dbf/truncated_records.dbf", "файл обрезан"},
         {"dbf/truncated_header.dbf", "заголовок обрезан"},
         {"dbf/record_count_beyond_file.dbf", "файл обрезан"},

@@ -2600,31 +2600,58 @@ begin
 end^
 
 /* The ids of a list in which each id is followed by SEP, in list order; pieces that are not
-   whole numbers are passed over. */
-CREATE PROCEDURE PR_SPLIT_IDS (IDS VARCHAR(32000), SEP VARCHAR(5))
+   whole numbers are passed over. The list is a text BLOB of any length: it is read in pieces of
+   16 000 characters, each searched from where the last id ended, so the time grows with the
+   length of the list and nothing is copied twice. */
+CREATE PROCEDURE PR_SPLIT_IDS (IDS BLOB SUB_TYPE TEXT, SEP VARCHAR(5))
 RETURNS (ID INTEGER) AS
+declare variable total bigint;
+declare variable rd bigint;
+declare variable chunk varchar(16100);
+declare variable chunk_len integer;
+declare variable from_pos integer;
 declare variable p integer;
-declare variable piece varchar(32000);
+declare variable sep_len integer;
+declare variable piece varchar(16100);
 begin
   if (ids is null or sep is null or sep = '') then exit;
-  p = position(sep in ids);
-  while (p > 0) do
+  sep_len = char_length(sep);
+  total = char_length(ids);
+  rd = 1;
+  chunk = '';
+  while (rd <= total or chunk <> '') do
   begin
-    piece = trim(substring(ids from 1 for p - 1));
-    ids = substring(ids from p + char_length(sep));
-    if (piece similar to '[0-9]+' and char_length(piece) < 10) then
+    if (rd <= total) then
     begin
-      id = cast(piece as integer);
-      suspend;
+      chunk = chunk || cast(substring(ids from rd for 16000) as varchar(16000));
+      rd = rd + 16000;
     end
-    p = position(sep in ids);
+    chunk_len = char_length(chunk);
+    from_pos = 1;
+    p = position(sep, chunk, from_pos);
+    while (p > 0) do
+    begin
+      piece = trim(substring(chunk from from_pos for p - from_pos));
+      if (piece similar to '[0-9]+' and char_length(piece) < 10) then
+      begin
+        id = cast(piece as integer);
+        suspend;
+      end
+      from_pos = p + sep_len;
+      p = iif(from_pos > chunk_len, 0, position(sep, chunk, from_pos));
+    end
+    /* What follows the last separator waits for the next piece of the list; a tail that long
+       holds no id, and only its end, where a separator may begin, is kept. */
+    chunk = iif(from_pos > chunk_len, '', substring(chunk from from_pos));
+    if (char_length(chunk) > 50) then chunk = 'x' || right(chunk, 10);
+    if (rd > total) then chunk = '';
   end
 end^
 
 /* Sets the listed cases (ids each followed by SEP) back to the draft status when they carry the
    written status FRX: a case written into a register may be corrected and written again. Cases
    in any other status keep it. RESULT is the number of cases changed. */
-CREATE PROCEDURE PR_SET_DRAFT_DOC (IDS VARCHAR(32000), SEP VARCHAR(5))
+CREATE PROCEDURE PR_SET_DRAFT_DOC (IDS BLOB SUB_TYPE TEXT, SEP VARCHAR(5))
 RETURNS (RESULT INTEGER) AS
 declare variable id integer;
 declare variable dft integer;
@@ -2644,7 +2671,7 @@ end^
 
 /* The listed cases (ids each followed by SEP) with their insurer (ID_INSURED, the insurer
    organisation of the case's employment), person and certificate number, one row per case. */
-CREATE PROCEDURE REP_INVENTORY_WORD_ALL (IDS VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER)
+CREATE PROCEDURE REP_INVENTORY_WORD_ALL (IDS BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PARAM INTEGER)
 RETURNS (ID_HL INTEGER, ID_INSURED INTEGER, NAMEINS VARCHAR(255), REG_NUM VARCHAR(10),
          FIO VARCHAR(250), SNILS VARCHAR(14), NUMBER VARCHAR(12), VIEW_AID VARCHAR(20)) AS
 declare variable id integer;
@@ -2703,15 +2730,53 @@ begin
   suspend;
 end^
 
-/* The days of the case's excluded periods, each counted from its start to its end inclusive; a
-   period ending before it starts, or without one of its dates, counts no days. */
+/* The days of the case that lie in one of its excluded periods, each period clipped to the paid
+   period (BDATE_PERIOD to EDATE_PERIOD) and a day that two periods hold counted once. A case
+   without its paid period clips to its release from work (the earliest release start to the
+   latest release end), and one with neither counts every day of its periods. A period ending
+   before it starts, or without one of its dates, counts no days. */
 CREATE PROCEDURE GET_HL_EXCL_DAYS (ID_HL INTEGER)
 RETURNS (DAYS INTEGER) AS
+declare variable bp date;
+declare variable ep date;
+declare variable b date;
+declare variable e date;
+declare variable covered date;
 begin
-  select coalesce(sum(iif(p.edate >= p.bdate, p.edate - p.bdate + 1, 0)), 0)
-    from db_periods_excl p
-   where p.id_hl = :id_hl and p.bdate is not null and p.edate is not null
-    into :days;
+  days = 0;
+  select iif(h.bdate_period is not null and h.edate_period is not null, h.bdate_period,
+             minvalue(coalesce(h.bdate_liberation1, date '9999-12-31'), coalesce(h.bdate_liberation2, date '9999-12-31'),
+                      coalesce(h.bdate_liberation3, date '9999-12-31'))),
+         iif(h.bdate_period is not null and h.edate_period is not null, h.edate_period,
+             maxvalue(coalesce(h.edate_liberation1, date '0001-01-01'), coalesce(h.edate_liberation2, date '0001-01-01'),
+                      coalesce(h.edate_liberation3, date '0001-01-01')))
+    from bd_hl h where h.id = :id_hl into :bp, :ep;
+  if (bp = date '9999-12-31' or ep = date '0001-01-01') then
+  begin
+    bp = date '1900-01-01';
+    ep = date '2999-12-31';
+  end
+  if (bp is null or ep is null or ep < bp) then
+  begin
+    suspend;
+    exit;
+  end
+  /* The periods by their start: the days after the last day counted so far are new. */
+  covered = dateadd(-1 day to bp);
+  for select maxvalue(p.bdate, :bp), minvalue(p.edate, :ep)
+        from db_periods_excl p
+       where p.id_hl = :id_hl and p.bdate is not null and p.edate is not null
+         and p.edate >= p.bdate and p.edate >= :bp and p.bdate <= :ep
+       order by p.bdate
+        into :b, :e do
+  begin
+    if (b <= covered) then b = dateadd(1 day to covered);
+    if (e >= b) then
+    begin
+      days = days + (e - b + 1);
+      covered = e;
+    end
+  end
   suspend;
 end^
 
@@ -2834,9 +2899,7 @@ select
     (select k.code from kl_add_cause_disability k where k.id = h.id_add_cause_disability) codeadcdprt,
     (select '['||k.code||'] '||k.name from kl_status_disability k where k.id = h.id_status_disability) codestatus,
     (select k.code from kl_status_disability k where k.id = h.id_status_disability) codestatusprt,
-    (select o.number from bd_order o where o.id = h.id_order_care) holid_ord_no,
-    (select o.bdate from bd_order o where o.id = h.id_order_care) holid_dt_st,
-    (select o.edate from bd_order o where o.id = h.id_order_care) holid_dt_fn,
+    ohol.number holid_ord_no, ohol.bdate holid_dt_st, ohol.edate holid_dt_fn,
     h.summ_insured empl_payment, h.summ_krv krv_payment,
     iif(exists(select 1 from db_serv s where s.id_doc = h.id and s.type_doc = 0), 1, 0) is_serv_data,
     (select x.days from get_hl_excl_days(h.id) x) days_ep,
@@ -2869,7 +2932,7 @@ select
     rb.bdate cert_br, rb.edate cert_dt_date, rb.name1 cert_surname, rb.name2 cert_name, rb.name3 cert_patronimic,
     iif(r24.id is null, null, coalesce(r24.series, '') || ' ' || coalesce(r24.number, '')) ref_24_no, r24.date_issue ref_24_dt,
     r24.name1 name1_ref_24, r24.name2 name2_ref_24, r24.name3 name3_ref_24, r24.bdate birthday_ref_24,
-    (select o.date_order from bd_order o where o.id = h.id_order_care) holid_ord_dt,
+    ohol.date_order holid_ord_dt,
     oberr.number holid_ord_ber_no, oberr.date_order holid_ord_ber_dt,
     opost.number holid_ch_ord_no, opost.date_order holid_ch_ord_dt,
     opre.number holid_no, opre.date_order holid_dt, opre.bdate holid_dt_ex,
@@ -2948,7 +3011,10 @@ left join bd_reference rotw on rotw.id = h.id_reference_otw
 left join bd_reference rres on rres.id = h.id_reference_res
 left join bd_order oberr on oberr.id = h.id_order_ber
 left join bd_order opost on opost.id = h.id_order_post
-left join bd_order opre on opre.id = h.id_order_pre;
+left join bd_order opre on opre.id = h.id_order_pre
+/* The leave order of the case: a maternity case (kind 2) keeps it as ID_ORDER_BER, a child-care
+   case as ID_ORDER_CARE, as the register import stores them. */
+left join bd_order ohol on ohol.id = iif(h.doc_type = '2', h.id_order_ber, h.id_order_care);
 
 /* The exchange log of sick-leave certificates: one row per exchange with the fund's service. */
 CREATE GENERATOR GEN_BD_ELN_LOG_ID;
@@ -3234,103 +3300,196 @@ CREATE PROCEDURE PR_FILL_NORMATIV_TBL RETURNS (RESULT INTEGER) AS
 declare variable n varchar(500);
 begin
   n = 'Предельная величина базы для начисления страховых взносов на случай временной нетрудоспособности и в связи с материнством';
+  /* ст. 8 Федерального закона от 24.07.2009 № 212-ФЗ */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2010-01-01', '2010-12-31', 415000);
+  /* постановление Правительства РФ о предельной величине базы на 2011 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2011-01-01', '2011-12-31', 463000);
+  /* постановление Правительства РФ о предельной величине базы на 2012 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2012-01-01', '2012-12-31', 512000);
+  /* постановление Правительства РФ о предельной величине базы на 2013 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2013-01-01', '2013-12-31', 568000);
+  /* постановление Правительства РФ о предельной величине базы на 2014 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2014-01-01', '2014-12-31', 624000);
+  /* постановление Правительства РФ о предельной величине базы на 2015 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2015-01-01', '2015-12-31', 670000);
+  /* постановление Правительства РФ о предельной величине базы на 2016 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2016-01-01', '2016-12-31', 718000);
+  /* постановление Правительства РФ о предельной величине базы на 2017 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2017-01-01', '2017-12-31', 755000);
+  /* постановление Правительства РФ о предельной величине базы на 2018 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2018-01-01', '2018-12-31', 815000);
+  /* постановление Правительства РФ о предельной величине базы на 2019 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2019-01-01', '2019-12-31', 865000);
+  /* постановление Правительства РФ о предельной величине базы на 2020 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2020-01-01', '2020-12-31', 912000);
+  /* постановление Правительства РФ о предельной величине базы на 2021 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2021-01-01', '2021-12-31', 966000);
+  /* постановление Правительства РФ о предельной величине базы на 2022 год */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2022-01-01', '2022-12-31', 1032000);
+  /* постановление Правительства РФ о единой предельной величине базы на 2023 год (п. 6 ст. 421 НК РФ) */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2023-01-01', '2023-12-31', 1917000);
+  /* постановление Правительства РФ о единой предельной величине базы на 2024 год (п. 6 ст. 421 НК РФ) */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2024-01-01', '2024-12-31', 2225000);
+  /* постановление Правительства РФ о единой предельной величине базы на 2025 год (п. 6 ст. 421 НК РФ) */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2025-01-01', '2025-12-31', 2759000);
+  /* постановление Правительства РФ от 31.10.2025 № 1701 (1cbo.ru/o_kompanii/novosti_i_aktsii/novosti/utverzhdena_predelnaya_baza_po_vznosam_na_2026_god) */
   execute procedure pr_put_normativ_val('МАКСБАЗА', :n, '2026-01-01', '2026-12-31', 2979000);
 
   n = 'Минимальный размер оплаты труда';
+  /* Федеральный закон от 01.06.2011 № 106-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2011-06-01', '2012-12-31', 4611);
+  /* Федеральный закон от 03.12.2012 № 232-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2013-01-01', '2013-12-31', 5205);
+  /* Федеральный закон от 02.12.2013 № 336-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2014-01-01', '2014-12-31', 5554);
+  /* Федеральный закон от 01.12.2014 № 408-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2015-01-01', '2015-12-31', 5965);
+  /* Федеральный закон от 14.12.2015 № 376-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2016-01-01', '2016-06-30', 6204);
+  /* Федеральный закон от 02.06.2016 № 164-ФЗ (alexadm63.ru/about/info/projects/?ELEMENT_ID=2253) */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2016-07-01', '2017-06-30', 7500);
+  /* Федеральный закон от 19.12.2016 № 460-ФЗ (alexadm63.ru/about/info/projects/?ELEMENT_ID=2253) */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2017-07-01', '2017-12-31', 7800);
+  /* Федеральный закон от 28.12.2017 № 421-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2018-01-01', '2018-04-30', 9489);
+  /* Федеральный закон от 07.03.2018 № 41-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2018-05-01', '2018-12-31', 11163);
+  /* Федеральный закон от 28.12.2017 № 421-ФЗ, приказ Минтруда России от 24.08.2018 № 550н */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2019-01-01', '2019-12-31', 11280);
+  /* Федеральный закон от 27.12.2019 № 463-ФЗ (kbk-control.ru/nalogi/6234-s-1-yanvarya-2020-goda-mrot-sostavlyaet-12130-rubley.html) */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2020-01-01', '2020-12-31', 12130);
+  /* Федеральный закон от 29.12.2020 № 473-ФЗ (government.ru/support_measures/measure/35/) */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2021-01-01', '2021-12-31', 12792);
+  /* Федеральный закон от 06.12.2021 № 406-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2022-01-01', '2022-05-31', 13890);
+  /* постановление Правительства РФ от 28.05.2022 № 973 */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2022-06-01', '2022-12-31', 15279);
+  /* Федеральный закон от 19.12.2022 № 522-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2023-01-01', '2023-12-31', 16242);
+  /* Федеральный закон от 27.11.2023 № 548-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2024-01-01', '2024-12-31', 19242);
+  /* Федеральный закон от 29.10.2024 № 285-ФЗ */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2025-01-01', '2025-12-31', 22440);
+  /* ст. 1 Федерального закона от 19.06.2000 № 82-ФЗ в редакции закона ноября 2025 года (kommersant.ru/doc/8247437) */
   execute procedure pr_put_normativ_val('МРОТ', :n, '2026-01-01', null, 27093);
 
   n = 'Единовременное пособие женщинам, вставшим на учет в медицинских организациях в ранние сроки беременности';
+  /* Федеральный закон от 19.05.1995 № 81-ФЗ */
   execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2015-01-01', '2016-01-31', 543.67);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2016 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2016-02-01', '2017-01-31', 581.73);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2017 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2017-02-01', '2018-01-31', 613.14);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2018 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2018-02-01', '2019-01-31', 628.47);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2019 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2019-02-01', '2020-01-31', 655.49);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2020 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2020-02-01', '2021-01-31', 675.15);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2021 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2021-02-01', '2022-01-31', 708.23);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2022 года на 1,084
+     (постановление Правительства РФ от 27.01.2022 № 57): 708,23 * 1,084; с 01.01.2023 пособие не назначается,
+     его сменило единое пособие */
+  execute procedure pr_put_normativ_val('ЕДПОС_УЧЕТ', :n, '2022-02-01', '2022-12-31', 767.72);
 
   n = 'Единовременное пособие при рождении ребенка';
+  /* Федеральный закон от 19.05.1995 № 81-ФЗ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2015-01-01', '2016-01-31', 14497.80);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2016 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2016-02-01', '2017-01-31', 15512.65);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2017 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2017-02-01', '2018-01-31', 16350.33);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2018 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2018-02-01', '2019-01-31', 16759.09);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2019 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2019-02-01', '2020-01-31', 17479.73);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2020 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2020-02-01', '2021-01-31', 18004.12);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2021 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2021-02-01', '2022-01-31', 18886.32);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2022 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2022-02-01', '2023-01-31', 20472.77);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2023 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2023-02-01', '2024-01-31', 22909.03);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2024 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2024-02-01', '2025-01-31', 24604.30);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2025 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2025-02-01', null, 26940.71);
 
   n = 'Минимальный размер ежемесячного пособия по уходу за ребенком';
+  /* Федеральный закон от 19.05.1995 № 81-ФЗ */
   execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2015-01-01', '2016-01-31', 2718.34);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2016 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2016-02-01', '2017-01-31', 2908.62);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2017 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2017-02-01', '2018-01-31', 3065.69);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2018 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2018-02-01', '2019-01-31', 3142.33);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2019 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2019-02-01', '2020-01-31', 3277.45);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2020 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2020-02-01', '2020-05-31', 3375.77);
-  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2020-06-01', '2020-12-31', 6752.00);
-  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2021-01-01', '2021-12-31', 7082.85);
-  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2022-01-01', '2022-12-31', 7677.81);
-  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2023-01-01', '2023-12-31', 8249.16);
-  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2024-01-01', '2024-12-31', 9227.24);
-  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2025-01-01', null, 10103.44);
+  /* Федеральный закон от 19.05.1995 № 81-ФЗ */
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2020-06-01', '2021-01-31', 6752.00);
+  /* ст. 15 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2021 года на 1,049: 6752 * 1,049 */
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2021-02-01', '2022-01-31', 7082.85);
+  /* индексация с 1 февраля 2022 года на 1,084 (постановление Правительства РФ от 27.01.2022 № 57) */
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2022-02-01', '2023-01-31', 7677.81);
+  /* индексация с 1 февраля 2023 года на 1,119 */
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2023-02-01', '2024-01-31', 8591.47);
+  /* индексация с 1 февраля 2024 года на 1,074 */
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2024-02-01', '2025-01-31', 9227.24);
+  /* индексация с 1 февраля 2025 года на 1,095 (okkkkk.ru/profile/522989872772: 10 103,83) */
+  execute procedure pr_put_normativ_val('УХОД_МИН', :n, '2025-02-01', null, 10103.83);
 
   n = 'Максимальный размер ежемесячного пособия по уходу за ребенком';
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2015-01-01', '2016-12-31', 21554.82);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2017-01-01', '2017-12-31', 23089.04);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2018-01-01', '2018-12-31', 24536.57);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2019-01-01', '2019-12-31', 26152.27);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2020-01-01', '2020-12-31', 27984.66);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2021-01-01', '2021-12-31', 29600.48);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2022-01-01', '2022-12-31', 31282.82);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2023-01-01', '2023-12-31', 33281.39);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
   execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2024-01-01', '2024-12-31', 49123.35);
-  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2025-01-01', null, 68995.48);
+  /* ч. 3.3 ст. 14 и ч. 1 ст. 11.2 Федерального закона от 29.12.2006 № 255-ФЗ: 40 % от суммы предельных баз двух предыдущих лет / 730 * 30,4 */
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2025-01-01', '2025-12-31', 68995.48);
+  /* ч. 3.3 ст. 14 Федерального закона от 29.12.2006 № 255-ФЗ: (2 225 000 + 2 759 000) / 730 * 30,4 * 40 %
+     (novosti-saratova.ru/saratovczam-rasskazali-o-povyshenii-posobiya-po-uhodu-za-rebyonkom-do-15-let-s-1-fevralya/: 83 021,18) */
+  execute procedure pr_put_normativ_val('УХОД_МАКС', :n, '2026-01-01', null, 83021.18);
 
   n = 'Максимальный размер ежемесячной страховой выплаты по страхованию от несчастных случаев на производстве';
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2015-01-01', '2016-01-31', 65231.20);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2016-02-01', '2017-01-31', 72290.40);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2017-02-01', '2018-01-31', 74619.00);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2018-02-01', '2019-01-31', 76786.00);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2019-02-01', '2020-01-31', 80553.60);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2020-02-01', '2021-01-31', 83011.20);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2021-02-01', '2022-01-31', 87000.00);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2022-02-01', '2023-01-31', 94018.00);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2023-02-01', '2024-01-31', 105206.00);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2024-02-01', '2025-01-31', 113014.00);
+  /* ст. 12 Федерального закона от 24.07.1998 № 125-ФЗ, индексация с 1 февраля */
   execute procedure pr_put_normativ_val('МАКССТРАХ', :n, '2025-02-01', null, 123739.00);
   result = 1;
   suspend;
@@ -3356,18 +3515,24 @@ end^
      kopecks.
    - Kinds 1, 2 and 6: the daily benefit is 60, 80 or 100 % of avg_day for an insurance record
      under 5, 5 to under 8, 8 years or more (kind 1, care included), 100 % for kind 2 and
-     industrial cases, rounded half up to kopecks. Kinds 1 and 2 with a record under 6 months, and
-     from VT_DATE of a regime breach, pay at most one МРОТ * the coefficient per calendar month
-     (a day at most МРОТ * coefficient / the month's days); care causes 09, 12 to 15 only take the
-     record bands; industrial cases pay at most 4 * МАКССТРАХ a month, all from the fund. day_hl
-     is the days of BDATE_PERIOD to EDATE_PERIOD less get_hl_excl_days; the days of the excluded
-     periods are not paid; the employer pays the first three paid days of an own illness or injury
-     (causes 01, 02, 10, 11) on a first certificate, the fund the rest.
-   - Kind 5: avg_month = avg_day * 30.4; a month pays 40 % of it within УХОД_МИН and УХОД_МАКС
-     (norms of the month's first paid day), a part month by its days; one BD_ALLOWANCE_STRINGS line
-     per calendar month replaces the case's lines; all from the fund.
+     industrial cases, rounded half up to kopecks. Care of a child under 8 (the relative's age of
+     the case) is paid at 100 %; care of an older child at home (cause 09, no care row in
+     hospital) by the record for the first 10 paid days and at 50 % from the 11th. Kind 1 (not
+     industrial) pays a day at least МРОТ of the day's month * the coefficient * KF_SHORT_DAY / the
+     month's days, so that a full month is never paid less than the minimum wage. Kinds 1 and 2
+     with a record under 6 months, and from VT_DATE of a regime breach, pay at most one МРОТ * the
+     coefficient per calendar month (a day at most МРОТ * coefficient / the month's days); care
+     causes 09, 12 to 15 are not cut for the record; industrial cases pay at most 4 * МАКССТРАХ a
+     month, all from the fund. day_hl is the days of BDATE_PERIOD to EDATE_PERIOD less
+     get_hl_excl_days; the days of the excluded periods are not paid; the employer pays the first
+     three paid days of an own illness or injury (causes 01, 02, 10, 11) on a first certificate,
+     the fund the rest.
+   - Kind 5: avg_month = avg_day * 30.4; a month pays per child 40 % of it within УХОД_МИН and
+     УХОД_МАКС (norms of the month's first paid day); for COUNT_BABY children the sum, at most
+     avg_month and at least COUNT_BABY * УХОД_МИН; a part month by its days; one
+     BD_ALLOWANCE_STRINGS line per calendar month replaces the case's lines; all from the fund.
    - Kinds 3 and 4: the lump sum ЕДПОС_УЧЕТ or ЕДПОС_РОЖД of BDATE_PERIOD (or DATE_OUT) * the
-     regional coefficient.
+     regional coefficient, for kind 4 once per child (COUNT_BABY).
    Amounts are exact (NUMERIC); the answer is written to BD_CALC_HL. RESULT is 1 on success; 0
    with MSG when the case cannot be calculated (a missing case, period, year or norm), and then
    nothing is written. The case's own amounts are never changed here. */
@@ -3429,6 +3594,15 @@ declare variable mn numeric(18,2);
 declare variable mx numeric(18,2);
 declare variable monthly numeric(18,2);
 declare variable excl integer;
+declare variable child_yy integer;
+declare variable inpatient smallint;
+declare variable half_from integer;
+declare variable daily_half numeric(18,2);
+declare variable mrot_day numeric(18,2);
+declare variable mrot_month date;
+declare variable floor_day numeric(18,2);
+declare variable cap_day numeric(18,2);
+declare variable children integer;
 begin
   result = 0; msg = null; empl_payment = 0; krv_payment = 0; avg_day = 0; day_hl = 0; avg_month = 0;
   base_avg_sal = 0; count_baby_out = null;
@@ -3476,7 +3650,8 @@ begin
       suspend;
       exit;
     end
-    krv_payment = round(norm * coef, 2);
+    /* One lump sum for every child born (COUNT_BABY, at least one). */
+    krv_payment = round(norm * coef, 2) * maxvalue(coalesce(count_baby, 1), 1);
     result = 1;
   end
   else
@@ -3557,6 +3732,7 @@ begin
 
     if (kind = 5) then
     begin
+      children = maxvalue(coalesce(count_baby, 1), 1);
       avg_month = round(avg_day * 30.4, 2);
       month40 = round(avg_month * 0.4, 2);
       /* Every month's norms are there before anything is written. */
@@ -3592,6 +3768,10 @@ begin
         if (m_end > ep) then
           m_end = ep;
         n = m_end - m_start + 1;
+        /* Two or more children: the benefits per child are added up, at most the whole average
+           monthly earnings and never less than the minimums added up. */
+        if (children > 1) then
+          monthly = maxvalue(minvalue(monthly * children, avg_month), mn * children);
         if (n = dim) then
           amt = monthly;
         else
@@ -3610,7 +3790,23 @@ begin
       pct = 100;
       if (kind = 1 and industrial = 0) then
         pct = iif(rec_months < 60, 60, iif(rec_months < 96, 80, 100));
+      /* Care of a sick child: a child under 8 is paid at 100 % whatever the record; an older
+         child (code 09) cared for at home is paid by the record for the first 10 days and at 50 %
+         from the 11th; in hospital every day by the record. */
+      half_from = null;
+      if (kind = 1 and care = 1) then
+      begin
+        child_yy = null;
+        select v.age_year_rel_1 from v_hl_record v where v.id = :id into :child_yy;
+        inpatient = iif(exists(select 1 from db_serv s where s.id_doc = :id and s.type_doc = 0
+                                  and s.treatment_type = 2), 1, 0);
+        if (child_yy is not null and child_yy < 8) then
+          pct = 100;
+        else if (cause = '09' and inpatient = 0) then
+          half_from = 11;
+      end
       daily = round(avg_day * pct / 100, 2);
+      daily_half = round(avg_day * 50 / 100, 2);
       short_record = iif(kind in (1, 2) and care = 0 and industrial = 0 and rec_months < 6, 1, 0);
       breach_from = iif(kind in (1, 2) and care = 0 and industrial = 0 and id_vt is not null, vt, null);
       maxpay = null;
@@ -3630,16 +3826,39 @@ begin
       empl_days = iif(kind = 1 and industrial = 0 and care = 0 and isfirst = 1 and cause in ('01', '02', '10', '11'), 3, 0);
       n = 0;
       d = bp;
+      mrot_month = null;
       while (d <= ep) do
       begin
         if (not exists(select 1 from db_periods_excl p where p.id_hl = :id and p.bdate is not null
                        and p.edate is not null and :d between p.bdate and p.edate)) then
         begin
           n = n + 1;
-          amt = daily;
+          amt = iif(half_from is not null and n >= half_from, daily_half, daily);
           dim = extract(day from dateadd(-1 day to dateadd(1 month to dateadd(1 - extract(day from d) day to d))));
+          /* The minimum wage of the day's month. */
+          if (mrot_month is null or extract(year from d) <> extract(year from mrot_month)
+              or extract(month from d) <> extract(month from mrot_month)) then
+          begin
+            mrot_month = d;
+            mrot_day = null;
+            select g.val from get_normativ_num(:d, 'МРОТ') g into :mrot_day;
+            mrot_day = coalesce(mrot_day, mrot);
+          end
+          /* A temporary incapacity is paid for a full calendar month at least the minimum wage
+             times the regional coefficient (for part-time work its share): a day at least that
+             over the month's days. */
+          if (kind = 1 and industrial = 0) then
+          begin
+            floor_day = round(cast(mrot_day * coef * kf as numeric(18,6)) / dim, 2);
+            amt = maxvalue(amt, floor_day);
+          end
+          /* A record under 6 months, and the days from a regime breach, are paid for a full month
+             at most the minimum wage times the coefficient. */
           if (short_record = 1 or (breach_from is not null and d >= breach_from)) then
-            amt = minvalue(amt, round(cast(mrot * coef as numeric(18,6)) / dim, 2));
+          begin
+            cap_day = round(cast(mrot_day * coef as numeric(18,6)) / dim, 2);
+            amt = minvalue(amt, cap_day);
+          end
           if (industrial = 1) then
             amt = minvalue(amt, round(cast(4 * maxpay as numeric(18,6)) / dim, 2));
           if (n <= empl_days) then
@@ -4432,9 +4651,10 @@ begin
   suspend;
 end^
 
-/* The rows of a benefit register: one per case whose id is in STR_ID (ids each followed by SEP),
-   in the order of the list, with the values the register writes under their element names. */
-CREATE OR ALTER PROCEDURE PR_EXPORT_MULTI_HL_TO_XML (STR_ID VARCHAR(8000), SEP VARCHAR(5))
+/* The rows of a benefit register: one per case whose id is in STR_ID (ids each followed by SEP,
+   a text of any length), in the order of the list, with the values the register writes under
+   their element names. Each case is read by its key. */
+CREATE OR ALTER PROCEDURE PR_EXPORT_MULTI_HL_TO_XML (STR_ID BLOB SUB_TYPE TEXT, SEP VARCHAR(5))
 RETURNS (
   RESULT INTEGER,
   ID INTEGER,
@@ -4683,7 +4903,9 @@ RETURNS (
   CHANGE_LN VARCHAR(12),
   EMPL_NOTE VARCHAR(300))
 AS
+declare variable list_id integer;
 begin
+  for select l.id from pr_split_ids(:str_id, :sep) l into :list_id do
   for select
       1,
       cast(h.id as integer),
@@ -4945,8 +5167,7 @@ begin
     left join bd_employes_doc c1 on c1.id = h.id_employes_chairman1_new
     left join bd_employes_doc c2 on c2.id = h.id_employes_chairman2_new
     left join bd_employes_doc c3 on c3.id = h.id_employes_chairman3_new
-   where position(:sep || h.id || :sep in :sep || :str_id) > 0
-   order by position(:sep || h.id || :sep in :sep || :str_id)
+   where h.id = :list_id
     into
       :RESULT,
       :ID,
@@ -5284,7 +5505,7 @@ end^
      the person's account the case keeps), the card, the other organisation (OTHER_ADDR stays
      empty: the organisations kept have no address), the other information ticked in the case
      (OTHER_INFO_BIT_REF_STR, names in the order of the book) and the case's notes (OTHER_INFO). */
-CREATE PROCEDURE REP_REGISTR_HL_155 (STRID VARCHAR(32000), SEP VARCHAR(5), PAR1 VARCHAR(5), PAR2 VARCHAR(5),
+CREATE PROCEDURE REP_REGISTR_HL_155 (STRID BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PAR1 VARCHAR(5), PAR2 VARCHAR(5),
     PAR3 VARCHAR(5), PAR4 VARCHAR(5))
 RETURNS (SNILS VARCHAR(14), INN_EMPLOYE VARCHAR(12), NAME_EMPLOYE VARCHAR(250), NAME_INSURED VARCHAR(255),
          INN_INSURED VARCHAR(12), KPP_INSURED VARCHAR(50), OGRN_INSURED VARCHAR(15), REGNUM_INSURED VARCHAR(10),
@@ -5544,7 +5765,7 @@ end^
      (PERIOD_AVG_*), the care leave order (ORDERUHOD_*), two downtime periods (the case's rows of
      downtime, or its own dates) and the two periods without benefit (NOTPOSOB1_BDAT ...);
    - the signatory (the case's proxy, JOB_PROXY its position) and the insurer's phone and e-mail. */
-CREATE PROCEDURE REP_REQUEST_WORD (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER)
+CREATE PROCEDURE REP_REQUEST_WORD (STR_ID BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PARAM INTEGER)
 RETURNS (ID_HL INTEGER, ORGKRVNAME VARCHAR(255), OTNAME1 VARCHAR(27), OTNAME2 VARCHAR(27), OTNAME3 VARCHAR(27),
          RECALC_REASON VARCHAR(255), ZNAME1 VARCHAR(64), ZNAME2 VARCHAR(64), ZNAME3 VARCHAR(64),
          ZBIRTHDAY VARCHAR(8), ZAYAVL_DAT VARCHAR(6), ZSNILS VARCHAR(11), JOB_PROXY VARCHAR(250),
@@ -5829,8 +6050,8 @@ end^
 
 /* The insurers of the listed cases, one row each, with the list itself (OSTR_ID, OSEP) for the
    cases of the insurer. PARAM is reserved. */
-CREATE PROCEDURE REP_INVENTORY_WORD (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER)
-RETURNS (ID_INSURED INTEGER, OSTR_ID VARCHAR(32000), OSEP VARCHAR(5), ORGKRVNAME VARCHAR(255), REGNUM VARCHAR(10),
+CREATE PROCEDURE REP_INVENTORY_WORD (STR_ID BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PARAM INTEGER)
+RETURNS (ID_INSURED INTEGER, OSTR_ID BLOB SUB_TYPE TEXT, OSEP VARCHAR(5), ORGKRVNAME VARCHAR(255), REGNUM VARCHAR(10),
          DOPNUM VARCHAR(10), KPS VARCHAR(5), INN VARCHAR(12), KPP VARCHAR(50), NAME_INSUR VARCHAR(255),
          PHONE VARCHAR(50), PARENT_NUM VARCHAR(10), EMAIL VARCHAR(50))
 AS
@@ -5855,7 +6076,7 @@ end^
    the first five documents linked to the case for its printed forms (certificates first, then
    orders): DOCn the document (its kind, number and date), PGn1 and PGn2 the tens and the units of
    its number of sheets, one box each (a document without a count is one sheet). */
-CREATE PROCEDURE REP_INVENTORY_WORD_EMPL (STR_ID VARCHAR(32000), SEP VARCHAR(5), PARAM INTEGER, ID_INSURED INTEGER)
+CREATE PROCEDURE REP_INVENTORY_WORD_EMPL (STR_ID BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PARAM INTEGER, ID_INSURED INTEGER)
 RETURNS (ID_HL INTEGER, F1 VARCHAR(1), F2 VARCHAR(1), F3 VARCHAR(1), F4 VARCHAR(1), F5 VARCHAR(1), F6 VARCHAR(1),
          F7 VARCHAR(1), F8 VARCHAR(1), F9 VARCHAR(1), F10 VARCHAR(1), F11 VARCHAR(1), F12 VARCHAR(1),
          F13 VARCHAR(1), F14 VARCHAR(1), F15 VARCHAR(1), F16 VARCHAR(1), F17 VARCHAR(1), F18 VARCHAR(1),
@@ -6746,7 +6967,11 @@ end^
 /* Turns the lines in TEMP1 into benefit cases: the lines from each BATCH_NO line up to the next
    one make one case, in the order the lines were stored; lines before the first BATCH_NO (the
    header of a register file) make none. RESULT is the id of the last case made, null when the
-   lines hold none. An error stops the whole conversion; the caller rolls back. */
+   lines hold none. An error stops the whole conversion; the caller rolls back.
+   Only the lines numbered from the session's TEMP1_FIRST_LINE on are read (all when it is not
+   set): the program's store of transfer lines sets it to the first line it writes, so that the
+   lines of earlier imports of the session, and what their removal leaves behind until the
+   transaction ends, are never read again. */
 CREATE OR ALTER PROCEDURE PR_INSERT_TEMP1
 RETURNS (RESULT INTEGER) AS
 declare variable line varchar(4000);
@@ -6756,20 +6981,21 @@ declare variable first_line bigint;
 declare variable last_line bigint;
 declare variable last_type varchar(10);
 declare variable id integer;
+declare variable low bigint;
 begin
   result = null;
   first_line = null;
+  last_line = null;
   last_type = null;
-  /* A last row without a line closes the last case. */
+  low = coalesce(cast(rdb$get_context('USER_SESSION', 'TEMP1_FIRST_LINE') as bigint), 0);
   for select t.text0, t.line_no from temp1 t
-      union all select null, null from rdb$database
-      order by 2 nulls last
+       where t.line_no >= :low
+       order by t.line_no
       into :line, :line_no do
   begin
     nm = null;
-    if (line_no is not null) then
-      select result from pr_temp1_field(:line, 1) into :nm;
-    if (line_no is null or nm = 'BATCH_NO') then
+    select result from pr_temp1_field(:line, 1) into :nm;
+    if (nm = 'BATCH_NO') then
     begin
       if (first_line is not null) then
       begin
@@ -6779,6 +7005,12 @@ begin
       first_line = line_no;
     end
     last_line = line_no;
+  end
+  /* The end of the lines closes the last case. */
+  if (first_line is not null) then
+  begin
+    select c.id, c.doc_type from pr_insert_temp1_case(:first_line, :last_line, :last_type) c into :id, :last_type;
+    result = id;
   end
   suspend;
 end^
@@ -6833,6 +7065,58 @@ begin
 end^
 
 SET TERM ; ^
+
+/* Benefit-case classifiers a new database carries whole: the additional causes and regime
+   breaches of a sick-leave certificate, the kinds of excluded periods, the regional coefficients
+   and the conditions of calculation, each row matched by its id. */
+
+/* Additional cause of incapacity and breach of the regime: the codes of the certificate as the
+   order of the Ministry of Health of 23.11.2021 No. 1089н gives them. */
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (17, '017', 'Лечение в специализированном санатории') MATCHING (ID);
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (18, '018', 'Санаторно-курортное лечение в связи с несчастным случаем на производстве в период временной нетрудоспособности (до направления на МСЭ)') MATCHING (ID);
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (19, '019', 'Лечение в клинике научно-исследовательского учреждения (института) курортологии, физиотерапии и реабилитации') MATCHING (ID);
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (20, '020', 'Дополнительный отпуск по беременности и родам') MATCHING (ID);
+UPDATE OR INSERT INTO KL_ADD_CAUSE_DISABILITY (ID, CODE, NAME) VALUES (21, '021', 'Заболевание или травма, наступившие вследствие алкогольного, наркотического, токсического опьянения или действий, связанных с таким опьянением') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (23, '23', 'Несоблюдение предписанного режима, самовольный уход из стационара, выезд на лечение в другой административный район без разрешения лечащего врача') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (24, '24', 'Несвоевременная явка на прием к врачу') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (25, '25', 'Выход на работу без выписки') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (26, '26', 'Отказ от направления в учреждение медико-социальной экспертизы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (27, '27', 'Несвоевременная явка в учреждение медико-социальной экспертизы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VIOLATION_TREATMENT (ID, CODE, NAME) VALUES (28, '28', 'Другие нарушения') MATCHING (ID);
+
+/* Periods for which no temporary-incapacity benefit is granted, numbered as part 1 of article 9
+   of the Federal Law of 29.12.2006 No. 255-ФЗ lists them. */
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (1, '1', 'Период освобождения от работы с полным или частичным сохранением заработной платы или без оплаты') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (2, '2', 'Период отстранения от работы, если за этот период не начисляется заработная плата') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (3, '3', 'Период заключения под стражу или административного ареста') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (4, '4', 'Период проведения судебно-медицинской экспертизы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_VID_EXCL (ID, NUM, NAME) VALUES (5, '5', 'Период простоя') MATCHING (ID);
+
+/* Regional coefficients to wages (article 316 of the Labour Code; the values the government's
+   decisions set for the regions of the North and of the East), the code as the register writes it. */
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (1, '1.1', 'Районный коэффициент 1,1', 1.1) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (2, '1.15', 'Районный коэффициент 1,15', 1.15) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (3, '1.2', 'Районный коэффициент 1,2', 1.2) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (4, '1.25', 'Районный коэффициент 1,25', 1.25) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (5, '1.3', 'Районный коэффициент 1,3', 1.3) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (6, '1.4', 'Районный коэффициент 1,4', 1.4) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (7, '1.5', 'Районный коэффициент 1,5', 1.5) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (8, '1.6', 'Районный коэффициент 1,6', 1.6) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (9, '1.7', 'Районный коэффициент 1,7', 1.7) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (10, '1.8', 'Районный коэффициент 1,8', 1.8) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (11, '2', 'Районный коэффициент 2,0', 2) MATCHING (ID);
+UPDATE OR INSERT INTO KL_REGION_KOEFF (ID, CODE, NAME, VAL) VALUES (12, '1', 'Без районного коэффициента', 1) MATCHING (ID);
+
+/* Conditions of calculation of the certificate's employer part, codes of the certificate form of
+   the order of the Ministry of Health of 23.11.2021 No. 1089н. */
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (43, '43', 'Право на льготы лицам, пострадавшим от радиационного воздействия') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (45, '45', 'Инвалидность') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (46, '46', 'Трудовой договор заключен на срок менее 6 месяцев') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (47, '47', 'Заболевание или травма наступили в течение 30 календарных дней после прекращения работы') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (48, '48', 'Уважительная причина нарушения режима') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (49, '49', 'Заболевание или травма, продолжающиеся свыше 4 месяцев подряд') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (50, '50', 'Заболевание или травма, продолжающиеся свыше 5 месяцев в календарном году') MATCHING (ID);
+UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (51, '51', 'Работа на условиях неполного рабочего времени') MATCHING (ID);
 
 /* The version marker is the script's last statement: a run that stops anywhere before it leaves
    the database reading its old version, so that the update is tried again. */

@@ -361,8 +361,7 @@ TEST_F(Editor, YearRowsRefuseTheCurrentYearAndFillBaseDays) {
 }
 
 TEST_F(Editor, ExcludedPeriodsAreSavedOnlyInsideTheEditorsRelease) {
-    db.run({QStringLiteral("insert into kl_vid_excl (id, num, name) values (1, '1', 'Отпуск')")});
-    open(1);
+    open(1); // the new database's kind 1 of excluded period
     DataSet &pe = Benefits::excludedPeriods(dm).dsPERIODS_EXCL;
     ASSERT_TRUE(pe.isActive());
     pe.Append();
@@ -376,7 +375,9 @@ TEST_F(Editor, ExcludedPeriodsAreSavedOnlyInsideTheEditorsRelease) {
     pe.Post();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from db_periods_excl where id_hl = 1 and bdate = '2024-03-05'")).toInt(),
               1);
-    EXPECT_EQ(pe.FieldByName(QStringLiteral("VID_EXCL")).asString(), QStringLiteral("Отпуск"));
+    EXPECT_EQ(pe.FieldByName(QStringLiteral("VID_EXCL")).asString(),
+              QStringLiteral("Период освобождения от работы с полным или частичным сохранением заработной платы или "
+                             "без оплаты"));
     // With no editor open a period is never saved.
     Benefits::SetCaseEditor(nullptr);
     pe.Append();

@@ -2,6 +2,7 @@
 #include <benefits/import/transfer_lines.h>
 
 #include <platform/text/codepage.h>
+#include <platform/text/outside_text.h>
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,29 @@ namespace {
 
 using namespace Benefits::Import;
 
-// A record of the version whose fields 1 to count hold "f<n>", the version in field 6 and the
-// given values in place of the others.
+// A value of field n that its element takes: "f<n>" where any text will do, else the field's
+// number as a certificate number, an OGRN, a date or a flag.
+QString fieldValue(const char *version, int n) {
+    const auto layout = code2DLayout(QString::fromLatin1(version));
+    const QString name = n - 6 >= 0 && n - 6 < int(layout.size()) ? QString(layout[size_t(n - 6)].name) : QString();
+    for (const QString &v : {QStringLiteral("f%1").arg(n), QString::number(n).rightJustified(12, u'0'),
+                             QStringLiteral("10277000000%1").arg(n, 2, 10, QChar(u'0')),
+                             QStringLiteral("%1.01.2024").arg(n % 28 + 1, 2, 10, QChar(u'0')), QStringLiteral("1")}) {
+        try {
+            CheckTemp1Value(name, v, true);
+            return v;
+        } catch (const Platform::Text::OutsideTextError &) {
+        }
+    }
+    return QString();
+}
+
+// A record of the version whose fields 1 to count hold a value of their own (fieldValue), the
+// version in field 6 and the given values in place of the others.
 QString record(const char *version, int count, const std::map<int, QString> &values = {}) {
     QStringList fields;
     for (int n = 1; n <= count; ++n)
-        fields << (n == 6 ? QString::fromLatin1(version) : values.count(n) ? values.at(n) : QStringLiteral("f%1").arg(n));
+        fields << (n == 6 ? QString::fromLatin1(version) : values.count(n) ? values.at(n) : fieldValue(version, n));
     return fields.join(u'!') + u'!';
 }
 
@@ -65,9 +83,9 @@ TEST(Code2DLines, EachVersionReadsTheFieldsOfItsLayout) {
         const char *version;
         int lines;
         const char *first, *firstValue, *last, *lastValue;
-    } cases[] = {{"01", 58, "LN_CODE", "f7", "NEXT_LN_CODE", "f63"},
-                 {"04", 70, "EMPLOYER", "f7", "NEXT_LN_CODE", "f75"},
-                 {"05", 70, "EMPLOYER", "f7", "NEXT_LN_CODE", "f75"}};
+    } cases[] = {{"01", 58, "LN_CODE", "000000000007", "NEXT_LN_CODE", "000000000063"},
+                 {"04", 70, "EMPLOYER", "f7", "NEXT_LN_CODE", "000000000075"},
+                 {"05", 70, "EMPLOYER", "f7", "NEXT_LN_CODE", "000000000075"}};
     for (const auto &c : cases) {
         const QStringList lines = code2DLines(record(c.version, 80));
         ASSERT_EQ(lines.size(), c.lines) << c.version;
@@ -100,6 +118,31 @@ TEST(Code2DLines, ShortRecordsEmptyFlagsTrailingSeparatorsAndApostrophes) {
     // Blanks around the record go; a field keeps its own.
     EXPECT_EQ(valueOf(code2DLines(QStringLiteral("  \r\n") + record("01", 63, {{15, QStringLiteral(" О'Брайен ")}})), "SURNAME"),
               QStringLiteral(" О'Брайен "));
+}
+
+TEST(Code2DLines, AValueTheDatabaseCouldNotTakeRefusesTheRecord) {
+    const struct {
+        int field;
+        const char *value;
+        const char *message;
+    } cases[] = {
+        {7, "", "Не заполнено значение (элемент LN_CODE)."},
+        {7, "NaN", "Неверное значение \"NaN\" (элемент LN_CODE): ожидается код из 12 цифр."},
+        {11, "31.02.2024", "Неверное значение \"31.02.2024\" (элемент LN_DATE): такой даты нет в календаре."},
+        {14, "NaN", "Неверное значение \"NaN\" (элемент LPU_OGRN): ожидается код из 13 или 15 цифр."},
+        {19, "2", "Неверное значение \"2\" (элемент GENDER): ожидается пол М или Ж (0 или 1)."},
+    };
+    for (const auto &c : cases) {
+        try {
+            code2DLines(record("01", 63, {{c.field, QString::fromUtf8(c.value)}}));
+            ADD_FAILURE() << c.field << " " << c.value;
+        } catch (const Platform::Text::OutsideTextError &e) {
+            EXPECT_EQ(e.message().toStdString(), std::string(c.message));
+        }
+    }
+    // М, Ж and their Latin and numeric forms pass, in any case.
+    for (const char *sex : {"М", "ж", "m", "F", "0", "1", ""})
+        EXPECT_NO_THROW(code2DLines(record("01", 63, {{19, QString::fromUtf8(sex)}}))) << sex;
 }
 
 TEST(Code2DLines, UtfEightTypedByteByByteIsRepaired) {

@@ -101,8 +101,8 @@ TEST(RegisterImportLines, OrderElementsFollowTheLastBenefitTypeRead) {
             << QString::fromUtf16(c.rows).toStdString();
     }
     const QStringList lines = linesOf(QStringLiteral(
-        "<ROW><DOC_TYPE>2</DOC_TYPE><HOLID_ORD_DT>d</HOLID_ORD_DT><HOLID_DT_ST>s</HOLID_DT_ST>"
-        "<HOLID_DT_FN>f</HOLID_DT_FN><HOLID_CH_ORD_NO>c</HOLID_CH_ORD_NO></ROW>"));
+        "<ROW><DOC_TYPE>2</DOC_TYPE><HOLID_ORD_DT>2026-01-15</HOLID_ORD_DT><HOLID_DT_ST>2026-01-16</HOLID_DT_ST>"
+        "<HOLID_DT_FN>2026-06-01</HOLID_DT_FN><HOLID_CH_ORD_NO>c</HOLID_CH_ORD_NO></ROW>"));
     for (const char *name : {"HOLID_ORD_DT", "HOLID_DT_ST", "HOLID_DT_FN"})
         EXPECT_TRUE(lineOf(lines, QLatin1String(name)).contains(u"~ID_ORDER_BER~")) << name;
     EXPECT_TRUE(lineOf(lines, QStringLiteral("HOLID_CH_ORD_NO")).contains(u"~ID_ORDER_POST~"));
@@ -223,8 +223,10 @@ TEST_F(RegisterImport, ARefusedFileLeavesTemp1AndTheTablesAsTheyWere) {
         {"external entity", readFixture(QStringLiteral("register_import/external_entity.xml")), 0, true},
         {"nested entities", readFixture(QStringLiteral("register_import/nested_entities.xml")), 0, true},
         {"not well-formed", oneCase("<AVG_SAL>"), 0, true},
-        {"value the procedure cannot convert", oneCase("<LN_DATE>31.02.2026x</LN_DATE>"),
-         RegisterImportProcedureFailed, false},
+        {"a date that is no date", oneCase("<LN_DATE>31.02.2026</LN_DATE>"), RegisterImportNotLoaded, true},
+        {"a sex the procedure would store as null", oneCase("<GENDER>X</GENDER>"), RegisterImportNotLoaded, true},
+        {"value the procedure cannot convert", oneCase("<LN_TYPE>99999</LN_TYPE>"), RegisterImportProcedureFailed,
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,10 +311,9 @@ TEST_P(RegisterRoundTrip, ExportOfTheImportedCasesIsTheFile) {
     // The journal's check is of the 1.7.7 layout; an older file goes to the import unchecked.
     if (QLatin1String(GetParam().version) != u"177")
         hooks.check = nullptr;
-    // The codes of the files that a new database's classifiers lack: the regional coefficient
-    // and the kinds of a birth document.
-    for (const char *sql : {"insert into kl_region_koeff (id, code, name, val) values (1, '1', 'без', 1)",
-                            "insert into kl_type_doc_child_birthday (id, code, name) values (1, '01', 'Свидетельство')",
+    // The codes of the files that a new database's classifiers lack: the kinds of a birth
+    // document.
+    for (const char *sql : {"insert into kl_type_doc_child_birthday (id, code, name) values (1, '01', 'Свидетельство')",
                             "insert into kl_type_doc_child_birthday (id, code, name) values (2, '35', 'Иной')"}) {
         Statement seed(tr, QLatin1String(sql));
         ASSERT_TRUE(seed.execute()) << sql;

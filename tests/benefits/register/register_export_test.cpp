@@ -110,7 +110,6 @@ protected:
             QStringLiteral("update bd_insureds_org set ogrn = '1027700132195', okpo = '12345678', inn = '7707083893', "
                            "ceo = 'Петров' where id = 501"),
             QStringLiteral("insert into bd_address (id, id_type_address, address) values (61, 1, 'Москва, ул. Тверская, 1')"),
-            QStringLiteral("insert into kl_region_koeff (id, code, name, val) values (9901, '1', 'без', 1)"),
             QStringLiteral("insert into bd_employes_insur (id, surname, fstname, sex, birthday, snils, is_resident, "
                            "id_doc_employes, id_address_main, id_country) values (14, 'Глебова', 'Анна', 1, "
                            "'1980-05-05', '123-456-789 64', 0, 7, 61, (select id from kl_countrys where iso_dig = '112'))"),
@@ -132,7 +131,7 @@ protected:
                 "id_region_koeff, date_work) values (100, 14, 24, 2, 31, '123456789012', "
                 "1, 0, '2024-03-01', '2024-03-12', 1, '2024-03-01', '2024-03-10', 41, 42, '2024-03-01', '2024-03-10', "
                 "10, 0, 1, 2022, 2023, 500000, 600000, 1, 1, '044525225', 'Банк', '40817810000000000001', 1, 1, 730, "
-                "1506.85, 9901, '2024-03-11')"),
+                "1506.85, 12, '2024-03-11')"),
             QStringLiteral("insert into bd_calc_hl (id, id_hl) values (1, 100)"),
         });
         journal.reset();

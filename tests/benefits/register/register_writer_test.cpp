@@ -307,9 +307,9 @@ TEST_F(Writer, DocType11CountsAsKind1AndTwoExcludedPeriodsAreWritten) {
     QVariantMap r = case1(1);
     r["DOC_TYPE"] = 11;
     store.rows = {r};
-    store.excluded[1] = {{{"code_vid_excl", "1"}, {"START_DATE", QDate(2026, 2, 2)}, {"END_DATE", QDate(2026, 2, 3)},
+    store.excluded[1] = {{{"CODE_VID_EXCL", "1"}, {"START_DATE", QDate(2026, 2, 2)}, {"END_DATE", QDate(2026, 2, 3)},
                           {"ID_VID_EXCL", 1}},
-                         {{"code_vid_excl", "2"}, {"START_DATE", QDate(2026, 2, 5)}, {"END_DATE", QDate(2026, 2, 6)},
+                         {{"CODE_VID_EXCL", "2"}, {"START_DATE", QDate(2026, 2, 5)}, {"END_DATE", QDate(2026, 2, 6)},
                           {"ID_VID_EXCL", 2}}};
     const QString xml = write(true);
     EXPECT_EQ(xml.count(QStringLiteral("<PERIOD_EXCL>")), 2);
@@ -382,9 +382,9 @@ TEST_F(Writer, FilesMatchTheirGoldenCopies) {
         return r;
     };
     const QList<QVariantMap> twoExcluded = {
-        {{"code_vid_excl", "1"}, {"START_DATE", QDate(2026, 2, 2)}, {"END_DATE", QDate(2026, 2, 3)},
+        {{"CODE_VID_EXCL", "1"}, {"START_DATE", QDate(2026, 2, 2)}, {"END_DATE", QDate(2026, 2, 3)},
          {"ID_VID_EXCL", 1}},
-        {{"code_vid_excl", "2"}, {"START_DATE", QDate(2026, 2, 5)}, {"END_DATE", QDate(2026, 2, 6)},
+        {{"CODE_VID_EXCL", "2"}, {"START_DATE", QDate(2026, 2, 5)}, {"END_DATE", QDate(2026, 2, 6)},
          {"ID_VID_EXCL", 2}}};
     // Child care with the father of the case and no earnings base: what kind 5 requires.
     const QVariantMap kind5 = {{"DOC_TYPE", 5},

@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QRegularExpression>
 
+#include <platform/text/outside_text.h>
+
 #include <gtest/gtest.h>
 
 using namespace Exchange::Services;
@@ -142,16 +144,26 @@ TEST(KrvSoapConverters, TextsOfDataFiles) {
     EXPECT_EQ(xmlTextToDouble(QStringLiteral("1500,25")), xmlTextToDouble(QStringLiteral("1500.25")));
     EXPECT_EQ(xmlTextToDouble(QStringLiteral(",5")), 0.5);
     EXPECT_EQ(xmlTextToDouble(QString()), 0);
-    EXPECT_EQ(xmlTextToDouble(QStringLiteral("1,500.25")), 0);
     EXPECT_EQ(xmlTextToInt(QStringLiteral("42")), 42);
-    EXPECT_EQ(xmlTextToInt(QStringLiteral("4x")), 0);
     EXPECT_EQ(xmlTextToInt(QString()), 0);
+    // What is not a plain number, or does not fit, is refused rather than read as 0 or infinity.
+    for (const char *bad : {"1,500.25", "nan", "inf", "-1e308", "1e999", "1234567890123456", "0x10"})
+        EXPECT_THROW(xmlTextToDouble(QString::fromLatin1(bad)), Platform::Text::OutsideTextError) << bad;
+    for (const char *bad : {"4x", "2147483648", "1.5", "NaN"})
+        EXPECT_THROW(xmlTextToInt(QString::fromLatin1(bad)), Platform::Text::OutsideTextError) << bad;
+    try {
+        xmlTextToDouble(QStringLiteral(" nan "), QStringLiteral("элемент payment"));
+        ADD_FAILURE();
+    } catch (const Platform::Text::OutsideTextError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Неверное значение \"nan\" (элемент payment): ожидается число "
+                                              "(цифры и десятичный разделитель)."));
+    }
     EXPECT_TRUE(xmlTextToBool(QStringLiteral("TRUE")));
     EXPECT_TRUE(xmlTextToBool(QStringLiteral("1")));
     EXPECT_FALSE(xmlTextToBool(QStringLiteral("yes")));
     EXPECT_FALSE(xmlTextToBool(QString()));
     EXPECT_EQ(messages.texts(),
-              (QStringList{QStringLiteral("xmlTextToDate empty"), QStringLiteral("xmlTextToDouble exception 1,500.25")}));
+              QStringList{QStringLiteral("xmlTextToDate empty")});
 }
 
 TEST_F(KrvSoapModule, InsertOwnCertificateGoesBeforeTheFirstHeaderEnd) {

@@ -227,6 +227,44 @@ TEST_F(RecordWidgets, VerticalGridGroupsRowsAndEditsTheRecord) {
     EXPECT_EQ(grid.rowText(QStringLiteral("rowName")), QStringLiteral("Второй"));
 }
 
+// A window whose data sets are destroyed before the grids, combos and vertical grids over them
+// (the members' order decides) closes without touching freed memory, and the views left behind
+// neither hear from the data set again nor reach it on their own destruction.
+TEST_F(RecordWidgets, DataSetsMayBeDestroyedBeforeTheViewsOverThem) {
+    auto records = std::make_unique<DataSet>(tr, QStringLiteral("dsRecords"));
+    records->SelectSQL = ds.SelectSQL;
+    auto list = std::make_unique<DataSet>(tr, QStringLiteral("dsList"));
+    list->SelectSQL = sexes.SelectSQL;
+    list->Open();
+    auto grid = std::make_unique<DbGrid>(records.get());
+    auto combo = std::make_unique<DbLookupCombo>(*records, QStringLiteral("SEX"), *list, QStringLiteral("CODE"),
+                                                 QStringLiteral("NAME"));
+    auto vgrid = std::make_unique<DbVerticalGrid>(*records);
+    vgrid->addRow(QStringLiteral("rowName"), QStringLiteral("NAME"), QStringLiteral("Наименование"));
+    auto tree = std::make_unique<DbTreeList>(*records, QStringLiteral("ID"), QStringLiteral("PARENT_ID"),
+                                             QStringList{QStringLiteral("NAME")});
+    DataSource source(records.get());
+    records->Open();
+    ASSERT_EQ(combo->currentText(), QStringLiteral("Женский"));
+
+    list.reset();
+    records.reset();
+    EXPECT_EQ(source.dataSet(), nullptr);
+    vgrid.reset();
+    tree.reset();
+    combo.reset();
+    grid.reset();
+
+    // The other order still works, and a data set outlives its views as before.
+    DbGrid first(&ds);
+    {
+        DbVerticalGrid second(ds);
+        ds.Open();
+    }
+    ds.Next();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 2);
+}
+
 TEST_F(RecordWidgets, TreeListHangsRowsUnderTheirParentsAndFollowsTheRecord) {
     DbTreeList tree(ds, QStringLiteral("ID"), QStringLiteral("PARENT_ID"), {QStringLiteral("NAME")});
     ds.Open();

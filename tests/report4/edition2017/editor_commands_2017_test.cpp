@@ -1,6 +1,9 @@
 #include <tests/report4/edition2017/editor_2017_fixture.h>
 
+#include <core/data/run_state.h>
 #include <core/shell/main_data_module_actions.h>
+#include <core/util/delivered_settings.h>
+#include <core/util/ini_values.h>
 #include <core/shell/shell_open.h>
 #include <core/shell/window_interfaces.h>
 #include <platform/print/output.h>
@@ -20,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -39,14 +43,29 @@ TEST(Commands2017, TemplatesAndPasswordFollowThePeriod) {
         {2017, 3, "4krv_2017_3kv.vpt", "4krv_2017_3_3kv.vpt", "4krv_2017_3kv.vpt", "4KRV_2017_3kv.xls", "7qzt_8363_9ry"},
         {2018, 1, "4krv_2017_3kv.vpt", "4krv_2017_3_3kv.vpt", "4krv_2017_3kv.vpt", "4KRV_2017_3kv.xls", "7qzt_8363_9ry"},
     };
+    // The passwords are the delivered settings, written into a store that lacks them; a value
+    // already set is kept.
+    Core::TIniValues settings(QStringLiteral("Software\\DeliveredTest"));
+    settings.WriteString(QStringLiteral("DesignPassword2017"), QStringLiteral("own"));
+    Core::WriteDeliveredSettings(settings);
+    EXPECT_EQ(settings.ReadString(QStringLiteral("DesignPassword2017"), {}), QStringLiteral("own"));
+    settings.WriteString(QStringLiteral("DesignPassword2017"), QString());
+    settings.WriteString(QStringLiteral("DesignPassword2017_3kv"), QString());
+    Core::WriteDeliveredSettings(settings);
+    EXPECT_TRUE(settings.ReadString(QStringLiteral("DesignPassword2017"), QStringLiteral("x")).isEmpty())
+        << "an empty value is the administrator's and stays";
     for (const auto &c : cases) {
         const auto p = periodCommands2017(c.year, c.quarter);
-        EXPECT_EQ(p.firstTemplate, QLatin1String(c.first)) << c.year << c.quarter;
-        EXPECT_EQ(p.secondTemplate, QLatin1String(c.second)) << c.year << c.quarter;
+        EXPECT_EQ(p.printTemplates, (QStringList{QLatin1String(c.first), QLatin1String(c.second)})) << c.year << c.quarter;
         EXPECT_EQ(p.designTemplate, QLatin1String(c.design)) << c.year << c.quarter;
         EXPECT_EQ(p.spreadsheetTemplate, QLatin1String(c.sheet)) << c.year << c.quarter;
-        EXPECT_EQ(p.defaultPassword, QLatin1String(c.password)) << c.year << c.quarter;
+        EXPECT_FALSE(p.passwordSetting.isEmpty()) << c.year << c.quarter;
     }
+    Core::TIniValues fresh(QStringLiteral("Software\\DeliveredTest\\Fresh"));
+    Core::WriteDeliveredSettings(fresh);
+    for (const auto &c : cases)
+        EXPECT_EQ(fresh.ReadString(periodCommands2017(c.year, c.quarter).passwordSetting, {}), QLatin1String(c.password))
+            << c.year << c.quarter;
     EXPECT_NE(periodCommands2017(2017, 1).passwordSetting, periodCommands2017(2017, 4).passwordSetting);
 }
 
@@ -83,12 +102,15 @@ protected:
     void TearDown() override {
         QDir::setCurrent(m_oldCurrent);
         Editor2017::TearDown();
+        // The signing window lives as long as the registry would keep it; the program's own ends
+        // with the program, this one with the test.
+        delete actions->Windows.instance(Core::WindowKind::MainForm);
         actions.reset();
         Core::DM = nullptr;
     }
     // Chooses the file (or cancels with an empty path) in the save dialog once it is shown.
     void answerSave(const QString &path) {
-        auto *timer = new QTimer;
+        auto *timer = new QTimer(QCoreApplication::instance());
         QObject::connect(timer, &QTimer::timeout, [timer, path] {
             if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
                 timer->stop();
@@ -121,6 +143,8 @@ protected:
 
 TEST_F(Commands, YesClosesEditorAndListAndHandsTheFileToSigning) {
     TfrEditF4_2017 &w = open(22, 2017, 3);
+    // The editor closes with delete-on-close, possibly before the command returns.
+    const QPointer<QWidget> alive(&w);
     QWidget list;
     list.show();
     actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
@@ -129,7 +153,7 @@ TEST_F(Commands, YesClosesEditorAndListAndHandsTheFileToSigning) {
     w.FCommands->actCreateXML->trigger();
     EXPECT_TRUE(QFileInfo::exists(target()));
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_FALSE(list.isVisible());
     EXPECT_FALSE(dm.dsF4Edit.isActive());
     EXPECT_EQ(FakeSigning::in, target());
@@ -174,6 +198,12 @@ TEST_F(Commands, ACancelledDialogOrAMissingValueLeavesNoFileAndAsksNothing) {
 }
 
 TEST_F(Commands, TheDesignerOpensThePeriodsTemplateOnlyForItsPassword) {
+    // The program's settings as a new installation has them.
+    Core::AppSettings = std::make_unique<Core::TIniValues>(QStringLiteral("Software\\DesignerTest"));
+    Core::WriteDeliveredSettings(*Core::AppSettings);
+    struct Reset {
+        ~Reset() { Core::AppSettings.reset(); }
+    } reset;
     TfrEditF4_2017 &w = open(22, 2017, 3);
     QDir(programDir.path()).mkpath(QStringLiteral("TEMPLATE"));
     QFile f(QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE/4krv_2017_3kv.vpt")));
@@ -205,6 +235,22 @@ TEST_F(Commands, TheDesignerOpensThePeriodsTemplateOnlyForItsPassword) {
     w.FCommands->actFRDesign->trigger();
     EXPECT_EQ(opened.size(), 1) << "a missing template opens nothing";
     EXPECT_TRUE(messages.texts().isEmpty());
+    // A password setting without a value opens nothing and says why; no password is asked.
+    Core::AppSettings->WriteString(w.FCommands->periodCommands().passwordSetting, QString());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    typed = QString();
+    bool asked = false;
+    w.FCommands->askPassword = [&](QString &password) {
+        asked = true;
+        password = typed;
+        return true;
+    };
+    messages.answer(Id::Ok);
+    w.FCommands->actFRDesign->trigger();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Пароль дизайнера не задан в настройках.")});
     Core::setShellOpener(previous);
 }
 

@@ -5,8 +5,10 @@
 #include <platform/db/data_set.h>
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/db_grid.h>
+#include <report4/edition2017/tables_2017.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +23,7 @@ using Testing::Editor2017;
 using Testing::TfrEditF4_2017;
 
 namespace Cmd = Platform::Ui::DataSetCommand;
+using DbVerticalGridPtr = Platform::Ui::DbVerticalGrid *;
 
 TEST_F(Editor2017, TheQuarterDecidesTheLinesOfTableTwoAndTheirTotals) {
     const struct {
@@ -54,6 +57,45 @@ TEST_F(Editor2017, TheCaptionNamesYearQuarterAndInsurer) {
     EXPECT_EQ(open(23, 2017, 4).windowTitle(), QStringLiteral("2017 г., рег. н. 1234567890, Ромашка"));
 }
 
+TEST_F(Editor2017, TheCaptionFollowsTheNameAsItIsTyped) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    dm.dsF4Edit.Edit();
+    dm.dsF4Edit.FieldByName(QStringLiteral("VNAME")).setValue(QStringLiteral("Лютик"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("2017 г., 3-й квартал, рег. н. 1234567890, Лютик"));
+}
+
+TEST_F(Editor2017, TheRowsCaptionsComeFromTheOneTableThePrintReadsToo) {
+    using Report4::Edition2017::rowCaption2017;
+    TfrEditF4_2017 &w = open(21, 2017, 2);
+    for (const char *field : {"ATT_C1", "ATT_C2", "ATT_CL3", "ATT_CL4", "T7P8C3", "IS_INV", "INC_DATE"}) {
+        const QString name = QStringLiteral("vgr") + QLatin1String(field);
+        DbVerticalGridPtr grid = w.gridOfRow(name);
+        ASSERT_NE(grid, nullptr) << field;
+        const Platform::Db::Field *f = dm.dsF4Edit.findField(QLatin1String(field));
+        EXPECT_EQ(grid->rowCaption(name), rowCaption2017(QLatin1String(field), 2017, 2, f ? f->displayLabel() : QString()))
+            << field;
+    }
+    EXPECT_EQ(rowCaption2017(QStringLiteral("ATT_C1"), 2018, 1), QStringLiteral("Общее количество рабочих мест страхователя"));
+    EXPECT_EQ(rowCaption2017(QStringLiteral("T7P8C3"), 2018, 1), QStringLiteral("8. Всего (сумма строк 1+1.1+2+3+4+5+6+7)"));
+    EXPECT_TRUE(rowCaption2017(QStringLiteral("NO_SUCH_FIELD"), 2018, 1).isEmpty());
+}
+
+TEST_F(Editor2017, TheKeysOfTheDetailRowsAreHiddenAndTheFirstSizeFitsTheScreen) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    for (Platform::Ui::DbGrid *grid : {w.cxF4Dogov, w.cxPayment72, w.cxDecode}) {
+        Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString name = model->fieldOfColumn(c)->name().toUpper();
+            if (name == u"ID_F4" || name == u"ID_TABLE_PAY_ORDER")
+                EXPECT_TRUE(grid->isColumnHidden(c)) << grid->objectName().toStdString() << name.toStdString();
+        }
+    }
+    const QSize room = QApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(w.width(), room.width());
+    EXPECT_LE(w.height(), room.height());
+    EXPECT_GT(w.width(), 520) << "the captions and values side by side";
+}
+
 TEST_F(Editor2017, AnEmptyAddressTakesTheInsurersActualAddressCutTo128) {
     const QString longAddress = QString(200, u'А');
     db.run({QStringLiteral("insert into bd_address (id, id_type_address, address, isactual) values (77, 1, '%1', 1)")
@@ -62,6 +104,14 @@ TEST_F(Editor2017, AnEmptyAddressTakesTheInsurersActualAddressCutTo128) {
             QStringLiteral("update bd_f4 set vcaddr = null where id = 22")});
     open(22, 2017, 3);
     EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VCADDR")).asString(), longAddress.left(128));
+    editor->close();
+    editor.reset();
+    // An address of exactly 128 characters is taken whole.
+    const QString exact = QString(127, u'Б') + u'Я';
+    db.run({QStringLiteral("update bd_address set address = '%1' where id = 77").arg(exact),
+            QStringLiteral("update bd_f4 set vcaddr = null where id = 21")});
+    open(21, 2017, 2);
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VCADDR")).asString(), exact);
 }
 
 TEST_F(Editor2017, ARefusedPostOnClosingKeepsTheWindowAndTheEdit) {

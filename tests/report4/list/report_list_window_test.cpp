@@ -100,6 +100,27 @@ TEST_F(ReportList, TheReportsYearChoosesTheEditor) {
     }
 }
 
+TEST_F(ReportList, AYearWithoutAnInstalledEditorOpensNothingAndSaysSo) {
+    // An installation with the current edition's editor only: the 2013 report (the editor of
+    // the years up to 2014) has none.
+    list.reset();
+    Core::WindowRegistry only2017;
+    only2017.registerWindow(WindowKind::frEditF4_2017, [this](int) -> QWidget * {
+        created.push_back(WindowKind::frEditF4_2017);
+        return new FakeEditor;
+    });
+    list = std::make_unique<TfrmF4>(dm, only2017);
+    list->show();
+    edit(11);
+    EXPECT_TRUE(created.empty());
+    EXPECT_EQ(only2017.instance(WindowKind::frEditF4), nullptr);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Редактор отчетов этого года не установлен.")});
+    edit(15);
+    EXPECT_EQ(created, std::vector<WindowKind>{WindowKind::frEditF4_2017});
+    EXPECT_EQ(messages.texts().size(), 1);
+    list.reset();
+}
+
 TEST_F(ReportList, AnOpenEditorOfTheEditionIsBroughtBackNotMadeAgain) {
     edit(12);
     QWidget *first = windows.instance(WindowKind::frEditF4_2015);

@@ -238,6 +238,53 @@ TEST_F(ReportImport, AContainerLoadsEachReportAllOrNothing) {
     EXPECT_EQ(load(write(QStringLiteral("empty.xml"), "<F4REPORTS/>")), -1);
 }
 
+// A value its column cannot take is refused before any statement, with the element, the field
+// and the value named; a container stops at the report that holds it, which leaves no row, and
+// the message tells which reports the database now holds.
+TEST_F(ReportImport, AValueBeyondItsColumnIsNamedAndLeavesNoRow) {
+    const QStringList before = dump();
+    const struct {
+        const char *file;
+        const char *message;
+    } singles[] = {
+        {"import/number_25_digits.xml", "Неверное значение \"1234567890123456789012345\" (поле SUM_ элемента "
+                                        "PAYM_ORDER): не более 16 цифр до десятичного разделителя."},
+        {"import/paym_order_number_too_long.xml",
+         "Неверное значение \"12345678901\" (поле NUM элемента PAYM_ORDER): не более 10 символов, а в значении 11."},
+    };
+    for (const auto &c : singles) {
+        SCOPED_TRACE(c.file);
+        try {
+            load(fixture(c.file));
+            ADD_FAILURE() << "loaded";
+        } catch (const ReportImportError &e) {
+            EXPECT_EQ(e.message().toStdString(), std::string(c.message));
+        }
+        EXPECT_EQ(dump(), before);
+    }
+
+    messages.answer(Platform::Ui::Id::Yes);
+    try {
+        load(fixture("import/container_bad_middle_report.xml"));
+        ADD_FAILURE() << "loaded";
+    } catch (const ReportImportError &e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "Не загружен отчет 2 (рег. номер 3000000012, период 3, год 2018):\r\n"
+                  "Неверное значение \"1234567890123456789012345\" (поле SUM_ элемента PAYM_ORDER): не более 16 "
+                  "цифр до десятичного разделителя.\r\n"
+                  "Загружены в базу: отчет 1 (рег. номер 3000000011, период 3, год 2018).\r\n"
+                  "Следующие отчеты файла не загружались.");
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where vreg_num = '3000000011'")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where vreg_num in ('3000000012', '3000000013')")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_insureds_org where reg_num in ('3000000012', "
+                                    "'3000000013')")),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_paym_order o join bd_f4 f on f.id = o.id_f4 where "
+                                    "f.vreg_num = '3000000011'")),
+              1);
+}
+
 TEST_F(ReportImport, TheCommandLogsRefusesWhileEditingAndReportsErrors) {
     QPlainTextEdit memo;
     QFile logFile(programDir.filePath(QStringLiteral("errload.txt")));

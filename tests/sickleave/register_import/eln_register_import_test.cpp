@@ -189,10 +189,15 @@ TEST_F(ElnRegisterImport, ALineThatCannotBeStoredLeavesNoCaseOfTheRegister) {
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_employes_insur where surname = 'Григорьева'")).toInt(), 0);
 }
 
-TEST_F(ElnRegisterImport, AFailingProcedureEndsWithTheLoadErrorAndNoCase) {
+// A value the procedure could not convert is refused before anything is stored, the element and
+// the value named.
+TEST_F(ElnRegisterImport, AValueTheProcedureCouldNotConvertLoadsNoCase) {
     importRows(row(QStringLiteral("Егорова")) + row(QStringLiteral("Жукова"), QStringLiteral("<CALC_DAYS>много</CALC_DAYS>")));
     ASSERT_FALSE(messages.texts().isEmpty());
-    EXPECT_EQ(messages.texts().constLast(), QStringLiteral("Ошибка при загрузке данных!"));
+    EXPECT_TRUE(messages.texts().constLast().contains(
+        QStringLiteral("Неверное значение \"много\" (элемент CALC_DAYS): ожидается целое число")))
+        << messages.texts().constLast().toStdString();
+    EXPECT_TRUE(messages.texts().constLast().endsWith(QStringLiteral("Отмена загрузки XML файла.")));
     EXPECT_FALSE(messages.texts().contains(QStringLiteral("Загрузка успешно завершена!")));
     EXPECT_EQ(cases(), 0);
 }

@@ -77,7 +77,8 @@ TEST(ElnRegisterLines, AnEmptyRequiredElementStopsWithItsMessageAndAFilledOnePas
         SCOPED_TRACE(name);
         const QString n = QString::fromLatin1(name);
         EXPECT_TRUE(messageOf(QStringLiteral("<ROW><BATCH_NO>1</BATCH_NO><%1/></ROW>").arg(n)).endsWith(u'\r'));
-        EXPECT_EQ(messageOf(QStringLiteral("<ROW><%1>1</%1></ROW>").arg(n)), QString());
+        const QString filled = n == u"ID_DT" ? QStringLiteral("2010-01-01") : QStringLiteral("1");
+        EXPECT_EQ(messageOf(QStringLiteral("<ROW><%1>%2</%1></ROW>").arg(n, filled)), QString());
     }
     // The first empty one in document order is the one reported; the messages are the user's.
     EXPECT_EQ(messageOf(QStringLiteral("<ROW><SNILS>1</SNILS><ID_DEPT></ID_DEPT></ROW><ROW><SNILS/></ROW>")),

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+
+#include <sys/prctl.h>
 
 namespace Testing {
 
@@ -42,6 +45,14 @@ QString officeBinary()
     return QFileInfo::exists(bin) ? bin : launcher;
 }
 
+// The office ends with the test program whatever ends it: a failed sanitizer check or a crash
+// ends the program without its exit handlers, and a timeout kills it, so the office is told by
+// the kernel when its parent goes.
+void endWithParent(QProcess &process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
 void start()
 {
     Running &r = running();
@@ -60,6 +71,7 @@ void start()
         init.setProcessEnvironment(Spreadsheet::Calc::OfficeEnvironment());
         init.setStandardOutputFile(QProcess::nullDevice());
         init.setStandardErrorFile(QProcess::nullDevice());
+        endWithParent(init);
         init.start(office, {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
                             QStringLiteral("--nodefault"), QStringLiteral("--terminate_after_init"), profileArg});
         if (!init.waitForFinished(120000) || init.exitCode() != 81)
@@ -70,6 +82,7 @@ void start()
     r.process->setProcessEnvironment(Spreadsheet::Calc::OfficeEnvironment());
     r.process->setStandardOutputFile(QProcess::nullDevice());
     r.process->setStandardErrorFile(QProcess::nullDevice());
+    endWithParent(*r.process);
     r.process->start(office, {QStringLiteral("--headless"), QStringLiteral("--invisible"),
                               QStringLiteral("--norestore"), QStringLiteral("--nologo"),
                               QStringLiteral("--nodefault"),

@@ -65,6 +65,7 @@ const QStringList kFixture = {
 enum class Fault {
     DupSnils, DupRelative, DupAddress, DupPeriod, DupKrv, DupF4a, DupWorkplace, DupLogin, DupKey,
     FkPerson, FkAddress, NotNull, ProcException, MedOrgMissing, TempImport, Conversion, OldLoginColumn,
+    Truncation, Overflow,
 };
 
 QString sqlOf(Fault f) {
@@ -86,6 +87,8 @@ QString sqlOf(Fault f) {
     case Fault::TempImport: return QStringLiteral("execute procedure PR_INSERT_TEMP1 ('x')");
     case Fault::Conversion: return QStringLiteral("select cast('x' as integer) from rdb$database");
     case Fault::OldLoginColumn: return QStringLiteral("select ACCESS_NAME from BD_PARENT");
+    case Fault::Truncation: return QStringLiteral("insert into BD_REQUIRED values (1, '12345678901')");
+    case Fault::Overflow: return QStringLiteral("select cast(100000 as smallint) from rdb$database");
     }
     return {};
 }
@@ -158,6 +161,12 @@ const Case kCases[] = {
     {"read query: import procedure", None, R, Fault::TempImport, Rep, "Ошибка формата файла при преобразовании.\n\r$T"},
     {"read query: medical organisation", None, R, Fault::MedOrgMissing, Rep, "Ошибка формата файла при преобразовании."},
     {"read query: conversion", None, R, Fault::Conversion, Rep, "Ошибка при преобразовании строки.\n\r$T"},
+    {"read query: value too long", None, R, Fault::Truncation, Rep,
+     "Значение длиннее, чем допускает поле базы данных.\n\r$T"},
+    {"data set: value too long", None, D, Fault::Truncation, Rep,
+     "Значение длиннее, чем допускает поле базы данных.\n\r$T"},
+    {"query: number too large", None, Q, Fault::Overflow, Rep, "Число больше, чем допускает поле базы данных.\n\r$T"},
+    {"data set: conversion", None, D, Fault::Conversion, Rep, "Ошибка при преобразовании строки.\n\r$T"},
     {"query: exception with a percent sign", None, Q, Fault::ProcException, Rep, "$T"},
     {"data set: exception", None, D, Fault::ProcException, Pass, "$T"},
     {"query: required", None, Q, Fault::NotNull, Rep,

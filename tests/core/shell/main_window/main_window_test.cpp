@@ -384,9 +384,14 @@ TEST_F(MainWindow, ExportDropDownOffersTheActiveEditorsItem) {
     QWidget *e2016 = open(WindowKind::frEditF4_2016, plainWindow(QStringLiteral("2016")));
     Q_EMIT window->dxPopupToXML->aboutToShow();
     EXPECT_TRUE(window->dxBarLargeButtonExportXMLF4->isVisible());
-    open(WindowKind::frEditF4_2017, plainWindow(QStringLiteral("2017")));
+    // The 2017 editor's own report file command is what the item runs while it is in front.
+    QWidget *e2017 = plainWindow(QStringLiteral("2017"));
+    auto *own = new QAction(QStringLiteral("Выгрузить в XML Ф-4"), e2017);
+    own->setObjectName(QStringLiteral("actCreateXML"));
+    open(WindowKind::frEditF4_2017, e2017);
     Q_EMIT window->dxPopupToXML->aboutToShow();
-    EXPECT_FALSE(window->dxBarLargeButtonExportXMLF4->isVisible());
+    EXPECT_TRUE(window->dxBarLargeButtonExportXMLF4->isVisible());
+    EXPECT_EQ(window->dxBarLargeButtonExportXMLF4->boundAction(), own);
     EXPECT_FALSE(window->dxBarSubItemExportXMLHL->menuAction()->isVisible());
     window->BringToFront(e2016);
     Q_EMIT window->dxPopupToXML->aboutToShow();
