@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -242,6 +243,25 @@ public:
     }
     void setEditorData(QWidget *, const QModelIndex &) const override {}
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
+    // A caption wider than its column is as high as its wrapped lines.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.column() != 0 || index.data(kCategoryRole).toBool())
+            return size;
+        int depth = m_grid.rootIsDecorated() ? 1 : 0;
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            ++depth;
+        const int room = m_grid.header()->sectionSize(0) - depth * m_grid.indentation() - 8;
+        if (room <= 0)
+            return size;
+        QFont font = option.font;
+        if (const QVariant f = index.data(Qt::FontRole); f.isValid())
+            font = f.value<QFont>();
+        const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap,
+                                                           index.data(Qt::DisplayRole).toString());
+        size.setHeight(std::max(size.height(), text.height() + 4));
+        return size;
+    }
 
 private:
     DbVerticalGrid &m_grid;
@@ -301,6 +321,9 @@ DbVerticalGrid::DbVerticalGrid(Db::DataSet &dataSet, QWidget *parent)
     setColumnCount(2);
     header()->hide();
     header()->resizeSection(0, 180);
+    // Long captions wrap within the caption column in place of being cut.
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setItemDelegate(new RowDelegate(*this));
     m_dataSet->addObserver(this);
@@ -317,6 +340,47 @@ DbVerticalGrid::DbVerticalGrid(Db::DataSet &dataSet, QWidget *parent)
 }
 
 DbVerticalGrid::~DbVerticalGrid() { stopObserving(); }
+
+int DbVerticalGrid::captionWidthHint() const {
+    // Text margins of the item view style on both sides, and the focus frame.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
+    int needed = 0;
+    for (const QTreeWidgetItem *item : std::as_const(m_items)) {
+        if (item->isHidden() || item->isFirstColumnSpanned())
+            continue;
+        int depth = 0;
+        bool shown = true;
+        for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent()) {
+            ++depth;
+            shown = shown && !p->isHidden();
+        }
+        if (!shown)
+            continue;
+        const QFontMetrics fm(item->font(0));
+        needed = std::max(needed, (depth + (rootIsDecorated() ? 1 : 0)) * indentation() +
+                                      fm.horizontalAdvance(item->text(0)) + margins);
+    }
+    return needed;
+}
+
+void DbVerticalGrid::fitCaptionColumn() {
+    const int half = viewport()->width() / 2;
+    const int width = std::max(std::min(captionWidthHint(), half), std::min(180, half));
+    if (width > 0 && header()->sectionSize(0) != width) {
+        header()->resizeSection(0, width);
+        doItemsLayout(); // row heights follow the wrapping of the captions
+    }
+}
+
+void DbVerticalGrid::resizeEvent(QResizeEvent *event) {
+    QTreeWidget::resizeEvent(event);
+    fitCaptionColumn();
+}
+
+void DbVerticalGrid::showEvent(QShowEvent *event) {
+    QTreeWidget::showEvent(event);
+    fitCaptionColumn();
+}
 
 QTreeWidgetItem *DbVerticalGrid::addCategory(const QString &name, const QString &caption, const QString &parentCategory) {
     QTreeWidgetItem *parentItem = parentCategory.isEmpty() ? nullptr : row(parentCategory);
@@ -452,6 +516,8 @@ QString DbVerticalGrid::rowCaption(const QString &name) const {
 void DbVerticalGrid::setRowCaption(const QString &name, const QString &caption) {
     if (QTreeWidgetItem *item = row(name))
         item->setText(0, caption);
+    if (isVisible())
+        fitCaptionColumn();
 }
 
 QString DbVerticalGrid::rowHint(const QString &name) const {
@@ -545,6 +611,8 @@ bool DbVerticalGrid::isRowVisible(const QString &name) const {
 void DbVerticalGrid::setRowVisible(const QString &name, bool visible) {
     if (QTreeWidgetItem *item = row(name))
         item->setHidden(!visible);
+    if (isVisible())
+        fitCaptionColumn();
 }
 
 RowEditorKind DbVerticalGrid::rowEditor(const QString &name) const {

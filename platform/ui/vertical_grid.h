@@ -164,6 +164,9 @@ public:
     void rowRemoved(int) override {}
     void currentChanged() override { reload(); }
 
+    // The width the caption column needs to show every shown caption uncut, indentation included.
+    int captionWidthHint() const;
+
 Q_SIGNALS:
     // A user's edit of the row was written into the field.
     void editValueChanged(const QString &rowName);
@@ -171,7 +174,14 @@ Q_SIGNALS:
     // The focused row moved: the row now focused and the one that lost the focus (empty for none).
     void focusedRowChanged(const QString &current, const QString &previous);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // The caption column as wide as its captions need, but never more than half the grid, so the
+    // values keep room; a caption longer than that wraps onto a second line.
+    void fitCaptionColumn();
     QString nameOf(const QTreeWidgetItem *item) const;
     bool writeRow(const QString &name, const std::function<void(Db::Field &)> &write);
     void applyStyle(QTreeWidgetItem *item);

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace Refbooks::Books {
 
 using Platform::Db::ColumnInfo;
@@ -82,6 +84,13 @@ EditPanel::Row &EditPanel::addRow(const QString &fieldName, const QString &capti
         f.setBold(true);
         r->label->setFont(f);
     }
+    // A long caption wraps onto lines of a fixed width in place of pushing every editor of the
+    // panel right; a short one keeps its one line.
+    const int widest = std::max(240, r->label->fontMetrics().averageCharWidth() * 36);
+    if (r->label->sizeHint().width() > widest) {
+        r->label->setWordWrap(true);
+        r->label->setFixedWidth(widest);
+    }
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     Row *raw = r.get();
@@ -130,6 +139,9 @@ EditPanel::Row &EditPanel::addLookupRow(const QString &fieldName, const QString 
     Row &r = addRow(fieldName, caption, bold, Kind::Lookup);
     r.combo = new QComboBox(this);
     r.combo->setObjectName(fieldName);
+    // A long list item does not widen the panel beyond its window; the open list shows it whole.
+    r.combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    r.combo->setMinimumContentsLength(20);
     r.lookup = lookup;
     Row *raw = &r;
     connect(r.combo, &QComboBox::activated, this,

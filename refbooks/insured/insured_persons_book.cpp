@@ -31,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -121,9 +123,14 @@ DetailPage::DetailPage(Transaction &transaction, const QString &name, QWidget *p
     grid->dataSetModel()->setCheckFields({QStringLiteral("IS_ACTUAL"), QStringLiteral("ISACTUAL")});
     grid->setAllowEditing(false);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    panel = new EditPanel(&data, m_stack);
+    // The panel scrolls within the page: its rows neither grow the window nor squeeze the list above.
+    m_panelScroll = new QScrollArea(m_stack);
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelScroll->setWidgetResizable(true);
+    panel = new EditPanel(&data, m_panelScroll);
+    m_panelScroll->setWidget(panel);
     m_stack->addWidget(grid);
-    m_stack->addWidget(panel);
+    m_stack->addWidget(m_panelScroll);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
@@ -134,7 +141,13 @@ DetailPage::DetailPage(Transaction &transaction, const QString &name, QWidget *p
         } catch (const AbortError &) {
         }
     });
-    source.OnStateChange = [this](DataSource &) { m_stack->setCurrentWidget(data.isEditing() ? static_cast<QWidget *>(panel) : grid); };
+    source.OnStateChange = [this](DataSource &) { showPanel(data.isEditing()); };
+}
+
+void DetailPage::showPanel(bool editing) {
+    if (editing && m_stack->currentWidget() != m_panelScroll)
+        m_panelScroll->verticalScrollBar()->setValue(0);
+    m_stack->setCurrentWidget(editing ? static_cast<QWidget *>(m_panelScroll) : grid);
 }
 
 DetailPage::~DetailPage() {

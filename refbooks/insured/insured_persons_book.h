@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QScrollArea;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -35,7 +36,10 @@ public:
     Books::EditPanel *panel;
 
 private:
+    // The record's panel, from its first row, while it is edited; else the list.
+    void showPanel(bool editing);
     QStackedWidget *m_stack;
+    QScrollArea *m_panelScroll;
 };
 
 // The reference book of insured persons (BD_EMPLOYES_INSUR): the persons with their edit panel

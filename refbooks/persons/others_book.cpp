@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -38,16 +40,27 @@ DetailPage::DetailPage(DataSet &dataSet, QWidget *parent) : QWidget(parent), sou
     grid->dataSetModel()->setReadOnly(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    panel = new Books::EditPanel(&dataSet, m_stack);
+    // The panel scrolls within the page: its rows neither grow the window nor squeeze the list above.
+    m_panelScroll = new QScrollArea(m_stack);
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelScroll->setWidgetResizable(true);
+    panel = new Books::EditPanel(&dataSet, m_panelScroll);
+    m_panelScroll->setWidget(panel);
     m_stack->addWidget(grid);
-    m_stack->addWidget(panel);
+    m_stack->addWidget(m_panelScroll);
     box->addWidget(m_stack, 1);
     // While a record is edited or inserted its panel covers the list.
     source.OnStateChange = [this](DataSource &s) {
-        m_stack->setCurrentWidget(s.dataSet()->isEditing() ? static_cast<QWidget *>(panel) : grid);
+        showPanel(s.dataSet()->isEditing());
         if (stateChanged)
             stateChanged();
     };
+}
+
+void DetailPage::showPanel(bool editing) {
+    if (editing && m_stack->currentWidget() != m_panelScroll)
+        m_panelScroll->verticalScrollBar()->setValue(0);
+    m_stack->setCurrentWidget(editing ? static_cast<QWidget *>(m_panelScroll) : grid);
 }
 
 TfrRefEmplOther::TfrRefEmplOther(QWidget *owner, bool selectMode) : TPersonBook(owner, selectMode, BookKind::Others) {

@@ -3,6 +3,7 @@
 #include "person_window.h"
 
 class QCheckBox;
+class QScrollArea;
 class QStackedWidget;
 
 namespace Refbooks::Books {
@@ -25,7 +26,10 @@ public:
     std::function<void()> stateChanged;
 
 private:
+    // The record's panel, from its first row, while it is edited; else the list.
+    void showPanel(bool editing);
     QStackedWidget *m_stack;
+    QScrollArea *m_panelScroll;
 };
 
 // The book of authorised persons, authors of documents (the program's users) and other persons

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Refbooks::Persons {
 
 using namespace Platform::Db;
@@ -198,6 +200,8 @@ TPersonBook::TPersonBook(QWidget *owner, bool selectMode, BookKind kind)
 
     // The list with its edit panel on top, the detail pages under the splitter.
     auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("cxSplitter1"));
+    splitter->setChildrenCollapsible(false);
     bodyLayout()->removeWidget(Panel200());
     splitter->addWidget(Panel200());
     pcAddProp = new QTabWidget(splitter);
@@ -392,9 +396,13 @@ void TPersonBook::FormClose() {
 
 void TPersonBook::FormShow() {
     T_Reference::FormShow();
+    // The splitter gives the list with its edit panel the height it had when the book was closed.
     const int height = layoutStore().readInteger(QStringLiteral("Panel200"), 0);
-    if (height > 0)
-        Panel200()->setMinimumHeight(0), Panel200()->resize(Panel200()->width(), height);
+    auto *splitter = qobject_cast<QSplitter *>(pcAddProp->parentWidget());
+    if (height > 0 && splitter) {
+        const int total = std::max(splitter->height(), height + 100);
+        splitter->setSizes({height, total - height});
+    }
 }
 
 } // namespace Refbooks::Persons

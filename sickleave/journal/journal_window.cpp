@@ -264,6 +264,7 @@ void TfrmELNJournal::showEvent(QShowEvent *event) {
     for (const char *name : kNeverShown)
         if (const int c = fieldIndex(m_dm.dsELNJournal, name); c >= 0)
             grHLTWv->horizontalHeader()->setSectionHidden(c, true);
+    fitStatusColumn();
     SelectionChanged();
 }
 
@@ -295,13 +296,31 @@ void TfrmELNJournal::closeEvent(QCloseEvent *event) {
 }
 
 void TfrmELNJournal::reopenList(const QVariant &key) {
-    DataSet &ds = m_dm.dsELNJournal;
-    ds.DisableControls();
-    struct Enable {
-        DataSet &ds;
-        ~Enable() { ds.EnableControls(); }
-    } enable{ds};
-    ds.ReopenLocate(key);
+    {
+        DataSet &ds = m_dm.dsELNJournal;
+        ds.DisableControls();
+        struct Enable {
+            DataSet &ds;
+            ~Enable() { ds.EnableControls(); }
+        } enable{ds};
+        ds.ReopenLocate(key);
+    }
+    fitStatusColumn();
+}
+
+void TfrmELNJournal::fitStatusColumn() {
+    // The status names ("ЭЛН заполнен страхователем") are far wider than the column's caption.
+    const int c = fieldIndex(m_dm.dsELNJournal, "STATUS");
+    QHeaderView *h = grHLTWv->horizontalHeader();
+    if (c < 0 || c >= h->count() || h->isSectionHidden(c))
+        return;
+    const QAbstractItemModel *model = grHLTWv->model();
+    int wanted = h->sectionSizeHint(c);
+    const QFontMetrics fm(grHLTWv->font());
+    for (int r = 0, rows = std::min(model->rowCount(), 1000); r < rows; ++r)
+        wanted = std::max(wanted, fm.horizontalAdvance(model->data(model->index(r, c)).toString()) + 12);
+    if (h->sectionSize(c) < wanted)
+        h->resizeSection(c, wanted);
 }
 
 QList<int> TfrmELNJournal::SelectedIds() const { return Core::SelectedRecordIds(*grHLTWv, m_dm.dsELNJournal); }

@@ -131,6 +131,8 @@ protected:
 private:
     void FormActivate();
     void reopenList(const QVariant &key);
+    // Widens the status column to the longest status shown, a stored narrower width included.
+    void fitStatusColumn();
     // Opens the certificate's edit, treatment and care data sets on the certificate id.
     void openCertificate(int id);
     void openEditor();

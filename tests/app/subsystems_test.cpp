@@ -37,7 +37,10 @@
 
 #include <platform/ui/db_grid.h>
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +209,38 @@ TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
     delete accounts;
 }
 
+// The texts of labels, check boxes and radio buttons the window shows narrower than they need,
+// on every page of its page controls in turn.
+QStringList cutTexts(QWidget *w) {
+    QStringList cut;
+    const auto scan = [&] {
+        for (QLabel *label : w->findChildren<QLabel *>())
+            if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty() && label->pixmap().isNull() &&
+                label->width() < label->minimumSizeHint().width())
+                cut << label->text();
+        for (QAbstractButton *box : w->findChildren<QAbstractButton *>())
+            if ((qobject_cast<QCheckBox *>(box) || qobject_cast<QRadioButton *>(box)) && box->isVisible() &&
+                !box->text().isEmpty() && box->width() < box->sizeHint().width())
+                cut << box->text();
+    };
+    scan();
+    for (QTabWidget *tabs : w->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisible())
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            scan();
+        }
+        tabs->setCurrentIndex(was);
+    }
+    cut.removeDuplicates();
+    return cut;
+}
+
 // On a 1366x768 screen every window the menus open fits the main window's area, its title is not
 // cut, and no label of it is cut.
 TEST_F(Subsystems, EveryWindowFitsTheAreaOfA1366x768Screen) {
@@ -227,12 +262,7 @@ TEST_F(Subsystems, EveryWindowFitsTheAreaOfA1366x768Screen) {
         EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().width() << "x" << sub->geometry().height();
         EXPECT_LE(sub->fontMetrics().horizontalAdvance(w->windowTitle()), sub->width() - 100)
             << w->windowTitle().toStdString();
-        QStringList cut;
-        for (QLabel *label : w->findChildren<QLabel *>())
-            if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty() && label->pixmap().isNull() &&
-                label->width() < label->minimumSizeHint().width())
-                cut << label->text();
-        EXPECT_EQ(cut.join(u'|').toStdString(), "");
+        EXPECT_EQ(cutTexts(w).join(u'|').toStdString(), "");
         close(w);
     }
 }

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTreeWidgetItem>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,36 @@ TEST_F(Editor, ChildCareRowsOfTheCalculationGrid) {
     ASSERT_FALSE(messages.shown().empty());
     EXPECT_TRUE(messages.shown().back().text.startsWith(QStringLiteral("При выборе способа перечисления")));
     EXPECT_EQ(dm.dsEditHL.FieldByName(QStringLiteral("PAYCARD_FLAG")).asString(), QStringLiteral("0"));
+}
+
+// On the calculation page every shown caption can be read whole: its column is wide enough for
+// it, or it wraps onto lines its row is high enough for. The editor is as wide as a 1366x768
+// screen leaves it.
+TEST_F(Editor, CalculationCaptionsAreNotCut) {
+    for (const int width : {900, 1300}) {
+        SCOPED_TRACE(width);
+        open(1);
+        editor->resize(width, 650);
+        editor->pcEditHL->setCurrentWidget(editor->vgrReglament);
+        QApplication::processEvents();
+        Platform::Ui::DbVerticalGrid &g = *editor->vgrReglament;
+        ASSERT_TRUE(g.isVisible());
+        QStringList cut;
+        for (const QString &name : g.rowNames()) {
+            QTreeWidgetItem *item = g.row(name);
+            if (!g.isRowVisible(name) || (item->parent() && item->parent()->isHidden()))
+                continue;
+            // The row starts right of its indentation; its caption ends where the value column begins.
+            const QRect rowRect = g.visualItemRect(item);
+            const QFontMetrics fm(item->font(0));
+            const int room = g.columnViewportPosition(1) - rowRect.left() - 8; // the item's text margins
+            const QRect needed = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, item->text(0));
+            if (room <= 0 || needed.width() > room || needed.height() > rowRect.height())
+                cut << item->text(0);
+        }
+        EXPECT_EQ(cut.join(u'|').toStdString(), "");
+        editor.reset();
+    }
 }
 
 TEST_F(Editor, PickRowsTakeHandlersAndOtherInformationIsABitSet) {

@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
@@ -115,6 +117,39 @@ TEST_F(InsuredTyping, WindowFitsADesktopOf1366x768) {
     EXPECT_LE(g.width(), std::max(screen.width(), book.minimumSizeHint().width()));
     EXPECT_LE(g.height(), screen.height());
     EXPECT_TRUE(screen.contains(g.topLeft()));
+}
+
+} // namespace
+
+namespace {
+
+// In a window of its first size the person's editors start in the left half of the panel, every
+// caption can be read, and the panel needs no sideways scrolling.
+TEST_F(InsuredTyping, PanelCaptionsLeaveTheEditorsRoom) {
+    TfrRefEmplIns book(nullptr, false);
+    book.resize(760, 500);
+    book.show();
+    book.dsRefer.Insert();
+    QApplication::processEvents();
+    EditPanel &panel = *book.cxDBVG;
+    QWidget *viewport = panel.parentWidget();
+    EXPECT_LE(panel.width(), viewport->width());
+    QStringList far;
+    for (EditPanel::Row *r : panel.rows()) {
+        QWidget *editor = r->edit ? static_cast<QWidget *>(r->edit)
+                                  : r->combo ? static_cast<QWidget *>(r->combo) : static_cast<QWidget *>(r->check);
+        if (!r->visible || !editor || !editor->isVisible())
+            continue;
+        if (editor->x() > viewport->width() / 2)
+            far << r->fieldName + QLatin1Char('@') + QString::number(editor->x()) + QLatin1Char('/') +
+                       QString::number(r->label->sizeHint().width());
+        const QRect needed = r->label->fontMetrics().boundingRect(QRect(0, 0, r->label->width(), 10000),
+                                                                  Qt::TextWordWrap, r->label->text());
+        if (needed.width() > r->label->width() || needed.height() > r->label->height())
+            far << r->fieldName + QStringLiteral(" cut");
+    }
+    EXPECT_EQ(far.join(u'|').toStdString(), "");
+    book.dsRefer.Cancel();
 }
 
 } // namespace
