@@ -37,16 +37,16 @@ const QMap<QString, QString> kLeftEmpty = {
      QStringLiteral("no published list of the codes of doctors' positions; the books name none")},
     {QStringLiteral("KL_STATUS_EMPLOYE"),
      QStringLiteral("no published list of the statuses of a benefit applicant; the books name none")},
+    {QStringLiteral("KL_RECALC_REASON"),
+     QStringLiteral("no published list of the register's recalculation reasons was found; the user's own")},
+    {QStringLiteral("KL_RECALC_REASON174"),
+     QStringLiteral("no published list of the recalculation reasons of register 1.7.4 was found; the user's own")},
+    {QStringLiteral("KL_TYPE_DOC_CHILD_BIRTHDAY"),
+     QStringLiteral("no published list of the kinds of a child's birth document was found; the user's own")},
+    {QStringLiteral("KL_OTHER_INFO_FOR_GRANT"),
+     QStringLiteral("no published list of the other information of a birth grant was found; the user's own")},
 };
 
-// Seeded with the benefit classifiers and their norms.
-const QSet<QString> kSeededWithTheBenefitClassifiers = {
-    QStringLiteral("KL_REGION_KOEFF"),         QStringLiteral("KL_VID_EXCL"),
-    QStringLiteral("KL_VIOLATION_TREATMENT"),  QStringLiteral("KL_RECALC_REASON"),
-    QStringLiteral("KL_RECALC_REASON174"),     QStringLiteral("KL_TYPE_DOC_CHILD_BIRTHDAY"),
-    QStringLiteral("KL_OTHER_INFO_FOR_GRANT"), QStringLiteral("KL_CONDITION_CALCULUS"),
-    QStringLiteral("KL_ADD_CAUSE_DISABILITY"),
-};
 
 TEST(NewDatabase, EveryClassifierHasRowsUnlessItsReasonIsListed) {
     Testing::TestDatabase db;
@@ -58,8 +58,6 @@ TEST(NewDatabase, EveryClassifierHasRowsUnlessItsReasonIsListed) {
     Attachment att;
     att.connect(db.params());
     for (const QString &table : tables) {
-        if (kSeededWithTheBenefitClassifiers.contains(table))
-            continue;
         const int rows = count(att, QStringLiteral("select count(*) from ") + table);
         if (kLeftEmpty.contains(table))
             EXPECT_EQ(rows, 0) << table.toStdString() << " has rows now: take it off the list";

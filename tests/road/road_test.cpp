@@ -330,15 +330,9 @@ QString writeReportFile2017(Road &road, TfrEditF4_2017 *editor, const QString &f
     (void)road;
     QDir().mkpath(folder);
     QString written;
-    Testing::whenModal([&](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            const QString proposed = dialog->selectedFiles().value(0);
-            written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
-            dialog->selectFile(written);
-            QMetaObject::invokeMethod(dialog, "accept");
-        } else {
-            modal->close();
-        }
+    Testing::whenFileDialog([&](const QString &proposed) {
+        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+        return written;
     });
     messages.answer(Id::No); // "Подписать XML-файл?"
     editor->FCommands->actCreateXML->trigger();
@@ -395,14 +389,7 @@ TEST_F(Road, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
     SCOPED_TRACE("step 3, window \"4-КРВ\", \"Загрузить 4-КРВ из XML файла\"");
     auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
     ASSERT_NE(list, nullptr);
-    Testing::whenModal([&](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(written);
-            QMetaObject::invokeMethod(dialog, "accept");
-        } else {
-            modal->close();
-        }
-    });
+    Testing::whenFileDialog([&](const QString &) { return written; });
     messages.answer(Id::Yes);
     list->actXMLImport->trigger();
     QApplication::processEvents();

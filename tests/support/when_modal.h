@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace Testing {
 
@@ -20,6 +23,37 @@ inline void whenModal(std::function<void(QWidget *)> action) {
             timer->deleteLater();
             action(modal);
         }
+    });
+    timer->start();
+}
+
+// Chooses path in the next modal file dialog and accepts it; any other modal dialog is closed.
+// A dialog may still be reading the folder it opened on, which puts its proposed name back, so it
+// is accepted only once it holds the chosen file. proposed, when given, receives the name the
+// dialog proposed, and path may be made from it.
+inline void whenFileDialog(std::function<QString(const QString &proposed)> choose) {
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
+    auto chosen = std::make_shared<QString>();
+    QObject::connect(timer, &QTimer::timeout, [timer, choose, chosen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            timer->stop();
+            timer->deleteLater();
+            modal->close();
+            return;
+        }
+        if (chosen->isEmpty())
+            *chosen = choose(dialog->selectedFiles().value(0));
+        dialog->selectFile(*chosen);
+        if (QFileInfo(dialog->selectedFiles().value(0)).absoluteFilePath() != QFileInfo(*chosen).absoluteFilePath())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     timer->start();
 }
