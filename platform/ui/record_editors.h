@@ -29,7 +29,7 @@ bool isBlankDate(const QString &text);
 // editor's text, then picked runs.
 void addCalendarButton(QLineEdit *edit, std::function<void()> picked);
 // A field's text as a number editor shows it: an amount with the decimal separator of the program
-// (",", Part 0.5), as it is typed; other fields their plain text.
+// (","), as it is typed; other fields their plain text.
 QString editorText(const Db::Field &field);
 // A click right of a masked editor's value puts the cursor at the mask's first free place, so that
 // the digits typed next are not lost past the end. Safe to call more than once on an editor.

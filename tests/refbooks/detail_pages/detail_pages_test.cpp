@@ -237,7 +237,7 @@ TEST_F(DetailPages, InsuredOrganisation) {
          QStringLiteral("NOTE"), QStringLiteral("Филиал 1")});
 }
 
-// A required field left empty refuses the save with a word (Part 1.105 rules 5.4, 6.2, 10.2),
+// A required field left empty refuses the save with a word,
 // never in silence; the record stays in the panel.
 TEST_F(DetailPages, AnEmptyRequiredFieldIsNamed) {
     db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME, REG_NUM) values (7, 'ООО Ромашка', '7701234567')"),
