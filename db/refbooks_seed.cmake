@@ -3,6 +3,8 @@
 add_executable(velgor_okved2_seed ${CMAKE_CURRENT_SOURCE_DIR}/main/data/okved2_seed.cpp)
 add_executable(velgor_okved1_seed ${CMAKE_CURRENT_SOURCE_DIR}/main/data/okved1_seed.cpp)
 # Build tools only: they stay in the build tree, out of the program folder.
+target_include_directories(velgor_okved2_seed PRIVATE ${PROJECT_SOURCE_DIR})
+target_include_directories(velgor_okved1_seed PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(velgor_okved2_seed velgor_okved1_seed PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set(okved2_seed_sql ${CMAKE_CURRENT_BINARY_DIR}/okved2_seed.sql)
 add_custom_command(

@@ -6,9 +6,8 @@
 // the code one level up. Codes the amendments withdrew stay, since old reports may carry them.
 //
 //   okved1_seed <input.csv> <output.sql>
-//
-// The output is written beside its final name and renamed into place, so a failed run leaves no
-// half-written script for the schema build.
+
+#include <db/main/data/seed_csv.h>
 
 #include <cstdio>
 #include <fstream>
@@ -18,52 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Splits one line of double-quoted fields separated by ';' ("" inside a field is a quote).
-bool splitLine(const std::string &line, std::vector<std::string> &fields) {
-    fields.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        if (line[i] != '"')
-            return false;
-        std::string value;
-        ++i;
-        for (;;) {
-            if (i >= line.size())
-                return false;
-            if (line[i] == '"') {
-                if (i + 1 < line.size() && line[i + 1] == '"') {
-                    value += '"';
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            value += line[i++];
-        }
-        fields.push_back(value);
-        if (i < line.size()) {
-            if (line[i] != ';')
-                return false;
-            ++i;
-        }
-    }
-    return true;
-}
-
-std::string sqlLiteral(const std::string &s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    return out + "'";
-}
-
-} // namespace
+using SeedCsv::splitLine;
+using SeedCsv::sqlLiteral;
 
 int main(int argc, char **argv) {
     if (argc != 3) {
@@ -128,19 +83,5 @@ int main(int argc, char **argv) {
     }
     sql << "SET GENERATOR GEN_KL_OKVED_ID TO " << id << ";\n";
 
-    const std::string target = argv[2];
-    const std::string tmp = target + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << sql.str();
-        if (!out.flush()) {
-            std::cerr << "cannot write " << tmp << "\n";
-            return 1;
-        }
-    }
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-        std::cerr << "cannot rename " << tmp << "\n";
-        return 1;
-    }
-    return 0;
+    return SeedCsv::writeReplacing(argv[2], sql.str());
 }
