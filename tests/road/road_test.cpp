@@ -55,6 +55,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +104,25 @@ protected:
                 sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
+    }
+    // Runs command, fills the new-record wizard it opens with fill and confirms it ("Yes" to its
+    // question); any other dialog shown first is closed. Tells whether the wizard was shown.
+    bool runNewRecordWizard(QAction *command, std::function<void(TfrmNewRecord &)> fill) {
+        bool wizardSeen = false;
+        Testing::whenModal([&](QWidget *modal) {
+            auto *wizard = qobject_cast<TfrmNewRecord *>(modal);
+            if (!wizard) {
+                modal->close();
+                return;
+            }
+            wizardSeen = true;
+            fill(*wizard);
+            messages.answer(Id::Yes);
+            wizard->btNext->click();
+        });
+        command->trigger();
+        QApplication::processEvents();
+        return wizardSeen;
     }
     static void set(DataSet &ds, const QMap<QString, QVariant> &values) {
         for (auto it = values.begin(); it != values.end(); ++it)
@@ -210,21 +231,10 @@ protected:
         EXPECT_NE(list, nullptr);
         if (!list)
             return nullptr;
-        bool wizardSeen = false;
-        Testing::whenModal([&](QWidget *modal) {
-            auto *wizard = qobject_cast<TfrmNewRecord *>(modal);
-            if (!wizard) {
-                modal->close();
-                return;
-            }
-            wizardSeen = true;
-            wizard->cxYear->setCurrentIndex(wizard->cxYear->findText(QStringLiteral("2017")));
-            wizard->cxQuart->setCurrentIndex(wizard->cxQuart->findText(QStringLiteral("3")));
-            messages.answer(Id::Yes);
-            wizard->btNext->click();
+        const bool wizardSeen = runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
+            wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2017")));
+            wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("3")));
         });
-        list->actNew->trigger();
-        QApplication::processEvents();
         EXPECT_TRUE(wizardSeen) << "the wizard did not open";
         EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_f4 f join bd_period p on p.id = f.id_period where "
                                       "p.year_num = 2017 and p.quart_num = 3 and f.id_insureds_new = %1")
@@ -420,20 +430,9 @@ TEST_F(Road, Step5_ABenefitCaseOfIllnessFindsTheRegionalCoefficients) {
     SCOPED_TRACE("step 5, window \"Подготовка реестров ПВСО\" and the wizard");
     auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
     ASSERT_NE(journal, nullptr);
-    bool wizardSeen = false;
-    Testing::whenModal([&](QWidget *modal) {
-        auto *wizard = qobject_cast<TfrmNewRecord *>(modal);
-        if (!wizard) {
-            modal->close();
-            return;
-        }
-        wizardSeen = true;
-        wizard->cxViewAid->setCurrentIndex(0); // "1 [Пособие по временной нетрудоспособности]"
-        messages.answer(Id::Yes);
-        wizard->btNext->click();
+    const bool wizardSeen = runNewRecordWizard(journal->actNewHL, [](TfrmNewRecord &wizard) {
+        wizard.cxViewAid->setCurrentIndex(0); // "1 [Пособие по временной нетрудоспособности]"
     });
-    journal->actNewHL->trigger();
-    QApplication::processEvents();
     ASSERT_TRUE(wizardSeen);
     ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_hl")), 1) << shown();
     auto *editor = qobject_cast<Benefits::TfrEditHL *>(dma->Windows.instance(WindowKind::frEditHL));
@@ -477,20 +476,9 @@ TEST_F(Road, Step4_AForm4aReportOfAVoluntaryInsured) {
     SCOPED_TRACE("step 4, window \"Формирование формы 4а\" and the wizard");
     auto *list = openFromMenu<Report4::Form4a::TfrmF4a>(dma->actF4a, WindowKind::frmF4a);
     ASSERT_NE(list, nullptr);
-    bool wizardSeen = false;
-    Testing::whenModal([&](QWidget *modal) {
-        auto *wizard = qobject_cast<TfrmNewRecord *>(modal);
-        if (!wizard) {
-            modal->close();
-            return;
-        }
-        wizardSeen = true;
-        wizard->cxYear4a->setCurrentIndex(wizard->cxYear4a->findText(QStringLiteral("2017")));
-        messages.answer(Id::Yes);
-        wizard->btNext->click();
+    const bool wizardSeen = runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
+        wizard.cxYear4a->setCurrentIndex(wizard.cxYear4a->findText(QStringLiteral("2017")));
     });
-    list->actNew->trigger();
-    QApplication::processEvents();
     ASSERT_TRUE(wizardSeen);
     ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_f4a where year_num = 2017 and id_insureds_new = %1")
                        .arg(employerId)),
