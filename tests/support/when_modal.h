@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,7 +36,8 @@ inline void whenFileDialog(std::function<QString(const QString &proposed)> choos
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(10);
     auto chosen = std::make_shared<QString>();
-    QObject::connect(timer, &QTimer::timeout, [timer, choose, chosen] {
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, choose, chosen, ticks] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal)
             return;
@@ -49,11 +51,23 @@ inline void whenFileDialog(std::function<QString(const QString &proposed)> choos
         if (chosen->isEmpty())
             *chosen = choose(dialog->selectedFiles().value(0));
         dialog->selectFile(*chosen);
-        if (QFileInfo(dialog->selectedFiles().value(0)).absoluteFilePath() != QFileInfo(*chosen).absoluteFilePath())
+        // selectFile leaves the name field alone while it has the focus, so the name is typed there.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (name && dialog->directory() == QFileInfo(*chosen).absoluteDir() && name->text() != QFileInfo(*chosen).fileName())
+            name->setText(QFileInfo(*chosen).fileName());
+        // A dialog that never comes to hold the file is accepted all the same after a few seconds,
+        // so that the test fails on what the program did rather than waiting for ever.
+        if (QFileInfo(dialog->selectedFiles().value(0)).absoluteFilePath() != QFileInfo(*chosen).absoluteFilePath() &&
+            ++*ticks < 300)
             return;
         timer->stop();
         timer->deleteLater();
         QMetaObject::invokeMethod(dialog, "accept");
+        // A dialog that refuses the name is closed, for the same reason.
+        QTimer::singleShot(100, dialog, [dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
     });
     timer->start();
 }

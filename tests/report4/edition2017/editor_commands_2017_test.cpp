@@ -14,6 +14,7 @@
 #include <spreadsheet/sheets/xlsx_file.h>
 #ifdef VELGOR_HAVE_CALC
 #include <tests/spreadsheet/calc/office_fixture.h>
+#include <tests/support/when_modal.h>
 #endif
 
 #include <QApplication>
@@ -110,23 +111,16 @@ protected:
     }
     // Chooses the file (or cancels with an empty path) in the save dialog once it is shown.
     void answerSave(const QString &path) {
+        if (!path.isEmpty()) {
+            Testing::whenFileDialog([path](const QString &) { return path; });
+            return;
+        }
         auto *timer = new QTimer(QCoreApplication::instance());
-        QObject::connect(timer, &QTimer::timeout, [timer, path] {
+        QObject::connect(timer, &QTimer::timeout, [timer] {
             if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                if (path.isEmpty()) {
-                    timer->stop();
-                    timer->deleteLater();
-                    d->reject();
-                    return;
-                }
-                // The dialog may still be reading the folder it opened on, which puts its proposed
-                // name back: accept only once it holds the chosen file.
-                d->selectFile(path);
-                if (d->selectedFiles().value(0) != path)
-                    return;
                 timer->stop();
                 timer->deleteLater();
-                QMetaObject::invokeMethod(d, "accept");
+                d->reject();
             }
         });
         timer->start(10);
