@@ -74,7 +74,7 @@ void TfrEditF4_2017::buildLayout() {
     DataSet &f4 = dm().dsF4Edit;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FCommands = new Editor::TEditionCommands(*this, periodCommands2017);
+    FCommands = new Editor::TEditionCommands(*this, commandTable2017());
     setCreateXmlCommand(FCommands->actCreateXML);
     barTools = FCommands->makeToolBar(this);
     layout->addWidget(barTools);
