@@ -29,6 +29,8 @@ constexpr int kReport = 12;
 struct Filled : Bench::ReportDatabase {
     Filled() {
         run(QStringLiteral("insert into bd_insureds_org (id, name) values (501, 'Ромашка')"));
+        // The built database brings its own periods; the benchmark's have fixed ids.
+        run(QStringLiteral("delete from bd_period"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2017, 4)"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2018, 1)"));
         run(QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s1, t1r3c2) values (11, 901, 501, 10, 20)"));
@@ -60,7 +62,9 @@ void ensureWidgetApplication() {
     static int argc = 1;
     static char name[] = "bench";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit the platform's own objects may be gone before it.
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
 }
 
 Filled &database() {
