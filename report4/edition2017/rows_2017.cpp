@@ -206,8 +206,11 @@ std::vector<EditionRow> makeRows() {
         }
         if (field == u"INC_DATE")
             r.fallbackCaption = QStringLiteral("Дата установления");
-        if (field == u"T7R41C1" || field == u"T7R42C1")
+        if (field == u"T7R41C1" || field == u"T7R42C1") {
             r.shown = Common::Periods2017::FromQ3_2017;
+            // The cells the map puts in column 4 of lines 1 and 14 are lines 1.1 and 14.1 of the form.
+            r.fallbackCaption = field == u"T7R41C1" ? QStringLiteral("Строка 1.1") : QStringLiteral("Строка 14.1");
+        }
         if (field == u"T7P8C3") {
             r.caption = QStringLiteral("8. Всего (сумма строк 1+2+3+4+5+6+7)");
             r.periodCaption = QStringLiteral("8. Всего (сумма строк 1+1.1+2+3+4+5+6+7)");
