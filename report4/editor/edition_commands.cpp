@@ -152,7 +152,7 @@ TEditionCommands::TEditionCommands(TEditionEditor &editor, const CommandTable &t
 
     askPassword = [this](QString &password) { return askPasswordBox(&m_editor, password); };
     showPrint = [this](const Platform::Print::PreparedReport &document) {
-        Platform::Print::showPreview(document, m_editor.windowTitle(), &m_editor);
+        Platform::Print::showPreview(document, m_editor.windowTitle(), &m_editor, m_editor.printFileName());
     };
 }
 
