@@ -347,13 +347,19 @@ TEST_F(EditionEditor, TheSpreadsheetPrintTakesThePeriodsTemplateAndSources) {
 // The print prepares the period's three templates into one document in their order; a missing
 // one stops it with the print layer's message, and the reopened data sets show again.
 TEST_F(EditionEditor, ThePrintPreparesEveryTemplateInOrderAndAMissingOneStopsIt) {
+    // One page each: the part's number and the report's registration number.
     const QString folder = QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE"));
     QDir().mkpath(folder);
-    const std::pair<const char *, const char *> copies[] = {
-        {"4krv_2017_3kv.vpt", "one.vpt"}, {"4krv_2017_3_3kv.vpt", "two.vpt"}, {"4krv_2017_3kv.vpt", "three.vpt"}};
-    for (const auto &[from, to] : copies)
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + QLatin1String(from),
-                                folder + QLatin1Char('/') + QLatin1String(to)));
+    const char *const parts[] = {"one", "two", "three"};
+    for (int i = 0; i < 3; ++i) {
+        QFile file(folder + QLatin1Char('/') + QLatin1String(parts[i]) + QStringLiteral(".vpt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("page width=210 height=297 left=10 top=10 right=10 bottom=10\n"
+                                  "band title height=10\n"
+                                  "  text x=0 y=0 w=150 h=6 text=\"Часть %1 [F4.VREG_NUM]\"\n")
+                       .arg(i + 1)
+                       .toUtf8());
+    }
     TestEdition &w = open(14, 2016, 3);
     int pages = 0;
     QStringList texts; // of each page, its items' texts
@@ -369,10 +375,8 @@ TEST_F(EditionEditor, ThePrintPreparesEveryTemplateInOrderAndAMissingOneStopsIt)
     };
     w.commands->actFRPrint->trigger();
     ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
-    ASSERT_EQ(pages, 3);
-    // One and three are the same form, two another: the pages stand in the list's order.
-    EXPECT_EQ(texts[0], texts[2]);
-    EXPECT_NE(texts[0], texts[1]);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Часть 1 1234567890"), QStringLiteral("Часть 2 1234567890"),
+                                  QStringLiteral("Часть 3 1234567890")}));
     for (Platform::Db::DataSet *ds : {&dm.dsInOst, &dm.dsF4Dogov}) {
         EXPECT_TRUE(ds->isActive()) << ds->name().toStdString();
         EXPECT_FALSE(ds->controlsDisabled()) << ds->name().toStdString();
