@@ -200,9 +200,10 @@ void TfrEditF4_2017::FormCreate() {
     Common::IReportValueSource &source = *this;
     m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});
     initChecks(ruleRows2017(), Common::MapEdition::F2017);
-    // The keys that tie the rows to the report and to its table are no one's to read or type.
+    // The rows' own keys and the keys that tie them to the report and to its table are no one's
+    // to read or type.
     for (Platform::Ui::DbGrid *grid : {cxF4Dogov, cxPayment72, cxDecode})
-        hideColumns(grid, {QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
+        hideColumns(grid, {QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
     fitFirstSize();
     Platform::Ui::restoreLayout(objectName(), *this);
     for (QString &t : DogovFooterTexts)

@@ -481,8 +481,10 @@ void TEditionEditor::okvedButtonClick(const QString &row, int index) {
         m_okvedNames.insert(r.row, name);
         f4.Post();
         f4.RefreshRecord();
-        if (Platform::Ui::DbVerticalGrid *g = gridOfRow(r.row))
+        if (Platform::Ui::DbVerticalGrid *g = gridOfRow(r.row)) {
+            g->closeRowEditor(r.row);
             g->reload();
+        }
     };
     if (button.kind == OkvedButton::Kind::Clear) {
         store(QString(), kNotGiven);

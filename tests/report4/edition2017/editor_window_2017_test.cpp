@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTreeWidgetItem>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -88,7 +89,7 @@ TEST_F(Editor2017, TheKeysOfTheDetailRowsAreHiddenAndTheFirstSizeFitsTheScreen) 
         Platform::Ui::DataSetModel *model = grid->dataSetModel();
         for (int c = 0; c < model->columnCount(); ++c) {
             const QString name = model->fieldOfColumn(c)->name().toUpper();
-            if (name == u"ID_F4" || name == u"ID_TABLE_PAY_ORDER")
+            if (name == u"ID" || name == u"ID_F4" || name == u"ID_TABLE_PAY_ORDER")
                 EXPECT_TRUE(grid->isColumnHidden(c)) << grid->objectName().toStdString() << name.toStdString();
         }
     }
@@ -219,8 +220,14 @@ TEST_F(Editor2017, PickingOrClearingTheOkvedCodeChecksItsRatios) {
     w.vgr4KRVTitul->setRowHint(row, QString());
     w.vgr4KRVTitul->clickRowButton(row, 0);
     EXPECT_TRUE(w.vgr4KRVTitul->rowHint(row).startsWith(QStringLiteral("[170001]")));
+    // The pick ends the row's open editor, so that the row shows the code and its name at once.
+    QTreeWidgetItem *item = w.vgr4KRVTitul->row(row);
+    w.vgr4KRVTitul->setCurrentItem(item, 1);
+    w.vgr4KRVTitul->editItem(item, 1);
+    ASSERT_NE(w.vgr4KRVTitul->indexWidget(w.vgr4KRVTitul->currentIndex()), nullptr);
     w.vgr4KRVTitul->clickRowButton(row, 0);
     EXPECT_EQ(asked, 2);
+    EXPECT_EQ(w.vgr4KRVTitul->indexWidget(w.vgr4KRVTitul->currentIndex()), nullptr);
     EXPECT_FALSE(w.vgr4KRVTitul->rowHint(row).contains(QStringLiteral("[170001]")));
     EXPECT_EQ(w.vgr4KRVTitul->rowText(row), QStringLiteral("01.12  Выращивание риса"));
 }
