@@ -1,0 +1,365 @@
+#include "editor_window_2016.h"
+
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/shell/main_window.h>
+#include <platform/ui/db_grid.h>
+#include <platform/ui/error_net.h>
+#include <platform/ui/layout_store.h>
+#include <platform/ui/query_services.h>
+#include <platform/ui/record_editors.h>
+#include <refbooks/books/okved_tree.h>
+#include <report4/ratios/ratios2016/periods_2016.h>
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <iterator>
+#include <tuple>
+
+namespace Report4::Edition2016 {
+
+std::array<QString, 9> DogovFooterTexts;
+
+namespace {
+
+using Platform::Db::DataSet;
+using Platform::Ui::DbVerticalGrid;
+using Editor::FooterText;
+using Editor::OkvedButton;
+using Edition = Refbooks::Books::TfrmRefOKVED::Edition;
+namespace P = Common::Periods2016;
+
+constexpr FooterText kDogovFooters[] = {{"WRK_P", 0, 6}, {"FOT_P", 2, 18}, {"FOTINV_P", 2, 18},
+                                        {"C1", 2, 18},   {"I1", 2, 18},    {"C2", 2, 18},
+                                        {"I2", 2, 18},   {"C3", 2, 18},    {"I3", 2, 18}};
+static_assert(std::size(kDogovFooters) == std::tuple_size_v<decltype(DogovFooterTexts)>);
+
+// The two OKVED codes of the report: table 1's (ratios 120011 and 120012 with the tariff code; the
+// second edition's button from the third quarter) and table 6's (ratios 30000201 and 30000202).
+std::vector<Editor::OkvedRow> okvedRows2016() {
+    Editor::OkvedRow t1;
+    t1.row = QStringLiteral("vgrVOKVED1");
+    t1.field = QStringLiteral("VOKVED1");
+    t1.nameTable = QStringLiteral("KL_OKVED");
+    t1.buttons = {{OkvedButton::Kind::Pick, QStringLiteral("ОКВЭД"), Edition::First},
+                  {OkvedButton::Kind::Clear, QStringLiteral("×")},
+                  {OkvedButton::Kind::Pick, QStringLiteral("ОКВЭД2"), Edition::Second, P::FromQ3_2016}};
+    t1.rules = {120011, 120012};
+    t1.ruleRows = {t1.row, QStringLiteral("vgrTAXTYPE")};
+    Editor::OkvedRow t6;
+    t6.row = QStringLiteral("vgrVOKVED");
+    t6.field = QStringLiteral("VOKVED");
+    t6.nameTable = QStringLiteral("KL_OKVED");
+    t6.buttons = {{OkvedButton::Kind::Pick, QStringLiteral("…"), Edition::First},
+                  {OkvedButton::Kind::Clear, QStringLiteral("×")}};
+    t6.rules = {30000201, 30000202};
+    t6.ruleRows = {t6.row};
+    return {t1, t6};
+}
+
+// The ratios the benefit flag of table 6 shows on the month rows of table 7.
+struct FlagHint {
+    int rule;
+    const char16_t *row;
+    Common::Period period;
+};
+constexpr FlagHint kBenefitHints[] = {{1507041, u"vgrT7R6C1", Common::Period::Always},
+                                      {1507042, u"vgrT7R7C1", Common::Period::Always},
+                                      {1637040, u"vgrT7R5C1", P::FromQ3_2016},
+                                      {1637042, u"vgrT7R6C1", P::FromQ3_2016},
+                                      {1637043, u"vgrT7R7C1", P::FromQ3_2016}};
+
+DbVerticalGrid *makeGrid(DataSet &ds, const char16_t *name, QWidget *parent) {
+    auto *g = new DbVerticalGrid(ds, parent);
+    g->setObjectName(QString::fromUtf16(name));
+    g->header()->resizeSection(0, 520);
+    return g;
+}
+
+QWidget *page(std::initializer_list<QWidget *> parts, int stretchIndex = 0) {
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    int i = 0;
+    for (QWidget *part : parts)
+        l->addWidget(part, i++ == stretchIndex ? 1 : 0);
+    return w;
+}
+
+QGroupBox *paymentBox(const QString &caption, QToolBar *bar, Platform::Ui::DbGrid *grid) {
+    auto *box = new QGroupBox(caption);
+    auto *l = new QVBoxLayout(box);
+    l->addWidget(bar);
+    l->addWidget(grid, 1);
+    return box;
+}
+
+Platform::Ui::DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
+    auto *g = new Platform::Ui::DbGrid(&ds, parent);
+    g->setObjectName(QString::fromLatin1(name));
+    return g;
+}
+
+} // namespace
+
+TfrEditF4_2016::TfrEditF4_2016(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent)
+    : TEditionEditor(dm, windows, Core::WindowKind::frEditF4_2016, QStringLiteral("frEditF4_2016"), parent) {
+    setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4 (2016)"));
+    buildLayout();
+    FormCreate();
+    filterSumKeys(cxPayment11, {QStringLiteral("SUM_")});
+    filterSumKeys(cxPayment72, {QStringLiteral("SUM_")});
+}
+
+TfrEditF4_2016::~TfrEditF4_2016() = default;
+
+DbVerticalGrid *TfrEditF4_2016::grid(const QString &name) const { return m_grids.value(name); }
+
+void TfrEditF4_2016::buildLayout() {
+    DataSet &f4 = dm().dsF4Edit;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FCommands = new Editor::TEditionCommands(*this, commandTable2016());
+    setCreateXmlCommand(FCommands->actCreateXML);
+    barTools = FCommands->makeToolBar(this);
+    layout->addWidget(barTools);
+
+    pg4KRV = new QTabWidget(this);
+    pg4KRV->setObjectName(QStringLiteral("pg4KRV"));
+    layout->addWidget(pg4KRV, 1);
+
+    for (const char16_t *name : allGrids2016())
+        m_grids.insert(QString::fromUtf16(name), makeGrid(f4, name, this));
+    for (const char16_t *oneRow : {kInOstDataGrid, kPatentDataGrid, kDogovDataGrid})
+        m_grids.value(QString::fromUtf16(oneRow))->setMaximumHeight(48);
+    const auto g = [this](const char16_t *name) -> QWidget * { return m_grids.value(QString::fromUtf16(name)); };
+    vgr4KRVTitul = m_grids.value(QString::fromUtf16(kTitleGrid));
+    pg4KRV->addTab(page({vgr4KRVTitul}), QStringLiteral("Титульный лист (Общие сведения)"));
+
+    cxInOst = detailGrid(dm().dsInOst, "cxInOst", this);
+    cxPatent = detailGrid(dm().dsPatent, "cxPatent", this);
+    cxF4Dogov = detailGrid(dm().dsF4Dogov, "cxF4Dogov", this);
+    cxPayment11 = detailGrid(dm().dsPayment11, "cxPayment11", this);
+    cxPayment72 = detailGrid(dm().dsPayment72, "cxPayment72", this);
+    cxDecode = detailGrid(dm().dsF4DECODE, "cxDecode", this);
+    barPayment11 = FCommands->makePaymentToolBar(this, 0);
+    barPayment72 = FCommands->makePaymentToolBar(this, 1);
+
+    pgSection1 = new QTabWidget(this);
+    pgSection1->setObjectName(QStringLiteral("pgSection1"));
+    pgSection1->addTab(page({g(kTable1Grid), paymentBox(QStringLiteral("Платёжные поручения (Таблица 1)"), barPayment11, cxPayment11)}),
+                       QStringLiteral("Таблица 1 "));
+    pgSection1->addTab(page({g(kTable2Grid)}), QStringLiteral("Таблица 2 "));
+    pgSection1->addTab(page({g(kTable3Grid)}), QStringLiteral("Таблица 3"));
+    pgSection1->addTab(page({g(kInOstDataGrid), cxInOst}, 1), QStringLiteral("Таблица 3.1 (Сведения об иностранцах)"));
+    pgSection1->addTab(page({g(kTable4Grid)}), QStringLiteral("Таблица 4"));
+    pgSection1->addTab(page({g(kTable41Grid)}), QStringLiteral("Таблица 4.1"));
+    pgSection1->addTab(page({g(kTable42Grid)}), QStringLiteral("Таблица 4.2"));
+    pgSection1->addTab(page({g(kPatentDataGrid), cxPatent}, 1), QStringLiteral("Таблица 4.3"));
+    pgSection1->addTab(page({g(kTable5Grid)}), QStringLiteral("Таблица 5 "));
+    pg4KRV->addTab(pgSection1, QStringLiteral("Раздел I"));
+
+    pgSection2 = new QTabWidget(this);
+    pgSection2->setObjectName(QStringLiteral("pgSection2"));
+    pgSection2->addTab(page({g(u"vgrT6")}), QStringLiteral("Таблица 6 "));
+    pgSection2->addTab(page({g(kDogovDataGrid), cxF4Dogov}, 1), QStringLiteral("Таблица 6.1"));
+    pgSection2->addTab(page({g(u"vgrT7"), paymentBox(QStringLiteral("Платёжные поручения (Таблица 7)"), barPayment72, cxPayment72)}),
+                       QStringLiteral("Таблица 7 "));
+    pgSection2->addTab(page({g(u"vgrT8")}), QStringLiteral("Таблица 8 "));
+    pgSection2->addTab(page({g(u"vgrT9")}), QStringLiteral("Таблица 9"));
+    pgSection2->addTab(page({g(u"vgrT10")}), QStringLiteral("Таблица 10"));
+    pg4KRV->addTab(pgSection2, QStringLiteral("Раздел II"));
+
+    cxDBIs_budget = new Platform::Ui::DbCheckBox(f4, QStringLiteral("IS_BUDJET"),
+                                                QStringLiteral("Частичное финансирование из бюджета"), this);
+    cxDBIs_budget->setObjectName(QStringLiteral("cxDBIs_budget"));
+    pg4KRV->addTab(page({cxDBIs_budget, cxDecode}, 1), QStringLiteral("Самостоятельные классификационные единицы"));
+    pg4KRV->addTab(page({logRC}), QStringLiteral("Лог проверки КС"));
+
+    connect(pg4KRV, &QTabWidget::currentChanged, this, [this](int index) { sectionChanged(index); });
+    addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, Edition::First);
+    addDetailOkved(cxF4Dogov, QStringLiteral("OKVED_P"), false, Edition::First);
+    connect(cxDBIs_budget, &QCheckBox::clicked, this, [this] {
+        Platform::Ui::RunShowingErrors([this] { cxDBIs_budgetClick(); });
+    });
+}
+
+void TfrEditF4_2016::FormCreate() {
+    const int year = Core::ReportYear;
+    const int quarter = Core::ReportQuarter;
+    FClosing = false;
+    setWindowTitle(MakeEditorCaption());
+    FXMLErrors.clear();
+    if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
+        Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
+    Platform::Ui::RunShowingErrors([this] {
+        for (DataSet *ds : {&dsYesNo, &dsPriznak, &dsCountres}) {
+            ds->Close();
+            ds->Open();
+        }
+    });
+
+    Editor::buildGrids(editorRows2016(), m_grids, year, quarter, blueTextStyle());
+    vgr4KRVTitul->setRowEditor(QStringLiteral("vgrLIKV"), Platform::Ui::RowEditorKind::Lookup,
+                               {&dsYesNo, QStringLiteral("ID"), QStringLiteral("NAME")});
+    vgr4KRVTitul->setRowEditor(QStringLiteral("vgrUPOLN"), Platform::Ui::RowEditorKind::Lookup,
+                               {&dsPriznak, QStringLiteral("ID"), QStringLiteral("NAME")});
+    // The three parts of the tariff code are picked from the form's lists.
+    const auto items = [](const QStringList &codes) {
+        QList<Platform::Ui::RowItem> list;
+        for (const QString &c : codes)
+            list.push_back({c, c});
+        return list;
+    };
+    vgr4KRVTitul->setRowItems(QStringLiteral("vgrTAXTYPE"), items(taxTypeCodes2016()));
+    vgr4KRVTitul->setRowItems(QStringLiteral("vgrTAXTYPE2"),
+                              items({QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}));
+    vgr4KRVTitul->setRowItems(QStringLiteral("vgrTAXTYPE3"), items({QStringLiteral("00"), QStringLiteral("01")}));
+
+    DbVerticalGrid *t6 = m_grids.value(QStringLiteral("vgrT6"));
+    setDateOfSettingRow(t6, QStringLiteral("vgrINC_DATE"));
+    connect(t6, &DbVerticalGrid::editValueChanged, this, [this](const QString &row) {
+        if (row == u"vgrIS_INV")
+            Platform::Ui::RunShowingErrors([this] { vgrIS_INVEditPropertiesChange(); });
+    });
+
+    // Table 6.1 is on the form from the third quarter.
+    pgSection2->setTabVisible(1, P::FromQ3_2016.holds(year, quarter));
+    pgSection1->setCurrentIndex(0);
+
+    for (const char16_t *name : allGrids2016())
+        addGrid(m_grids.value(QString::fromUtf16(name)));
+    setOkvedRows(okvedRows2016(), year, quarter);
+    addDetailGrid(Common::ReportDataSet::InOst, cxInOst);
+    addDetailGrid(Common::ReportDataSet::Patent, cxPatent);
+    addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
+    addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
+    Common::IReportValueSource &source = *this;
+    m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2016()});
+    initChecks(ruleRows2016(), Common::MapEdition::F2016);
+    // A new tariff code concerns the whole report.
+    checks()->setCheckAllRows({QStringLiteral("vgrTAXTYPE")});
+    for (Platform::Ui::DbGrid *g : {cxInOst, cxPatent, cxF4Dogov, cxPayment11, cxPayment72, cxDecode})
+        hideColumns(g, {QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
+    fitFirstSize();
+    Platform::Ui::restoreLayout(objectName(), *this);
+    for (QString &t : DogovFooterTexts)
+        t.clear();
+}
+
+void TfrEditF4_2016::showEvent(QShowEvent *event) {
+    TEditionEditor::showEvent(event);
+    if (m_shown || event->spontaneous())
+        return;
+    m_shown = true;
+    Platform::Ui::RunShowingErrors([this] { FormShow(); });
+}
+
+void TfrEditF4_2016::FormShow() {
+    Platform::Ui::RunShowingErrors([this] {
+        dsCountres.Close();
+        dsCountres.Open();
+    });
+    lookUpOkvedNames();
+    CheckAllRows();
+    fillAddressFromInsurer();
+}
+
+void TfrEditF4_2016::FormActivate() {
+    if (FClosing)
+        return;
+    pg4KRV->setCurrentIndex(0);
+    DataSet &f4 = dm().dsF4Edit;
+    if (!f4.isActive())
+        return;
+    // The payment-order figures of line 16 of tables 1 and 7 are calculated fields of the report
+    // row; reading the row again brings them up to date. A pending edit is left.
+    Platform::Ui::RunShowingErrors([&f4] {
+        if (!f4.isEmpty() && !f4.isEditing())
+            f4.RefreshRecord();
+    });
+    vgr4KRVTitul->setFocus();
+    TEditionEditor::FormActivate();
+}
+
+void TfrEditF4_2016::FormClose() {
+    FXMLErrors.clear();
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
+                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
+                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
+                                                  {w->dxBarLargeButtonPrint, nullptr, false},
+                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
+                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
+                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
+}
+
+void TfrEditF4_2016::setDetailControlsEnabled(bool enabled) {
+    TEditionEditor::setDetailControlsEnabled(enabled);
+    if (enabled)
+        dm().dsPayment72.EnableControls();
+    else
+        dm().dsPayment72.DisableControls();
+}
+
+// Section I shows table 1 again with its grids expanded, section II table 6, the title page its
+// grid expanded.
+void TfrEditF4_2016::sectionChanged(int index) {
+    if (index == 0) {
+        vgr4KRVTitul->FullExpand();
+        return;
+    }
+    QTabWidget *section = index == 1 ? pgSection1 : index == 2 ? pgSection2 : nullptr;
+    if (!section)
+        return;
+    section->setCurrentIndex(0);
+    for (const char16_t *name : index == 1 ? sectionIGrids2016() : sectionIIGrids2016())
+        m_grids.value(QString::fromUtf16(name))->FullExpand();
+}
+
+void TfrEditF4_2016::vgrIS_INVEditPropertiesChange() {
+    if (!dm().dsF4Edit.isActive())
+        return;
+    for (const FlagHint &h : kBenefitHints)
+        if (h.period.holds(reportYear(), reportQuarter()))
+            HintShow(QString::fromUtf16(h.row), h.rule, false);
+}
+
+void TfrEditF4_2016::cxDBIs_budgetClick() {
+    if (!dm().dsF4Edit.isActive())
+        return;
+    CheckRows({QStringLiteral("vgrRATE_MIS"), QStringLiteral("vgrT7R6C1"), QStringLiteral("vgrT7R7C1"),
+               QStringLiteral("vgrT7R3C1")});
+}
+
+QString TfrEditF4_2016::ruleMessage(int ruleId) {
+    m_choice->choose(reportYear(), reportQuarter());
+    return m_choice->ruleMessage(ruleId);
+}
+
+void TfrEditF4_2016::checkStarted() {
+    m_choice->choose(reportYear(), reportQuarter());
+    m_choice->checkStarted();
+}
+
+void TfrEditF4_2016::checkEnded() { m_choice->checkEnded(); }
+
+void registerEditor2016Window(Core::WindowRegistry &registry) {
+    registry.registerWindow(Core::WindowKind::frEditF4_2016, [&registry](int) -> QWidget * {
+        return new TfrEditF4_2016(*Core::DM, &registry);
+    });
+    // The grids the main window's expand and collapse reach: every report-row grid but the title.
+    QStringList grids;
+    for (const char16_t *name : allGrids2016())
+        if (QStringView(name) != QStringView(kTitleGrid))
+            grids << QString::fromUtf16(name);
+    registry.registerEditorGrids(Core::WindowKind::frEditF4_2016, grids);
+}
+
+} // namespace Report4::Edition2016
