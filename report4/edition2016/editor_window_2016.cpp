@@ -109,7 +109,7 @@ Platform::Ui::DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent)
 } // namespace
 
 TfrEditF4_2016::TfrEditF4_2016(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent)
-    : TEditionEditor(dm, windows, Core::WindowKind::frEditF4_2016, QStringLiteral("frEditF4_2016"), parent) {
+    : TChosenCheckerEditor(dm, windows, Core::WindowKind::frEditF4_2016, QStringLiteral("frEditF4_2016"), parent) {
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4 (2016)"));
     buildLayout();
     FormCreate();
@@ -193,17 +193,8 @@ void TfrEditF4_2016::buildLayout() {
 void TfrEditF4_2016::FormCreate() {
     const int year = Core::ReportYear;
     const int quarter = Core::ReportQuarter;
-    FClosing = false;
-    setWindowTitle(MakeEditorCaption());
-    FXMLErrors.clear();
-    if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
-        Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
-    Platform::Ui::RunShowingErrors([this] {
-        for (DataSet *ds : {&dsYesNo, &dsPriznak, &dsCountres}) {
-            ds->Close();
-            ds->Open();
-        }
-    });
+    startCreate();
+    setTitlePage(pg4KRV, vgr4KRVTitul);
 
     Editor::buildGrids(editorRows2016(), m_grids, year, quarter, blueTextStyle());
     vgr4KRVTitul->setRowEditor(QStringLiteral("vgrLIKV"), Platform::Ui::RowEditorKind::Lookup,
@@ -240,8 +231,7 @@ void TfrEditF4_2016::FormCreate() {
     addDetailGrid(Common::ReportDataSet::Patent, cxPatent);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
     addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
-    Common::IReportValueSource &source = *this;
-    m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2016()});
+    setCheckers({checkerEntry2016()});
     initChecks(ruleRows2016(), Common::MapEdition::F2016);
     // A new tariff code concerns the whole report.
     checks()->setCheckAllRows({QStringLiteral("vgrTAXTYPE")});
@@ -251,53 +241,6 @@ void TfrEditF4_2016::FormCreate() {
     Platform::Ui::restoreLayout(objectName(), *this);
     for (QString &t : DogovFooterTexts)
         t.clear();
-}
-
-void TfrEditF4_2016::showEvent(QShowEvent *event) {
-    TEditionEditor::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    Platform::Ui::RunShowingErrors([this] { FormShow(); });
-}
-
-void TfrEditF4_2016::FormShow() {
-    Platform::Ui::RunShowingErrors([this] {
-        dsCountres.Close();
-        dsCountres.Open();
-    });
-    lookUpOkvedNames();
-    CheckAllRows();
-    fillAddressFromInsurer();
-}
-
-void TfrEditF4_2016::FormActivate() {
-    if (FClosing)
-        return;
-    pg4KRV->setCurrentIndex(0);
-    DataSet &f4 = dm().dsF4Edit;
-    if (!f4.isActive())
-        return;
-    // The payment-order figures of line 16 of tables 1 and 7 are calculated fields of the report
-    // row; reading the row again brings them up to date. A pending edit is left.
-    Platform::Ui::RunShowingErrors([&f4] {
-        if (!f4.isEmpty() && !f4.isEditing())
-            f4.RefreshRecord();
-    });
-    vgr4KRVTitul->setFocus();
-    TEditionEditor::FormActivate();
-}
-
-void TfrEditF4_2016::FormClose() {
-    FXMLErrors.clear();
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
-                                                  {w->dxBarLargeButtonPrint, nullptr, false},
-                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
 }
 
 void TfrEditF4_2016::setDetailControlsEnabled(bool enabled) {
@@ -337,18 +280,6 @@ void TfrEditF4_2016::cxDBIs_budgetClick() {
     CheckRows({QStringLiteral("vgrRATE_MIS"), QStringLiteral("vgrT7R6C1"), QStringLiteral("vgrT7R7C1"),
                QStringLiteral("vgrT7R3C1")});
 }
-
-QString TfrEditF4_2016::ruleMessage(int ruleId) {
-    m_choice->choose(reportYear(), reportQuarter());
-    return m_choice->ruleMessage(ruleId);
-}
-
-void TfrEditF4_2016::checkStarted() {
-    m_choice->choose(reportYear(), reportQuarter());
-    m_choice->checkStarted();
-}
-
-void TfrEditF4_2016::checkEnded() { m_choice->checkEnded(); }
 
 void registerEditor2016Window(Core::WindowRegistry &registry) {
     registry.registerWindow(Core::WindowKind::frEditF4_2016, [&registry](int) -> QWidget * {

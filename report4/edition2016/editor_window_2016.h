@@ -2,8 +2,7 @@
 
 #include "tables_2016.h"
 
-#include <report4/editor/checker_choice.h>
-#include <report4/editor/edition_editor.h>
+#include <report4/editor/chosen_checker_editor.h>
 
 #include <platform/db/data_set.h>
 
@@ -32,7 +31,7 @@ extern std::array<QString, 9> DogovFooterTexts;
 // table 7), the insurer's classification units and the check log. Every change of a value is
 // checked at once against the edition's control ratios. The report list opens the report's data
 // sets and then this window.
-class TfrEditF4_2016 final : public Editor::TEditionEditor {
+class TfrEditF4_2016 final : public Editor::TChosenCheckerEditor {
     Q_OBJECT
 public:
     TfrEditF4_2016(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent = nullptr);
@@ -52,29 +51,18 @@ public:
 
     void vgrIS_INVEditPropertiesChange();
     void cxDBIs_budgetClick();
-    void FormShow();
-    // When it becomes the active child: the title page in front, the payment-order figures read
-    // again, then the main window's buttons as every editor binds them.
-    void FormActivate() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void FormClose() override;
     // The detail grids' display, the payment orders of table 7 among them.
     void setDetailControlsEnabled(bool enabled) override;
 
-    QString ruleMessage(int ruleId) override;
-    void checkStarted() override;
-    void checkEnded() override;
     Common::OwnerEditor ownerEditor() const override { return Common::OwnerEditor::Editor2016; }
 
 private:
     void FormCreate();
     void buildLayout();
     void sectionChanged(int index);
-    bool m_shown = false;
     QHash<QString, Platform::Ui::DbVerticalGrid *> m_grids;
-    std::unique_ptr<Editor::CheckerChoice> m_choice;
 };
 
 // The 2016 editor as the report list opens it.

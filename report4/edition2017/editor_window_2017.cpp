@@ -84,7 +84,7 @@ QWidget *page(QWidget *content, QWidget *below = nullptr, QWidget *third = nullp
 } // namespace
 
 TfrEditF4_2017::TfrEditF4_2017(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent)
-    : TEditionEditor(dm, windows, Core::WindowKind::frEditF4_2017, QStringLiteral("frEditF4_2017"), parent) {
+    : TChosenCheckerEditor(dm, windows, Core::WindowKind::frEditF4_2017, QStringLiteral("frEditF4_2017"), parent) {
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4 (2017)"));
     buildLayout();
     FormCreate();
@@ -159,17 +159,8 @@ void TfrEditF4_2017::buildLayout() {
 void TfrEditF4_2017::FormCreate() {
     const int year = Core::ReportYear;
     const int quarter = Core::ReportQuarter;
-    FClosing = false;
-    setWindowTitle(MakeEditorCaption());
-    FXMLErrors.clear();
-    if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
-        Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
-    Platform::Ui::RunShowingErrors([this] {
-        dsYesNo.Close();
-        dsYesNo.Open();
-        dsPriznak.Close();
-        dsPriznak.Open();
-    });
+    startCreate();
+    setTitlePage(pg4KRV, vgr4KRVTitul);
 
     QHash<QString, DbVerticalGrid *> grids;
     for (DbVerticalGrid *g : {vgr4KRVTitul, vgrT6, vgrDogovData, vgrT7, vgrT8, vgrT9, vgrT10, vgrDecodeData})
@@ -187,18 +178,13 @@ void TfrEditF4_2017::FormCreate() {
     });
 
     pgSection2->setCurrentIndex(0);
-    Platform::Ui::RunShowingErrors([this] {
-        dsCountres.Close();
-        dsCountres.Open();
-    });
 
     for (DbVerticalGrid *g : {vgr4KRVTitul, vgrT6, vgrDogovData, vgrT7, vgrT8, vgrT9, vgrT10, vgrDecodeData})
         addGrid(g);
     setOkvedRows(okvedRows2017(), year, quarter);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
     addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
-    Common::IReportValueSource &source = *this;
-    m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});
+    setCheckers({checkerEntry2017()});
     initChecks(ruleRows2017(), Common::MapEdition::F2017);
     // The rows' own keys and the keys that tie them to the report and to its table are no one's
     // to read or type.
@@ -210,53 +196,6 @@ void TfrEditF4_2017::FormCreate() {
         t.clear();
 }
 
-
-void TfrEditF4_2017::showEvent(QShowEvent *event) {
-    TEditionEditor::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    Platform::Ui::RunShowingErrors([this] { FormShow(); });
-}
-
-void TfrEditF4_2017::FormShow() {
-    Platform::Ui::RunShowingErrors([this] {
-        dsCountres.Close();
-        dsCountres.Open();
-    });
-    lookUpOkvedNames();
-    CheckAllRows();
-    fillAddressFromInsurer();
-}
-
-void TfrEditF4_2017::FormActivate() {
-    if (FClosing)
-        return;
-    pg4KRV->setCurrentIndex(0);
-    DataSet &f4 = dm().dsF4Edit;
-    if (!f4.isActive())
-        return;
-    // The payment-order figures are calculated fields of the report row (its calculation reads
-    // the orders afresh); reading the row again brings them up to date. A pending edit is left.
-    Platform::Ui::RunShowingErrors([&f4] {
-        if (!f4.isEmpty() && !f4.isEditing())
-            f4.RefreshRecord();
-    });
-    vgr4KRVTitul->setFocus();
-    TEditionEditor::FormActivate();
-}
-
-void TfrEditF4_2017::FormClose() {
-    FXMLErrors.clear();
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
-                                                  {w->dxBarLargeButtonPrint, nullptr, false},
-                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
-}
 
 void TfrEditF4_2017::pg4KRVChange() {
     pgSection2->setCurrentIndex(0);
@@ -278,18 +217,6 @@ void TfrEditF4_2017::cxDBIs_budgetClick() {
     CheckRows({QStringLiteral("vgrRATE_MIS"), QStringLiteral("vgrT7R6C1"), QStringLiteral("vgrT7R7C1"),
                QStringLiteral("vgrT7R3C1")});
 }
-
-QString TfrEditF4_2017::ruleMessage(int ruleId) {
-    m_choice->choose(reportYear(), reportQuarter());
-    return m_choice->ruleMessage(ruleId);
-}
-
-void TfrEditF4_2017::checkStarted() {
-    m_choice->choose(reportYear(), reportQuarter());
-    m_choice->checkStarted();
-}
-
-void TfrEditF4_2017::checkEnded() { m_choice->checkEnded(); }
 
 void registerEditor2017Window(Core::WindowRegistry &registry) {
     registry.registerWindow(Core::WindowKind::frEditF4_2017, [&registry](int) -> QWidget * {

@@ -1,0 +1,107 @@
+#include "chosen_checker_editor.h"
+
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/shell/main_window.h>
+#include <platform/ui/query_services.h>
+
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace Report4::Editor {
+
+TChosenCheckerEditor::~TChosenCheckerEditor() = default;
+
+void TChosenCheckerEditor::startCreate() {
+    FClosing = false;
+    setWindowTitle(MakeEditorCaption());
+    FXMLErrors.clear();
+    if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
+        Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
+    Platform::Ui::RunShowingErrors([this] {
+        for (Platform::Db::DataSet *ds : {&dsYesNo, &dsPriznak, &dsCountres}) {
+            ds->Close();
+            ds->Open();
+        }
+    });
+}
+
+void TChosenCheckerEditor::setTitlePage(QTabWidget *pages, Platform::Ui::DbVerticalGrid *title) {
+    m_pages = pages;
+    m_title = title;
+}
+
+void TChosenCheckerEditor::setCheckers(std::vector<CheckerEntry> entries) {
+    Common::IReportValueSource &source = *this;
+    m_choice = std::make_unique<CheckerChoice>(source, std::move(entries));
+}
+
+void TChosenCheckerEditor::showEvent(QShowEvent *event) {
+    TEditionEditor::showEvent(event);
+    if (m_shown || event->spontaneous())
+        return;
+    m_shown = true;
+    Platform::Ui::RunShowingErrors([this] { FormShow(); });
+}
+
+void TChosenCheckerEditor::FormShow() {
+    Platform::Ui::RunShowingErrors([this] {
+        dsCountres.Close();
+        dsCountres.Open();
+    });
+    lookUpOkvedNames();
+    CheckAllRows();
+    fillAddressFromInsurer();
+}
+
+void TChosenCheckerEditor::FormActivate() {
+    if (FClosing)
+        return;
+    if (m_pages)
+        m_pages->setCurrentIndex(0);
+    Platform::Db::DataSet &f4 = dm().dsF4Edit;
+    if (!f4.isActive())
+        return;
+    // The payment-order figures are calculated fields of the report row (its calculation reads
+    // the orders afresh); reading the row again brings them up to date. A pending edit is left.
+    Platform::Ui::RunShowingErrors([&f4] {
+        if (!f4.isEmpty() && !f4.isEditing())
+            f4.RefreshRecord();
+    });
+    if (m_title)
+        m_title->setFocus();
+    TEditionEditor::FormActivate();
+}
+
+void TChosenCheckerEditor::FormClose() {
+    FXMLErrors.clear();
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
+                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
+                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
+                                                  {w->dxBarLargeButtonPrint, nullptr, false},
+                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
+                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
+                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
+}
+
+QString TChosenCheckerEditor::ruleMessage(int ruleId) {
+    if (!m_choice)
+        return {};
+    m_choice->choose(reportYear(), reportQuarter());
+    return m_choice->ruleMessage(ruleId);
+}
+
+void TChosenCheckerEditor::checkStarted() {
+    if (!m_choice)
+        return;
+    m_choice->choose(reportYear(), reportQuarter());
+    m_choice->checkStarted();
+}
+
+void TChosenCheckerEditor::checkEnded() {
+    if (m_choice)
+        m_choice->checkEnded();
+}
+
+} // namespace Report4::Editor
