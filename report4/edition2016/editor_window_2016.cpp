@@ -35,10 +35,7 @@ using Editor::OkvedButton;
 using Edition = Refbooks::Books::TfrmRefOKVED::Edition;
 namespace P = Common::Periods2016;
 
-constexpr FooterText kDogovFooters[] = {{"WRK_P", 0, 6}, {"FOT_P", 2, 18}, {"FOTINV_P", 2, 18},
-                                        {"C1", 2, 18},   {"I1", 2, 18},    {"C2", 2, 18},
-                                        {"I2", 2, 18},   {"C3", 2, 18},    {"I3", 2, 18}};
-static_assert(std::size(kDogovFooters) == std::tuple_size_v<decltype(DogovFooterTexts)>);
+static_assert(std::size(Editor::kContractFooters) == std::tuple_size_v<decltype(DogovFooterTexts)>);
 
 // The two OKVED codes of the report: table 1's (ratios 120011 and 120012 with the tariff code; the
 // second edition's button from the third quarter) and table 6's (ratios 30000201 and 30000202).
@@ -74,13 +71,6 @@ constexpr FlagHint kBenefitHints[] = {{1507041, u"vgrT7R6C1", Common::Period::Al
                                       {1637040, u"vgrT7R5C1", P::FromQ3_2016},
                                       {1637042, u"vgrT7R6C1", P::FromQ3_2016},
                                       {1637043, u"vgrT7R7C1", P::FromQ3_2016}};
-
-DbVerticalGrid *makeGrid(DataSet &ds, const char16_t *name, QWidget *parent) {
-    auto *g = new DbVerticalGrid(ds, parent);
-    g->setObjectName(QString::fromUtf16(name));
-    g->header()->resizeSection(0, 520);
-    return g;
-}
 
 QWidget *page(std::initializer_list<QWidget *> parts, int stretchIndex = 0) {
     auto *w = new QWidget;
@@ -135,7 +125,7 @@ void TfrEditF4_2016::buildLayout() {
     layout->addWidget(pg4KRV, 1);
 
     for (const char16_t *name : allGrids2016())
-        m_grids.insert(QString::fromUtf16(name), makeGrid(f4, name, this));
+        m_grids.insert(QString::fromUtf16(name), Editor::makeReportGrid(f4, QString::fromUtf16(name), this));
     for (const char16_t *oneRow : {kInOstDataGrid, kPatentDataGrid, kDogovDataGrid})
         m_grids.value(QString::fromUtf16(oneRow))->setMaximumHeight(48);
     const auto g = [this](const char16_t *name) -> QWidget * { return m_grids.value(QString::fromUtf16(name)); };
@@ -230,7 +220,7 @@ void TfrEditF4_2016::FormCreate() {
     addDetailGrid(Common::ReportDataSet::InOst, cxInOst);
     addDetailGrid(Common::ReportDataSet::Patent, cxPatent);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
-    addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
+    addFooterTexts(cxF4Dogov, Editor::kContractFooters, DogovFooterTexts);
     setCheckers({checkerEntry2016()});
     initChecks(ruleRows2016(), Common::MapEdition::F2016);
     // A new tariff code concerns the whole report.

@@ -12,18 +12,6 @@ namespace {
 using Editor::EditionRow;
 using Kind = Platform::Ui::RowEditorKind;
 
-EditionRow category(const char16_t *grid, const char16_t *parent, const char16_t *name, const char16_t *caption,
-                    bool hidden = false) {
-    EditionRow r;
-    r.grid = grid;
-    r.parent = parent;
-    r.name = QString::fromUtf16(name);
-    r.caption = QString::fromUtf16(caption);
-    r.hidden = hidden;
-    r.isCategory = true;
-    return r;
-}
-
 // A row of the title: its name (the field's own unless the form names it otherwise), its caption.
 EditionRow titleRow(const char *field, const char16_t *caption, Kind editor = Kind::Text, const char *name = nullptr,
                     bool hidden = false, const char16_t *parent = u"") {
@@ -94,12 +82,12 @@ std::vector<EditionRow> makeRows() {
     rows.push_back(titleRow("TAXTYPE", u"Шифр (первая часть)", Kind::List));
     rows.push_back(titleRow("TAXTYPE2", u"Шифр (вторая часть)", Kind::List));
     rows.push_back(titleRow("TAXTYPE3", u"Шифр (третья часть)", Kind::List));
-    rows.push_back(category(kTitleGrid, u"", u"vgrKatCodes", u"Коды", true));
+    rows.push_back(Editor::categoryRow(kTitleGrid, u"", u"vgrKatCodes", u"Коды", true));
     rows.push_back(titleRow("VOKOPF", u"", Kind::Text, "OKOPF", true, u"vgrKatCodes"));
     rows.push_back(titleRow("VOKPO", u"", Kind::Text, "OKPO", true, u"vgrKatCodes"));
     rows.push_back(titleRow("VOKFS", u"", Kind::Text, "OKFS", true, u"vgrKatCodes"));
     rows.push_back(titleRow("VOKVED", u"", Kind::Text, "OKVED", true, u"vgrKatCodes"));
-    rows.push_back(category(kTitleGrid, u"", u"vgrKatOfficials", u"Должностные лица", true));
+    rows.push_back(Editor::categoryRow(kTitleGrid, u"", u"vgrKatOfficials", u"Должностные лица", true));
     rows.push_back(titleRow("VCFO", u"", Kind::Text, "CFO", true, u"vgrKatOfficials"));
     rows.push_back(titleRow("AUTHOR", u"", Kind::Text, nullptr, true, u"vgrKatOfficials"));
     rows.push_back(titleRow("T1R1C2", u"Численность работников", Kind::Number));
@@ -110,19 +98,8 @@ std::vector<EditionRow> makeRows() {
     rows.push_back(titleRow("UPOLNDOC", u"Документ, подтверждающий полномочия представителя"));
 
     // Table 10 groups its cells under the categories of its two parts.
-    rows.push_back(category(u"vgrT10", u"", u"cxCategoryRow105",
-                            u"Сведения  о результатах проведенной специальной оценки условий труда* и "
-                            u"проведенных обязательных предварительных и периодических медицинских "
-                            u"осмотров работников на начало года"));
-    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow2",
-                            u"Проведение специальной оценки условий труда*"));
-    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow1",
-                            u"Проведение обязательных предварительных и периодических медицинских осмотров работников"));
+    Editor::addWorkingConditionsCategories(rows, u"vgrT10");
     const std::pair<const char16_t *, const char16_t *> captions[] = {
-        {u"ATT_C1", u"Общее количество рабочих мест страхователя"},
-        {u"ATT_C2", u"Кол-во рабочих мест, на которых проведена оценка на начало года - Всего"},
-        {u"ATT_CL3", u"в т.ч. отнесенных к вредным и опасным условиям труда - 3 класс"},
-        {u"ATT_CL4", u"в т.ч. отнесенных к вредным и опасным условиям труда - 4 класс"},
         {u"VOKVED1", u"Код по ОКВЭД (статья 58)"},
         {u"VOKVED", u"ОКВЭД"},
         {u"IS_INV", u"Льгота 60%"}};
@@ -132,7 +109,7 @@ std::vector<EditionRow> makeRows() {
         if (cell.Table == 4 || cell.Table == 41 || cell.Table == 42)
             r.name = QStringLiteral("vgrn") + field;
         if (cell.Table == 10)
-            r.parent = cell.Row == 1 ? u"vgrT10CategoryRow2" : u"vgrT10CategoryRow1";
+            r.parent = Editor::workingConditionsCategory(cell.Row);
         if (cell.Table == 31 || cell.Table == 43 || cell.Table == 61) {
             r.field.clear();
             r.editor = Kind::Text;
@@ -153,6 +130,8 @@ std::vector<EditionRow> makeRows() {
         r.fallbackCaption = cell.Row == 0 ? column
             : numeric ? QStringLiteral("Строка %1 графа %2").arg(cell.Row).arg(column)
                       : QStringLiteral("Строка %1, графа %2").arg(cell.Row).arg(column);
+        if (const QString caption = Editor::workingConditionsCaption(field); !caption.isEmpty())
+            r.caption = caption;
         for (const auto &[name, caption] : captions)
             if (field == QStringView(name))
                 r.caption = QString::fromUtf16(caption);

@@ -42,12 +42,7 @@ using Editor::OkvedButton;
 // The edition reads the second edition of the classifier with its rates.
 constexpr auto kOkvedClassifier = Refbooks::Books::TfrmRefOKVED::Edition::SecondWithRates;
 
-// The contracts' footer sums, in the order of DogovFooterTexts: the workers' count (no decimals)
-// keeps 6 characters, the sums 18.
-constexpr FooterText kDogovFooters[] = {{"WRK_P", 0, 6}, {"FOT_P", 2, 18}, {"FOTINV_P", 2, 18},
-                                        {"C1", 2, 18},   {"I1", 2, 18},    {"C2", 2, 18},
-                                        {"I2", 2, 18},   {"C3", 2, 18},    {"I3", 2, 18}};
-static_assert(std::size(kDogovFooters) == std::tuple_size_v<decltype(DogovFooterTexts)>);
+static_assert(std::size(Editor::kContractFooters) == std::tuple_size_v<decltype(DogovFooterTexts)>);
 
 // The title's OKVED code: picked or cleared, then checked against 170001 and 170002.
 std::vector<Editor::OkvedRow> okvedRows2017() {
@@ -60,13 +55,6 @@ std::vector<Editor::OkvedRow> okvedRows2017() {
     r.rules = {170001, 170002};
     r.ruleRows = {r.row};
     return {r};
-}
-
-DbVerticalGrid *makeGrid(DataSet &ds, const QString &name, QWidget *parent) {
-    auto *g = new DbVerticalGrid(ds, parent);
-    g->setObjectName(name);
-    g->header()->resizeSection(0, 520);
-    return g;
 }
 
 QWidget *page(QWidget *content, QWidget *below = nullptr, QWidget *third = nullptr) {
@@ -106,18 +94,18 @@ void TfrEditF4_2017::buildLayout() {
     pg4KRV->setObjectName(QStringLiteral("pg4KRV"));
     layout->addWidget(pg4KRV, 1);
 
-    vgr4KRVTitul = makeGrid(f4, QString::fromUtf16(kTitleGrid), this);
+    vgr4KRVTitul = Editor::makeReportGrid(f4, QString::fromUtf16(kTitleGrid), this);
     pg4KRV->addTab(page(vgr4KRVTitul), QStringLiteral("Титульный лист (Общие сведения)"));
 
     pgSection2 = new QTabWidget(this);
     pgSection2->setObjectName(QStringLiteral("pgSection2"));
-    vgrT6 = makeGrid(f4, QStringLiteral("vgrT6"), this);
-    vgrT7 = makeGrid(f4, QStringLiteral("vgrT7"), this);
-    vgrT8 = makeGrid(f4, QStringLiteral("vgrT8"), this);
-    vgrT9 = makeGrid(f4, QStringLiteral("vgrT9"), this);
-    vgrT10 = makeGrid(f4, QStringLiteral("vgrT10"), this);
-    vgrDogovData = makeGrid(f4, QString::fromUtf16(kDogovDataGrid), this);
-    vgrDecodeData = makeGrid(f4, QString::fromUtf16(kDecodeDataGrid), this);
+    vgrT6 = Editor::makeReportGrid(f4, QStringLiteral("vgrT6"), this);
+    vgrT7 = Editor::makeReportGrid(f4, QStringLiteral("vgrT7"), this);
+    vgrT8 = Editor::makeReportGrid(f4, QStringLiteral("vgrT8"), this);
+    vgrT9 = Editor::makeReportGrid(f4, QStringLiteral("vgrT9"), this);
+    vgrT10 = Editor::makeReportGrid(f4, QStringLiteral("vgrT10"), this);
+    vgrDogovData = Editor::makeReportGrid(f4, QString::fromUtf16(kDogovDataGrid), this);
+    vgrDecodeData = Editor::makeReportGrid(f4, QString::fromUtf16(kDecodeDataGrid), this);
     for (DbVerticalGrid *oneRow : {vgrDogovData, vgrDecodeData})
         oneRow->setMaximumHeight(48);
     cxF4Dogov = new Platform::Ui::DbGrid(&dm().dsF4Dogov, this);
@@ -183,7 +171,7 @@ void TfrEditF4_2017::FormCreate() {
         addGrid(g);
     setOkvedRows(okvedRows2017(), year, quarter);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
-    addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
+    addFooterTexts(cxF4Dogov, Editor::kContractFooters, DogovFooterTexts);
     setCheckers({checkerEntry2017()});
     initChecks(ruleRows2017(), Common::MapEdition::F2017);
     // The rows' own keys and the keys that tie them to the report and to its table are no one's

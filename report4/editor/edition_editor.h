@@ -70,6 +70,12 @@ struct FooterText {
     int width;
 };
 
+// The footer sums of the contracts grid whose texts the editions' checkers read, in order: the
+// workers' count (no decimals) keeps 6 characters, the sums 18.
+inline constexpr FooterText kContractFooters[] = {{"WRK_P", 0, 6}, {"FOT_P", 2, 18}, {"FOTINV_P", 2, 18},
+                                                  {"C1", 2, 18},   {"I1", 2, 18},    {"C2", 2, 18},
+                                                  {"I2", 2, 18},   {"C3", 2, 18},    {"I3", 2, 18}};
+
 // The frame every edition editor stands on: the report row's vertical grids and the detail grids
 // over the main data module's data sets, the shared data-set commands (post, cancel, refresh of
 // the report row) and Ctrl+S, the close steps, the check log, and the row checks with the
