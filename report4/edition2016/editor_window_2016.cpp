@@ -113,16 +113,7 @@ DbVerticalGrid *TfrEditF4_2016::grid(const QString &name) const { return m_grids
 
 void TfrEditF4_2016::buildLayout() {
     DataSet &f4 = dm().dsF4Edit;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FCommands = new Editor::TEditionCommands(*this, commandTable2016());
-    setCreateXmlCommand(FCommands->actCreateXML);
-    barTools = FCommands->makeToolBar(this);
-    layout->addWidget(barTools);
-
-    pg4KRV = new QTabWidget(this);
-    pg4KRV->setObjectName(QStringLiteral("pg4KRV"));
-    layout->addWidget(pg4KRV, 1);
+    pg4KRV = makeFrame(commandTable2016(), FCommands, barTools);
 
     for (const char16_t *name : allGrids2016())
         m_grids.insert(QString::fromUtf16(name), Editor::makeReportGrid(f4, QString::fromUtf16(name), this));

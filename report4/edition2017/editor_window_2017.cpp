@@ -83,16 +83,7 @@ TfrEditF4_2017::~TfrEditF4_2017() = default;
 
 void TfrEditF4_2017::buildLayout() {
     DataSet &f4 = dm().dsF4Edit;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FCommands = new Editor::TEditionCommands(*this, commandTable2017());
-    setCreateXmlCommand(FCommands->actCreateXML);
-    barTools = FCommands->makeToolBar(this);
-    layout->addWidget(barTools);
-
-    pg4KRV = new QTabWidget(this);
-    pg4KRV->setObjectName(QStringLiteral("pg4KRV"));
-    layout->addWidget(pg4KRV, 1);
+    pg4KRV = makeFrame(commandTable2017(), FCommands, barTools);
 
     vgr4KRVTitul = Editor::makeReportGrid(f4, QString::fromUtf16(kTitleGrid), this);
     pg4KRV->addTab(page(vgr4KRVTitul), QStringLiteral("Титульный лист (Общие сведения)"));

@@ -7,10 +7,25 @@
 
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 namespace Report4::Editor {
 
 TChosenCheckerEditor::~TChosenCheckerEditor() = default;
+
+QTabWidget *TChosenCheckerEditor::makeFrame(const CommandTable &table, TEditionCommands *&commands, QToolBar *&tools) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    commands = new TEditionCommands(*this, table);
+    setCreateXmlCommand(commands->actCreateXML);
+    tools = commands->makeToolBar(this);
+    layout->addWidget(tools);
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pg4KRV"));
+    layout->addWidget(pages, 1);
+    return pages;
+}
 
 void TChosenCheckerEditor::startCreate() {
     FClosing = false;

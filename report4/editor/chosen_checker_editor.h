@@ -1,12 +1,14 @@
 #pragma once
 
 #include "checker_choice.h"
+#include "edition_commands.h"
 #include "edition_editor.h"
 
 #include <memory>
 #include <vector>
 
 class QTabWidget;
+class QToolBar;
 
 namespace Report4::Editor {
 
@@ -26,6 +28,9 @@ public:
     void FormActivate() override;
 
 protected:
+    // The window's frame: the commands of the table (their report-file command the main window's)
+    // with their tool bar above the main page control "pg4KRV", which takes the rest of the window.
+    QTabWidget *makeFrame(const CommandTable &table, TEditionCommands *&commands, QToolBar *&tools);
     // The first creation steps, before the edition builds its grids.
     void startCreate();
     // The page control whose first page is the title and the title's grid.
