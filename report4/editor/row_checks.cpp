@@ -12,9 +12,36 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString markerOf(int ruleId) { return u'[' + QString::number(ruleId) + u']'; }
 
+// The marker a log line begins with ("[" up to the first "]"), which is the only marker
+// ("[" + rule id + "]") the line starts with; empty for a line that begins with none.
+QStringView leadingMarker(const QString &line) {
+    if (!line.startsWith(u'['))
+        return {};
+    const qsizetype close = line.indexOf(u']');
+    return close < 0 ? QStringView() : QStringView(line).first(close + 1);
+}
+
+// Whether two names are one but for case. Case folding keeps the length, so names of different
+// lengths are told apart without folding.
+bool sameIgnoringCase(const QString &a, const QString &b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // The row name without its "vgr" prefix, as the related-rows list holds it.
 QString fieldOfRow(const QString &name) {
     return name.startsWith(QStringLiteral("vgr"), Qt::CaseInsensitive) ? name.mid(3) : name;
+}
+
+} // namespace
+
+namespace {
+
+// Whether trimControls leaves nothing of text.
+bool isBlankText(const QString &text) {
+    for (const QChar c : text)
+        if (c.unicode() > u' ')
+            return false;
+    return true;
 }
 
 } // namespace
@@ -75,18 +102,55 @@ std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const
 }
 
 QString RemoveRuleLines(const QString &text, const QString &marker) {
+    // Lines are the pieces between CRs, each trimmed; the kept ones are joined by CR LF. As long
+    // as the text is in that form and keeps every line, nothing is copied: a text that stays
+    // whole comes back as it is, and at the first change the result starts with the part before.
+    const QStringView all(text);
+    const qsizetype n = all.size();
     QString result;
-    for (const QString &piece : text.split(u'\r')) {
-        const QString line = trimControls(piece);
-        if (line.startsWith(marker))
-            continue;
-        result += line + kCrLf;
+    bool copying = text.isNull(); // a null text gives an empty one
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype cr = all.indexOf(u'\r', start);
+        if (cr < 0)
+            cr = n;
+        const QStringView piece = all.sliced(start, cr - start);
+        qsizetype b = 0, e = piece.size();
+        while (b < e && piece[b].unicode() <= u' ')
+            ++b;
+        while (e > b && piece[e - 1].unicode() <= u' ')
+            --e;
+        const QStringView line = piece.sliced(b, e - b);
+        const bool kept = !line.startsWith(marker);
+        if (!copying && (!kept || e != piece.size() || b != (start == 0 ? 0 : 1) || (start > 0 && piece[0] != u'\n'))) {
+            copying = true;
+            result.reserve(n + 2);
+            if (start > 0) {
+                result += all.first(start - 1); // the lines before, in form, without the last CR
+                result += kCrLf;
+            }
+        }
+        if (copying && kept) {
+            result += line;
+            result += kCrLf;
+        }
+        if (cr == n)
+            break;
+        start = cr + 1;
     }
+    if (!copying)
+        return text;
     result.chop(2);
     return result;
 }
 
 void RemoveDuplicates(QStringList &list) {
+    bool twice = false;
+    for (qsizetype i = 1; i < list.size() && !twice; ++i)
+        for (qsizetype j = 0; j < i && !twice; ++j)
+            twice = list[i] == list[j];
+    if (!twice)
+        return;
     QStringList kept;
     for (const QString &name : std::as_const(list))
         if (!kept.contains(name))
@@ -133,6 +197,7 @@ public:
             m_checks.m_messages.clear();
             m_checks.m_tariffRules.clear();
             m_checks.m_tariffRulesMade = false;
+            m_checks.m_editorRows.clear();
             m_checks.flushLog();
             m_checks.m_evaluator.checkEnded();
         }
@@ -212,6 +277,23 @@ QString TRowChecks::message(int ruleId) {
     return answer.text;
 }
 
+QString TRowChecks::marker(int ruleId) {
+    auto known = m_markers.constFind(ruleId);
+    if (known == m_markers.cend())
+        known = m_markers.insert(ruleId, markerOf(ruleId));
+    return *known;
+}
+
+QString TRowChecks::editorRow(const QString &field) {
+    // The window's rows stay as they are while a check runs.
+    if (m_passDepth == 0)
+        return m_marks.findEditorRow(QStringLiteral("vgr") + field);
+    auto known = m_editorRows.constFind(field);
+    if (known == m_editorRows.cend())
+        known = m_editorRows.insert(field, m_marks.findEditorRow(QStringLiteral("vgr") + field));
+    return *known;
+}
+
 void TRowChecks::AllLogicRelat(const QString &row) {
     Pass pass(*this);
     m_marks.setDetailControlsEnabled(false);
@@ -223,8 +305,9 @@ void TRowChecks::AllLogicRelat(const QString &row) {
     const QString upperRow = row.toUpper();
     if (FCheckingAll) {
         // In the full check only the rules that name the row show anything on it.
-        for (int i : m_rulesNaming.value(upperRow))
-            checkStep(row, upperRow, QString(), m_rules[size_t(i)]);
+        if (const auto naming = m_rulesNaming.constFind(upperRow); naming != m_rulesNaming.cend())
+            for (int i : *naming)
+                checkStep(row, upperRow, QString(), m_rules[size_t(i)]);
         if (m_hasTariffSteps)
             for (const ResolvedRule &r : tariffRules())
                 checkRule(row, upperRow, QString(), r);
@@ -271,7 +354,7 @@ void TRowChecks::checkFormula(const QString &row, const ResolvedRule &rule) {
     };
     const bool fails = Common::compareValues(valueOf(rule.rowNames[0]), rule.failsWhen, valueOf(rule.rowNames[1]),
                                              Common::Compare::Exact);
-    const QString text = fails ? markerOf(rule.ruleId) + QStringLiteral("  ") + rule.message : QString();
+    const QString text = fails ? marker(rule.ruleId) + QStringLiteral("  ") + rule.message : QString();
     for (const QString &name : rule.rowNames) {
         const QString found = m_marks.findEditorRow(name);
         if (!found.isEmpty())
@@ -280,7 +363,7 @@ void TRowChecks::checkFormula(const QString &row, const ResolvedRule &rule) {
 }
 
 void TRowChecks::SetRowScriptMark(const QString &row, int ruleId, const QString &message) {
-    const QString marker = markerOf(ruleId);
+    const QString marker = this->marker(ruleId);
     const QString hint = m_marks.rowHint(row);
     if (!message.isEmpty()) {
         if (!hint.contains(marker))
@@ -289,7 +372,7 @@ void TRowChecks::SetRowScriptMark(const QString &row, int ruleId, const QString 
     } else if (hint.contains(marker)) {
         m_marks.setRowHint(row, RemoveRuleLines(hint, marker));
     }
-    if (trimControls(m_marks.rowHint(row)).isEmpty()) {
+    if (isBlankText(m_marks.rowHint(row))) {
         m_marks.setRowHint(row, QString());
         m_marks.setRowMark(row, m_marks.isReadOnlyRow(row) ? RowMark::ReadOnly : RowMark::Normal);
     }
@@ -306,7 +389,7 @@ void TRowChecks::checkRule(const QString &row, const QString &upperRow, const QS
         return;
     FRelatedRows.clear();
     for (const QString &name : rule.rowNames)
-        if (name.compare(row, Qt::CaseInsensitive) != 0)
+        if (!sameIgnoringCase(name, row))
             FRelatedRows << fieldOfRow(name);
     if (!participates)
         HintShowRule(row, rule.ruleId, true);
@@ -325,14 +408,14 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
     // the row's hint.
     QString base = keepHint && !m_replacesHint.contains(ruleId) ? trimControls(m_marks.rowHint(row)) : QString();
     const QString text = message(ruleId);
-    const QString marker = markerOf(ruleId);
+    const QString marker = this->marker(ruleId);
     QString result;
     if (!text.isEmpty()) {
         if (!base.isEmpty())
             base = RemoveRuleLines(base, marker);
         result = trimControls(base + kLfCr + text);
         logRemove(marker);
-        logLines() << text;
+        logAppend(text);
         m_logChanged = true;
     } else {
         result = base.isEmpty() ? QString() : RemoveRuleLines(base, marker);
@@ -352,40 +435,62 @@ QString TRowChecks::HintShow(const QString &row, int ruleId, bool keepHint) {
     if (!text.isEmpty())
         result = base.contains(text) ? trimControls(base) : trimControls(base + kLfCr + text);
     else if (!base.isEmpty())
-        result = RemoveRuleLines(base, markerOf(ruleId));
+        result = RemoveRuleLines(base, marker(ruleId));
     SetRowCheckMark(row, ruleId, result);
     // The rule's own other rows show the same answer.
     FRelatedRows.clear();
     if (const ResolvedRule *r = rule(ruleId))
         for (const QString &name : r->rowNames)
-            if (name.compare(row, Qt::CaseInsensitive) != 0)
+            if (!sameIgnoringCase(name, row))
                 FRelatedRows << fieldOfRow(name);
     if (!FRelatedRows.isEmpty())
         MarkRelatedRows(row, ruleId);
     return result;
 }
 
-QStringList &TRowChecks::logLines() {
-    if (!m_logLoaded) {
-        const QString text = m_marks.logText();
-        m_log = text.isEmpty() ? QStringList() : RemoveRuleLines(text, QStringLiteral("\x01")).split(kCrLf);
-        m_logLoaded = true;
-    }
-    return m_log;
+void TRowChecks::loadLog() {
+    if (m_logLoaded)
+        return;
+    const QString text = m_marks.logText();
+    m_log.clear();
+    m_logByMarker.clear();
+    if (!text.isEmpty())
+        for (const QString &line : RemoveRuleLines(text, QStringLiteral("\x01")).split(kCrLf))
+            logAppend(line);
+    m_logLoaded = true;
 }
 
-// As RemoveRuleLines over the log's text: the other lines stay, trimmed.
+void TRowChecks::logAppend(const QString &line) {
+    const QStringView marker = leadingMarker(line);
+    if (!marker.isEmpty())
+        m_logByMarker[marker.toString()].push_back(m_log.size());
+    m_log.push_back({line, true});
+}
+
+// As RemoveRuleLines over the log's text: the other lines stay, trimmed. The lines that begin
+// with the marker are found through their marker.
 void TRowChecks::logRemove(const QString &marker) {
-    QStringList &lines = logLines();
-    const qsizetype before = lines.size();
-    lines.removeIf([&marker](const QString &line) { return line.startsWith(marker); });
-    m_logChanged = m_logChanged || lines.size() != before;
+    loadLog();
+    const auto lines = m_logByMarker.find(marker);
+    if (lines == m_logByMarker.end())
+        return;
+    for (const size_t i : *lines)
+        m_log[i].live = false;
+    m_logChanged = m_logChanged || !lines->empty();
+    m_logByMarker.erase(lines);
 }
 
 void TRowChecks::flushLog() {
-    if (m_logLoaded && m_logChanged)
-        m_marks.setLogText(m_log.join(kCrLf));
+    if (m_logLoaded && m_logChanged) {
+        QStringList lines;
+        lines.reserve(qsizetype(m_log.size()));
+        for (const LogLine &l : m_log)
+            if (l.live)
+                lines << l.text;
+        m_marks.setLogText(lines.join(kCrLf));
+    }
     m_log.clear();
+    m_logByMarker.clear();
     m_logLoaded = false;
     m_logChanged = false;
 }
@@ -395,12 +500,12 @@ void TRowChecks::SetRowCheckMark(const QString &row, int ruleId, const QString &
         m_marks.setRowHint(row, text);
         m_marks.setRowMark(row, RowMark::Broken);
     } else {
-        const QString marker = markerOf(ruleId);
+        const QString marker = this->marker(ruleId);
         const QString hint = m_marks.rowHint(row);
         if (hint.contains(marker))
             m_marks.setRowHint(row, RemoveRuleLines(hint, marker));
     }
-    if (trimControls(m_marks.rowHint(row)).isEmpty()) {
+    if (isBlankText(m_marks.rowHint(row))) {
         m_marks.setRowHint(row, QString());
         m_marks.setRowMark(row, m_marks.isReadOnlyRow(row) ? RowMark::ReadOnly : RowMark::Normal);
     }
@@ -412,10 +517,10 @@ void TRowChecks::MarkRelatedRows(const QString &row, int ruleId) {
     RemoveDuplicates(FRelatedRows);
     const qsizetype count = FRelatedRows.size();
     for (qsizetype i = 0; i < count && i < FRelatedRows.size(); ++i) {
-        const QString name = QStringLiteral("vgr") + FRelatedRows[i];
-        if (name == row)
-            continue;
-        const QString other = m_marks.findEditorRow(name);
+        const QString &field = FRelatedRows[i];
+        if (row.size() == field.size() + 3 && row.startsWith(u"vgr") && QStringView(row).sliced(3) == field)
+            continue; // the row itself
+        const QString other = editorRow(field);
         if (!other.isEmpty())
             HintShowRule(other, ruleId, true);
     }

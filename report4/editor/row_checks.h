@@ -164,13 +164,18 @@ public:
 
 private:
     QString message(int ruleId);
+    // "[" + ruleId + "]", which begins the rule's lines in hints and the log.
+    QString marker(int ruleId);
+    // The window's row of "vgr" + field; asked once per field in a check.
+    QString editorRow(const QString &field);
     void checkRule(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
     void checkFormula(const QString &row, const ResolvedRule &rule);
     void checkStep(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
     // The rules of the tariff steps with the rows their providers give, made once per check.
     const std::vector<ResolvedRule> &tariffRules();
     // The log of the running check, read once and written back when the check ends.
-    QStringList &logLines();
+    void loadLog();
+    void logAppend(const QString &line);
     void logRemove(const QString &marker);
     void flushLog();
     class Pass;
@@ -189,12 +194,21 @@ private:
         QStringList related;
     };
     QHash<int, Answer> m_messages;
+    QHash<int, QString> m_markers;
+    QHash<QString, QString> m_editorRows; // field: row, of the running check
     std::vector<ResolvedRule> m_tariffRules;
     bool m_tariffRulesMade = false;
     bool m_hasTariffSteps = false;
     QSet<int> m_replacesHint;
     QSet<QString> m_checkAllRows; // upper case
-    QStringList m_log;
+    // The log's lines in order; a removed line stays in its place, no longer live, until the log
+    // is written back. The lines that begin with a rule's marker, by marker.
+    struct LogLine {
+        QString text;
+        bool live = true;
+    };
+    std::vector<LogLine> m_log;
+    QHash<QString, std::vector<size_t>> m_logByMarker;
     bool m_logLoaded = false;
     bool m_logChanged = false;
 };
