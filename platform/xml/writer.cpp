@@ -39,8 +39,11 @@ bool isForbidden(const QString &text, qsizetype i) {
 }
 
 QString withoutForbiddenChars(const QString &text) {
+    // Characters from blank up to the surrogates are never forbidden: most texts are scanned
+    // without a closer look at any character.
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
     qsizetype i = 0;
-    while (i < text.size() && !isForbidden(text, i))
+    while (i < text.size() && ((u[i] >= 0x20 && u[i] < 0xD800) || !isForbidden(text, i)))
         ++i;
     if (i == text.size())
         return text;
@@ -259,8 +262,9 @@ QByteArray XmlDocument::closingBytes() const {
     return d->page ? Text::encode(out, *d->page) : out.toUtf8();
 }
 
-void XmlDocument::save(const QString &path) const {
-    const QByteArray bytes = toByteArray();
+void XmlDocument::save(const QString &path) const { saveXmlBytes(path, toByteArray()); }
+
+void saveXmlBytes(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw XmlWriteError(QStringLiteral("Не удалось создать файл %1: %2")
