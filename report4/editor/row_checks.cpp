@@ -3,6 +3,8 @@
 #include <report4/common/report_error.h>
 #include <report4/common/rule_values.h>
 
+#include <limits>
+
 namespace Report4::Editor {
 
 namespace {
@@ -12,13 +14,34 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString markerOf(int ruleId) { return u'[' + QString::number(ruleId) + u']'; }
 
-// The marker a log line begins with ("[" up to the first "]"), which is the only marker
-// ("[" + rule id + "]") the line starts with; empty for a line that begins with none.
-QStringView leadingMarker(const QString &line) {
-    if (!line.startsWith(u'['))
-        return {};
-    const qsizetype close = line.indexOf(u']');
-    return close < 0 ? QStringView() : QStringView(line).first(close + 1);
+// The rule whose marker a log line begins with: "[" + the rule id as QString::number writes it +
+// "]" is the only marker of a rule that the line starts with. False for a line that begins with
+// no such marker.
+bool leadingRule(const QString &line, int *ruleId) {
+    const qsizetype n = line.size();
+    if (n < 3 || line[0] != u'[')
+        return false;
+    qsizetype i = 1;
+    const bool negative = line[i] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype first = i;
+    qint64 value = 0;
+    while (i < n && line[i] >= u'0' && line[i] <= u'9' && i - first < 11) {
+        value = value * 10 + (line[i].unicode() - u'0');
+        ++i;
+    }
+    const qsizetype digits = i - first;
+    if (digits == 0 || i >= n || line[i] != u']')
+        return false;
+    if ((digits > 1 && line[first] == u'0') || (negative && value == 0)) // not as a number is written
+        return false;
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return false;
+    *ruleId = int(value);
+    return true;
 }
 
 // Whether two names are one but for case. Case folding keeps the length, so names of different
@@ -406,7 +429,9 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
     Pass pass(*this);
     // The rules shown against a detail grid start from no earlier text: a failing one replaces
     // the row's hint.
-    QString base = keepHint && !m_replacesHint.contains(ruleId) ? trimControls(m_marks.rowHint(row)) : QString();
+    const bool keep = keepHint && !m_replacesHint.contains(ruleId);
+    const QString hint = keep ? m_marks.rowHint(row) : QString();
+    QString base = keep ? trimControls(hint) : QString();
     const QString text = message(ruleId);
     const QString marker = this->marker(ruleId);
     QString result;
@@ -414,14 +439,15 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
         if (!base.isEmpty())
             base = RemoveRuleLines(base, marker);
         result = trimControls(base + kLfCr + text);
-        logRemove(marker);
+        logRemove(ruleId);
         logAppend(text);
         m_logChanged = true;
     } else {
         result = base.isEmpty() ? QString() : RemoveRuleLines(base, marker);
-        logRemove(marker);
+        logRemove(ruleId);
     }
-    SetRowCheckMark(row, ruleId, result);
+    // Nothing between asking the hint and here changes it (the checker only reads the report).
+    setRowCheckMark(row, ruleId, result, keep ? &hint : nullptr);
     return result;
 }
 
@@ -453,7 +479,7 @@ void TRowChecks::loadLog() {
         return;
     const QString text = m_marks.logText();
     m_log.clear();
-    m_logByMarker.clear();
+    m_logByRule.clear();
     if (!text.isEmpty())
         for (const QString &line : RemoveRuleLines(text, QStringLiteral("\x01")).split(kCrLf))
             logAppend(line);
@@ -461,23 +487,23 @@ void TRowChecks::loadLog() {
 }
 
 void TRowChecks::logAppend(const QString &line) {
-    const QStringView marker = leadingMarker(line);
-    if (!marker.isEmpty())
-        m_logByMarker[marker.toString()].push_back(m_log.size());
+    int ruleId;
+    if (leadingRule(line, &ruleId))
+        m_logByRule[ruleId].push_back(m_log.size());
     m_log.push_back({line, true});
 }
 
 // As RemoveRuleLines over the log's text: the other lines stay, trimmed. The lines that begin
 // with the marker are found through their marker.
-void TRowChecks::logRemove(const QString &marker) {
+void TRowChecks::logRemove(int ruleId) {
     loadLog();
-    const auto lines = m_logByMarker.find(marker);
-    if (lines == m_logByMarker.end())
+    const auto lines = m_logByRule.find(ruleId);
+    if (lines == m_logByRule.end())
         return;
     for (const size_t i : *lines)
         m_log[i].live = false;
     m_logChanged = m_logChanged || !lines->empty();
-    m_logByMarker.erase(lines);
+    m_logByRule.erase(lines);
 }
 
 void TRowChecks::flushLog() {
@@ -490,22 +516,31 @@ void TRowChecks::flushLog() {
         m_marks.setLogText(lines.join(kCrLf));
     }
     m_log.clear();
-    m_logByMarker.clear();
+    m_logByRule.clear();
     m_logLoaded = false;
     m_logChanged = false;
 }
 
 void TRowChecks::SetRowCheckMark(const QString &row, int ruleId, const QString &text) {
+    setRowCheckMark(row, ruleId, text, nullptr);
+}
+
+void TRowChecks::setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow) {
+    // The hint is asked again only after it was set: the window may keep it in its own form.
+    QString hint;
     if (!text.isEmpty()) {
         m_marks.setRowHint(row, text);
         m_marks.setRowMark(row, RowMark::Broken);
+        hint = m_marks.rowHint(row);
     } else {
         const QString marker = this->marker(ruleId);
-        const QString hint = m_marks.rowHint(row);
-        if (hint.contains(marker))
+        hint = hintNow ? *hintNow : m_marks.rowHint(row);
+        if (hint.contains(marker)) {
             m_marks.setRowHint(row, RemoveRuleLines(hint, marker));
+            hint = m_marks.rowHint(row);
+        }
     }
-    if (isBlankText(m_marks.rowHint(row))) {
+    if (isBlankText(hint)) {
         m_marks.setRowHint(row, QString());
         m_marks.setRowMark(row, m_marks.isReadOnlyRow(row) ? RowMark::ReadOnly : RowMark::Normal);
     }

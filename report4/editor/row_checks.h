@@ -166,6 +166,9 @@ private:
     QString message(int ruleId);
     // "[" + ruleId + "]", which begins the rule's lines in hints and the log.
     QString marker(int ruleId);
+    // SetRowCheckMark with the row's hint as it stands when known (hintNow), so that it is not
+    // asked again.
+    void setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow);
     // The window's row of "vgr" + field; asked once per field in a check.
     QString editorRow(const QString &field);
     void checkRule(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
@@ -176,7 +179,8 @@ private:
     // The log of the running check, read once and written back when the check ends.
     void loadLog();
     void logAppend(const QString &line);
-    void logRemove(const QString &marker);
+    // Removes the lines that begin with the rule's marker.
+    void logRemove(int ruleId);
     void flushLog();
     class Pass;
 
@@ -202,13 +206,13 @@ private:
     QSet<int> m_replacesHint;
     QSet<QString> m_checkAllRows; // upper case
     // The log's lines in order; a removed line stays in its place, no longer live, until the log
-    // is written back. The lines that begin with a rule's marker, by marker.
+    // is written back. The lines that begin with a rule's marker, by rule.
     struct LogLine {
         QString text;
         bool live = true;
     };
     std::vector<LogLine> m_log;
-    QHash<QString, std::vector<size_t>> m_logByMarker;
+    QHash<int, std::vector<size_t>> m_logByRule;
     bool m_logLoaded = false;
     bool m_logChanged = false;
 };
