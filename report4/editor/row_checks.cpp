@@ -83,6 +83,8 @@ ResolvedRule resolveRule(int ruleId, const QStringList &rowNames, const Common::
     ResolvedRule rule;
     rule.ruleId = ruleId;
     rule.rowNames = rowNames;
+    for (const QString &name : rowNames)
+        rule.fields << fieldOfRow(name);
     QStringList related;
     for (const QString &name : rowNames) {
         rule.upperNames.insert(name.toUpper());
@@ -109,6 +111,8 @@ std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const
         if (r.step == RuleStep::Formula || r.step == RuleStep::Direct) {
             rule.ruleId = r.ruleId;
             rule.rowNames = names;
+            for (const QString &name : std::as_const(names))
+                rule.fields << fieldOfRow(name);
         } else {
             rule = resolveRule(r.ruleId, names, map);
         }
@@ -411,9 +415,10 @@ void TRowChecks::checkRule(const QString &row, const QString &upperRow, const QS
     if (!named && !participates)
         return;
     FRelatedRows.clear();
-    for (const QString &name : rule.rowNames)
-        if (!sameIgnoringCase(name, row))
-            FRelatedRows << fieldOfRow(name);
+    const bool hasFields = rule.fields.size() == rule.rowNames.size();
+    for (qsizetype i = 0; i < rule.rowNames.size(); ++i)
+        if (!sameIgnoringCase(rule.rowNames[i], row))
+            FRelatedRows << (hasFields ? rule.fields[i] : fieldOfRow(rule.rowNames[i]));
     if (!participates)
         HintShowRule(row, rule.ruleId, true);
     if (!FRelatedRows.isEmpty())

@@ -49,6 +49,7 @@ struct RuleRows {
 struct ResolvedRule {
     int ruleId = 0;
     QStringList rowNames;
+    QStringList fields;        // each row name without its "vgr" prefix, when made by resolveRule(s)
     QSet<QString> upperNames;  // the row names in upper case, to find a row among them fast
     QStringList components;    // the cell map's components of the rows (GetRelatedFields), split
     QSet<QString> upperComponents;
