@@ -64,13 +64,19 @@ class MarkupLimits {
 public:
     // False once the bytes so far pass a limit.
     bool scan(QByteArrayView bytes) {
-        for (const char ch : bytes) {
-            const auto c = static_cast<unsigned char>(ch);
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        for (; p < end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
             switch (m_state) {
             case State::Text:
-                if (c == '<') {
-                    m_state = State::TagOpen;
+                // Text up to the next tag counts for nothing.
+                if (c != '<') {
+                    p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+                    if (!p)
+                        return true;
                 }
+                m_state = State::TagOpen;
                 break;
             case State::TagOpen:
                 m_closing = c == '/';
@@ -198,11 +204,7 @@ private:
         const QByteArrayView piece = QByteArrayView(m_block).sliced(m_pos, end - m_pos);
         m_pos = end;
         m_given += piece.size();
-        const QByteArray utf8 = m_decoded ? Platform::Text::decode(piece.toByteArray(), m_page).toUtf8()
-                                          : piece.toByteArray();
-        if (!m_limits.scan(utf8))
-            return false; // past the safe reader's limits: nothing more is read
-        m_xml.addData(utf8);
+        m_xml.addData(m_decoded ? Platform::Text::decode(piece, m_page).toUtf8() : piece.toByteArray());
         return true;
     }
 
@@ -230,6 +232,11 @@ private:
             if (block.isEmpty()) // the declaration alone
                 return readBlock();
         }
+        // The whole block is counted before any of it is given to the reader. The code pages
+        // keep ASCII as it is and every other byte decodes to a character beyond it, so the
+        // bytes count as their UTF-8 form would.
+        if (!m_limits.scan(block))
+            return false; // past the safe reader's limits: nothing more is read
         m_block = std::move(block);
         m_pos = 0;
         return true;
