@@ -9,6 +9,11 @@
 #include <core/data/run_state.h>
 #include <core/shell/new_record_wizard.h>
 #include <core/shell/window_registry.h>
+#include <exchange/crypto/crypto_helpers.h>
+#include <exchange/services/service_settings.h>
+#include <exchange/signing/sent_archive.h>
+#include <exchange/signing/signing_window.h>
+#include <platform/settings/registry.h>
 #include <core/util/run_state.h>
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
@@ -25,6 +30,10 @@
 #include <refbooks/insured/insured_persons_book.h>
 #include <refbooks/persons/person_window.h>
 #include <report4/form4a/form4a_editor_window.h>
+#include <sickleave/editor/eln_editor_window.h>
+#include <sickleave/fetch/fetch_window.h>
+#include <sickleave/journal/journal_window.h>
+#include <tests/exchange/services/sick_leave_double_process.h>
 #include <report4/form4a/form4a_list_window.h>
 #include <report4xml/dialog/form4a_export_dialog.h>
 #include <platform/print/output.h>
@@ -33,6 +42,8 @@
 #include <report4/editor/edition_commands.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
+#include <tests/exchange/fund_double.h>
+#include <tests/platform/crypto/test_pki.h>
 #include <tests/support/test_support.h>
 #include <tests/support/when_modal.h>
 #include <tests/support_app/program_fixture.h>
@@ -50,8 +61,13 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTextBrowser>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -517,6 +533,298 @@ TEST_F(Road, Step4_AForm4aReportOfAVoluntaryInsured) {
     const QByteArray text = xml.readAll();
     EXPECT_TRUE(text.contains("YEAR_NUM=\"2017\"")) << text.left(300).toStdString();
     EXPECT_TRUE(text.contains("7701234567")) << text.left(300).toStdString();
+}
+
+// Step 2, the exchange: the report file handed to the signing window by "Подписать XML-файл?",
+// signed, sent in the test direction to the loopback double of the fund's services, its receipt
+// fetched and the sent row of the archive "Успешно обработан.". The certificate store holds the
+// insurer's key and the fund's certificate, chosen in the signing window's settings beforehand.
+class RoadExchange : public Road {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        qunsetenv("http_proxy");
+        qunsetenv("HTTP_PROXY");
+        previousRoot = Platform::Settings::settingsRoot();
+        Platform::Settings::setSettingsRoot(Testing::makeTempDir(settings));
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/KRV"))
+            .removeRecursively();
+        Exchange::Crypto::ClearLastError();
+        using Platform::Crypto::KeyKind;
+        const Testing::Party &insurer = Testing::TestPki::insurer(KeyKind::Gost2012_256);
+        const Testing::Party &fund = Testing::TestPki::fund(KeyKind::Gost2001);
+        ASSERT_TRUE(Exchange::Crypto::CertStore::openSystem(0).addPersonal(insurer.certificate, insurer.key));
+        ASSERT_NE(Exchange::Crypto::CertStore::openSystem(7).addCertificate(fund.certificate),
+                  Exchange::Crypto::CertStore::AddResult::Failed);
+        Platform::Settings::Registry mode;
+        ASSERT_TRUE(mode.openKey(Exchange::Signing::TMainForm::ProgramKey() + QStringLiteral("\\F4"), true));
+        mode.writeString(QStringLiteral("PrivSubject"), QStringLiteral("Страхователь"));
+        mode.writeString(QStringLiteral("PrivSernum"), insurer.certificate.serialText());
+        mode.writeString(QStringLiteral("PubSubject"), QStringLiteral("КРВ"));
+        mode.writeString(QStringLiteral("PubSernum"), fund.certificate.serialText());
+        mode.writeString(QStringLiteral("ProvName"), Exchange::Crypto::OfferedProviders()[1].name);
+        mode.writeInteger(QStringLiteral("ProvType"), Exchange::Crypto::OfferedProviders()[1].type);
+        const QString certFile = Testing::writeFile(settings.filePath(QStringLiteral("fund.pem")), pem(fund.certificate));
+        const QString keyFile = Testing::writeFile(settings.filePath(QStringLiteral("fund.key")), fund.key.toPem());
+        // The fund accepts the report: its receipt is built for the id asked for.
+        fundServices = std::make_unique<Testing::FundDouble>(
+            QJsonObject{{"upload.UploadGetByExtID", QJsonObject{{"fields", QJsonObject{{"STATE_ID", 4}}}, {"receipt", QJsonObject{}}}}},
+            QStringList{QStringLiteral("--fund-cert"), certFile, QStringLiteral("--fund-key"), keyFile});
+        Exchange::Services::ServiceSettings hosts = Exchange::Services::ServiceSettings::load();
+        hosts.uploadTestHost = hosts.gatewayTestHost = fundServices->base() + QLatin1Char('/');
+        hosts.save();
+        Road::SetUp();
+    }
+    void TearDown() override {
+        Road::TearDown();
+        fundServices.reset();
+        Exchange::Crypto::CloseAllStores();
+        Platform::Settings::setSettingsRoot(previousRoot);
+    }
+    static QByteArray pem(const Platform::Crypto::Certificate &c) {
+        QByteArray text = "-----BEGIN CERTIFICATE-----\n";
+        const QByteArray b64 = c.der().toBase64();
+        for (qsizetype i = 0; i < b64.size(); i += 64)
+            text += b64.mid(i, 64) + '\n';
+        return text + "-----END CERTIFICATE-----\n";
+    }
+    // Runs action on the signing window once it is shown modal, then closes it.
+    static void whenSigningWindow(std::function<void(Exchange::Signing::TMainForm &)> action) {
+        auto *timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            auto *w = qobject_cast<Exchange::Signing::TMainForm *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*w);
+            w->reject();
+        });
+        timer->start();
+    }
+
+    QTemporaryDir settings;
+    QString previousRoot;
+    std::unique_ptr<Testing::FundDouble> fundServices;
+};
+
+TEST_F(RoadExchange, Step2_TheReportOf2017SignedSentAndItsReceiptInTheArchive) {
+    using namespace Exchange::Signing;
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *editor = createReport2017();
+    ASSERT_NE(editor, nullptr) << shown();
+    typeAndCheckReport2017(*this, editor);
+
+    SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2017 editor and the signing window");
+    const QString folder = program.path() + QStringLiteral("/xml");
+    QDir().mkpath(folder);
+    QString written;
+    Testing::whenFileDialog([&](const QString &proposed) {
+        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+        return written;
+    });
+    messages.answer(Id::Yes); // "Подписать XML-файл?"
+    bool seen = false;
+    QString signedStatus, sentStatus, sentId, kind, rowState, receiptText;
+    whenSigningWindow([&](TMainForm &w) {
+        seen = true;
+        w.UploadStepMs = 0;
+        w.FetchStepMs = 0;
+        w.FirefoxFolder = settings.filePath(QStringLiteral("no-firefox"));
+        kind = w.DocumentKind;
+        w.rbTest->setChecked(true);
+        w.acDo->trigger();
+        signedStatus = w.StatusPanel1->text();
+        if (!w.acSendWsdl->isEnabled())
+            return;
+        w.acSendWsdl->trigger();
+        sentStatus = w.StatusPanel1->text();
+        sentId = sentStatus.mid(sentStatus.lastIndexOf(u' ') + 1).chopped(1);
+        // The list of sent files, the new row chosen, its receipt asked for.
+        w.ExPageControl1->setCurrentWidget(w.TabSheet3);
+        for (int r = 0; r < w.gRep->rowCount(); ++r)
+            if (w.gRep->item(r, ColId) && w.gRep->item(r, ColId)->text() == sentId)
+                w.gRep->setCurrentCell(r, ColId);
+        if (w.gRep->currentRow() < 0 || w.gRep->item(w.gRep->currentRow(), ColId)->text() != sentId)
+            return;
+        w.acLoadKvitWsdl->trigger();
+        receiptText = w.WebBrowser1->toPlainText();
+        // The list read again shows the row's new state.
+        w.ExPageControl1->setCurrentWidget(w.TabSheet3);
+        for (int r = 0; r < w.gRep->rowCount(); ++r)
+            if (w.gRep->item(r, ColId) && w.gRep->item(r, ColId)->text() == sentId)
+                rowState = w.gRep->item(r, ColState)->text();
+    });
+    editor->FCommands->actCreateXML->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << shown();
+    ASSERT_TRUE(seen) << "the signing window did not open; " << shown();
+    EXPECT_EQ(kind, QStringLiteral("ef4"));
+    EXPECT_EQ(signedStatus, QStringLiteral("Файл зашифрован и подписан.")) << shown();
+    EXPECT_TRUE(sentStatus.startsWith(QStringLiteral("Отчет отправлен в ") + fundServices->base()))
+        << sentStatus.toStdString() << "; " << shown();
+    // The fund opened what was sent: the report file, signed by the insurer.
+    const auto posts = fundServices->posts();
+    QByteArray uploaded;
+    for (const QJsonObject &p : posts)
+        if (p.value("upload").isObject())
+            uploaded = QByteArray::fromBase64(p.value("upload").toObject().value("content").toString().toLatin1());
+    QFile source(written);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(uploaded, source.readAll()) << "the fund did not receive the report file";
+    EXPECT_TRUE(receiptText.contains(QStringLiteral("Квитанция о приеме ") + sentId)) << receiptText.toStdString();
+    EXPECT_EQ(rowState, StateAccepted) << shown();
+}
+
+// Step 6: a certificate of the second person fetched from the sick-leave double through the
+// journal's "Получить ЭЛН" window, completed and stored in the certificate editor, sent to the
+// fund with "-> КРВ" and copied into a benefit case. The signing window's settings name the
+// insurer's, the chief's and the accountant's certificates for the certificates and the fund's.
+class RoadCertificate : public RoadExchange {
+protected:
+    void SetUp() override {
+        using Platform::Crypto::KeyKind;
+        using Testing::TestPki;
+        RoadExchange::SetUp();
+        if (HasFatalFailure())
+            return;
+        const Testing::Party *signers[] = {&TestPki::insurer(KeyKind::Gost2012_256), &TestPki::insurer(KeyKind::Gost2001),
+                                           &TestPki::insurer(KeyKind::Gost2012_512)};
+        const char16_t *suffixes[] = {u"_eln", u"_eln_\u0441hief", u"_eln_accountant"};
+        const char *mrpa[] = {"PrivMRPA_eln", "PrivMRPA_elnChief", "PrivMRPA_elnAccountant"};
+        Platform::Settings::Registry mode;
+        ASSERT_TRUE(mode.openKey(Exchange::Signing::TMainForm::ProgramKey() + QStringLiteral("\\F4"), true));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(Exchange::Crypto::CertStore::openSystem(0).addPersonal(signers[i]->certificate, signers[i]->key));
+            const QString suffix = QString::fromUtf16(suffixes[i]);
+            mode.writeString(QStringLiteral("PrivSubject") + suffix, signers[i]->certificate.subjectText());
+            mode.writeString(QStringLiteral("PrivSernum") + suffix, signers[i]->certificate.serialText());
+            mode.writeInteger(QStringLiteral("PrivStore") + suffix, 0);
+            mode.writeString(QString::fromLatin1(mrpa[i]), Testing::MrpaId);
+        }
+        const Testing::Party &fund = elnFund();
+        Exchange::Crypto::CertStore::openSystem(7).addCertificate(fund.certificate);
+        mode.writeString(QStringLiteral("PubSubject_eln"), fund.certificate.subjectText());
+        mode.writeString(QStringLiteral("PubSernum_eln"), fund.certificate.serialText());
+        mode.writeInteger(QStringLiteral("PubStore_eln"), 7);
+        service = std::make_unique<Testing::SickLeaveDouble>(serviceDir(), fund, TestPki::fund(KeyKind::Gost2001),
+                                                             QStringLiteral("ok"), QStringList{"--state", "030"});
+    }
+    void TearDown() override {
+        service.reset();
+        RoadExchange::TearDown();
+    }
+    static const Testing::Party &elnFund() { return Testing::TestPki::fund(Platform::Crypto::KeyKind::Gost2012_256); }
+    QString serviceDir() {
+        const QString dir = settings.filePath(QStringLiteral("eln"));
+        QDir().mkpath(dir);
+        return dir;
+    }
+    // The values of "ProxySet.ini" that lead to the double.
+    std::function<QString(const QString &, const QString &)> proxySet() const {
+        const QString endpoint = service->endpoint();
+        return [endpoint](const QString &section, const QString &name) {
+            if (section == u"KRV_WEB_SERVICE_20" && name == u"WSDLLocation")
+                return endpoint;
+            return name == u"ProxyTimeout" ? QStringLiteral("3") : QString();
+        };
+    }
+
+    std::unique_ptr<Testing::SickLeaveDouble> service;
+};
+
+TEST_F(RoadCertificate, Step6_ACertificateFetchedCompletedSentAndCopiedIntoABenefitCase) {
+    using SickLeave::TfrmELNJournal;
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString person = value(QStringLiteral("select id from bd_employes_insur where snils = '123-456-789 64'"));
+    const QString number = QStringLiteral("900000000001");
+
+    SCOPED_TRACE("step 6, window \"Журнал ЭЛН\", \"Получить ЭЛН\"");
+    auto *journal = openFromMenu<TfrmELNJournal>(dma->actELNJournal, WindowKind::frmELNJournal);
+    ASSERT_NE(journal, nullptr);
+    QString memo;
+    bool fetchSeen = false;
+    Testing::whenModal([&](QWidget *modal) {
+        auto *d = qobject_cast<SickLeave::TfrmGetPrivateLNData20 *>(modal);
+        if (!d) {
+            modal->close();
+            return;
+        }
+        fetchSeen = true;
+        d->readSetting = proxySet();
+        d->cxmskdtLN->setText(number);
+        d->cxmskdtSNILS->setText(QStringLiteral("123-456-789 64"));
+        for (int i = 0; i < d->cbbRegEdit->count(); ++i)
+            if (SickLeave::TfrmGetPrivateLNData20::RegNumOf(d->cbbRegEdit->itemText(i)) == u"7701234567")
+                d->cbbRegEdit->setCurrentIndex(i);
+        d->btnGetData1Click();
+        memo = d->lbl4->toPlainText();
+        d->close();
+    });
+    journal->actGetELN->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(fetchSeen) << "the fetch window did not open; " << shown();
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("Данные получены"))) << memo.toStdString() << "; " << shown();
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_eln where number = '%1' and id_employes_new = %2")
+                       .arg(number, person)),
+              1)
+        << "the certificate is not the second person's; " << shown();
+
+    SCOPED_TRACE("step 6, the certificate editor");
+    Core::DM->dsELNJournal.Close();
+    Core::DM->dsELNJournal.Open();
+    ASSERT_TRUE(Core::DM->dsELNJournal.Locate(QStringLiteral("NUMBER"), number));
+    const int row = Core::DM->dsELNJournal.RecNo();
+    journal->grHLTWv->selectionModel()->setCurrentIndex(journal->grHLTWv->model()->index(row, 1),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    journal->actEditHL->trigger();
+    QApplication::processEvents();
+    auto *editor = qobject_cast<SickLeave::TfrmELNEdit *>(dma->Windows.instance(WindowKind::frmELNEdit));
+    ASSERT_NE(editor, nullptr) << "the certificate editor did not open; " << shown();
+    // The person's only place of work is her main job.
+    QWidget *mainJob = editor->control(QStringLiteral("cxISMAIN"));
+    ASSERT_NE(mainJob, nullptr);
+    QStringList chosen;
+    for (QRadioButton *b : mainJob->findChildren<QRadioButton *>())
+        if (b->isChecked())
+            chosen << b->text();
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("Основное")});
+    // The employer's part: the insurance record, the average earnings and the amounts.
+    Platform::Db::DataSet &eln = Core::DM->dsELNEdit;
+    if (eln.state() == DataSetState::Browse)
+        eln.Edit();
+    set(eln, {{"INSUR_YY", 10}, {"INSUR_MM", 2}, {"BASE_AVG_SAL", 1200000}, {"AVG_DAY_SUMM", 1643.84},
+              {"SUMM_INSURED", 4931.52}, {"SUMM_KRV", 6575.36}});
+    editor->ExecuteAction(Platform::Ui::DataSetCommand::Post);
+    EXPECT_EQ(value(QStringLiteral("select summ_krv from bd_eln where number = '%1'").arg(number)).toDouble(), 6575.36)
+        << shown();
+
+    SCOPED_TRACE("step 6, \"-> КРВ\" of the certificate editor");
+    editor->readSetting = proxySet();
+    messages.answer(Id::Yes);
+    editor->elnToKRV->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("Реестр успешно загружен!"))) << shown();
+    const auto requests = service->journal();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.last().value("plain").toString().contains(QStringLiteral("<ns1:krvPayment>6575.36</ns1:krvPayment>")))
+        << requests.last().value("plain").toString().left(2000).toStdString();
+    closeChild(editor);
+
+    SCOPED_TRACE("step 6, \"Копировать в Подготовку реестров ЛН\"");
+    Core::DM->dsELNJournal.Close();
+    Core::DM->dsELNJournal.Open();
+    ASSERT_TRUE(Core::DM->dsELNJournal.Locate(QStringLiteral("NUMBER"), number));
+    journal->grHLTWv->selectionModel()->select(journal->grHLTWv->model()->index(Core::DM->dsELNJournal.RecNo(), 1),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    journal->actCopyToHL->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_hl where number = '%1' and id_employes_new = %2").arg(number, person)),
+              1)
+        << shown();
 }
 
 } // namespace

@@ -114,6 +114,38 @@ TEST_F(InsuredBook, APersonACaseNamesStaysAndAPersonWithoutGoesWithTheRowsOfTheP
     Platform::Db::setErrorHook(previous);
 }
 
+// "<" makes the person's first current place of work the main job and a further one a job besides
+// it; a third link to the same organisation is refused with the database's message.
+TEST_F(InsuredBook, TheFirstPlaceOfWorkIsTheMainJob) {
+    db.run({QStringLiteral("insert into bd_insureds_org (name) values ('ООО Василёк')")});
+    const auto previous = Platform::Db::setErrorHook(&Core::translateDatabaseError);
+    TfrRefEmplIns book(nullptr, false);
+    book.show();
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::PlaceWork);
+    const auto add = [&](const char *name) {
+        ASSERT_TRUE(book.dsFreeInsr.Locate(QStringLiteral("NAME"), QString::fromUtf8(name))) << name;
+        book.btInsertClick();
+    };
+    const auto marks = [&] {
+        return Testing::firstColumn(db.params(), QStringLiteral("select i.name || ':' || e.ismain from bd_employe_in_insured e "
+                                                                "join bd_insureds_org i on i.id = e.id_insureds_new "
+                                                                "where e.id_employe_new = 5 order by e.id"));
+    };
+    add("ООО Ромашка");
+    EXPECT_EQ(marks(), QStringList{QStringLiteral("ООО Ромашка:1")});
+    add("ООО Василёк");
+    add("ООО Ромашка");
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("ООО Ромашка:1"), QStringLiteral("ООО Василёк:0"),
+                                    QStringLiteral("ООО Ромашка:0")}));
+    add("ООО Ромашка");
+    EXPECT_EQ(marks().size(), 3);
+    EXPECT_TRUE(messages.texts().contains(
+        QStringLiteral("Сотрудник уже числится в данной организации на основной работе и по совместительству.")))
+        << messages.texts().join(u'|').toStdString();
+    Platform::Db::setErrorHook(previous);
+}
+
 TEST_F(InsuredBook, PassportRulesOfTheDocumentsPage) {
     TfrRefEmplIns book(nullptr, false);
     auto &docs = book.page(TfrRefEmplIns::DocEmpl)->data;
