@@ -174,13 +174,14 @@ protected:
 
     // Step 1: a person typed into "Застрахованные лица", with a place of work at the employer, an
     // identity document and a bank account on the book's pages.
-    void typePerson(const QString &surname, const QString &name, const QString &snils, int sex) {
+    void typePerson(const QString &surname, const QString &name, const QString &snils, int sex,
+                    const QString &patronymic = QStringLiteral("Иванович"), const QDate &birthday = QDate(1985, 3, 14)) {
         SCOPED_TRACE(QString(QStringLiteral("step 1, window \"Застрахованные лица\", person ") + surname).toStdString());
         auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
         ASSERT_NE(book, nullptr);
         book->dsRefer.Insert();
-        set(book->dsRefer, {{"SURNAME", surname}, {"FSTNAME", name}, {"PATNAME", QStringLiteral("Иванович")},
-                            {"BIRTHDAY", QDate(1985, 3, 14)}, {"SEX", sex}, {"IS_RESIDENT", 1}, {"SNILS", snils},
+        set(book->dsRefer, {{"SURNAME", surname}, {"FSTNAME", name}, {"PATNAME", patronymic},
+                            {"BIRTHDAY", birthday}, {"SEX", sex}, {"IS_RESIDENT", 1}, {"SNILS", snils},
                             {"INSUR_YY", 10}, {"INSUR_MM", 2}, {"INSUR_DATE_RECORD", QDate(2017, 1, 9)}});
         book->aPost->trigger();
         ASSERT_EQ(book->dsRefer.state(), DataSetState::Browse) << shown();
@@ -573,8 +574,13 @@ protected:
         Exchange::Services::ServiceSettings hosts = Exchange::Services::ServiceSettings::load();
         hosts.uploadTestHost = hosts.gatewayTestHost = fundServices->base() + QLatin1Char('/');
         hosts.save();
+        chooseMoreCertificates(mode);
+        if (HasFatalFailure())
+            return;
         Road::SetUp();
     }
+    // Further choices of the signing window's settings, made before the program starts.
+    virtual void chooseMoreCertificates(Platform::Settings::Registry &) {}
     void TearDown() override {
         Road::TearDown();
         fundServices.reset();
@@ -678,24 +684,27 @@ TEST_F(RoadExchange, Step2_TheReportOf2017SignedSentAndItsReceiptInTheArchive) {
     EXPECT_EQ(rowState, StateAccepted) << shown();
 }
 
-// Step 6: a certificate of the second person fetched from the sick-leave double through the
+// Step 6: a certificate of a third person fetched from the sick-leave double through the
 // journal's "Получить ЭЛН" window, completed and stored in the certificate editor, sent to the
 // fund with "-> КРВ" and copied into a benefit case. The signing window's settings name the
 // insurer's, the chief's and the accountant's certificates for the certificates and the fund's.
 class RoadCertificate : public RoadExchange {
 protected:
     void SetUp() override {
-        using Platform::Crypto::KeyKind;
-        using Testing::TestPki;
         RoadExchange::SetUp();
         if (HasFatalFailure())
             return;
+        service = std::make_unique<Testing::SickLeaveDouble>(serviceDir(), elnFund(),
+                                                             Testing::TestPki::fund(Platform::Crypto::KeyKind::Gost2001),
+                                                             QStringLiteral("ok"), QStringList{"--state", "030"});
+    }
+    void chooseMoreCertificates(Platform::Settings::Registry &mode) override {
+        using Platform::Crypto::KeyKind;
+        using Testing::TestPki;
         const Testing::Party *signers[] = {&TestPki::insurer(KeyKind::Gost2012_256), &TestPki::insurer(KeyKind::Gost2001),
                                            &TestPki::insurer(KeyKind::Gost2012_512)};
         const char16_t *suffixes[] = {u"_eln", u"_eln_\u0441hief", u"_eln_accountant"};
         const char *mrpa[] = {"PrivMRPA_eln", "PrivMRPA_elnChief", "PrivMRPA_elnAccountant"};
-        Platform::Settings::Registry mode;
-        ASSERT_TRUE(mode.openKey(Exchange::Signing::TMainForm::ProgramKey() + QStringLiteral("\\F4"), true));
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(Exchange::Crypto::CertStore::openSystem(0).addPersonal(signers[i]->certificate, signers[i]->key));
             const QString suffix = QString::fromUtf16(suffixes[i]);
@@ -709,8 +718,6 @@ protected:
         mode.writeString(QStringLiteral("PubSubject_eln"), fund.certificate.subjectText());
         mode.writeString(QStringLiteral("PubSernum_eln"), fund.certificate.serialText());
         mode.writeInteger(QStringLiteral("PubStore_eln"), 7);
-        service = std::make_unique<Testing::SickLeaveDouble>(serviceDir(), fund, TestPki::fund(KeyKind::Gost2001),
-                                                             QStringLiteral("ok"), QStringList{"--state", "030"});
     }
     void TearDown() override {
         service.reset();
@@ -732,6 +739,15 @@ protected:
         };
     }
 
+    // The journal's row of the certificate, -1 when it lists none.
+    static int journalRow(const QString &number) {
+        const Platform::Db::Field &f = Core::DM->dsELNJournal.FieldByName(QStringLiteral("NUMBER"));
+        for (int r = 0; r < Core::DM->dsELNJournal.RecordCount(); ++r)
+            if (f.valueAt(r).toString() == number)
+                return r;
+        return -1;
+    }
+
     std::unique_ptr<Testing::SickLeaveDouble> service;
 };
 
@@ -739,7 +755,11 @@ TEST_F(RoadCertificate, Step6_ACertificateFetchedCompletedSentAndCopiedIntoABene
     using SickLeave::TfrmELNJournal;
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
-    const QString person = value(QStringLiteral("select id from bd_employes_insur where snils = '123-456-789 64'"));
+    // The person the fund's certificate names, typed as her documents give her.
+    typePerson(QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("087-654-303 00"), 1, QString(),
+               QDate(1990, 1, 31));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString person = value(QStringLiteral("select id from bd_employes_insur where snils = '087-654-303 00'"));
     const QString number = QStringLiteral("900000000001");
 
     SCOPED_TRACE("step 6, window \"Журнал ЭЛН\", \"Получить ЭЛН\"");
@@ -756,7 +776,7 @@ TEST_F(RoadCertificate, Step6_ACertificateFetchedCompletedSentAndCopiedIntoABene
         fetchSeen = true;
         d->readSetting = proxySet();
         d->cxmskdtLN->setText(number);
-        d->cxmskdtSNILS->setText(QStringLiteral("123-456-789 64"));
+        d->cxmskdtSNILS->setText(QStringLiteral("087-654-303 00"));
         for (int i = 0; i < d->cbbRegEdit->count(); ++i)
             if (SickLeave::TfrmGetPrivateLNData20::RegNumOf(d->cbbRegEdit->itemText(i)) == u"7701234567")
                 d->cbbRegEdit->setCurrentIndex(i);
@@ -776,9 +796,8 @@ TEST_F(RoadCertificate, Step6_ACertificateFetchedCompletedSentAndCopiedIntoABene
     SCOPED_TRACE("step 6, the certificate editor");
     Core::DM->dsELNJournal.Close();
     Core::DM->dsELNJournal.Open();
-    ASSERT_TRUE(Core::DM->dsELNJournal.Locate(QStringLiteral("NUMBER"), number));
-    const int row = Core::DM->dsELNJournal.RecNo();
-    journal->grHLTWv->selectionModel()->setCurrentIndex(journal->grHLTWv->model()->index(row, 1),
+    ASSERT_GE(journalRow(number), 0);
+    journal->grHLTWv->selectionModel()->setCurrentIndex(journal->grHLTWv->model()->index(journalRow(number), 1),
                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     journal->actEditHL->trigger();
     QApplication::processEvents();
@@ -812,16 +831,19 @@ TEST_F(RoadCertificate, Step6_ACertificateFetchedCompletedSentAndCopiedIntoABene
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_TRUE(requests.last().value("plain").toString().contains(QStringLiteral("<ns1:krvPayment>6575.36</ns1:krvPayment>")))
         << requests.last().value("plain").toString().left(2000).toStdString();
+    // The fund's answer "030" (closed) is stored.
+    EXPECT_EQ(value(QStringLiteral("select id_status from bd_eln where number = '%1'").arg(number)).toInt(), 8);
     closeChild(editor);
 
     SCOPED_TRACE("step 6, \"Копировать в Подготовку реестров ЛН\"");
     Core::DM->dsELNJournal.Close();
     Core::DM->dsELNJournal.Open();
-    ASSERT_TRUE(Core::DM->dsELNJournal.Locate(QStringLiteral("NUMBER"), number));
-    journal->grHLTWv->selectionModel()->select(journal->grHLTWv->model()->index(Core::DM->dsELNJournal.RecNo(), 1),
+    ASSERT_GE(journalRow(number), 0);
+    journal->grHLTWv->selectionModel()->select(journal->grHLTWv->model()->index(journalRow(number), 1),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     journal->actCopyToHL->trigger();
     QApplication::processEvents();
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("1 ЭЛН скопировано в Подготовку реестров ЛН."))) << shown();
     EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_hl where number = '%1' and id_employes_new = %2").arg(number, person)),
               1)
         << shown();
