@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTreeView>
@@ -284,8 +285,8 @@ QStringList clippedHeaders(QWidget *w) {
             if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
                 continue;
             const QString text = view->model()->headerData(c, header->orientation()).toString();
-            if (!text.isEmpty() && header->sectionSize(c) < header->sectionSizeHint(c) &&
-                !header->stretchLastSection())
+            const bool stretched = header->stretchLastSection() && header->visualIndex(c) == header->count() - 1;
+            if (!text.isEmpty() && !stretched && header->sectionSize(c) < header->sectionSizeHint(c))
                 found << view->objectName() + QLatin1Char('.') + QString::number(c) + QStringLiteral(" \"") + text +
                              QLatin1Char('"');
         }
@@ -309,11 +310,11 @@ TEST_F(Subsystems, TheEditorsTheSigningWindowAndTheUsersBookFitA1366x768Screen) 
                            "type_object_ins, ismain) values (9, 5, 501, 1, 5, 1)"),
             QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new) select 11, id, 501 from bd_period where "
                            "year_num = 2017 and quart_num = 3"),
-            QStringLiteral("insert into bd_f4a (id, year_num, id_insureds_new) values (12, 2017, 501)"),
+            QStringLiteral("insert into bd_f4a (id, year_num, id_insureds_new, id_employes_new) values (12, 2017, 501, 5)"),
             QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid) values (13, 5, 9, "
                            "(select min(id) from kl_view_aid))"),
             QStringLiteral("insert into bd_eln (id, number, id_employes_new, id_employe_in_insured, id_status) values "
-                           "(14, '900000000001', 5, 9, 1)")});
+                           "(14, '900000000001', 5, 9, 8)")});
     window->showNormal();
     window->resize(1366, 768 - 40);
     QApplication::processEvents();
@@ -341,6 +342,9 @@ TEST_F(Subsystems, TheEditorsTheSigningWindowAndTheUsersBookFitA1366x768Screen) 
         ASSERT_NE(list, nullptr);
         QAction *edit = editOf(list);
         ASSERT_NE(edit, nullptr);
+        if (auto *eln = qobject_cast<SickLeave::TfrmELNJournal *>(list); eln && eln->grHLTWv->focusedRow() < 0)
+            eln->grHLTWv->selectionModel()->setCurrentIndex(eln->grHLTWv->model()->index(0, 1),
+                                                            QItemSelectionModel::NoUpdate);
         edit->trigger();
         QApplication::processEvents();
         QWidget *w = dma->Windows.instance(c.editor);
