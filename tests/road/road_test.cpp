@@ -28,6 +28,7 @@
 #include <refbooks/books/insured_org_book.h>
 #include <refbooks/books/med_org_book.h>
 #include <refbooks/insured/insured_persons_book.h>
+#include <refbooks/persons/doctors_book.h>
 #include <refbooks/persons/person_window.h>
 #include <report4/form4a/form4a_editor_window.h>
 #include <sickleave/editor/eln_editor_window.h>
@@ -847,6 +848,185 @@ TEST_F(RoadCertificate, Step6_ACertificateFetchedCompletedSentAndCopiedIntoABene
     EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_hl where number = '%1' and id_employes_new = %2").arg(number, person)),
               1)
         << shown();
+}
+
+// Step 5: benefit cases typed into the case editor of "Подготовка реестров ПВСО" for the persons of
+// step 1, after the medical organisation and its doctor; each is calculated, and the cases are
+// written into the 1.7.7 register and handed to signing.
+class RoadBenefits : public Road {
+protected:
+    // The medical organisation and its doctor, a therapist there, typed into their books.
+    void typeMedicalOrganisationAndDoctor() {
+        {
+            SCOPED_TRACE("step 5, window \"Медицинские учреждения\"");
+            auto *book = openFromMenu<Refbooks::Books::TfrRefMedOrg>(dma->actOrgM, WindowKind::frRefMedOrg);
+            ASSERT_NE(book, nullptr);
+            book->dsRefer.Append();
+            set(book->dsRefer, {{"NAME", QStringLiteral("ГП № 1")}, {"OGRN", QStringLiteral("1027700000002")}});
+            book->ExecuteAction(Platform::Ui::DataSetCommand::Post);
+            closeChild(book);
+            medOrgId = value(QStringLiteral("select id from bd_med_org where ogrn = '1027700000002'")).toInt();
+            ASSERT_NE(medOrgId, 0) << shown();
+        }
+        SCOPED_TRACE("step 5, window \"Врачи\"");
+        auto *book = openFromMenu<Refbooks::Persons::TfrRefEmplDoc>(dma->actED, WindowKind::frRefEmplDoc);
+        ASSERT_NE(book, nullptr);
+        book->dsRefer.Append();
+        set(book->dsRefer, {{"SURNAME", QStringLiteral("Лекарев")}, {"FSTNAME", QStringLiteral("Пётр")},
+                            {"PATNAME", QStringLiteral("Ильич")}});
+        book->aPost->trigger();
+        ASSERT_EQ(book->dsRefer.state(), DataSetState::Browse) << shown();
+        doctorId = value(QStringLiteral("select id from bd_employes_doc where surname = 'Лекарев'")).toInt();
+        ASSERT_NE(doctorId, 0) << shown();
+        ASSERT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), doctorId));
+        ASSERT_TRUE(book->data.dsFreeInsr.Locate(QStringLiteral("ID"), medOrgId)) << "the organisation is not offered";
+        book->btInsertClick();
+        ASSERT_FALSE(book->data.dsInsEmp.isEmpty()) << shown();
+        book->data.dsInsEmp.Edit();
+        book->data.dsInsEmp.FieldByName(QStringLiteral("JOBTITLE")).setValue(QStringLiteral("Терапевт"));
+        book->data.dsInsEmp.Post();
+        doctorLinkId = value(QStringLiteral("select id from bd_employe_in_insured where id_employe_new = %1 and "
+                                            "type_object = 2 and jobtitle = 'Терапевт'").arg(doctorId)).toInt();
+        EXPECT_NE(doctorLinkId, 0) << shown();
+        closeChild(book);
+    }
+
+    // A paper certificate's case of the kind for the person, made by the journal's wizard and typed
+    // into the editor: the certificate, the release from work by the doctor, the person's identity
+    // document and account, the earnings of the two years before; then posted and calculated.
+    // Tells whether the calculation ran.
+    bool typeCase(Benefits::TfrmHL &journal, const QString &kind, const QString &surname, int n,
+                  const QMap<QString, QVariant> &own) {
+        SCOPED_TRACE("step 5, a case of kind " + kind.toStdString());
+        const bool wizardSeen = runNewRecordWizard(journal.actNewHL, [&](TfrmNewRecord &wizard) {
+            for (int i = 0; i < wizard.cxViewAid->count(); ++i)
+                if (wizard.cxViewAid->itemText(i).startsWith(kind + QStringLiteral(" [")))
+                    wizard.cxViewAid->setCurrentIndex(i);
+            for (int i = 0; i < wizard.cxEmploye->count(); ++i)
+                if (wizard.cxEmploye->itemText(i).startsWith(surname))
+                    wizard.cxEmploye->setCurrentIndex(i);
+        });
+        EXPECT_TRUE(wizardSeen);
+        auto *editor = qobject_cast<Benefits::TfrEditHL *>(dma->Windows.instance(WindowKind::frEditHL));
+        EXPECT_NE(editor, nullptr) << "the case editor did not open; " << shown();
+        if (!editor)
+            return false;
+        const QString person =
+            value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
+        const QString number = QStringLiteral("91000000000%1").arg(n);
+        QMap<QString, QVariant> values{
+            {"NUMBER", number}, {"ISFIRST", 1}, {"DATE_OUT", QDate(2024, 3, 1)},
+            {"BDATE_LIBERATION1", QDate(2024, 3, 1)}, {"EDATE_LIBERATION1", QDate(2024, 3, 10)},
+            {"ID_EMPLOYES_DOCTOR1_NEW", doctorId}, {"ID_DOCTOR_INSURED_1", doctorLinkId},
+            {"PAYMENT_TYPE", 1}, {"ID_EMP_ACCOUNT", value(QStringLiteral("select id from bd_account where "
+                                                                         "id_employes_new = %1").arg(person))},
+            {"ACCOUNT_BIC", QStringLiteral("044525225")}, {"ACCOUNT_NAME", QStringLiteral("ПАО Сбербанк")},
+            {"ACCOUNT", QStringLiteral("40817810938160925982")}, {"YEAR1", 2022}, {"YEAR2", 2023},
+            {"BASE_SUM1", 800000}, {"BASE_SUM2", 800000}, {"CALC_METHOD", 1}, {"KF_SHORT_DAY", 1},
+            {"AGE_YEAR_INSURED", 10}, {"AGE_MONTH_INSURED", 0}, {"OWNER_FLAG", 1}};
+        for (auto it = own.begin(); it != own.end(); ++it)
+            values.insert(it.key(), it.value());
+        DataSet &hl = DM->dsEditHL;
+        // Typed one by one, as the editor's controls put the case back into edit for each value.
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (hl.state() == DataSetState::Browse)
+                hl.Edit();
+            EXPECT_NE(hl.state(), DataSetState::Inactive) << it.key().toStdString() << "; " << shown();
+            if (hl.state() == DataSetState::Inactive)
+                return false;
+            hl.FieldByName(it.key()).setValue(it.value());
+        }
+        editor->actPostHL->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(hl.state(), DataSetState::Browse) << shown();
+        editor->actCalc->trigger();
+        QApplication::processEvents();
+        const bool calculated = rows(QStringLiteral("select count(*) from bd_calc_hl c join bd_hl h on h.id = c.id_hl "
+                                                    "where h.number = '%1'").arg(number)) > 0;
+        EXPECT_TRUE(calculated) << "not calculated; " << shown();
+        closeChild(editor);
+        return calculated;
+    }
+
+    // The journal's 1.7.7 register of every listed case, answered Yes to signing; the file written.
+    QString writeRegister(Benefits::TfrmHL &journal, bool &handed) {
+        SCOPED_TRACE("step 5, \"Реестр 1.7.7\" of the benefit journal");
+        journal.grHLTWv->selectAll();
+        QString written;
+        journal.chooseRegisterFile = [&](const QString &proposed, const QString &) {
+            written = program.path() + QLatin1Char('/') + QFileInfo(proposed).fileName();
+            return written;
+        };
+        journal.askSign = [] { return true; };
+        journal.openSigning = [&] { handed = true; };
+        journal.acVers177->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(journal.HLListErrors.isEmpty()) << journal.HLListErrors.join(u'\n').toStdString();
+        return written;
+    }
+    static int registerRows(const QString &path) {
+        QFile xml(path);
+        return xml.open(QIODevice::ReadOnly) ? int(xml.readAll().count("<ROW>")) : -1;
+    }
+
+    int medOrgId = 0, doctorId = 0, doctorLinkId = 0;
+};
+
+// A case refuses its calculation until the person has a main identity document, which the
+// database does not maintain from the documents typed into the persons book; a register needs
+// the registration address's FIAS identifier, which only the address classifier gives; the birth
+// grant and child care need the kinds of birth certificate, which a new database lacks.
+class RoadWaitingBenefits : public RoadBenefits {};
+
+// A maternity case of the second person, calculated and written alone into the 1.7.7 register,
+// which goes to signing.
+TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegister) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    typeMedicalOrganisationAndDoctor();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
+    ASSERT_NE(journal, nullptr);
+    ASSERT_TRUE(typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
+                         {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
+                          {"BDATE_LIBERATION1", QDate(2024, 3, 1)}, {"EDATE_LIBERATION1", QDate(2024, 7, 18)},
+                          {"BDATE_PERIOD", QDate(2024, 3, 1)}, {"EDATE_PERIOD", QDate(2024, 7, 18)}}));
+    EXPECT_GT(value(QStringLiteral("select summ_krv from bd_hl where number = '910000000002'")).toDouble(), 0.0);
+    bool handed = false;
+    const QString written = writeRegister(*journal, handed);
+    ASSERT_FALSE(written.isEmpty()) << shown();
+    EXPECT_EQ(registerRows(written), 1) << shown();
+    EXPECT_TRUE(handed) << "not handed to signing; " << shown();
+}
+
+// The four kinds: an illness of the first person, maternity, a birth grant and child care of the
+// second; the four cases in one register. (The illness's excluded period is typed once the case
+// can be calculated at all.)
+TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneRegister) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    typeMedicalOrganisationAndDoctor();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
+    ASSERT_NE(journal, nullptr);
+    const QVariant illness = value(QStringLiteral("select id from kl_cause_disability where code = '01'"));
+    int calculated = 0;
+    calculated += typeCase(*journal, QStringLiteral("1"), QStringLiteral("Иванов"), 1,
+                           {{"ID_CAUSE_DISABILITY1", illness}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
+                            {"EDATE_PERIOD", QDate(2024, 3, 10)}});
+    calculated += typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
+                           {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
+                            {"EDATE_LIBERATION1", QDate(2024, 7, 18)}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
+                            {"EDATE_PERIOD", QDate(2024, 7, 18)}});
+    calculated += typeCase(*journal, QStringLiteral("4"), QStringLiteral("Петрова"), 4,
+                           {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 10)}, {"EDATE_PERIOD", QDate(2024, 7, 10)}});
+    calculated += typeCase(*journal, QStringLiteral("5"), QStringLiteral("Петрова"), 5,
+                           {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 19)}, {"EDATE_PERIOD", QDate(2024, 8, 31)}});
+    EXPECT_EQ(calculated, 4);
+    bool handed = false;
+    const QString written = writeRegister(*journal, handed);
+    EXPECT_EQ(registerRows(written), 4) << shown();
+    EXPECT_TRUE(handed);
 }
 
 } // namespace
