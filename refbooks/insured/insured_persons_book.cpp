@@ -17,6 +17,7 @@
 #include <platform/ui/edit_mask.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
+#include <platform/ui/record_editors.h>
 #include <refbooks/books/book_hooks.h>
 #include <refbooks/persons/person_window.h>
 #include <refbooks/pick_list/list_find.h>
@@ -280,6 +281,7 @@ void TfrRefEmplIns::buildMaster() {
         // Eleven digits are typed; the field keeps the dashes and the blank of the mask.
         EditPanel::Row &snils = cxDBVG->addRow(QStringLiteral("SNILS"), QStringLiteral("СНИЛС*"), true, K::Text, 14);
         snils.edit->setInputMask(EditMask(QStringLiteral("000\\-000\\-000\\ 00;1;_")).qtInputMask());
+        Platform::Ui::keepMaskedClicksAtFirstBlank(snils.edit);
         // A mask with no digit typed leaves only its dashes: that is no SNILS at all.
         dsRefer.FieldByName(QStringLiteral("SNILS")).OnSetText = [](Field &f, const QString &text) {
             if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
