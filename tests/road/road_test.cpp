@@ -24,6 +24,7 @@
 #include <refbooks/books/address_page.h>
 #include <refbooks/books/edit_panel.h>
 #include <benefits/editor/case_editor_window.h>
+#include <benefits/editor/excluded_periods.h>
 #include <benefits/journal/journal_window.h>
 #include <refbooks/books/insured_org_book.h>
 #include <refbooks/books/med_org_book.h>
@@ -900,7 +901,7 @@ protected:
     // document and account, the earnings of the two years before; then posted and calculated.
     // Tells whether the calculation ran.
     bool typeCase(Benefits::TfrmHL &journal, const QString &kind, const QString &surname, int n,
-                  const QMap<QString, QVariant> &own) {
+                  const QMap<QString, QVariant> &own, const std::function<void(Benefits::TfrEditHL &)> &more = {}) {
         SCOPED_TRACE("step 5, a case of kind " + kind.toStdString());
         const bool wizardSeen = runNewRecordWizard(journal.actNewHL, [&](TfrmNewRecord &wizard) {
             for (int i = 0; i < wizard.cxViewAid->count(); ++i)
@@ -940,6 +941,8 @@ protected:
                 return false;
             hl.FieldByName(it.key()).setValue(it.value());
         }
+        if (more)
+            more(*editor);
         editor->actPostHL->trigger();
         QApplication::processEvents();
         EXPECT_EQ(hl.state(), DataSetState::Browse) << shown();
@@ -1004,8 +1007,7 @@ TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegiste
 }
 
 // The four kinds: an illness of the first person, maternity, a birth grant and child care of the
-// second; the four cases in one register. (The illness's excluded period is typed once the case
-// can be calculated at all.)
+// second; the four cases in one register.
 TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneRegister) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
@@ -1015,9 +1017,25 @@ TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneReg
     ASSERT_NE(journal, nullptr);
     const QVariant illness = value(QStringLiteral("select id from kl_cause_disability where code = '01'"));
     int calculated = 0;
+    // The illness's excluded period, typed on the editor's page of excluded periods.
+    const auto excludedPeriod = [&](Benefits::TfrEditHL &editor) {
+        SCOPED_TRACE("step 5, the page \"Свод данных по периодам исключения ВН\"");
+        editor.pcEditHL->setCurrentIndex(Benefits::TfrEditHL::pgPeriodsExcl);
+        QApplication::processEvents();
+        DataSet &periods = Benefits::excludedPeriods(*DM).dsPERIODS_EXCL;
+        ASSERT_TRUE(periods.isActive());
+        periods.Append();
+        periods.FieldByName(QStringLiteral("ID_VID_EXCL"))
+            .setValue(value(QStringLiteral("select id from kl_vid_excl where num = '1'")));
+        periods.FieldByName(QStringLiteral("START_DATE")).setValue(QDate(2024, 3, 4));
+        periods.FieldByName(QStringLiteral("END_DATE")).setValue(QDate(2024, 3, 5));
+        periods.Post();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from db_periods_excl where bdate = '2024-03-04'")), 1) << shown();
+    };
     calculated += typeCase(*journal, QStringLiteral("1"), QStringLiteral("Иванов"), 1,
                            {{"ID_CAUSE_DISABILITY1", illness}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
-                            {"EDATE_PERIOD", QDate(2024, 3, 10)}});
+                            {"EDATE_PERIOD", QDate(2024, 3, 10)}},
+                           excludedPeriod);
     calculated += typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
                            {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
                             {"EDATE_LIBERATION1", QDate(2024, 7, 18)}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
