@@ -931,6 +931,10 @@ constexpr SchemaObject kMain[] = {
     {K::Trigger, "BD_INSUREDS_ORG_AD", 133},
     {K::Trigger, "BD_MED_ORG_BD", 133},
     {K::Trigger, "BD_MED_ORG_AD", 133},
+    // A person's main document and address, kept by the database.
+    {K::Procedure, "PR_EMPL_MAIN_LINKS", 133},
+    {K::Trigger, "BD_DOC_EMPLOYES_MAIN_LINK", 133},
+    {K::Trigger, "BD_ADDRESS_MAIN_LINK", 133},
 };
 
 } // namespace

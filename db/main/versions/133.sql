@@ -7573,6 +7573,80 @@ UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (49, '49', '
 UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (50, '50', 'Заболевание или травма, продолжающиеся свыше 5 месяцев в календарном году') MATCHING (ID);
 UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (51, '51', 'Работа на условиях неполного рабочего времени') MATCHING (ID);
 
+/* A person's main identity document and main address are kept by the database, for a person typed
+   in the persons book as for an imported one: the link stays on a document (an address) that is still
+   current, and when that one is deleted, no longer current or expired, the latest current one takes
+   its place (for the address, a registration address first). */
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE PR_EMPL_MAIN_LINKS (ID_PERSON INTEGER, WHICH SMALLINT) AS
+declare variable cur integer;
+declare variable pick integer;
+declare variable id_reg integer;
+begin
+  /* WHICH: 1 the document, 2 the address, 3 both. */
+  if (id_person is null) then exit;
+  if (bin_and(which, 1) = 1) then
+  begin
+    cur = null;
+    select e.id_doc_employes from bd_employes_insur e where e.id = :id_person into :cur;
+    pick = null;
+    select first 1 d.id from bd_doc_employes d
+      where d.id_employes_new = :id_person and d.type_object = 1 and coalesce(d.is_actual, 1) = 1
+        and (d.date_expiry is null or d.date_expiry > current_date)
+      order by case when d.id = :cur then 0 else 1 end, d.datedoc desc nulls last, d.id desc
+      into :pick;
+    if (pick is distinct from cur) then
+      update bd_employes_insur e set e.id_doc_employes = :pick where e.id = :id_person;
+  end
+  if (bin_and(which, 2) = 0) then exit;
+
+  cur = null;
+  select e.id_address_main from bd_employes_insur e where e.id = :id_person into :cur;
+  id_reg = null;
+  select first 1 k.id from kl_type_address k where k.code = 'REG' into :id_reg;
+  pick = null;
+  select first 1 a.id from bd_address a
+    where a.id_employe_new = :id_person and a.type_object = 1 and a.isactual = 1
+      and (a.date_expiry is null or a.date_expiry > current_date)
+    order by case when a.id = :cur then 0 else 1 end,
+             case when a.id_type_address = :id_reg then 0 else 1 end, a.id desc
+    into :pick;
+  if (pick is distinct from cur) then
+    update bd_employes_insur e set e.id_address_main = :pick where e.id = :id_person;
+end^
+
+CREATE OR ALTER TRIGGER BD_DOC_EMPLOYES_MAIN_LINK FOR BD_DOC_EMPLOYES ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS
+begin
+  if (not deleting) then
+    if (new.type_object = 1) then execute procedure pr_empl_main_links(new.id_employes_new, 1);
+  if (not inserting) then
+    if (old.type_object = 1 and (deleting or old.id_employes_new is distinct from new.id_employes_new)) then
+      execute procedure pr_empl_main_links(old.id_employes_new, 1);
+end^
+
+CREATE OR ALTER TRIGGER BD_ADDRESS_MAIN_LINK FOR BD_ADDRESS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS
+begin
+  if (not deleting) then
+    if (new.type_object = 1) then execute procedure pr_empl_main_links(new.id_employe_new, 2);
+  if (not inserting) then
+    if (old.type_object = 1 and (deleting or old.id_employe_new is distinct from new.id_employe_new)) then
+      execute procedure pr_empl_main_links(old.id_employe_new, 2);
+end^
+SET TERM ; ^
+
+/* Persons typed before the links were kept get theirs. */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+declare variable id integer;
+declare variable which smallint;
+begin
+  for select e.id, iif(e.id_doc_employes is null, 1, 0) + iif(e.id_address_main is null, 2, 0)
+      from bd_employes_insur e
+      where e.id_doc_employes is null or e.id_address_main is null into :id, :which do
+    execute procedure pr_empl_main_links(:id, :which);
+end^
+SET TERM ; ^
+
 /* The version marker is the script's last statement: a run that stops anywhere before it leaves
    the database reading its old version, so that the update is tried again. */
 SET TERM ^ ;
