@@ -7,6 +7,7 @@
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Benefits::Register {
@@ -22,6 +23,51 @@ QVariant plain(const Platform::Db::ColumnInfo &column, const QVariant &v) {
         return ok ? QVariant(d) : QVariant(v.toString().toDouble());
     }
     return v;
+}
+
+// The statement's column names in capitals and its columns in the order of those names, so that a
+// row's map is built by appending at its end.
+struct RowShape {
+    QStringList names;
+    QList<int> order;
+    // The columns whose values a row keeps, in the order of the names: of two columns of one name
+    // the later one.
+    QList<int> kept;
+};
+
+RowShape shapeOf(const Platform::Db::Statement &st) {
+    RowShape shape;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        shape.names << st.column(i).name.toUpper();
+        shape.order << i;
+    }
+    // Stable: of two columns of one name the later one stands last and its value is kept.
+    std::stable_sort(shape.order.begin(), shape.order.end(),
+                     [&shape](int a, int b) { return shape.names.at(a) < shape.names.at(b); });
+    for (qsizetype k = 0; k < shape.order.size(); ++k)
+        if (k + 1 == shape.order.size() || shape.names.at(shape.order.at(k)) != shape.names.at(shape.order.at(k + 1)))
+            shape.kept << shape.order.at(k);
+    return shape;
+}
+
+void readRow(const Platform::Db::Statement &st, const RowShape &shape, QVariantMap &row) {
+    row.clear();
+    for (int i : shape.kept)
+        row.insert(row.cend(), shape.names.at(i), plain(st.column(i), st.value(i)));
+}
+
+// The next row of the statement into a map that holds the previous one: the keys stay, the values
+// are replaced in place.
+void readNextRow(const Platform::Db::Statement &st, const RowShape &shape, QVariantMap &row) {
+    if (row.size() != shape.kept.size()) {
+        readRow(st, shape, row);
+        return;
+    }
+    auto it = row.begin();
+    for (int i : shape.kept) {
+        it.value() = plain(st.column(i), st.value(i));
+        ++it;
+    }
 }
 } // namespace
 
@@ -46,13 +92,10 @@ QList<QVariantMap> DbRegisterStore::rows(const QString &sql, const QList<std::pa
     if (!st.execute())
         throw std::runtime_error("statement failed");
     QList<QVariantMap> out;
-    QStringList names;
-    for (int i = 0; i < st.columnCount(); ++i)
-        names << st.column(i).name.toUpper();
+    const RowShape shape = shapeOf(st);
     while (!st.eof()) {
         QVariantMap row;
-        for (int i = 0; i < st.columnCount(); ++i)
-            row.insert(names.at(i), plain(st.column(i), st.value(i)));
+        readRow(st, shape, row);
         out.append(row);
         st.next();
     }
@@ -81,14 +124,10 @@ void DbRegisterStore::eachExportRow(const QString &ids, const QString &sep,
     st.setParam(QStringLiteral("sep"), sep);
     if (!st.execute())
         throw std::runtime_error("statement failed");
-    QStringList names;
-    for (int i = 0; i < st.columnCount(); ++i)
-        names << st.column(i).name.toUpper();
+    const RowShape shape = shapeOf(st);
     QVariantMap one;
     while (!st.eof()) {
-        one.clear();
-        for (int i = 0; i < st.columnCount(); ++i)
-            one.insert(names.at(i), plain(st.column(i), st.value(i)));
+        readNextRow(st, shape, one);
         row(one);
         st.next();
     }
@@ -135,6 +174,51 @@ void DbRegisterStore::setBatchNo(const QString &batchNo, int idHL) {
     try {
         rows(QStringLiteral("select result from set_batchno_to_hl(:ID_HL, :BATCHNO)"),
              {{QStringLiteral("ID_HL"), idHL}, {QStringLiteral("BATCHNO"), batchNo}});
+    } catch (const std::exception &) {
+    }
+}
+
+namespace {
+QString idList(const QList<int> &ids) {
+    QString text;
+    text.reserve(ids.size() * 8);
+    for (int id : ids)
+        text += QString::number(id) + u'~';
+    return text;
+}
+} // namespace
+
+// One statement for the whole list, each case asked through GET_FLTR_STATUS_HL as alone.
+bool DbRegisterStore::allHoldStatus(const QList<int> &ids, const QString &status) {
+    if (ids.isEmpty())
+        return true;
+    QList<QVariantMap> r;
+    try {
+        r = rows(QStringLiteral("select count(*) as missing from pr_split_ids(:ids, '~') l where coalesce((select "
+                                "first 1 s.result from get_fltr_status_hl(l.id, :code, 5) s), 0) <> 1"),
+                 {{QStringLiteral("ids"), idList(ids)}, {QStringLiteral("code"), status}});
+    } catch (const std::exception &) {
+        return false;
+    }
+    return !r.isEmpty() && r.first().value(QStringLiteral("MISSING")).toInt() == 0;
+}
+
+void DbRegisterStore::setStatus(const QList<int> &ids, const QString &status) {
+    if (ids.isEmpty())
+        return;
+    try {
+        rows(QStringLiteral("select result from pr_set_status_list(:ids, '~', :code)"),
+             {{QStringLiteral("ids"), idList(ids)}, {QStringLiteral("code"), status}});
+    } catch (const std::exception &) {
+    }
+}
+
+void DbRegisterStore::setBatchNumbers(const QString &prefix, const QList<int> &ids) {
+    if (ids.isEmpty())
+        return;
+    try {
+        rows(QStringLiteral("select result from pr_set_batchno_list(:ids, '~', :prefix)"),
+             {{QStringLiteral("ids"), idList(ids)}, {QStringLiteral("prefix"), prefix}});
     } catch (const std::exception &) {
     }
 }

@@ -33,6 +33,9 @@ public:
     QList<QVariantMap> downtimePeriods(int idHL) override;
     bool fltrStatus(int idHL, const QString &status, int mode) override;
     void setBatchNo(const QString &batchNo, int idHL) override;
+    bool allHoldStatus(const QList<int> &ids, const QString &status) override;
+    void setStatus(const QList<int> &ids, const QString &status) override;
+    void setBatchNumbers(const QString &prefix, const QList<int> &ids) override;
     void checkRecord(int idHL, int &res, QStringList &errors) override;
     bool isCalculated(int idHL) override;
     void deleteBatchRows(const QString &batchNumber) override;

@@ -6,8 +6,38 @@
 
 #include <stdexcept>
 #include <string>
+#include <cstdint>
+#include <unordered_map>
 
 namespace Benefits::Register {
+
+// The rules ask for the same few hundred names in every row, so each name becomes a QString once
+// per thread. The text is compared on every hit, so a name whose storage is reused for another
+// text still gets its own.
+const QString &NameText(const char *name) {
+    thread_local std::unordered_map<const char *, QString> texts;
+    QString &text = texts[name];
+    if (text.isNull() || text != QLatin1String(name))
+        text = QString::fromLatin1(name);
+    return text;
+}
+
+QVariant RowContext::value(const char *field) const {
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(field) >> 2) % found.size();
+    for (std::size_t probe = 0; probe < found.size(); ++probe, slot = (slot + 1) % found.size()) {
+        Found &f = found[slot];
+        if (!f.field) {
+            const auto it = record.constFind(NameText(field));
+            if (it == record.cend())
+                return QVariant();
+            f = {field, &it.key(), &it.value()};
+            return it.value();
+        }
+        if (f.field == field && *f.key == QLatin1String(field))
+            return *f.value;
+    }
+    return record.value(NameText(field));
+}
 
 bool RowContext::has(const char *field) const {
     const QVariant v = value(field);

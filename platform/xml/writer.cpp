@@ -248,6 +248,7 @@ QByteArray XmlDocument::openingBytes() const {
 
 QByteArray XmlDocument::elementBytes(const XmlElement &element, int depth) const {
     QString out;
+    out.reserve(4096);
     d->appendElement(out, element, depth);
     return d->page ? Text::encode(out, *d->page) : out.toUtf8();
 }

@@ -7574,6 +7574,45 @@ begin
 end^
 SET TERM ; ^
 
+SET TERM ^ ;
+/* The status change of GET_FLTR_STATUS_HL (mode -1) for every listed case (ids each followed by
+   SEP), in one call; RESULT is the number of cases changed. */
+CREATE OR ALTER PROCEDURE PR_SET_STATUS_LIST (IDS BLOB SUB_TYPE TEXT, SEP VARCHAR(5), CODE VARCHAR(20))
+RETURNS (RESULT INTEGER) AS
+declare variable id integer;
+declare variable one integer;
+begin
+  result = 0;
+  for select id from pr_split_ids(:ids, :sep) into :id do
+  begin
+    one = 0;
+    select first 1 s.result from get_fltr_status_hl(:id, :code, -1) s into :one;
+    result = result + coalesce(one, 0);
+  end
+  suspend;
+end^
+
+/* SET_BATCHNO_TO_HL for every listed case (ids each followed by SEP): the n-th case (from 1) gets
+   the batch number PREFIX followed by n; RESULT is the number of cases marked. */
+CREATE OR ALTER PROCEDURE PR_SET_BATCHNO_LIST (IDS BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PREFIX VARCHAR(50))
+RETURNS (RESULT INTEGER) AS
+declare variable id integer;
+declare variable n integer;
+declare variable one integer;
+begin
+  result = 0;
+  n = 0;
+  for select id from pr_split_ids(:ids, :sep) into :id do
+  begin
+    n = n + 1;
+    one = 0;
+    select first 1 s.result from set_batchno_to_hl(:id, :prefix || :n) s into :one;
+    result = result + coalesce(one, 0);
+  end
+  suspend;
+end^
+SET TERM ; ^
+
 /* The version marker is the script's last statement: a run that stops anywhere before it leaves
    the database reading its old version, so that the update is tried again. */
 SET TERM ^ ;

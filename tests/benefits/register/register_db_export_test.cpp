@@ -1,6 +1,7 @@
 #include <benefits/register/db_register_store.h>
 #include <benefits/register/register_writer.h>
 #include <platform/db/attachment.h>
+#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <tests/support_db/db_fixture.h>
 
@@ -176,6 +177,28 @@ TEST_F(RegisterDbExport, TheCalculatedAmountsOfABirthGrantAndOfChildCareReachThe
     EXPECT_EQ(rows[0].value(QStringLiteral("KRV_PAYMENT")), QStringLiteral("49208.6"));
     // Two children: 2 × 26 652.04 for March and for April.
     EXPECT_EQ(rows[1].value(QStringLiteral("KRV_PAYMENT")), QStringLiteral("106608.16"));
+}
+
+// The status test, the status change and the batch numbers of a whole register, each one
+// statement over the list of its cases.
+TEST_F(RegisterDbExport, TheStoreAsksAndMarksTheCasesOfAListTogether) {
+    for (int id : {1, 2, 3})
+        addCase(id, "1");
+    Platform::Db::Transaction tr(att);
+    DbRegisterStore store(tr);
+    EXPECT_TRUE(store.allHoldStatus({3, 1, 2}, QStringLiteral("DFT")));
+    store.setBatchNumbers(QStringLiteral("E_1234567890_2024_03_11_01:"), {3, 1});
+    store.setStatus({2}, QStringLiteral("FRX"));
+    EXPECT_FALSE(store.allHoldStatus({1, 2, 3}, QStringLiteral("DFT")));
+    EXPECT_TRUE(store.allHoldStatus({2}, QStringLiteral("FRX")));
+    // A case that is not there holds no status.
+    EXPECT_FALSE(store.allHoldStatus({1, 99}, QStringLiteral("DFT")));
+    Platform::Db::Statement st(tr, QStringLiteral("select list(h.id || '=' || coalesce(h.batchno, '-') || '/' || s.code, ' ') "
+                                                  "from (select * from bd_hl order by id) h join kl_status s on s.id = h.id_status"));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toString(), QStringLiteral("1=E_1234567890_2024_03_11_01:2/DFT 2=-/FRX "
+                                                     "3=E_1234567890_2024_03_11_01:1/DFT"));
+    tr.rollback();
 }
 
 TEST_F(RegisterDbExport, ARegisterOfTenThousandCasesIsWrittenInTheOrderOfTheList) {
