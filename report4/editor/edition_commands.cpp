@@ -112,7 +112,7 @@ TEditionCommands::TEditionCommands(TEditionEditor &editor, CommandTable table)
 
     askPassword = [this](QString &password) { return askPasswordBox(&m_editor, password); };
     showPrint = [this](const Platform::Print::PreparedReport &document) {
-        Platform::Print::showPreview(document, m_editor.windowTitle(), &m_editor);
+        Platform::Print::showPreview(document, m_editor.windowTitle(), &m_editor, m_editor.printFileName());
     };
 }
 

@@ -6,6 +6,7 @@
 #include <core/shell/action_module.h>
 #include <core/shell/main_window.h>
 #include <report4/common/report_error.h>
+#include <report4xml/core/report_export.h>
 #include <platform/db/data_set.h>
 #include <platform/text/codepage.h>
 #include <platform/text/delphi_format.h>
@@ -163,6 +164,22 @@ QString TEditionEditor::MakeEditorCaption() const {
     }
     return text("YEAR_NUM") + QStringLiteral(" г., ") + quarter + QStringLiteral("рег. н. ") + text("VREG_NUM") +
         QStringLiteral(", ") + text("VNAME");
+}
+
+QString TEditionEditor::printFileName() const {
+    const Platform::Db::DataSet &ds = m_dm.dsF4Edit;
+    const auto text = [&ds](const char *f) {
+        const Platform::Db::Field *field = ds.isActive() ? ds.findField(QString::fromLatin1(f)) : nullptr;
+        return field ? field->value().toString().trimmed() : QString();
+    };
+    // As the report file: the additional number before 2015 when there is one, else the
+    // registration number.
+    const QString dop = text("VDOP_NUM");
+    const QString number = !dop.isEmpty() && Core::ReportYear < 2015 ? dop : text("VREG_NUM");
+    QString name = Report4Xml::Core::proposedFileName(number, Core::ReportYear,
+                                                      Report4Xml::Core::monthCode(Core::ReportQuarter));
+    name.chop(4); // ".xml"
+    return name + QStringLiteral(".pdf");
 }
 
 void TEditionEditor::FormActivate() {

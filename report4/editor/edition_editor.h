@@ -59,6 +59,8 @@ public:
     // text (none for the fourth), the registration number and the name. The window's caption,
     // made again when one of the three fields changes.
     QString MakeEditorCaption() const;
+    // The name the print's "Сохранить в PDF..." proposes: the report's XML file name with ".pdf".
+    QString printFileName() const;
 
     // When the window becomes the active child: the main window's expand and collapse buttons
     // and its "Выгрузить в XML Ф-4" are bound to this editor; the general "Выгрузить XML" and

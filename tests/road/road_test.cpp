@@ -40,6 +40,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -328,7 +329,10 @@ TEST_F(Road, Step2_TheReportOf2017PrintedToPdf) {
     ASSERT_GE(pages, 1) << "nothing was printed; " << shown();
     const QString text = Testing::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Титульный лист"))) << text.left(600).toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("3 кв. 2017"))) << text.left(600).toStdString();
+    // The title's period: the quarter and the year, each beside its caption.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Отчетный период\\s+3\\s")))) << text.left(1200).toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Текущий расчетный период\\s+2017\\s"))))
+        << text.left(1200).toStdString();
 }
 
 // Step 2, the report file: it carries the insurer's registration number, which the wizard's new

@@ -6,8 +6,10 @@
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/db_grid.h>
 #include <report4/edition2017/tables_2017.h>
+#include <platform/print/template.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,6 +59,12 @@ TEST_F(Editor2017, TheCaptionNamesYearQuarterAndInsurer) {
     EXPECT_EQ(open(23, 2017, 4).windowTitle(), QStringLiteral("2017 г., рег. н. 1234567890, Ромашка"));
 }
 
+TEST_F(Editor2017, ThePrintProposesTheReportFilesNameAsPdf) {
+    EXPECT_EQ(open(21, 2017, 2).printFileName(), QStringLiteral("1234567890_2017_06.pdf"));
+    editor->close();
+    EXPECT_EQ(open(22, 2017, 3).printFileName(), QStringLiteral("1234567890_2017_09.pdf"));
+}
+
 TEST_F(Editor2017, TheCaptionFollowsTheNameAsItIsTyped) {
     TfrEditF4_2017 &w = open(22, 2017, 3);
     dm.dsF4Edit.Edit();
@@ -78,6 +86,52 @@ TEST_F(Editor2017, TheRowsCaptionsComeFromTheOneTableThePrintReadsToo) {
     EXPECT_EQ(rowCaption2017(QStringLiteral("ATT_C1"), 2018, 1), QStringLiteral("Общее количество рабочих мест страхователя"));
     EXPECT_EQ(rowCaption2017(QStringLiteral("T7P8C3"), 2018, 1), QStringLiteral("8. Всего (сумма строк 1+1.1+2+3+4+5+6+7)"));
     EXPECT_TRUE(rowCaption2017(QStringLiteral("NO_SUCH_FIELD"), 2018, 1).isEmpty());
+}
+
+TEST_F(Editor2017, ThePrintAndTheSpreadsheetCaptionTheirRowsAsTheEditorDoes) {
+    // A caption box of a template, cap_<row>, names the editor row (by its field or, for a
+    // category, its name) whose caption it shows; the spreadsheet template of the period shows the
+    // same texts.
+    open(21, 2017, 2);
+    const QString dir = QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/");
+    const struct {
+        const char *print, *sheet;
+        int year, quarter, captions;
+    } cases[] = {
+        {"4krv_2017.vpt", "4KRV_2017.fods", 2017, 2, 48},
+        {"4krv_2017_3kv.vpt", "4KRV_2017_3kv.fods", 2017, 3, 49},
+    };
+    const std::vector<Report4::Editor::EditionRow> &rows = Report4::Edition2017::editorRows2017();
+    for (const auto &c : cases) {
+        const Platform::Print::Template t = Platform::Print::Template::load(dir + QLatin1String(c.print));
+        QFile sheetFile(dir + QLatin1String(c.sheet));
+        ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly)) << c.sheet;
+        const QString sheet = QString::fromUtf8(sheetFile.readAll());
+        int captions = 0;
+        for (const Platform::Print::TemplatePage &page : t.pages)
+            for (const Platform::Print::TemplateBand &band : page.bands)
+                for (const Platform::Print::TemplateObject &o : band.objects) {
+                    if (!o.name.startsWith(QLatin1String("cap_")))
+                        continue;
+                    const QString key = o.name.mid(4);
+                    const Report4::Editor::EditionRow *row = Report4::Editor::rowOfField(rows, key);
+                    for (const Report4::Editor::EditionRow &r : rows)
+                        if (!row && r.name.compare(key, Qt::CaseInsensitive) == 0)
+                            row = &r;
+                    ASSERT_NE(row, nullptr) << c.print << " " << key.toStdString();
+                    const Platform::Db::Field *f = row->field.isEmpty() ? nullptr : dm.dsF4Edit.findField(row->field);
+                    const QString expected =
+                        Report4::Editor::rowCaption(*row, c.year, c.quarter, f ? f->displayLabel() : QString());
+                    QString shown;
+                    for (const Platform::Print::TextSegment &s : o.segments)
+                        shown += s.text;
+                    EXPECT_EQ(shown, expected) << c.print << " " << key.toStdString();
+                    EXPECT_TRUE(sheet.contains(expected.toHtmlEscaped().replace(QLatin1String("&quot;"), QLatin1String("\""))))
+                        << c.sheet << " lacks «" << expected.toStdString() << "»";
+                    ++captions;
+                }
+        EXPECT_EQ(captions, c.captions) << c.print;
+    }
 }
 
 TEST_F(Editor2017, TheKeysOfTheDetailRowsAreHiddenAndTheFirstSizeFitsTheScreen) {
