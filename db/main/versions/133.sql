@@ -7586,14 +7586,19 @@ begin
   for select id from pr_split_ids(:ids, :sep) into :id do
   begin
     one = 0;
-    select first 1 s.result from get_fltr_status_hl(:id, :code, -1) s into :one;
+    /* A case whose change fails is passed over, as a call of its own would leave it. */
+    begin
+      select first 1 s.result from get_fltr_status_hl(:id, :code, -1) s into :one;
+      when any do one = 0;
+    end
     result = result + coalesce(one, 0);
   end
   suspend;
 end^
 
 /* SET_BATCHNO_TO_HL for every listed case (ids each followed by SEP): the n-th case (from 1) gets
-   the batch number PREFIX followed by n; RESULT is the number of cases marked. */
+   the batch number PREFIX followed by n; a case whose marking fails is passed over. RESULT is the
+   number of cases marked. */
 CREATE OR ALTER PROCEDURE PR_SET_BATCHNO_LIST (IDS BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PREFIX VARCHAR(50))
 RETURNS (RESULT INTEGER) AS
 declare variable id integer;
@@ -7606,7 +7611,10 @@ begin
   begin
     n = n + 1;
     one = 0;
-    select first 1 s.result from set_batchno_to_hl(:id, :prefix || :n) s into :one;
+    begin
+      select first 1 s.result from set_batchno_to_hl(:id, :prefix || :n) s into :one;
+      when any do one = 0;
+    end
     result = result + coalesce(one, 0);
   end
   suspend;
