@@ -119,6 +119,8 @@ void DbRegisterStore::eachExportRow(const QString &ids, const QString &sep,
                                     const std::function<void(const QVariantMap &)> &row) {
     if (!m_tr.isActive())
         m_tr.start();
+    // The rows' periods are read together before the rows, each list once.
+    readPeriods(ids, sep);
     Platform::Db::Statement &st = statement(QStringLiteral("select pr.* from pr_export_multi_hl_to_xml(:str_id, :sep) pr"));
     st.setParam(QStringLiteral("str_id"), ids);
     st.setParam(QStringLiteral("sep"), sep);
@@ -143,17 +145,64 @@ QList<QVariantMap> DbRegisterStore::exportKeys(const QString &ids, const QString
                 {{QStringLiteral("str_id"), ids}, {QStringLiteral("sep"), sep}});
 }
 
+namespace {
+const char kExcludedColumns[] = "pe.id, pe.id_vid_excl, pe.bdate start_date, pe.edate end_date, kl.num code_vid_excl, "
+                                "pe.id_hl";
+const char kExcludedFrom[] = "db_periods_excl pe left join kl_vid_excl kl on kl.id = pe.id_vid_excl";
+const char kDowntimeColumns[] = "pe.id, pe.start_date, pe.end_date, pe.idle_average, pe.id_hl";
+const char kDowntimeFrom[] = "bd_downtime pe";
+
+// The periods of one case, or (distinct: an id listed twice) of every case of a list, which then
+// drives the join.
+QString periodsOfCase(const char *columns, const char *from) {
+    return QStringLiteral("select %1 from %2 where pe.id_hl = :id_hl order by pe.id")
+        .arg(QLatin1String(columns), QLatin1String(from));
+}
+QString periodsOfList(const char *columns, const char *from) {
+    return QStringLiteral("select distinct %1 from pr_split_ids(:str_id, :sep) l join %2 on pe.id_hl = l.id order by pe.id")
+        .arg(QLatin1String(columns), QLatin1String(from));
+}
+
+// The rows without the case's id, which only sorts them to their case.
+QList<QVariantMap> withoutCase(QList<QVariantMap> rows) {
+    for (QVariantMap &r : rows)
+        r.remove(QStringLiteral("ID_HL"));
+    return rows;
+}
+} // namespace
+
+void DbRegisterStore::readPeriods(const QString &ids, const QString &sep) {
+    m_periodsRead = true;
+    m_periodCases.clear();
+    m_excluded.clear();
+    m_downtime.clear();
+    for (const QString &piece : ids.split(sep, Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = piece.trimmed().toInt(&ok);
+        if (ok)
+            m_periodCases.insert(id);
+    }
+    const QList<std::pair<QString, QVariant>> params{{QStringLiteral("str_id"), ids}, {QStringLiteral("sep"), sep}};
+    for (QVariantMap r : rows(periodsOfList(kExcludedColumns, kExcludedFrom), params)) {
+        const int id = r.take(QStringLiteral("ID_HL")).toInt();
+        m_excluded[id].append(r);
+    }
+    for (QVariantMap r : rows(periodsOfList(kDowntimeColumns, kDowntimeFrom), params)) {
+        const int id = r.take(QStringLiteral("ID_HL")).toInt();
+        m_downtime[id].append(r);
+    }
+}
+
 QList<QVariantMap> DbRegisterStore::excludedPeriods(int idHL) {
-    return rows(QStringLiteral("select pe.id, pe.id_vid_excl, pe.bdate start_date, pe.edate end_date, "
-                               "kl.num code_vid_excl from db_periods_excl pe "
-                               "left join kl_vid_excl kl on kl.id = pe.id_vid_excl where pe.id_hl = :id_hl order by pe.id"),
-                {{QStringLiteral("id_hl"), idHL}});
+    if (m_periodsRead && m_periodCases.contains(idHL))
+        return m_excluded.value(idHL);
+    return withoutCase(rows(periodsOfCase(kExcludedColumns, kExcludedFrom), {{QStringLiteral("id_hl"), idHL}}));
 }
 
 QList<QVariantMap> DbRegisterStore::downtimePeriods(int idHL) {
-    return rows(QStringLiteral("select id, start_date, end_date, idle_average from bd_downtime where id_hl = :id_hl "
-                               "order by id"),
-                {{QStringLiteral("id_hl"), idHL}});
+    if (m_periodsRead && m_periodCases.contains(idHL))
+        return m_downtime.value(idHL);
+    return withoutCase(rows(periodsOfCase(kDowntimeColumns, kDowntimeFrom), {{QStringLiteral("id_hl"), idHL}}));
 }
 
 // A failing status or batch call counts as a status not held, as the main data module's routines
