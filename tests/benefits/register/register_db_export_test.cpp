@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Benefits::Register::DbRegisterStore;
@@ -135,6 +137,33 @@ TEST_F(RegisterDbExport, AnIllnessWithAnExcludedPeriodWritesItsKind) {
     write({1}, true);
     for (const QString &e : listErrors)
         EXPECT_FALSE(e.contains(QStringLiteral("исключаемом периоде"))) << e.toStdString();
+}
+
+// The periods of the cases written together each reach their own case's row.
+TEST_F(RegisterDbExport, EachCaseOfARegisterGetsItsOwnExcludedPeriods) {
+    for (int id : {1, 2, 3})
+        addCase(id, "1");
+    struct Period {
+        int id;
+        const char *start, *end;
+    };
+    for (const Period &p : {Period{1, "2024-03-02", "2024-03-02"}, Period{3, "2024-03-06", "2024-03-07"},
+                            Period{1, "2024-03-04", "2024-03-05"}})
+        db.run({QStringLiteral("insert into db_periods_excl (id_hl, id_vid_excl, bdate, edate) values (%1, "
+                               "(select id from kl_vid_excl where num = '1'), '%2', '%3')")
+                    .arg(p.id)
+                    .arg(QLatin1String(p.start), QLatin1String(p.end))});
+    ASSERT_EQ(write({3, 1, 2}), 3) << shown.join(u'\n').toStdString();
+    const QList<Row> rows = readRows(file());
+    ASSERT_EQ(rows.size(), 3);
+    const auto starts = [](const Row &r) {
+        QStringList s = r.values(QStringLiteral("PERIODS_EXCL/PERIOD_EXCL/START_DATE_EXCL"));
+        std::reverse(s.begin(), s.end()); // a multi-map gives the last inserted first
+        return s;
+    };
+    EXPECT_EQ(starts(rows[0]), QStringList{QStringLiteral("2024-03-06")});
+    EXPECT_EQ(starts(rows[1]), (QStringList{QStringLiteral("2024-03-02"), QStringLiteral("2024-03-04")}));
+    EXPECT_TRUE(starts(rows[2]).isEmpty());
 }
 
 TEST_F(RegisterDbExport, AMaternityCaseWritesItsLeaveOrderAndChildCareItsOwn) {
