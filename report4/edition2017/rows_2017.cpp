@@ -1,10 +1,9 @@
 #include "tables_2017.h"
 
 #include <report4/common/map_f4.h>
-#include <report4/common/report_columns.h>
 #include <report4/ratios/ratios2017/periods_2017.h>
 
-#include <QSet>
+#include <iterator>
 
 namespace Report4::Edition2017 {
 
@@ -38,24 +37,6 @@ EditionRow row(const char16_t *grid, const char16_t *parent, const QString &fiel
     return r;
 }
 
-// The report row's columns that are computed, never typed.
-const QSet<QString> &calculatedFields() {
-    static const QSet<QString> names = [] {
-        QSet<QString> s;
-        for (const ReportColumn &c : reportCalculatedColumns())
-            s.insert(QString::fromLatin1(c.name).toUpper());
-        return s;
-    }();
-    return names;
-}
-
-Kind editorOf(const QString &field) {
-    for (const ReportColumn &c : reportWrittenColumns())
-        if (field.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
-            return c.kind == 'D' ? Kind::Date : c.kind == 'S' ? Kind::Text : Kind::Number;
-    return Kind::Text;
-}
-
 const char16_t *gridOfTable(int table) {
     switch (table) {
     case 0: return kTitleGrid;
@@ -82,7 +63,7 @@ std::vector<EditionRow> makeRows() {
     for (const char *f : {"TAXTYPE", "TAXTYPE2", "TAXTYPE3"})
         rows.push_back(row(t, u"vgrTax", QString::fromLatin1(f)));
     for (const char *f : {"VREG_NUM", "VKPS_NUM", "YEAR_NUM", "QUART_NUM", "NUMCORR", "NUMDOT"})
-        rows.push_back(row(t, u"", QString::fromLatin1(f), editorOf(QString::fromLatin1(f))));
+        rows.push_back(row(t, u"", QString::fromLatin1(f), Editor::editorOfField(QString::fromLatin1(f))));
     rows.push_back(row(t, u"", QStringLiteral("LIKV"), Kind::Lookup));
     for (const char *f : {"VNAME", "VINN", "VKPP", "VOGRN", "PHONE", "VCADDR", "VEMAIL"})
         rows.push_back(row(t, u"", QString::fromLatin1(f)));
@@ -171,26 +152,16 @@ std::vector<EditionRow> makeRows() {
         {QStringLiteral("T9P4C3"), QStringLiteral("4. Сумма строк 1 и 3 по графе 3")},
     };
 
-    QSet<QString> named;
-    for (const EditionRow &r : rows)
-        named.insert(r.name.toUpper());
-    for (const Common::TF4_Map &cell : Common::F4Map::forEdition(Common::MapEdition::F2017).records()) {
-        const QString field = QString::fromUtf16(cell.FieldName);
-        const char16_t *grid = gridOfTable(cell.Table);
-        if (field.isEmpty() || !*grid || named.contains((u"VGR" + field).toUpper()))
-            continue;
-        const bool unbound = cell.Table == 11 || cell.Table == 55;
-        const char16_t *parent = u"";
+    const auto overrides = [&table5Captions, &lineCaptions](EditionRow &r, const Common::TF4_Map &cell) {
+        const QString field = r.field;
         if (cell.Table == 5)
-            parent = cell.Row == 1 ? u"vgrT10CategoryRow2" : u"vgrT10CategoryRow1";
-        EditionRow r = row(grid, parent, field, unbound ? Kind::Text : editorOf(field));
-        if (unbound) {
+            r.parent = cell.Row == 1 ? u"vgrT10CategoryRow2" : u"vgrT10CategoryRow1";
+        if (cell.Table == 11 || cell.Table == 55) {
             r.field.clear();
+            r.editor = Kind::Text;
             r.caption = cell.Table == 11 ? QStringLiteral("Данные таблицы 1.1") : QStringLiteral("Данные СКЕ");
             r.focusable = false;
         }
-        if (calculatedFields().contains(field.toUpper()))
-            r.focusable = false;
         // A cell without a label of its own is named by its place on the form.
         r.fallbackCaption = QStringLiteral("Строка ") + QString::number(cell.Row) + QStringLiteral(" графа ") +
             QString::fromUtf16(cell.Column);
@@ -221,9 +192,10 @@ std::vector<EditionRow> makeRows() {
             r.periodCaption = QStringLiteral("18. Всего (сумма строк 12+14.1+15+16+17)");
             r.captionPeriod = Common::Periods2017::FromQ3_2017;
         }
-        named.insert(r.name.toUpper());
-        rows.push_back(std::move(r));
-    }
+    };
+    std::vector<EditionRow> cells =
+        Editor::rowsFromMap(Common::F4Map::forEdition(Common::MapEdition::F2017), gridOfTable, overrides, rows);
+    rows.insert(rows.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
     return rows;
 }
 
