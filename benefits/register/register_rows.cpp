@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -14,11 +15,33 @@ namespace Benefits::Register {
 // The rules ask for the same few hundred names in every row, so each name becomes a QString once
 // per thread. The text is compared on every hit, so a name whose storage is reused for another
 // text still gets its own.
+namespace {
+// The QString holds exactly the Latin-1 text, read in one pass up to its terminating zero.
+bool holds(const QString &text, const char *name) {
+    const QChar *c = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (name[i] == '\0' || c[i].unicode() != uchar(name[i]))
+            return false;
+    return name[n] == '\0';
+}
+} // namespace
+
 const QString &NameText(const char *name) {
+    // A direct-mapped table by the name's address in front of the map of every name seen.
+    struct Slot {
+        const char *name = nullptr;
+        const QString *text = nullptr;
+    };
+    thread_local std::array<Slot, 1024> recent{};
     thread_local std::unordered_map<const char *, QString> texts;
+    Slot &slot = recent[(reinterpret_cast<std::uintptr_t>(name) >> 2) % recent.size()];
+    if (slot.name == name && holds(*slot.text, name))
+        return *slot.text;
     QString &text = texts[name];
-    if (text.isNull() || text != QLatin1String(name))
+    if (text.isNull() || !holds(text, name))
         text = QString::fromLatin1(name);
+    slot = {name, &text};
     return text;
 }
 
@@ -33,7 +56,7 @@ QVariant RowContext::value(const char *field) const {
             f = {field, &it.key(), &it.value()};
             return it.value();
         }
-        if (f.field == field && *f.key == QLatin1String(field))
+        if (f.field == field && holds(*f.key, field))
             return *f.value;
     }
     return record.value(NameText(field));
