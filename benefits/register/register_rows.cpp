@@ -1,65 +1,34 @@
 #include "register_rows.h"
 
+#include <platform/text/name_text.h>
 #include <platform/xml/escape.h>
 
 #include <QDate>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <array>
-#include <cstdint>
-#include <unordered_map>
 
 namespace Benefits::Register {
 
 // The rules ask for the same few hundred names in every row, so each name becomes a QString once
 // per thread. The text is compared on every hit, so a name whose storage is reused for another
 // text still gets its own.
-namespace {
-// The QString holds exactly the Latin-1 text, read in one pass up to its terminating zero.
-bool holds(const QString &text, const char *name) {
-    const QChar *c = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (name[i] == '\0' || c[i].unicode() != uchar(name[i]))
-            return false;
-    return name[n] == '\0';
-}
-} // namespace
-
-const QString &NameText(const char *name) {
-    // A direct-mapped table by the name's address in front of the map of every name seen.
-    struct Slot {
-        const char *name = nullptr;
-        const QString *text = nullptr;
-    };
-    thread_local std::array<Slot, 1024> recent{};
-    thread_local std::unordered_map<const char *, QString> texts;
-    Slot &slot = recent[(reinterpret_cast<std::uintptr_t>(name) >> 2) % recent.size()];
-    if (slot.name == name && holds(*slot.text, name))
-        return *slot.text;
-    QString &text = texts[name];
-    if (text.isNull() || !holds(text, name))
-        text = QString::fromLatin1(name);
-    slot = {name, &text};
-    return text;
-}
-
 QVariant RowContext::value(const char *field) const {
     std::size_t slot = (reinterpret_cast<std::uintptr_t>(field) >> 2) % found.size();
     for (std::size_t probe = 0; probe < found.size(); ++probe, slot = (slot + 1) % found.size()) {
         Found &f = found[slot];
         if (!f.field) {
-            const auto it = record.constFind(NameText(field));
+            const auto it = record.constFind(Platform::Text::NameText(field));
             if (it == record.cend())
                 return QVariant();
             f = {field, &it.key(), &it.value()};
             return it.value();
         }
-        if (f.field == field && holds(*f.key, field))
+        if (f.field == field && Platform::Text::HoldsName(*f.key, field))
             return *f.value;
     }
-    return record.value(NameText(field));
+    return record.value(Platform::Text::NameText(field));
 }
 
 bool RowContext::has(const char *field) const {

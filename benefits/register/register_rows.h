@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/text/name_text.h>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -16,9 +18,6 @@ namespace Benefits::Register {
 
 // What the writer knows about the row being written when it tests a rule's conditions. For the
 // rules of a period list (excluded or downtime periods) `record` is the period.
-// An element or field name of the tables as a QString, made once.
-const QString &NameText(const char *name);
-
 struct RowContext {
     const QVariantMap &record;
     bool E = false;       // the electronic flag: a register export of a row with LN_TYPE > 0

@@ -235,7 +235,7 @@ void TXMLHL2011::addRules(Platform::Xml::XmlElement &node, const std::vector<Ele
             continue;
         }
         const bool required = rule.required && rule.required(c);
-        addElement(node, NameText(rule.name), [&rule] { return QString::fromUtf8(rule.caption); },
+        addElement(node, Platform::Text::NameText(rule.name), [&rule] { return QString::fromUtf8(rule.caption); },
                    RuleValue(rule, c), required, true, QString(),
                    rule.emptyValue ? QString::fromUtf8(rule.emptyValue) : QString());
     }
