@@ -176,9 +176,9 @@ void DbRegisterStore::readPeriods(const QString &ids, const QString &sep) {
     m_periodCases.clear();
     m_excluded.clear();
     m_downtime.clear();
-    for (const QString &piece : ids.split(sep, Qt::SkipEmptyParts)) {
+    for (const QString &item : ids.split(sep, Qt::SkipEmptyParts)) {
         bool ok = false;
-        const int id = piece.trimmed().toInt(&ok);
+        const int id = item.trimmed().toInt(&ok);
         if (ok)
             m_periodCases.insert(id);
     }
