@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace Platform::Xml {
@@ -122,7 +123,12 @@ struct XmlDocument::Impl {
 
     // Escaped character data (markup characters as entities, forbidden characters left out).
     void appendText(QString &out, const QString &raw) const {
-        appendValue(out, escapeText(withoutForbiddenChars(raw)), false);
+        const QString clean = withoutForbiddenChars(raw);
+        // Most texts hold no markup character: they are written as they stand, uncopied.
+        const bool markup = std::any_of(clean.cbegin(), clean.cend(), [](QChar c) {
+            return c == u'&' || c == u'<' || c == u'>';
+        });
+        appendValue(out, markup ? escapeText(clean) : clean, false);
     }
 
     void checkName(const QString &name) const {
@@ -251,6 +257,7 @@ QByteArray XmlDocument::openingBytes() const {
 
 QByteArray XmlDocument::elementBytes(const XmlElement &element, int depth) const {
     QString out;
+    out.reserve(4096);
     d->appendElement(out, element, depth);
     return d->page ? Text::encode(out, *d->page) : out.toUtf8();
 }

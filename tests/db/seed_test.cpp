@@ -34,7 +34,8 @@ const QMap<QString, QString> kLeftEmpty = {
     {QStringLiteral("KL_WRO"),
      QStringLiteral("the fund's executive bodies are recorded as the loaded reports name them (pr_insert_wro)")},
     {QStringLiteral("KL_CODETITLE_DOCTOR"),
-     QStringLiteral("no published list of the codes of doctors' positions; the books name none")},
+     QStringLiteral("the codes of doctors' positions are the health ministry's reference list 1.2.643.5.1.13.13.11.1002, "
+                    "whose rows no public source at hand gives; the books name none")},
     {QStringLiteral("KL_STATUS_EMPLOYE"),
      QStringLiteral("no published list of the statuses of a benefit applicant; the books name none")},
     {QStringLiteral("KL_RECALC_REASON"),
