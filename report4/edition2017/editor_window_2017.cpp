@@ -196,6 +196,8 @@ void TfrEditF4_2017::FormCreate() {
         addGrid(g);
     setOkvedRows(okvedRows2017(), year, quarter);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
+    addDetailGrid(cxPayment72);
+    addDetailGrid(cxDecode);
     addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
     Common::IReportValueSource &source = *this;
     m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});
