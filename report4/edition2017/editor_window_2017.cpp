@@ -122,6 +122,8 @@ void TfrEditF4_2017::buildLayout() {
         oneRow->setMaximumHeight(48);
     cxF4Dogov = new Platform::Ui::DbGrid(&dm().dsF4Dogov, this);
     cxF4Dogov->setObjectName(QStringLiteral("cxF4Dogov"));
+    // The contracts' captions are long: they wrap, and the header grows to hold them.
+    cxF4Dogov->setHeaderAutoHeight(true);
     cxPayment72 = new Platform::Ui::DbGrid(&dm().dsPayment72, this);
     cxPayment72->setObjectName(QStringLiteral("cxPayment72"));
     barPayment72 = FCommands->makePaymentToolBar(this);
