@@ -36,7 +36,8 @@ public:
     // A new-item row after the rows (off by default), drawn with a hint: clicking it, or moving
     // onto it, appends a record to the data set in its place, into which the user types (typing
     // starts the cell's edit); leaving the record unchanged cancels it, as the data set does. Down
-    // on a changed new record posts it and opens the next one; Escape cancels it. The row is no
+    // on a changed new record (or Enter in its last cell, where Enter moves to the next cell)
+    // posts it and opens the next one; Escape cancels it. The row is no
     // record: the selection, the counts, the footers and the focus queries leave it out.
     void setNewItemRow(bool on);
     bool newItemRow() const { return m_rows.newItemRow(); }

@@ -593,8 +593,9 @@ void DbGrid::paintNewItemRow() {
     p.drawText(band.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, newItemRowHint());
 }
 
-// Keys on a record begun in the new-item row, outside a cell's edit: Down posts a changed record
-// and moves on to the new-item row (a next record); Escape cancels the record.
+// Keys on a record begun in the new-item row, outside a cell's edit: Down (and Enter in the last
+// cell, where Enter moves from cell to cell) posts a changed record and moves on to the new-item
+// row, a next record, in the same column (the first after Enter); Escape cancels the record.
 bool DbGrid::keyOnNewRecord(QKeyEvent *event) {
     Db::DataSet *ds = dataSet();
     if (!m_insertFromNewItemRow || ds->state() != Db::DataSetState::Insert || state() == EditingState ||
@@ -604,9 +605,19 @@ bool DbGrid::keyOnNewRecord(QKeyEvent *event) {
         RunShowingErrors([ds] { ds->Cancel(); });
         return true;
     }
-    if (event->key() != Qt::Key_Down || !ds->isModified())
+    QHeaderView *h = horizontalHeader();
+    int first = -1, last = -1;
+    for (int v = 0; v < h->count(); ++v)
+        if (const int logical = h->logicalIndex(v); !h->isSectionHidden(logical)) {
+            if (first < 0)
+                first = logical;
+            last = logical;
+        }
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_enterMovesToNextCell &&
+        currentIndex().isValid() && currentIndex().column() == last;
+    if ((event->key() != Qt::Key_Down && !enter) || !ds->isModified())
         return false;
-    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    const int column = enter ? std::max(first, 0) : currentIndex().isValid() ? currentIndex().column() : 0;
     if (RunShowingErrors([ds] { ds->Post(); })) {
         const int last = m_rows.rowCount() - 1;
         if (m_rows.isNewItemRow(last))
