@@ -6,6 +6,8 @@
 #include <platform/xml/reader.h>
 #include <tests/support_db/db_fixture.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -257,6 +259,64 @@ TEST_F(PersonImport, WorkTableIsPrivateToItsAttachment) {
     Statement p(otherTr, QStringLiteral("select result, msg from pr_import_empl_from_temp1"));
     ASSERT_TRUE(p.execute());
     EXPECT_EQ(p.value(0).toInt(), 0);
+}
+
+// Every stored column of the persons and their records, by name, for a comparison with a record
+// made once: an import must store the same rows whatever way it goes about it. The audit columns
+// (who and when) are left out, and today's date stands as <today>.
+QStringList storedPersons(Transaction &tr) {
+    QStringList out;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const char *table : {"bd_employes_insur", "bd_doc_employes", "bd_address", "bd_account", "bd_paycard",
+                              "bd_insureds_org", "bd_employe_in_insured"}) {
+        Statement s(tr, QStringLiteral("select * from %1 order by id").arg(QLatin1String(table)));
+        EXPECT_TRUE(s.execute()) << table;
+        for (int row = 1; !s.eof(); s.next(), ++row) {
+            for (int c = 0; c < s.columnCount(); ++c) {
+                const QString name = s.column(c).name;
+                if (name.endsWith(QLatin1String("_USER")) ||
+                    (name.endsWith(QLatin1String("_DATE")) &&
+                     (name.startsWith(QLatin1String("CREATE")) || name.startsWith(QLatin1String("MODIFY")))))
+                    continue;
+                const QVariant v = s.value(c);
+                QString text = !v.isValid() ? QStringLiteral("<null>")
+                               : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                                                                    : v.toString();
+                if (text.startsWith(today))
+                    text = QStringLiteral("<today>");
+                out.append(QStringLiteral("%1 %2 %3=%4").arg(QLatin1String(table)).arg(row).arg(name, text));
+            }
+        }
+    }
+    return out;
+}
+
+// Files with every element, imported twice (the second time over the persons of the first), store
+// exactly the rows recorded for them (tests/fixtures/insured_import/stored.txt;
+// VELGOR_RECORD_STORED_ROWS=1 writes the record instead).
+TEST_F(PersonImport, StoresTheRecordedRows) {
+    QStringList rows;
+    for (const char *file : {"every_field.xml", "two_persons.xml", "persons_in_a_row.xml"}) {
+        for (int pass = 1; pass <= 2; ++pass) {
+            const auto outcome = importPersonsFromXml(tr, fixture(file));
+            EXPECT_GT(outcome.result, 0) << file;
+            tr.commit();
+            rows.append(QStringLiteral("%1 pass %2").arg(QLatin1String(file)).arg(pass));
+            rows.append(storedPersons(tr));
+            tr.commit();
+        }
+    }
+    QFile f(QStringLiteral(VELGOR_FIXTURES_DIR "/insured_import/stored.txt"));
+    if (qEnvironmentVariableIsSet("VELGOR_RECORD_STORED_ROWS")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rows.join(u'\n').toUtf8() + '\n');
+        return;
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromUtf8(f.readAll()).trimmed().split(u'\n');
+    ASSERT_EQ(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].toStdString(), expected[i].toStdString());
 }
 
 } // namespace
