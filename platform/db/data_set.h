@@ -275,6 +275,13 @@ public:
     // Whether a field of the pending edit differs from its old value.
     bool isModified() const { return m_modified; }
 
+    // While held, a field change of the pending edit does not calculate the record (OnCalcFields
+    // and the lookup fields) at once: the calculation runs once, when the last hold is released,
+    // or earlier when the record is posted or one of its calculated or lookup fields is read. For
+    // loads that set many fields of one record.
+    void holdCalculation() { ++m_calculationHeld; }
+    void releaseCalculation();
+
     // Notifications to observers pause until the matching EnableControls, which sends one
     // dataSetChanged; master–detail reopening pauses with them.
     void DisableControls() { ++m_controlsDisabled; }
@@ -293,6 +300,10 @@ private:
     void bindFields(const Statement &select);
     Row readRow(const Statement &select) const;
     void calculate(Row &row);
+    void calculateHeldRecord();
+    // The data set's prepared statement of this text in this transaction, made on first use and
+    // kept for the next post, delete or refresh; its parameters are cleared.
+    Statement &statementFor(Transaction &transaction, const QString &sql, StatementKind kind);
     void setCurrent(int row, bool scrollEvents);
     void startInsert(bool append);
     void ensureStatements();
@@ -340,6 +351,9 @@ private:
     int m_operationDepth = 0;        // field changes and posts under way
     bool m_refreshPending = false;   // RefreshDeferred asked for during one of them
     std::unique_ptr<Statement> m_select;
+    std::vector<std::unique_ptr<Statement>> m_statements; // insert, update, delete, refresh, key
+    int m_calculationHeld = 0;
+    bool m_calculationPending = false; // a held field change has not been calculated
     std::vector<DataSetObserver *> m_observers; // not owned
 };
 

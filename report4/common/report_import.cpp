@@ -111,6 +111,25 @@ private:
     bool m_paymentsPosted = false;
 };
 
+// The report row is calculated once, when it is posted, instead of after every attribute the
+// load stores into it (each calculation reads the payment orders' figures from the database).
+class CalculationHold {
+public:
+    explicit CalculationHold(DataSet &ds) : m_ds(ds) { m_ds.holdCalculation(); }
+    ~CalculationHold() {
+        try {
+            m_ds.releaseCalculation();
+        } catch (const std::exception &) {
+            // Only a failing load leaves a held calculation behind; its own fault is reported.
+        }
+    }
+    CalculationHold(const CalculationHold &) = delete;
+    CalculationHold &operator=(const CalculationHold &) = delete;
+
+private:
+    DataSet &m_ds;
+};
+
 QString attributeText(const XmlNode *node, const char *name) {
     if (!node)
         return QString();
@@ -436,8 +455,9 @@ private:
     }
 
     void newRow(const XmlNode &node, Element element, DataSet &ds, int payKind = 0) {
+        // Appended: a new row inserted before the current one would move every row after it.
         if (ds.state() != Platform::Db::DataSetState::Insert)
-            ds.Insert();
+            ds.Append();
         ds.FieldByName(QStringLiteral("ID_F4")).setValue(m_id);
         if (payKind)
             ds.FieldByName(QStringLiteral("ID_TABLE_PAY_ORDER")).setValue(payKind);
@@ -529,6 +549,7 @@ int importSingle(Core::TDM &dm, const ReportImportHost &host, const XmlNode &roo
         return 0;
     Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_XML"));
     CommitHold hold(dm);
+    CalculationHold calculation(dm.dsF4Edit);
     ReportLoader loader(dm, host, false, version);
     const int id = loader.importInsured(title);
     if (id <= 0)
@@ -591,6 +612,7 @@ bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const XmlN
         return false;
     Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_REPORT"));
     CommitHold hold(dm);
+    CalculationHold calculation(dm.dsF4Edit);
     ReportLoader loader(dm, host, true, version);
     const int id = loader.importInsured(title);
     if (id <= 0)
