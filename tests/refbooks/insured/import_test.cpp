@@ -3,6 +3,7 @@
 #include <platform/db/attachment.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
+#include <platform/text/codepage.h>
 #include <platform/xml/reader.h>
 #include <tests/support_db/db_fixture.h>
 
@@ -88,6 +89,41 @@ TEST(ImportLines, PersonFieldWithElementsAndHostileFilesAreRefused) {
     EXPECT_THROW(importLinesFromXml(doc("<P><SURNAME><B>x</B></SURNAME></P>")), Platform::Xml::XmlReadError);
     EXPECT_THROW(importLinesFromXml(fixture("entity_expansion.xml")), Platform::Xml::XmlReadError);
     EXPECT_THROW(importLinesFromXml(fixture("not_well_formed.xml")), Platform::Xml::XmlReadError);
+}
+
+// A file far larger than one block of the reading: the same lines in UTF-8 (with and without a
+// byte order mark) and in windows-1251, with characters of two bytes across every block boundary;
+// invalid bytes deep in the file and a file cut short are refused as the document layer refuses
+// them.
+TEST(ImportLines, LargeFilesReadTheSameInEveryEncoding) {
+    QString body;
+    for (int i = 0; i < 4000; ++i)
+        body += QStringLiteral("<P><SNILS>%1</SNILS><SURNAME>Фамилия-%1</SURNAME><ADDR>Ёлкино, ул. Щорса, %1</ADDR></P>\n")
+                    .arg(i);
+    const QString text = QStringLiteral("<R author=\"а\" software=\"с\" version_software=\"1\">\n") + body +
+                         QStringLiteral("</R>\n");
+    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text.toUtf8();
+    const QByteArray cp1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + Platform::Text::toCp1251(text);
+    ASSERT_GT(utf8.size(), 400 * 1024); // more than one block of the reading
+    const auto expected = importRowsFromXml(utf8);
+    ASSERT_EQ(expected.size(), size_t(1 + 3 * 4000));
+    EXPECT_EQ(expected[3 * 3999 + 3].text, QStringLiteral("ADDR~Ёлкино, ул. Щорса, 3999~BD_ADDRESS~~ADDRESS~~Z~"));
+    EXPECT_EQ(expected.back().person, 4000);
+    for (const QByteArray &file : {QByteArray(QByteArray("\xEF\xBB\xBF") + utf8), cp1251}) {
+        const auto rows = importRowsFromXml(file);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            ASSERT_EQ(rows[i].text, expected[i].text) << i;
+    }
+    QByteArray invalid = utf8;
+    invalid[invalid.size() - 100] = char(0xFF);
+    try {
+        importRowsFromXml(invalid);
+        ADD_FAILURE() << "invalid bytes were read";
+    } catch (const Platform::Xml::XmlReadError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Документ XML содержит байты, недопустимые в кодировке UTF-8."));
+    }
+    EXPECT_THROW(importRowsFromXml(utf8.left(utf8.size() - 30)), Platform::Xml::XmlReadError);
 }
 
 class PersonImport : public ::testing::Test {
@@ -317,6 +353,25 @@ TEST_F(PersonImport, StoresTheRecordedRows) {
     ASSERT_EQ(rows.size(), expected.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].toStdString(), expected[i].toStdString());
+}
+
+// A file that breaks after thousands of persons' lines were written leaves the work table and
+// every person as they were.
+TEST_F(PersonImport, AFileBrokenLateChangesNothing) {
+    ASSERT_EQ(importPersonsFromXml(tr, fixture("two_persons.xml")).result, 2);
+    tr.commit();
+    const QVariant lines = one(QStringLiteral("select count(*) || '/' || max(text0) from temp1"));
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "<P><SNILS>" + QByteArray::number(10000000000LL + i) + "</SNILS><SURNAME>x</SURNAME><NAME>y</NAME></P>";
+    const auto outcome = importPersonsFromXml(tr, doc(many.constData()).replace("</R>", "</Q>"));
+    EXPECT_EQ(outcome.result, 0);
+    ASSERT_FALSE(outcome.messages.empty());
+    EXPECT_TRUE(outcome.messages.front().text.startsWith(QStringLiteral("Ошибка :Ошибка разбора документа XML")))
+        << outcome.messages.front().text.toStdString();
+    tr.commit();
+    EXPECT_EQ(one(QStringLiteral("select count(*) || '/' || max(text0) from temp1")), lines);
+    EXPECT_EQ(persons(), 2);
 }
 
 } // namespace
