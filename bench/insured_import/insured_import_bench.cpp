@@ -96,8 +96,12 @@ void BM_BarePersonRows(benchmark::State &state) {
         Statement document(tr, QStringLiteral("insert into bd_doc_employes (id_employes_new, id_view_doc_employe, num, "
                                               "ser_doc, num_doc, datedoc, dept, is_actual, type_object) values "
                                               "(?, null, ?, ?, ?, ?, ?, 1, 1)"));
-        Statement address(tr, QStringLiteral("insert into bd_address (address, a_index, a_home, isactual, iskladr, "
-                                             "type_object, id_employe_new) values (?, ?, ?, 1, 0, 1, ?)"));
+        Statement kind(tr, QStringLiteral("select first 1 id from kl_type_address where code = 'REG'"));
+        kind.execute();
+        const QVariant registration = kind.value(0);
+        Statement address(tr, QStringLiteral("insert into bd_address (id_type_address, address, a_index, a_home, "
+                                             "isactual, iskladr, type_object, id_employe_new) values "
+                                             "(?, ?, ?, ?, 1, 0, 1, ?)"));
         Statement account(tr, QStringLiteral("insert into bd_account (bank_name, account, account_bik, is_actual, "
                                              "id_employes_new, type_object) values (?, ?, ?, 1, ?, 1)"));
         Statement work(tr, QStringLiteral("insert into bd_employe_in_insured (id_insureds_new, id_employe_new, "
@@ -125,10 +129,11 @@ void BM_BarePersonRows(benchmark::State &state) {
             document.setParamAt(4, issued);
             document.setParamAt(5, QStringLiteral("ОВД"));
             document.execute();
-            address.setParamAt(0, QString(QStringLiteral("Москва, Тверская ") + n));
-            address.setParamAt(1, QStringLiteral("125009"));
-            address.setParamAt(2, n);
-            address.setParamAt(3, id);
+            address.setParamAt(0, registration);
+            address.setParamAt(1, QString(QStringLiteral("Москва, Тверская ") + n));
+            address.setParamAt(2, QStringLiteral("125009"));
+            address.setParamAt(3, n);
+            address.setParamAt(4, id);
             address.execute();
             account.setParamAt(0, QStringLiteral("Банк"));
             account.setParamAt(1, QString(QStringLiteral("408178109381609") + n.rightJustified(5, u'0')));

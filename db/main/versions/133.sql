@@ -7575,8 +7575,9 @@ UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (51, '51', '
 
 /* The import of insured persons splits every line of the work table where it reads it, by the
    position of its separators, instead of calling PR_TEMP1_FIELD for each field of each line;
-   PR_TEMP1_FIELD now only unescapes a value that holds an escape. What the import stores is
-   unchanged. */
+   PR_TEMP1_FIELD now only unescapes a value that holds an escape. The lines are read in the order
+   of their index rather than sorted, and a person's main document and address are set in one
+   update. What the import stores is unchanged. */
 SET TERM ^ ;
 
 CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_ONE (FIRST_LINE BIGINT, LAST_LINE BIGINT)
@@ -7836,10 +7837,9 @@ begin
   execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
       :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
 
-  if (main_doc is not null) then
-    update bd_employes_insur e set e.id_doc_employes = :main_doc where e.id = :id;
-  if (main_addr is not null) then
-    update bd_employes_insur e set e.id_address_main = :main_addr where e.id = :id;
+  if (main_doc is not null or main_addr is not null) then
+    update bd_employes_insur e set e.id_doc_employes = coalesce(:main_doc, e.id_doc_employes),
+      e.id_address_main = coalesce(:main_addr, e.id_address_main) where e.id = :id;
   suspend;
 end^
 
@@ -7877,21 +7877,16 @@ begin
   first_line = null;
   current_no = null;
   seen = ';';
-  /* A last row without a line closes the last person. */
+  /* The lines in their order, through the index; the last person is imported after them. */
   for select t.text0, t.line_no, t.person_no from temp1 t where t.line_no > :header_no
-      union all select null, null, null from rdb$database
-      order by 2 nulls last
+      order by t.line_no
       into :line, :line_no, :person_no do
   begin
     nm = null;
-    if (line_no is not null) then
-    begin
-      p = position('~' in line);
-      if (p > 0) then nm = substring(line from 1 for p - 1);
-    end
+    p = position('~' in line);
+    if (p > 0) then nm = substring(line from 1 for p - 1);
     if (first_line is not null
-        and (line_no is null
-             or (person_no is not null and person_no is distinct from current_no)
+        and ((person_no is not null and person_no is distinct from current_no)
              or (person_no is null and (current_no is not null or position(';' || nm || ';' in seen) > 0)))) then
     begin
       select id, msg from pr_import_empl_one(:first_line, :last_line) into :id, :person_msg;
@@ -7906,7 +7901,6 @@ begin
       first_line = null;
       seen = ';';
     end
-    if (line_no is null) then leave;
     if (first_line is null) then
     begin
       first_line = line_no;
@@ -7914,6 +7908,18 @@ begin
     end
     last_line = line_no;
     if (char_length(seen) < 3900) then seen = seen || nm || ';';
+  end
+  if (first_line is not null) then
+  begin
+    select id, msg from pr_import_empl_one(:first_line, :last_line) into :id, :person_msg;
+    if (person_msg is not null) then
+    begin
+      result = 0;
+      msg = person_msg;
+      suspend;
+      exit;
+    end
+    result = result + 1;
   end
   if (result = 0) then msg = 'файл не содержит застрахованных лиц';
   suspend;
