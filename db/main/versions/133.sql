@@ -7575,12 +7575,34 @@ UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (51, '51', '
 
 /* The import of insured persons splits every line of the work table where it reads it, by the
    position of its separators, instead of calling PR_TEMP1_FIELD for each field of each line;
-   PR_TEMP1_FIELD now only unescapes a value that holds an escape. The lines are read in the order
-   of their index rather than sorted, and a person's main document and address are set in one
-   update. What the import stores is unchanged. */
+   PR_TEMP1_FIELD now only unescapes a value that holds an escape. The person's own elements are
+   read as the lines are divided into persons and handed to PR_IMPORT_EMPL_ONE, which reads the
+   person's lines once more for the records only. The lines are read in the order of their index
+   rather than sorted, and a person's main document and address are set in one update. What the
+   import stores is unchanged. */
 SET TERM ^ ;
 
-CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_ONE (FIRST_LINE BIGINT, LAST_LINE BIGINT)
+/* PR_IMPORT_EMPL_FROM_TEMP1 is emptied first, so that the parameters of PR_IMPORT_EMPL_ONE may
+   change; it gets its body again below. */
+CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_FROM_TEMP1
+RETURNS (RESULT INTEGER, MSG VARCHAR(1000)) AS
+begin
+  result = 0;
+  msg = null;
+  suspend;
+end^
+
+/* Imports the person whose value lines are the TEMP1 rows FIRST_LINE to LAST_LINE (LINE_NO),
+   with the person's own elements as PR_IMPORT_EMPL_FROM_TEMP1 read them from those lines (the
+   last value of a repeated one). The person is found by SNILS among the actual persons, or
+   created. Then the documents, addresses, bank accounts, Mir cards and employers are made in the
+   order of the lines: each of them is a run of its elements, and a new one begins where an
+   element of the current one comes again, so one document's date or department never lands on
+   another. The first document and the first address are the person's main ones. ID is the
+   person; MSG not null refuses the import. */
+CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_ONE (FIRST_LINE BIGINT, LAST_LINE BIGINT,
+    SNILS VARCHAR(20), INN VARCHAR(12), SURNAME VARCHAR(64), FSTNAME VARCHAR(64), PATNAME VARCHAR(64),
+    RESIDENT SMALLINT, BIRTHDAY DATE, SEX SMALLINT, INSUR_YY INTEGER, INSUR_MM INTEGER, INSUR_DATE DATE)
 RETURNS (ID INTEGER, MSG VARCHAR(500)) AS
 declare variable line varchar(4000);
 declare variable rest varchar(4000);
@@ -7588,17 +7610,6 @@ declare variable p integer;
 declare variable nm varchar(100);
 declare variable v varchar(4000);
 declare variable kind char(1);
-declare variable snils varchar(20);
-declare variable inn varchar(12);
-declare variable surname varchar(64);
-declare variable fstname varchar(64);
-declare variable patname varchar(64);
-declare variable resident smallint;
-declare variable birthday date;
-declare variable sex smallint;
-declare variable insur_yy integer;
-declare variable insur_mm integer;
-declare variable insur_date date;
 declare variable id_type varchar(10);
 declare variable id_no varchar(50);
 declare variable id_dt date;
@@ -7639,40 +7650,6 @@ declare variable main_addr integer;
 begin
   id = null;
   msg = null;
-
-  /* The person's own elements; a repeated one keeps its last value. */
-  for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
-      order by t.line_no into :line do
-  begin
-    /* The name and the value: the first two fields, the value unescaped only when it holds
-       an escape. */
-    p = position('~' in line);
-    nm = null;
-    v = null;
-    if (p > 0) then
-    begin
-      nm = substring(line from 1 for p - 1);
-      rest = substring(line from p + 1);
-      p = position('~' in rest);
-      if (p > 0) then
-        v = substring(rest from 1 for p - 1);
-      if (position('\' in v) > 0) then
-        select result from pr_temp1_field(:line, 2) into :v;
-      v = nullif(trim(v), '');
-    end
-    if (nm = 'SNILS') then snils = v;
-    else if (nm = 'INN_PERSON') then inn = v;
-    else if (nm = 'SURNAME') then surname = v;
-    else if (nm = 'NAME') then fstname = v;
-    else if (nm = 'PATRONIMIC') then patname = v;
-    else if (nm = 'RESIDENT_FLAG') then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
-    else if (nm = 'BIRTHDAY') then birthday = cast(v as date);
-    else if (nm = 'GENDER') then
-      sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
-    else if (nm = 'INSUR_YY') then insur_yy = cast(v as integer);
-    else if (nm = 'INSUR_MM') then insur_mm = cast(v as integer);
-    else if (nm = 'INSUR_DATE') then insur_date = cast(v as date);
-  end
 
   if (surname is null or fstname is null or snils is null) then
   begin
@@ -7715,22 +7692,12 @@ begin
   for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
       order by t.line_no into :line do
   begin
-    /* The name and the value: the first two fields, the value unescaped only when it holds
-       an escape. */
+    /* The name, the first field; the value, the second, of a record's element only (unescaped
+       only when it holds an escape). */
     p = position('~' in line);
     nm = null;
     v = null;
-    if (p > 0) then
-    begin
-      nm = substring(line from 1 for p - 1);
-      rest = substring(line from p + 1);
-      p = position('~' in rest);
-      if (p > 0) then
-        v = substring(rest from 1 for p - 1);
-      if (position('\' in v) > 0) then
-        select result from pr_temp1_field(:line, 2) into :v;
-      v = nullif(trim(v), '');
-    end
+    if (p > 0) then nm = substring(line from 1 for p - 1);
     kind = case
       when nm in ('ID_TYPE', 'ID_NO', 'ID_DT', 'ID_DEPT') then 'D'
       when nm in ('ADDR', 'ADDR_KLADR', 'ADDR_A1', 'ADDR_A2', 'ADDR_A3', 'ADDR_A4', 'ADDR_A5',
@@ -7740,6 +7707,16 @@ begin
       when nm in ('EMPLOYER', 'EMPL_FLAG', 'EMPL_OGRN', 'EMPL_REG_NO', 'EMPL_PARENT_NO', 'EMPL_KPP',
                   'EMPL_INN', 'APPROVE1', 'APPROVE2', 'APPROVE1_ROLE') then 'E'
       else null end;
+    if (kind is not null) then
+    begin
+      rest = substring(line from p + 1);
+      p = position('~' in rest);
+      if (p > 0) then
+        v = substring(rest from 1 for p - 1);
+      if (position('\' in v) > 0) then
+        select result from pr_temp1_field(:line, 2) into :v;
+      v = nullif(trim(v), '');
+    end
     if (kind = 'D') then
     begin
       if (position(';' || nm || ';' in seen_doc) > 0) then
@@ -7857,6 +7834,19 @@ declare variable nm varchar(100);
 declare variable seen varchar(4000);
 declare variable id integer;
 declare variable person_msg varchar(500);
+declare variable rest varchar(4000);
+declare variable v varchar(4000);
+declare variable snils varchar(20);
+declare variable inn varchar(12);
+declare variable surname varchar(64);
+declare variable fstname varchar(64);
+declare variable patname varchar(64);
+declare variable resident smallint;
+declare variable birthday date;
+declare variable sex smallint;
+declare variable insur_yy integer;
+declare variable insur_mm integer;
+declare variable insur_date date;
 begin
   result = 0;
   msg = null;
@@ -7882,14 +7872,32 @@ begin
       order by t.line_no
       into :line, :line_no, :person_no do
   begin
+    /* The name, the first field, and for the person's own elements the value, the second
+       (unescaped only when it holds an escape). */
     nm = null;
+    v = null;
     p = position('~' in line);
-    if (p > 0) then nm = substring(line from 1 for p - 1);
+    if (p > 0) then
+    begin
+      nm = substring(line from 1 for p - 1);
+      if (nm in ('SNILS', 'INN_PERSON', 'SURNAME', 'NAME', 'PATRONIMIC', 'RESIDENT_FLAG', 'BIRTHDAY', 'GENDER',
+                 'INSUR_YY', 'INSUR_MM', 'INSUR_DATE')) then
+      begin
+        rest = substring(line from p + 1);
+        p = position('~' in rest);
+        if (p > 0) then
+          v = substring(rest from 1 for p - 1);
+        if (position('\' in v) > 0) then
+          select result from pr_temp1_field(:line, 2) into :v;
+        v = nullif(trim(v), '');
+      end
+    end
     if (first_line is not null
         and ((person_no is not null and person_no is distinct from current_no)
              or (person_no is null and (current_no is not null or position(';' || nm || ';' in seen) > 0)))) then
     begin
-      select id, msg from pr_import_empl_one(:first_line, :last_line) into :id, :person_msg;
+      select id, msg from pr_import_empl_one(:first_line, :last_line, :snils, :inn, :surname, :fstname,
+          :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm, :insur_date) into :id, :person_msg;
       if (person_msg is not null) then
       begin
         result = 0;
@@ -7900,6 +7908,8 @@ begin
       result = result + 1;
       first_line = null;
       seen = ';';
+      snils = null; inn = null; surname = null; fstname = null; patname = null; resident = null;
+      birthday = null; sex = null; insur_yy = null; insur_mm = null; insur_date = null;
     end
     if (first_line is null) then
     begin
@@ -7908,10 +7918,24 @@ begin
     end
     last_line = line_no;
     if (char_length(seen) < 3900) then seen = seen || nm || ';';
+    /* The person's own elements; a repeated one keeps its last value. */
+    if (nm = 'SNILS') then snils = v;
+    else if (nm = 'INN_PERSON') then inn = v;
+    else if (nm = 'SURNAME') then surname = v;
+    else if (nm = 'NAME') then fstname = v;
+    else if (nm = 'PATRONIMIC') then patname = v;
+    else if (nm = 'RESIDENT_FLAG') then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
+    else if (nm = 'BIRTHDAY') then birthday = cast(v as date);
+    else if (nm = 'GENDER') then
+      sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
+    else if (nm = 'INSUR_YY') then insur_yy = cast(v as integer);
+    else if (nm = 'INSUR_MM') then insur_mm = cast(v as integer);
+    else if (nm = 'INSUR_DATE') then insur_date = cast(v as date);
   end
   if (first_line is not null) then
   begin
-    select id, msg from pr_import_empl_one(:first_line, :last_line) into :id, :person_msg;
+    select id, msg from pr_import_empl_one(:first_line, :last_line, :snils, :inn, :surname, :fstname,
+          :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm, :insur_date) into :id, :person_msg;
     if (person_msg is not null) then
     begin
       result = 0;
