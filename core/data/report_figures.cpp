@@ -2,7 +2,6 @@
 
 #include <platform/db/data_set.h>
 #include <platform/db/numeric.h>
-#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <platform/ui/query_services.h>
 
@@ -10,8 +9,6 @@
 #include <QDateTime>
 
 #include <array>
-#include <memory>
-#include <vector>
 
 namespace Core {
 
@@ -71,39 +68,22 @@ struct Figures {
     std::array<QVariant, 3> num, date, sum;
 };
 
-// The statement of a figures procedure in a transaction, prepared once and run again with the
-// report and the mode as parameters: the report row is calculated on every change of it. The
-// statements live as long as the program, each dropped once its transaction is gone.
-Platform::Db::Statement &figuresStatement(Transaction &transaction, const char *procedure) {
-    static auto *statements = new std::vector<std::unique_ptr<Platform::Db::Statement>>();
-    const QString sql = QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from ") +
-                        QLatin1String(procedure) + QStringLiteral("(?, ?)");
-    for (const auto &st : *statements)
-        if (st->transaction() == &transaction && st->sql() == sql)
-            return *st;
-    std::erase_if(*statements, [](const auto &st) { return st->transaction() == nullptr; });
-    statements->push_back(
-        std::make_unique<Platform::Db::Statement>(transaction, sql, Platform::Db::StatementKind::ReadQuery));
-    return *statements->back();
-}
-
 Figures readFigures(Transaction &transaction, const char *procedure, int reportId, int mode) {
     Figures f;
-    Platform::Db::Statement &q = figuresStatement(transaction, procedure);
-    q.setParamAt(0, reportId);
-    q.setParamAt(1, mode);
-    f.ran = q.execute();
+    TReadQuery q(QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from ") +
+                     QLatin1String(procedure) + QLatin1Char('(') + QString::number(reportId) + QStringLiteral(" , ") +
+                     QString::number(mode) + QLatin1Char(')'),
+                 transaction, false, false);
+    f.ran = q.query().execute();
     if (!f.ran)
         return f;
-    if (!q.eof()) {
-        f.result = q.value(0);
-        for (int k = 0; k < 3; ++k) {
-            f.num[k] = q.value(1 + k);
-            f.date[k] = q.value(4 + k);
-            f.sum[k] = q.value(7 + k);
-        }
+    f.result = q.FieldValue(QStringLiteral("RESULT"));
+    for (int k = 0; k < 3; ++k) {
+        const QString n = QString::number(k + 1);
+        f.num[k] = q.FieldValue(QStringLiteral("NUM") + n);
+        f.date[k] = q.FieldValue(QStringLiteral("D") + n);
+        f.sum[k] = q.FieldValue(QStringLiteral("SUM") + n);
     }
-    q.close();
     return f;
 }
 

@@ -58,6 +58,18 @@ QString identifier(const QString &name) {
 
 } // namespace
 
+// The statements an operation made for itself are freed when the outermost operation ends.
+struct StatementUse {
+    explicit StatementUse(DataSet &ds) : m_ds(ds) { ++m_ds.m_statementUsers; }
+    ~StatementUse() {
+        if (--m_ds.m_statementUsers == 0)
+            m_ds.m_transient.clear();
+    }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+    DataSet &m_ds;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Field
 
@@ -582,6 +594,7 @@ void DataSet::Refresh() {
 }
 
 void DataSet::RefreshRecord() {
+    const StatementUse use(*this);
     checkBrowseMode();
     if (m_rows.empty())
         return;
@@ -701,6 +714,7 @@ void DataSet::changeState(DataSetState s) {
 }
 
 void DataSet::startInsert(bool append) {
+    const StatementUse use(*this);
     checkBrowseMode();
     if (BeforeInsert)
         BeforeInsert(*this);
@@ -825,7 +839,22 @@ void DataSet::releaseCalculation() {
         notify([this](DataSetObserver *o) { o->rowChanged(m_current); });
 }
 
+void DataSet::releaseStatements() {
+    if (m_statementsKept > 0 && --m_statementsKept == 0)
+        m_statements.clear();
+}
+
 Statement &DataSet::statementFor(Transaction &transaction, const QString &sql, StatementKind kind) {
+    if (m_statementsKept == 0) {
+        m_transient.push_back(std::make_unique<Statement>(transaction, sql, kind));
+        if (m_statementUsers == 0) {
+            // Not inside an operation: the statement lives until the next one ends.
+            std::unique_ptr<Statement> last = std::move(m_transient.back());
+            m_transient.clear();
+            m_transient.push_back(std::move(last));
+        }
+        return *m_transient.back();
+    }
     for (const auto &st : m_statements) {
         if (st->transaction() == &transaction && st->kind() == kind && st->sql() == sql) {
             st->close();
@@ -948,7 +977,10 @@ void DataSet::UpdateRecord() {
             o->updateRecord();
 }
 
-void DataSet::Post() { inOperation([this] { postRecord(); }); }
+void DataSet::Post() {
+    const StatementUse use(*this);
+    inOperation([this] { postRecord(); });
+}
 
 void DataSet::postRecord() {
     checkActive();
@@ -1036,6 +1068,7 @@ void DataSet::Cancel() {
 }
 
 void DataSet::Delete() {
+    const StatementUse use(*this);
     checkActive();
     if (m_state == DataSetState::Insert) {
         Cancel();

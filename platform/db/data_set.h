@@ -282,6 +282,13 @@ public:
     void holdCalculation() { ++m_calculationHeld; }
     void releaseCalculation();
 
+    // While kept, the insert, update, delete, refresh and key statements of posts and deletes stay
+    // prepared from one to the next (for loads of many rows); released, they are freed. Otherwise
+    // each operation prepares its statements and frees them when it ends, so that it sees the
+    // schema as it is then.
+    void keepStatements() { ++m_statementsKept; }
+    void releaseStatements();
+
     // Notifications to observers pause until the matching EnableControls, which sends one
     // dataSetChanged; master–detail reopening pauses with them.
     void DisableControls() { ++m_controlsDisabled; }
@@ -301,8 +308,9 @@ private:
     Row readRow(const Statement &select) const;
     void calculate(Row &row);
     void calculateHeldRecord();
-    // The data set's prepared statement of this text in this transaction, made on first use and
-    // kept for the next post, delete or refresh; its parameters are cleared.
+    // The data set's prepared statement of this text in this transaction, with its parameters
+    // cleared: while statements are kept, made on first use and kept for the next operation;
+    // otherwise made for the operation under way and freed when it ends.
     Statement &statementFor(Transaction &transaction, const QString &sql, StatementKind kind);
     void setCurrent(int row, bool scrollEvents);
     void startInsert(bool append);
@@ -351,7 +359,11 @@ private:
     int m_operationDepth = 0;        // field changes and posts under way
     bool m_refreshPending = false;   // RefreshDeferred asked for during one of them
     std::unique_ptr<Statement> m_select;
-    std::vector<std::unique_ptr<Statement>> m_statements; // insert, update, delete, refresh, key
+    std::vector<std::unique_ptr<Statement>> m_statements; // kept: insert, update, delete, refresh, key
+    std::vector<std::unique_ptr<Statement>> m_transient;  // those of the operation under way
+    int m_statementsKept = 0;
+    int m_statementUsers = 0; // operations under way that may use m_transient
+    friend struct StatementUse;
     int m_calculationHeld = 0;
     bool m_calculationPending = false; // a held field change has not been calculated
     std::vector<DataSetObserver *> m_observers; // not owned

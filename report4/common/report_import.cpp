@@ -23,6 +23,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -128,6 +129,26 @@ public:
 
 private:
     DataSet &m_ds;
+};
+
+// The statements of the report's data sets stay prepared from one row of the load to the next.
+class StatementsKept {
+public:
+    explicit StatementsKept(Core::TDM &dm)
+        : m_sets{&dm.dsF4Edit, &dm.dsInvalid, &dm.dsInOst, &dm.dsPatent, &dm.dsPayment11, &dm.dsPayment72,
+                 &dm.dsF4DECODE, &dm.dsF4Dogov} {
+        for (DataSet *ds : m_sets)
+            ds->keepStatements();
+    }
+    ~StatementsKept() {
+        for (DataSet *ds : m_sets)
+            ds->releaseStatements();
+    }
+    StatementsKept(const StatementsKept &) = delete;
+    StatementsKept &operator=(const StatementsKept &) = delete;
+
+private:
+    std::array<DataSet *, 8> m_sets;
 };
 
 QString attributeText(const XmlNode *node, const char *name) {
@@ -549,6 +570,7 @@ int importSingle(Core::TDM &dm, const ReportImportHost &host, const XmlNode &roo
         return 0;
     Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_XML"));
     CommitHold hold(dm);
+    const StatementsKept statements(dm);
     CalculationHold calculation(dm.dsF4Edit);
     ReportLoader loader(dm, host, false, version);
     const int id = loader.importInsured(title);
@@ -612,6 +634,7 @@ bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const XmlN
         return false;
     Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_REPORT"));
     CommitHold hold(dm);
+    const StatementsKept statements(dm);
     CalculationHold calculation(dm.dsF4Edit);
     ReportLoader loader(dm, host, true, version);
     const int id = loader.importInsured(title);

@@ -416,7 +416,7 @@ TEST_F(DataSetTest, AHeldCalculationRunsOnceWhereItIsNeeded) {
     EXPECT_EQ(calcs, at);
 }
 
-// The statements of posts, deletes, refreshes and keys are prepared once and run again: every
+// Kept, the statements of posts, deletes, refreshes and keys are prepared once and run again: every
 // run binds its own record, also after a failed run, a hard commit, a change of the update
 // transaction and the end of the transaction they were made in.
 TEST_F(DataSetTest, KeptStatementsBindEachRecordAcrossTransactions) {
@@ -427,6 +427,7 @@ TEST_F(DataSetTest, KeptStatementsBindEachRecordAcrossTransactions) {
     ds.GeneratorName = QStringLiteral("GEN_BD_INVALID_ID");
     ds.keyGeneration = DataSet::KeyGeneration::BeforePost;
     ds.updateChangedFieldsOnly = true;
+    ds.keepStatements();
     ds.Open();
     const auto append = [&ds](const QVariant &name, double sum) {
         ds.Append();
@@ -461,12 +462,14 @@ TEST_F(DataSetTest, KeptStatementsBindEachRecordAcrossTransactions) {
     ds.Locate(QStringLiteral("LNAME"), QStringLiteral("Первая"));
     ds.Delete();
     append(QStringLiteral("Шестая"), 6);
+    ds.releaseStatements();
+    append(QStringLiteral("Седьмая"), 7);
     tr.commit();
     EXPECT_EQ(scalar(QStringLiteral("select list(LNAME || ':' || S || ':' || coalesce(S1, '-'), ' ') from "
                                     "(select * from BD_INVALID where ID_F4 = 5 order by ID)"))
                   .toString(),
-              QStringLiteral("Вторая:2.00:- Третья:3.00:- Четвёртая:44.00:40.00 Пятая:5.00:- Шестая:6.00:-"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ID) from BD_INVALID where ID_F4 = 5")).toInt(), 5);
+              QStringLiteral("Вторая:2.00:- Третья:3.00:- Четвёртая:44.00:40.00 Пятая:5.00:- Шестая:6.00:- Седьмая:7.00:-"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ID) from BD_INVALID where ID_F4 = 5")).toInt(), 6);
 }
 
 } // namespace
