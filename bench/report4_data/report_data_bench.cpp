@@ -1,14 +1,23 @@
 // Opening one report's data sets as the report list does (the report row, the previous-period
-// values of pr_getvalprev and six detail tables) beside the bare selects of the same rows.
+// values of pr_getvalprev and six detail tables) beside the bare selects of the same rows; and
+// opening the 2017 editor on them (data sets, window, first show with its full check) beside the
+// bare selects of the data sets and of the window's own selects. Aim: the editor at most twice
+// its bare selects.
 #include <bench/support/report_database.h>
 #include <core/data/main_data_module.h>
 #include <report4/common/report_data_sets.h>
+#include <report4/edition2017/editor_window_2017.h>
 
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 
+#include <QApplication>
+
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,6 +29,8 @@ constexpr int kReport = 12;
 struct Filled : Bench::ReportDatabase {
     Filled() {
         run(QStringLiteral("insert into bd_insureds_org (id, name) values (501, 'Ромашка')"));
+        // The built database brings its own periods; the benchmark's have fixed ids.
+        run(QStringLiteral("delete from bd_period"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2017, 4)"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2018, 1)"));
         run(QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s1, t1r3c2) values (11, 901, 501, 10, 20)"));
@@ -44,10 +55,57 @@ struct Filled : Bench::ReportDatabase {
     }
 };
 
+// The editor benchmarks need a widget application; it serves the data benchmarks as well.
+void ensureWidgetApplication() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: at exit the platform's own objects may be gone before it.
+    static QApplication *app = new QApplication(argc, argv);
+    (void)app;
+}
+
 Filled &database() {
-    Bench::ensureApplication();
+    ensureWidgetApplication();
     static Filled f;
     return f;
+}
+
+// The statements of a list of data sets and queries, each with its one parameter, run once each
+// with every value of every row read.
+struct BareSelect {
+    QString sql;
+    const char *param;
+    QVariant value;
+};
+
+void runBareSelects(benchmark::State &state, Core::TDM &dm, const std::vector<BareSelect> &selects) {
+    std::vector<std::unique_ptr<Statement>> statements;
+    for (const BareSelect &s : selects) {
+        statements.push_back(std::make_unique<Statement>(dm.Transact, s.sql));
+        if (s.param)
+            statements.back()->setParam(QLatin1String(s.param), s.value);
+    }
+    for (auto _ : state) {
+        qsizetype values = 0;
+        for (auto &st : statements) {
+            st->execute();
+            for (; !st->eof(); st->next())
+                for (int c = 0; c < st->columnCount(); ++c)
+                    values += st->value(c).isValid();
+            st->close();
+        }
+        benchmark::DoNotOptimize(values);
+    }
+}
+
+std::vector<BareSelect> reportSelects(Core::TDM &dm) {
+    return {{dm.dsF4Edit.SelectSQL, "ID", kReport},      {dm.dsF4Prev.SelectSQL, "ID_F4", kReport},
+            {dm.dsInOst.SelectSQL, "ID_F4", kReport},    {dm.dsPayment11.SelectSQL, "ID_F4", kReport},
+            {dm.dsPayment72.SelectSQL, "ID_F4", kReport}, {dm.dsF4DECODE.SelectSQL, "ID_F4", kReport},
+            {dm.dsPatent.SelectSQL, "ID_F4", kReport},   {dm.dsF4Dogov.SelectSQL, "ID_F4", kReport}};
 }
 
 void BM_OpenReportData(benchmark::State &state) {
@@ -62,30 +120,46 @@ BENCHMARK(BM_OpenReportData)->Unit(benchmark::kMillisecond);
 // The same statements run once each, every value of every row read.
 void BM_BareSelects(benchmark::State &state) {
     Filled &db = database();
-    Core::TDM &dm = db.dm;
-    const struct {
-        DataSet *ds;
-        const char *param;
-    } sets[] = {{&dm.dsF4Edit, "ID"},      {&dm.dsF4Prev, "ID_F4"},    {&dm.dsInOst, "ID_F4"},
-                {&dm.dsPayment11, "ID_F4"}, {&dm.dsPayment72, "ID_F4"}, {&dm.dsF4DECODE, "ID_F4"},
-                {&dm.dsPatent, "ID_F4"},   {&dm.dsF4Dogov, "ID_F4"}};
-    std::vector<std::unique_ptr<Statement>> statements;
-    for (const auto &s : sets) {
-        statements.push_back(std::make_unique<Statement>(dm.Transact, s.ds->SelectSQL));
-        statements.back()->setParam(QLatin1String(s.param), kReport);
-    }
-    for (auto _ : state) {
-        qsizetype values = 0;
-        for (auto &st : statements) {
-            st->execute();
-            for (; !st->eof(); st->next())
-                for (int c = 0; c < st->columnCount(); ++c)
-                    values += st->value(c).isValid();
-            st->close();
-        }
-        benchmark::DoNotOptimize(values);
-    }
+    runBareSelects(state, db.dm, reportSelects(db.dm));
 }
 BENCHMARK(BM_BareSelects)->Unit(benchmark::kMillisecond);
+
+// The 2017 editor as the report list opens it: the report's data sets, the window made and shown
+// (its lookup lists, the OKVED name, the address fill and the full check), then closed unsaved.
+void BM_OpenEditor2017(benchmark::State &state) {
+    Filled &db = database();
+    Core::WindowRegistry windows;
+    for (auto _ : state) {
+        Report4::openReportDataSets(db.dm, kReport, 2018, 1);
+        auto editor = std::make_unique<Report4::Edition2017::TfrEditF4_2017>(db.dm, &windows);
+        editor->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(editor->windowTitle());
+        editor.reset();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenEditor2017)->Unit(benchmark::kMillisecond);
+
+// The bare selects of the editor: those of the report's data sets and the window's own (its three
+// lookup lists, the OKVED name of the title and the insurer's address).
+void BM_BareSelectsEditor2017(benchmark::State &state) {
+    Filled &db = database();
+    std::vector<BareSelect> selects = reportSelects(db.dm);
+    {
+        Report4::openReportDataSets(db.dm, kReport, 2018, 1);
+        Core::WindowRegistry windows;
+        Report4::Edition2017::TfrEditF4_2017 editor(db.dm, &windows);
+        for (const Platform::Db::DataSet *ds : {&editor.dsYesNo, &editor.dsPriznak, &editor.dsCountres})
+            selects.push_back({ds->SelectSQL, nullptr, {}});
+    }
+    selects.push_back({QStringLiteral("select first 1 name from KL_OKVED22 where code = :code"), "code", QString()});
+    selects.push_back({QStringLiteral("select first 1 a.address from bd_insureds_org o "
+                                      "join bd_address a on a.id = o.id_address_juridic "
+                                      "where o.reg_num = :reg_num and a.isactual = 1"),
+                       "reg_num", QString()});
+    runBareSelects(state, db.dm, selects);
+}
+BENCHMARK(BM_BareSelectsEditor2017)->Unit(benchmark::kMillisecond);
 
 } // namespace

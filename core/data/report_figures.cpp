@@ -141,9 +141,10 @@ void carry(DataSet &ds, const Figures &f, const Targets &t, bool found) {
     }
 }
 
-void totalsT1P16(DataSet &ds) {
-    set(ds, "T1P16", currencyValue(sumOf(ds, {"S2R26", "S2R27", "S2R29", "S2R30"})));
-    set(ds, "T1P161", currencyValue(sumOf(ds, {"S2R26", "S2R29", "S2R30"})));
+// The line's totals; `write` is setStored where the report row may calculate them itself.
+void totalsT1P16(DataSet &ds, void (*write)(DataSet &, const char *, const QVariant &) = set) {
+    write(ds, "T1P16", currencyValue(sumOf(ds, {"S2R26", "S2R27", "S2R29", "S2R30"})));
+    write(ds, "T1P161", currencyValue(sumOf(ds, {"S2R26", "S2R29", "S2R30"})));
 }
 
 void totalsT7P12(DataSet &ds) {
@@ -170,7 +171,7 @@ void GetFldT1P16_trans(Transaction &transaction, Transaction &transactQr, int re
     if (!found)
         Platform::Ui::TryCommit(transactQr, true); // nothing when it is not active
     carry(f4Edit, f, kT1P16Trans, found);
-    totalsT1P16(f4Edit);
+    totalsT1P16(f4Edit, setStored);
 }
 
 void GetFldT7P12(Transaction &transaction, int reportId, DataSet &f4Edit) {

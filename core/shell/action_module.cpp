@@ -572,24 +572,10 @@ void TDMm::expandGrids(WindowKind kind, const QStringList &names, bool expand) {
 }
 
 void TDMm::expandReportEditors(bool expand) {
-    static const QStringList f4{
-        QStringLiteral("vgr4KRVTitul"), QStringLiteral("vgrInsurePayments"), QStringLiteral("vgrBenefitPayments"),
-        QStringLiteral("vgrCalculation"), QStringLiteral("vgrTable5"), QStringLiteral("vgrTable41"),
-        QStringLiteral("vgrTable4"), QStringLiteral("vgrT6"), QStringLiteral("vgrT7"), QStringLiteral("vgrT8"),
-        QStringLiteral("vgrT9"), QStringLiteral("vgrT10"), QStringLiteral("vgrTable4_2012"),
-        QStringLiteral("vgrTable41_2012"), QStringLiteral("vgrTable42_2012"), QStringLiteral("vgrTable43_2012"),
-        QStringLiteral("vgrTable44_2012")};
-    static const QStringList f2015{
-        QStringLiteral("vgr4KRVTitul"), QStringLiteral("vgrInsurePayments"), QStringLiteral("vgrBenefitPayments"),
-        QStringLiteral("vgrCalculation"), QStringLiteral("vgrTable5"), QStringLiteral("vgrT6"),
-        QStringLiteral("vgrT7"), QStringLiteral("vgrT8"), QStringLiteral("vgrT9"), QStringLiteral("vgrT10"),
-        QStringLiteral("vgrTable42_2012"), QStringLiteral("vgrTable43_2012"), QStringLiteral("vgrTable44_2012")};
-    static const QStringList f2017{QStringLiteral("vgr4KRVTitul"), QStringLiteral("vgrT6"), QStringLiteral("vgrT7"),
-                                   QStringLiteral("vgrT8"), QStringLiteral("vgrT9"), QStringLiteral("vgrT10")};
-    expandGrids(WindowKind::frEditF4, f4, expand);
-    expandGrids(WindowKind::frEditF4_2015, f2015, expand);
-    expandGrids(WindowKind::frEditF4_2016, f2015, expand);
-    expandGrids(WindowKind::frEditF4_2017, f2017, expand);
+    // Each edition names its grids when it registers its editor.
+    for (WindowKind kind : {WindowKind::frEditF4, WindowKind::frEditF4_2015, WindowKind::frEditF4_2016,
+                            WindowKind::frEditF4_2017})
+        expandGrids(kind, m_dma.Windows.editorGrids(kind), expand);
 }
 
 void TDMm::openOkved(WindowKind kind) { m_dma.OpenWindowOnce(kind); }

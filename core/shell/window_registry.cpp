@@ -52,6 +52,12 @@ void WindowRegistry::registerCommand(ShellCommand command, Command run) {
     m_commands[index(command)] = std::move(run);
 }
 
+void WindowRegistry::registerEditorGrids(WindowKind kind, QStringList grids) {
+    m_editorGrids[index(kind)] = std::move(grids);
+}
+
+QStringList WindowRegistry::editorGrids(WindowKind kind) const { return m_editorGrids[index(kind)]; }
+
 bool WindowRegistry::hasWindow(WindowKind kind) const { return bool(m_factories[index(kind)]); }
 
 bool WindowRegistry::hasCommand(ShellCommand command) const {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -70,6 +71,10 @@ public:
 
     void registerWindow(WindowKind kind, Factory factory);
     void registerCommand(ShellCommand command, Command run);
+    // The grids (object names) of a report editor of the kind that the main window's expand and
+    // collapse of report editors reach; given with the editor's registration.
+    void registerEditorGrids(WindowKind kind, QStringList grids);
+    QStringList editorGrids(WindowKind kind) const;
 
     bool hasWindow(WindowKind kind) const;
     bool hasCommand(ShellCommand command) const;
@@ -85,6 +90,7 @@ public:
 private:
     std::array<Factory, static_cast<size_t>(WindowKind::Count)> m_factories;
     std::array<Command, static_cast<size_t>(ShellCommand::Count)> m_commands;
+    std::array<QStringList, static_cast<size_t>(WindowKind::Count)> m_editorGrids;
     std::array<QPointer<QWidget>, static_cast<size_t>(WindowKind::Count)> m_instances;
 };
 

@@ -626,6 +626,17 @@ void DbGrid::keyPressEvent(QKeyEvent *event) {
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // Insert adds a record where the grid takes new records and its data can be edited; the
+    // grids with no insert button (the payment orders, the contracts) are added to this way.
+    if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier && state() != EditingState) {
+        Db::DataSet *ds = dataSet();
+        if (ds && ds->isActive() && allowInserting() && allowEditing() &&
+            !m_model.isReadOnly() && ds->state() != Db::DataSetState::Insert) {
+            RunShowingErrors([ds] { ds->Insert(); });
+        }
+        event->accept();
+        return;
+    }
     if (enter && mods == Qt::NoModifier && m_enterMovesToNextCell && state() != EditingState) {
         const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
         if (next.isValid() && next != currentIndex())

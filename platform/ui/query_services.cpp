@@ -44,7 +44,7 @@ bool RunShowingErrors(const std::function<void()> &step) {
     return false;
 }
 
-bool TryCommit(Db::Transaction &transaction, bool hard) {
+bool TryCommit(Db::Transaction &transaction, bool hard, FailedCommit onFailure) {
     if (!transaction.isActive())
         return true;
     try {
@@ -58,6 +58,8 @@ bool TryCommit(Db::Transaction &transaction, bool hard) {
                                  ? static_cast<const Db::Error &>(e).message()
                                  : QString::fromUtf8(e.what());
         ShowMessageBox(text + QLatin1Char('"'), kAttentionBlank, Mb::IconInformation);
+        if (onFailure == FailedCommit::Keep)
+            return false;
         try {
             if (hard)
                 transaction.rollback();

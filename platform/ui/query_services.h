@@ -48,11 +48,16 @@ private:
 // step ran to its end.
 bool RunShowingErrors(const std::function<void()> &step);
 
+// What a failed commit does with the transaction's work: undoes it (the rollback, hard or
+// retaining as the commit was), or keeps it, the transaction active, for a later commit.
+enum class FailedCommit { RollBack, Keep };
+
 // Commits (hard) or commits retaining; nothing when the transaction is not active. A failing
 // commit shows the error's text followed by one double-quote character (caption " Внимание",
-// information icon) and rolls back (hard) or back retaining. Never throws. Returns whether the
-// transaction stands committed (true also when it was not active).
-bool TryCommit(Db::Transaction &transaction, bool hard);
+// information icon) and rolls back (hard) or back retaining, or with FailedCommit::Keep leaves
+// the work standing. Never throws. Returns whether the transaction stands committed (true also
+// when it was not active).
+bool TryCommit(Db::Transaction &transaction, bool hard, FailedCommit onFailure = FailedCommit::RollBack);
 
 // Closes the data set, sets its select parameter "id" to id and opens it again. An error shows
 // "Ошибка:" + its text (caption "Ошибка", error icon) and does not propagate.

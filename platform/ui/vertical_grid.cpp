@@ -736,6 +736,15 @@ void DbVerticalGrid::rowChanged(int row) {
         reload();
 }
 
+void DbVerticalGrid::closeRowEditor(const QString &name) {
+    QTreeWidgetItem *item = row(name);
+    if (!item)
+        return;
+    // The editor is deleted later: a button of its own may be what called here.
+    if (QWidget *editor = indexWidget(indexFromItem(item, 1)))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void DbVerticalGrid::reload() {
     m_loading = true;
     for (QTreeWidgetItem *item : std::as_const(m_items))

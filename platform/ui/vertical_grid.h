@@ -156,6 +156,9 @@ public:
 
     // Shows the values again (after a display function's data changed).
     void reload();
+    // Ends the value editor open on the row, if any, so that the row shows its value afresh
+    // (after a button stored a value the editor did not type).
+    void closeRowEditor(const QString &name);
 
     void dataSetChanged() override { reload(); }
     void stateChanged() override {}

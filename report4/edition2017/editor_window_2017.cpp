@@ -24,6 +24,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <tuple>
+
 namespace Report4::Edition2017 {
 
 std::array<QString, 9> DogovFooterTexts;
@@ -33,11 +36,31 @@ namespace {
 using Platform::Db::DataSet;
 using Platform::Ui::DbVerticalGrid;
 
-const QString kOkvedRow = QStringLiteral("vgrVOKVED");
-const QString kNotGiven = QStringLiteral(" Не указан ");
+using Editor::FooterText;
+using Editor::OkvedButton;
 
-// The fields of the contracts' footer sums, in the order of DogovFooterTexts.
-constexpr const char *kDogovFooterFields[9] = {"WRK_P", "FOT_P", "FOTINV_P", "C1", "I1", "C2", "I2", "C3", "I3"};
+// The edition reads the second edition of the classifier with its rates.
+constexpr auto kOkvedClassifier = Refbooks::Books::TfrmRefOKVED::Edition::SecondWithRates;
+
+// The contracts' footer sums, in the order of DogovFooterTexts: the workers' count (no decimals)
+// keeps 6 characters, the sums 18.
+constexpr FooterText kDogovFooters[] = {{"WRK_P", 0, 6}, {"FOT_P", 2, 18}, {"FOTINV_P", 2, 18},
+                                        {"C1", 2, 18},   {"I1", 2, 18},    {"C2", 2, 18},
+                                        {"I2", 2, 18},   {"C3", 2, 18},    {"I3", 2, 18}};
+static_assert(std::size(kDogovFooters) == std::tuple_size_v<decltype(DogovFooterTexts)>);
+
+// The title's OKVED code: picked or cleared, then checked against 170001 and 170002.
+std::vector<Editor::OkvedRow> okvedRows2017() {
+    Editor::OkvedRow r;
+    r.row = QStringLiteral("vgrVOKVED");
+    r.field = QStringLiteral("VOKVED");
+    r.nameTable = QStringLiteral("KL_OKVED22");
+    r.buttons = {{OkvedButton::Kind::Pick, QStringLiteral("…"), kOkvedClassifier},
+                 {OkvedButton::Kind::Clear, QStringLiteral("×")}};
+    r.rules = {170001, 170002};
+    r.ruleRows = {r.row};
+    return {r};
+}
 
 DbVerticalGrid *makeGrid(DataSet &ds, const QString &name, QWidget *parent) {
     auto *g = new DbVerticalGrid(ds, parent);
@@ -74,7 +97,7 @@ void TfrEditF4_2017::buildLayout() {
     DataSet &f4 = dm().dsF4Edit;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FCommands = new Editor::TEditionCommands(*this, periodCommands2017);
+    FCommands = new Editor::TEditionCommands(*this, commandTable2017());
     setCreateXmlCommand(FCommands->actCreateXML);
     barTools = FCommands->makeToolBar(this);
     layout->addWidget(barTools);
@@ -126,28 +149,8 @@ void TfrEditF4_2017::buildLayout() {
     // The OKVED columns of the classification units and of the contracts are picked from the
     // classifier, through the cell's button or a double click on the cell; the units' code is
     // cleared by the second button.
-    cxDecode->setColumnButtons(QStringLiteral("OKVED"), {QStringLiteral("…"), QStringLiteral("×")});
-    cxF4Dogov->setColumnButtons(QStringLiteral("OKVED_P"), {QStringLiteral("…")});
-    for (Platform::Ui::DbGrid *grid : {cxDecode, cxF4Dogov}) {
-        connect(grid, &Platform::Ui::DbGrid::buttonClicked, this, [this, grid](const QString &field, int index) {
-            DataSet *ds = grid->dataSet();
-            Platform::Ui::RunShowingErrors([this, ds, field, index] {
-                if (index == 0)
-                    pickDetailOkved(*ds, field);
-                else
-                    clearDetailOkved(*ds, field);
-            });
-        });
-    }
-    for (auto [grid, field] : {std::pair{cxDecode, "OKVED"}, std::pair{cxF4Dogov, "OKVED_P"}}) {
-        connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid, field](const QModelIndex &index) {
-            DataSet *ds = grid->dataSet();
-            if (!ds || index.column() >= ds->fieldCount()
-                || ds->field(index.column()).name().compare(QLatin1String(field), Qt::CaseInsensitive) != 0)
-                return;
-            Platform::Ui::RunShowingErrors([this, ds, field] { pickDetailOkved(*ds, QString::fromLatin1(field)); });
-        });
-    }
+    addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, kOkvedClassifier);
+    addDetailOkved(cxF4Dogov, QStringLiteral("OKVED_P"), false, kOkvedClassifier);
     connect(cxDBIs_budget, &QCheckBox::clicked, this, [this] {
         Platform::Ui::RunShowingErrors([this] { cxDBIs_budgetClick(); });
     });
@@ -177,23 +180,9 @@ void TfrEditF4_2017::FormCreate() {
                                {&dsYesNo, QStringLiteral("ID"), QStringLiteral("NAME")});
     vgr4KRVTitul->setRowEditor(QStringLiteral("vgrUPOLN"), Platform::Ui::RowEditorKind::Lookup,
                                {&dsPriznak, QStringLiteral("ID"), QStringLiteral("NAME")});
-    // The OKVED code is picked from the classifier, never typed.
-    vgr4KRVTitul->setRowReadOnly(kOkvedRow, true);
-    vgr4KRVTitul->setRowButtons(kOkvedRow, {QStringLiteral("…"), QStringLiteral("×")});
-    vgr4KRVTitul->setRowDisplayText(kOkvedRow, [this](const QString &code) -> QString {
-        if (FOkvedName == u"Коды ОКВЭД")
-            return code + kNotGiven;
-        return code + QStringLiteral("  ") + FOkvedName;
-    });
-    connect(vgr4KRVTitul, &DbVerticalGrid::buttonClicked, this, [this](const QString &row, int index) {
-        if (row == kOkvedRow)
-            Platform::Ui::RunShowingErrors([this, index] { vgrVOKVEDButtonClick(index); });
-    });
-    vgrT6->setRowEditor(QStringLiteral("vgrINC_DATE"), Platform::Ui::RowEditorKind::Date);
+    setDateOfSettingRow(vgrT6, QStringLiteral("vgrINC_DATE"));
     connect(vgrT6, &DbVerticalGrid::editValueChanged, this, [this](const QString &row) {
-        if (row == u"vgrINC_DATE")
-            Platform::Ui::RunShowingErrors([this] { vgrINC_DATEEditPropertiesValidate(); });
-        else if (row == u"vgrIS_INV")
+        if (row == u"vgrIS_INV")
             Platform::Ui::RunShowingErrors([this] { vgrIS_INVEditPropertiesChange(); });
     });
 
@@ -205,19 +194,16 @@ void TfrEditF4_2017::FormCreate() {
 
     for (DbVerticalGrid *g : {vgr4KRVTitul, vgrT6, vgrDogovData, vgrT7, vgrT8, vgrT9, vgrT10, vgrDecodeData})
         addGrid(g);
+    setOkvedRows(okvedRows2017(), year, quarter);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
-    for (int i = 0; i < 9; ++i) {
-        DogovFooterTexts[size_t(i)].clear();
-        cxF4Dogov->addFooterSummary(QString::fromLatin1(kDogovFooterFields[i]), i == 0 ? 0 : 2, [](int index, QString &text) {
-            DogovFooterTexts[size_t(index)] = text.left(index == 0 ? 6 : 18);
-        });
-    }
+    addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
     Common::IReportValueSource &source = *this;
     m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});
     initChecks(ruleRows2017(), Common::MapEdition::F2017);
-    // The keys that tie the rows to the report and to its table are no one's to read or type.
+    // The rows' own keys and the keys that tie them to the report and to its table are no one's
+    // to read or type.
     for (Platform::Ui::DbGrid *grid : {cxF4Dogov, cxPayment72, cxDecode})
-        hideColumns(grid, {QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
+        hideColumns(grid, {QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
     fitFirstSize();
     Platform::Ui::restoreLayout(objectName(), *this);
     for (QString &t : DogovFooterTexts)
@@ -238,36 +224,9 @@ void TfrEditF4_2017::FormShow() {
         dsCountres.Close();
         dsCountres.Open();
     });
-    DataSet &f4 = dm().dsF4Edit;
-    FOkvedName.clear();
-    if (f4.isActive() && !f4.isEmpty()) {
-        Platform::Ui::TReadQuery q(QStringLiteral("select first 1 name from KL_OKVED22 where code = :code"),
-                                   dm().TransactionLup, false, false);
-        q.query().setParam(QStringLiteral("code"), f4.FieldByName(QStringLiteral("VOKVED")).asString().trimmed());
-        q.query().execute();
-        const QVariant name = q.FieldValue(QStringLiteral("NAME"));
-        if (name.isValid() && !name.isNull())
-            FOkvedName = name.toString();
-    }
-    vgr4KRVTitul->reload();
+    lookUpOkvedNames();
     CheckAllRows();
-    if (!f4.isActive() || f4.isEmpty() || !f4.FieldByName(QStringLiteral("VCADDR")).asString().isEmpty())
-        return;
-    Platform::Ui::TReadQuery q(QStringLiteral("select first 1 a.address from bd_insureds_org o "
-                                              "join bd_address a on a.id = o.id_address_juridic "
-                                              "where o.reg_num = :reg_num and a.isactual = 1"),
-                               dm().Transact, false, false);
-    q.query().setParam(QStringLiteral("reg_num"), f4.FieldByName(QStringLiteral("VREG_NUM")).asString());
-    q.query().execute();
-    const QVariant address = q.FieldValue(QStringLiteral("ADDRESS"));
-    if (!address.isValid() || address.isNull())
-        return;
-    Platform::Ui::TReadQuery update(QStringLiteral("update bd_f4 set vcaddr = :vcaddr where id = :id"), dm().Transact,
-                                    false, false);
-    update.query().setParam(QStringLiteral("vcaddr"), address.toString().left(128));
-    update.query().setParam(QStringLiteral("id"), f4.FieldByName(QStringLiteral("ID")).value());
-    update.query().execute();
-    f4.ReopenLocate(f4.FieldByName(QStringLiteral("ID")).value());
+    fillAddressFromInsurer();
 }
 
 void TfrEditF4_2017::FormActivate() {
@@ -305,85 +264,6 @@ void TfrEditF4_2017::pg4KRVChange() {
         g->FullExpand();
 }
 
-bool TfrEditF4_2017::runPicker(QString &code, QString &name) {
-    if (pickOkved)
-        return pickOkved(code, name);
-    Core::PickedId = 0;
-    Refbooks::Books::TfrmRefOKVED picker(this, true, Refbooks::Books::TfrmRefOKVED::Edition::SecondWithRates);
-    picker.setWindowFlag(Qt::Window);
-    picker.ShowModal();
-    if (Core::PickedId == 0)
-        return false;
-    code = Core::PickedText;
-    name = Core::PickedText2;
-    return true;
-}
-
-void TfrEditF4_2017::vgrVOKVEDButtonClick(int index) {
-    DataSet &f4 = dm().dsF4Edit;
-    const auto store = [this, &f4](const QString &code, const QString &name) {
-        if (!f4.isActive())
-            f4.Open();
-        if (!f4.isEditing())
-            f4.Edit();
-        f4.FieldByName(QStringLiteral("VOKVED")).setValue(code.isEmpty() ? QVariant() : QVariant(code));
-        FOkvedName = name;
-        f4.Post();
-        f4.RefreshRecord();
-        vgr4KRVTitul->reload();
-    };
-    struct CheckAfter {
-        TfrEditF4_2017 &w;
-        ~CheckAfter() {
-            Platform::Ui::RunShowingErrors([this] {
-                for (int rule : {170001, 170002})
-                    w.CheckRowRule(kOkvedRow, rule, {kOkvedRow});
-            });
-        }
-    } checkAfter{*this};
-    if (index == 0) {
-        QString code, name;
-        if (runPicker(code, name))
-            store(code, name);
-    } else if (index == 1) {
-        store(QString(), kNotGiven);
-    }
-}
-
-void TfrEditF4_2017::pickDetailOkved(DataSet &ds, const QString &field) {
-    QString code, name;
-    if (!runPicker(code, name))
-        return;
-    if (!dm().dsF4Edit.isActive())
-        dm().dsF4Edit.Open();
-    if (!ds.isEditing())
-        ds.Edit();
-    ds.FieldByName(field).setValue(code);
-}
-
-void TfrEditF4_2017::clearDetailOkved(DataSet &ds, const QString &field) {
-    if (!ds.isActive())
-        ds.Open();
-    if (!ds.isEditing())
-        ds.Edit();
-    ds.FieldByName(field).clear();
-}
-
-void TfrEditF4_2017::vgrINC_DATEEditPropertiesValidate() {
-    DataSet &f4 = dm().dsF4Edit;
-    if (!f4.isEditing())
-        return;
-    const QVariant date = f4.FieldByName(QStringLiteral("INC_DATE")).value();
-    Platform::Db::Field &text = f4.FieldByName(QStringLiteral("INC_DATE_STR"));
-    // The text is the select's own column; the handler keeps it in step with the date.
-    const bool readOnly = text.isReadOnly();
-    text.setReadOnly(false);
-    text.setValue(date.isValid() ? QVariant(date.toDate().toString(QStringLiteral("dd.MM.yyyy"))) : QVariant(QStringLiteral("-")));
-    text.setReadOnly(readOnly);
-    // A refused post is shown by the error net and leaves the edit for the user to mend.
-    f4.Post();
-}
-
 void TfrEditF4_2017::vgrIS_INVEditPropertiesChange() {
     if (!dm().dsF4Edit.isActive())
         return;
@@ -415,6 +295,9 @@ void registerEditor2017Window(Core::WindowRegistry &registry) {
     registry.registerWindow(Core::WindowKind::frEditF4_2017, [&registry](int) -> QWidget * {
         return new TfrEditF4_2017(*Core::DM, &registry);
     });
+    registry.registerEditorGrids(Core::WindowKind::frEditF4_2017,
+                                 {QString::fromUtf16(kTitleGrid), QStringLiteral("vgrT6"), QStringLiteral("vgrT7"),
+                                  QStringLiteral("vgrT8"), QStringLiteral("vgrT9"), QStringLiteral("vgrT10")});
 }
 
 } // namespace Report4::Edition2017

@@ -47,15 +47,6 @@ public:
     // The window's commands (check, print, designer, report file and signing, payment orders).
     Editor::TEditionCommands *FCommands;
 
-    QString FOkvedName;
-
-    // The OKVED code row's buttons: 0 picks from the classifier, 1 clears the code.
-    void vgrVOKVEDButtonClick(int index);
-    // The classifier's pick for a detail row's OKVED column (classification units, contracts).
-    void pickDetailOkved(Platform::Db::DataSet &ds, const QString &field);
-    void clearDetailOkved(Platform::Db::DataSet &ds, const QString &field);
-    // The date of setting: its text (or "-") follows the date and the row is posted.
-    void vgrINC_DATEEditPropertiesValidate();
     void vgrIS_INVEditPropertiesChange();
     void cxDBIs_budgetClick();
     void pg4KRVChange();
@@ -63,9 +54,6 @@ public:
     // When it becomes the active child: the title page in front, the payment-order figures read
     // again, then the main window's buttons as every editor binds them.
     void FormActivate() override;
-
-    // What a picker in pick mode hands back; tests replace it. False: nothing was picked.
-    std::function<bool(QString &code, QString &name)> pickOkved;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,7 +68,6 @@ protected:
 private:
     void FormCreate();
     void buildLayout();
-    bool runPicker(QString &code, QString &name);
     bool m_shown = false;
     // The checker of the report's period (the 2017 edition's one entry), re-chosen as it changes.
     std::unique_ptr<Editor::CheckerChoice> m_choice;

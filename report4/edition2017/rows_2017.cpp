@@ -1,10 +1,9 @@
 #include "tables_2017.h"
 
 #include <report4/common/map_f4.h>
-#include <report4/common/report_columns.h>
 #include <report4/ratios/ratios2017/periods_2017.h>
 
-#include <QSet>
+#include <iterator>
 
 namespace Report4::Edition2017 {
 
@@ -38,24 +37,6 @@ EditionRow row(const char16_t *grid, const char16_t *parent, const QString &fiel
     return r;
 }
 
-// The report row's columns that are computed, never typed.
-const QSet<QString> &calculatedFields() {
-    static const QSet<QString> names = [] {
-        QSet<QString> s;
-        for (const ReportColumn &c : reportCalculatedColumns())
-            s.insert(QString::fromLatin1(c.name).toUpper());
-        return s;
-    }();
-    return names;
-}
-
-Kind editorOf(const QString &field) {
-    for (const ReportColumn &c : reportWrittenColumns())
-        if (field.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
-            return c.kind == 'D' ? Kind::Date : c.kind == 'S' ? Kind::Text : Kind::Number;
-    return Kind::Text;
-}
-
 const char16_t *gridOfTable(int table) {
     switch (table) {
     case 0: return kTitleGrid;
@@ -82,7 +63,7 @@ std::vector<EditionRow> makeRows() {
     for (const char *f : {"TAXTYPE", "TAXTYPE2", "TAXTYPE3"})
         rows.push_back(row(t, u"vgrTax", QString::fromLatin1(f)));
     for (const char *f : {"VREG_NUM", "VKPS_NUM", "YEAR_NUM", "QUART_NUM", "NUMCORR", "NUMDOT"})
-        rows.push_back(row(t, u"", QString::fromLatin1(f), editorOf(QString::fromLatin1(f))));
+        rows.push_back(row(t, u"", QString::fromLatin1(f), Editor::editorOfField(QString::fromLatin1(f))));
     rows.push_back(row(t, u"", QStringLiteral("LIKV"), Kind::Lookup));
     for (const char *f : {"VNAME", "VINN", "VKPP", "VOGRN", "PHONE", "VCADDR", "VEMAIL"})
         rows.push_back(row(t, u"", QString::fromLatin1(f)));
@@ -126,29 +107,67 @@ std::vector<EditionRow> makeRows() {
         {u"ATT_CL3", u"в т.ч. отнесенных к вредным и опасным условиям труда - 3 класс"},
         {u"ATT_CL4", u"в т.ч. отнесенных к вредным и опасным условиям труда - 4 класс"}};
 
-    QSet<QString> named;
-    for (const EditionRow &r : rows)
-        named.insert(r.name.toUpper());
-    for (const Common::TF4_Map &cell : Common::F4Map::forEdition(Common::MapEdition::F2017).records()) {
-        const QString field = QString::fromUtf16(cell.FieldName);
-        const char16_t *grid = gridOfTable(cell.Table);
-        if (field.isEmpty() || !*grid || named.contains((u"VGR" + field).toUpper()))
-            continue;
-        const bool unbound = cell.Table == 11 || cell.Table == 55;
-        const char16_t *parent = u"";
+    // The rows of tables 1 to 4 with a text of their own: the lines the control ratios name by
+    // their content and the sums they check. A line's month cells add the month to its text;
+    // the other cells are named by their place on the form (the fallback below).
+    const QString base = QStringLiteral("1. Всего (сумма строк 2+3)");
+    const QString free = QStringLiteral("2. Выплаты в пользу работников, на которые не начисляются страх. взносы");
+    const QString paid = QStringLiteral("3. Выплаты в пользу работников");
+    const QString disabled = QStringLiteral("4. Выплаты в пользу работающих инвалидов");
+    const QString accrued = QStringLiteral("2. Начисленные страховые взносы");
+    const auto month = [](const QString &line, int m) { return line + QStringLiteral(", %1-й месяц").arg(m); };
+    const std::pair<QString, QString> lineCaptions[] = {
+        {QStringLiteral("NC_T1R3C2"), base},
+        {QStringLiteral("NC1_C1"), month(base, 1)},
+        {QStringLiteral("NC2_C2"), month(base, 2)},
+        {QStringLiteral("NC3_C3"), month(base, 3)},
+        {QStringLiteral("NC"), free},
+        {QStringLiteral("NC1"), month(free, 1)},
+        {QStringLiteral("NC2"), month(free, 2)},
+        {QStringLiteral("NC3"), month(free, 3)},
+        {QStringLiteral("T1R3C2"), paid},
+        {QStringLiteral("C1"), month(paid, 1)},
+        {QStringLiteral("C2"), month(paid, 2)},
+        {QStringLiteral("C3"), month(paid, 3)},
+        {QStringLiteral("T1R5C2"), disabled},
+        {QStringLiteral("I1"), month(disabled, 1)},
+        {QStringLiteral("I2"), month(disabled, 2)},
+        {QStringLiteral("I3"), month(disabled, 3)},
+        {QStringLiteral("RATE_MIS"), QStringLiteral("5. Основной страховой тариф")},
+        {QStringLiteral("RATE_DEC"), QStringLiteral("6. Скидка к страховому тарифу")},
+        {QStringLiteral("RATE_INC"), QStringLiteral("7. Надбавка к страховому тарифу")},
+        {QStringLiteral("INC_DATE"), QStringLiteral("8. Дата установления")},
+        {QStringLiteral("T6P1C10"),
+         QStringLiteral("9. Тариф с учетом скидки и надбавки: строка 5 * (1 – строка 6 / 100 + строка 7 / 100)")},
+        {QStringLiteral("T7P2C3"), accrued},
+        {QStringLiteral("T7R3C1"), accrued + QStringLiteral(": на начало отчетного периода")},
+        {QStringLiteral("T7P2C1"), accrued + QStringLiteral(": за последние три месяца отчетного периода")},
+        {QStringLiteral("T7R5C1"), month(accrued, 1)},
+        {QStringLiteral("T7R6C1"), month(accrued, 2)},
+        {QStringLiteral("T7R7C1"), month(accrued, 3)},
+        {QStringLiteral("T7R18C1"), QStringLiteral("9. Разница строк 18 и 8 по графе 3 (сумма строк 10 и 11)")},
+        {QStringLiteral("T7R19C1"), QStringLiteral("12. Сумма строк 13 и 14 по графе 3")},
+        {QStringLiteral("T7R34C1"), QStringLiteral("19. Разница строк 8 и 18 по графе 3")},
+        {QStringLiteral("T8P10C4"), QStringLiteral("10. Сумма строк 1, 4, 7, 9 по графе 4")},
+        {QStringLiteral("T9P4C3"), QStringLiteral("4. Сумма строк 1 и 3 по графе 3")},
+    };
+
+    const auto overrides = [&table5Captions, &lineCaptions](EditionRow &r, const Common::TF4_Map &cell) {
+        const QString field = r.field;
         if (cell.Table == 5)
-            parent = cell.Row == 1 ? u"vgrT10CategoryRow2" : u"vgrT10CategoryRow1";
-        EditionRow r = row(grid, parent, field, unbound ? Kind::Text : editorOf(field));
-        if (unbound) {
+            r.parent = cell.Row == 1 ? u"vgrT10CategoryRow2" : u"vgrT10CategoryRow1";
+        if (cell.Table == 11 || cell.Table == 55) {
             r.field.clear();
+            r.editor = Kind::Text;
             r.caption = cell.Table == 11 ? QStringLiteral("Данные таблицы 1.1") : QStringLiteral("Данные СКЕ");
             r.focusable = false;
         }
-        if (calculatedFields().contains(field.toUpper()))
-            r.focusable = false;
         // A cell without a label of its own is named by its place on the form.
         r.fallbackCaption = QStringLiteral("Строка ") + QString::number(cell.Row) + QStringLiteral(" графа ") +
             QString::fromUtf16(cell.Column);
+        for (const auto &[name, caption] : lineCaptions)
+            if (field == name)
+                r.caption = caption;
         for (const auto &[name, caption] : table5Captions)
             if (field == QStringView(name))
                 r.caption = QString::fromUtf16(caption);
@@ -158,8 +177,11 @@ std::vector<EditionRow> makeRows() {
         }
         if (field == u"INC_DATE")
             r.fallbackCaption = QStringLiteral("Дата установления");
-        if (field == u"T7R41C1" || field == u"T7R42C1")
+        if (field == u"T7R41C1" || field == u"T7R42C1") {
             r.shown = Common::Periods2017::FromQ3_2017;
+            // The cells the map puts in column 4 of lines 1 and 14 are lines 1.1 and 14.1 of the form.
+            r.fallbackCaption = field == u"T7R41C1" ? QStringLiteral("Строка 1.1") : QStringLiteral("Строка 14.1");
+        }
         if (field == u"T7P8C3") {
             r.caption = QStringLiteral("8. Всего (сумма строк 1+2+3+4+5+6+7)");
             r.periodCaption = QStringLiteral("8. Всего (сумма строк 1+1.1+2+3+4+5+6+7)");
@@ -170,9 +192,10 @@ std::vector<EditionRow> makeRows() {
             r.periodCaption = QStringLiteral("18. Всего (сумма строк 12+14.1+15+16+17)");
             r.captionPeriod = Common::Periods2017::FromQ3_2017;
         }
-        named.insert(r.name.toUpper());
-        rows.push_back(std::move(r));
-    }
+    };
+    std::vector<EditionRow> cells =
+        Editor::rowsFromMap(Common::F4Map::forEdition(Common::MapEdition::F2017), gridOfTable, overrides, rows);
+    rows.insert(rows.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
     return rows;
 }
 

@@ -27,8 +27,12 @@ const std::vector<Editor::EditionRow> &editorRows2017();
 // empty for a field without a row. displayLabel: the field's label in the report's data set.
 QString rowCaption2017(const QString &field, int year, int quarter, const QString &displayLabel = {});
 
-// The print templates, the spreadsheet template and the designer password of the period: the
-// first half of 2017 against its second half and every later year.
+// The editor's command table: the print templates, the spreadsheet template and the designer
+// password of the first half of 2017 against its second half and every later year; the contracts
+// reopened for the print; the report row, the foreigners, the patents and the contracts of the
+// spreadsheet print; the payment orders of table 2 (dsPayment72, ".", table 7 line 12).
+const Editor::CommandTable &commandTable2017();
+// The table's row of the period.
 Editor::PeriodCommands periodCommands2017(int year, int quarter);
 
 } // namespace Report4::Edition2017

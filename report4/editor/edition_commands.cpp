@@ -44,9 +44,9 @@ const QString kCaption = QStringLiteral("Внимание");
 // The line break of the command's messages: a line feed followed by a carriage return.
 const QString kBreak = QStringLiteral("\n\r");
 
-QAction *command(QObject *owner, const char *name, const QString &caption) {
+QAction *command(QObject *owner, const QString &name, const QString &caption) {
     auto *a = new QAction(caption, owner);
-    a->setObjectName(QString::fromLatin1(name));
+    a->setObjectName(name);
     return a;
 }
 
@@ -64,55 +64,95 @@ bool askPasswordBox(QWidget *parent, QString &password) {
     return true;
 }
 
+// Data sets whose display is off until the command ends, also when it fails.
+class DisplaysOff {
+public:
+    DisplaysOff() = default;
+    DisplaysOff(const DisplaysOff &) = delete;
+    DisplaysOff &operator=(const DisplaysOff &) = delete;
+    ~DisplaysOff() {
+        for (Platform::Db::DataSet *ds : m_sets)
+            ds->EnableControls();
+    }
+    void add(Platform::Db::DataSet &ds) {
+        ds.DisableControls();
+        m_sets.push_back(&ds);
+    }
+
+private:
+    std::vector<Platform::Db::DataSet *> m_sets;
+};
+
 } // namespace
 
-TEditionCommands::TEditionCommands(TEditionEditor &editor, CommandTable table)
-    : QObject(&editor), m_editor(editor), m_table(std::move(table)), m_source(editor.dm()),
-      m_handoff(editor.dm()) {
+PeriodCommands CommandTable::commands(int year, int quarter) const {
+    for (const auto &[period, commands] : periods)
+        if (period.holds(year, quarter))
+            return commands;
+    return {};
+}
+
+void transferTable1Line16(Core::TDM &dm, int reportId, Platform::Db::DataSet &f4Edit) {
+    Core::GetFldT1P16_trans(dm.Transact, dm.TransactQr, reportId, f4Edit);
+}
+
+void transferTable7Line12(Core::TDM &dm, int reportId, Platform::Db::DataSet &f4Edit) {
+    Core::GetFldT7P12_trans(dm.Transact, reportId, f4Edit);
+}
+
+TEditionCommands::TEditionCommands(TEditionEditor &editor, const CommandTable &table)
+    : QObject(&editor), m_editor(editor), m_table(table), m_source(editor.dm()), m_handoff(editor.dm()) {
     setObjectName(QStringLiteral("EditionCommands"));
-    actFRPrint = command(this, "actFRPrint", QStringLiteral("Печать (FastReport)"));
-    actPrtExcel = command(this, "actPrtExcel", QStringLiteral("Печать (MS Excel)"));
-    actFRDesign = command(this, "actFRDesign", QStringLiteral("Дизайнер (FR)"));
-    actCreateXML = command(this, "actCreateXML", QStringLiteral("Выгрузить в XML Ф-4"));
-    actTrans72 = command(this, "actTrans72", QStringLiteral("Перенести данные в отчет"));
-    actPayDelete = command(this, "actPayDelete", QStringLiteral("Удалить"));
-    actPayCancel = command(this, "actPayCancel", QStringLiteral("Отменить"));
-    actPayRefresh = command(this, "actPayRefresh", QStringLiteral("Обновить"));
-    actPayPost = command(this, "actPayPost", QStringLiteral("Сохранить"));
+    actFRPrint = command(this, QStringLiteral("actFRPrint"), QStringLiteral("Печать (FastReport)"));
+    actPrtExcel = command(this, QStringLiteral("actPrtExcel"), QStringLiteral("Печать (MS Excel)"));
+    actFRDesign = command(this, QStringLiteral("actFRDesign"), QStringLiteral("Дизайнер (FR)"));
+    actCreateXML = command(this, QStringLiteral("actCreateXML"), QStringLiteral("Выгрузить в XML Ф-4"));
 
     Platform::Ui::onTriggered(actFRPrint, this, [this] { actFRPrintExecute(); });
     Platform::Ui::onTriggered(actFRDesign, this, [this] { actFRDesignExecute(); });
     Platform::Ui::onTriggered(actPrtExcel, this, [this] { actPrtExcelExecute(); });
     Platform::Ui::onTriggered(actCreateXML, this, [this] { actCreateXMLExecute(); });
-    Platform::Ui::onTriggered(actTrans72, this, [this] { actTrans72Execute(); });
-    Platform::Db::DataSet &payments = m_editor.dm().dsPayment72;
-    Platform::Ui::onTriggered(actPayDelete, this, [&payments] {
-        if (payments.isActive() && !payments.isEmpty())
-            payments.Delete();
-    });
-    Platform::Ui::onTriggered(actPayCancel, this, [&payments] {
-        if (payments.isEditing())
-            payments.Cancel();
-    });
-    Platform::Ui::onTriggered(actPayRefresh, this, [&payments] {
-        if (payments.isActive())
-            payments.Refresh();
-    });
-    Platform::Ui::onTriggered(actPayPost, this, [&payments] {
-        if (payments.isEditing())
-            payments.Post();
-    });
 
-    Core::TDM &dm = m_editor.dm();
+    for (int i = 0; i < int(m_table.payments.size()); ++i) {
+        const PaymentTransfer &transfer = m_table.payments[size_t(i)];
+        const QString &name = transfer.name;
+        PaymentCommands c;
+        c.transfer = command(this, QStringLiteral("actTrans") + name, QStringLiteral("Перенести данные в отчет"));
+        c.remove = command(this, QStringLiteral("actPayDelete") + name, QStringLiteral("Удалить"));
+        c.cancel = command(this, QStringLiteral("actPayCancel") + name, QStringLiteral("Отменить"));
+        c.refresh = command(this, QStringLiteral("actPayRefresh") + name, QStringLiteral("Обновить"));
+        c.post = command(this, QStringLiteral("actPayPost") + name, QStringLiteral("Сохранить"));
+        Platform::Db::DataSet &orders = m_editor.dm().*transfer.orders;
+        Platform::Ui::onTriggered(c.transfer, this, [this, i] { transferPayments(i); });
+        Platform::Ui::onTriggered(c.remove, this, [&orders] {
+            if (orders.isActive() && !orders.isEmpty())
+                orders.Delete();
+        });
+        Platform::Ui::onTriggered(c.cancel, this, [&orders] {
+            if (orders.isEditing())
+                orders.Cancel();
+        });
+        Platform::Ui::onTriggered(c.refresh, this, [&orders] {
+            if (orders.isActive())
+                orders.Refresh();
+        });
+        Platform::Ui::onTriggered(c.post, this, [&orders] {
+            if (orders.isEditing())
+                orders.Post();
+        });
+        if (transfer.name == u"11")
+            actTrans11 = c.transfer;
+        else if (transfer.name == u"72")
+            actTrans72 = c.transfer;
+        payments.push_back(c);
+    }
+
     xlReport.ActiveSheet = QStringLiteral("Титул");
     xlReport.MultiSheetAlias = QStringLiteral("dsF4Edit");
-    xlReport.AddSource(QStringLiteral("dsF4Edit"), &sheetDataSet(dm.dsF4Edit));
-    xlReport.AddSource(QStringLiteral("dsInOst"), &sheetDataSet(dm.dsInOst), QStringLiteral("RInv"));
-    xlReport.AddSource(QStringLiteral("dsPatent"), &sheetDataSet(dm.dsPatent), QStringLiteral("RPat"));
 
     askPassword = [this](QString &password) { return askPasswordBox(&m_editor, password); };
     showPrint = [this](const Platform::Print::PreparedReport &document) {
-        Platform::Print::showPreview(document, m_editor.windowTitle(), &m_editor);
+        Platform::Print::showPreview(document, m_editor.windowTitle(), &m_editor, m_editor.printFileName());
     };
 }
 
@@ -140,15 +180,18 @@ QToolBar *TEditionCommands::makeToolBar(QWidget *parent) {
     return bar;
 }
 
-QToolBar *TEditionCommands::makePaymentToolBar(QWidget *parent) {
+QToolBar *TEditionCommands::makePaymentToolBar(QWidget *parent, int index) {
+    const PaymentCommands &c = payments.at(size_t(index));
     auto *bar = new QToolBar(parent);
-    bar->setObjectName(QStringLiteral("barPayment72"));
+    bar->setObjectName(QStringLiteral("barPayment") + m_table.payments[size_t(index)].name);
     bar->setMovable(false);
-    bar->addActions({actPayDelete, actPayCancel, actPayRefresh, actTrans72, actPayPost});
+    bar->addActions({c.remove, c.cancel, c.refresh, c.transfer, c.post});
     return bar;
 }
 
-PeriodCommands TEditionCommands::periodCommands() const { return m_table(Core::ReportYear, Core::ReportQuarter); }
+PeriodCommands TEditionCommands::periodCommands() const {
+    return m_table.commands(Core::ReportYear, Core::ReportQuarter);
+}
 
 QString TEditionCommands::templatePath(const QString &name) {
     return QDir(Core::AppPath).filePath(QStringLiteral("TEMPLATE/") + name);
@@ -190,22 +233,17 @@ void TEditionCommands::actCreateXMLExecute() {
 // The period's templates prepared into one document, in their order, and shown in the preview.
 void TEditionCommands::actFRPrintExecute() {
     Core::TDM &dm = m_editor.dm();
-    Platform::Db::DataSet &dogov = dm.dsF4Dogov;
-    struct DisplayOn {
-        Platform::Db::DataSet *ds = nullptr;
-        ~DisplayOn() {
-            if (ds)
-                ds->EnableControls();
-        }
-    } displayOn;
+    DisplaysOff displays;
     Platform::Print::PreparedReport document;
     {
         Platform::Ui::WaitCursor wait;
         Platform::Ui::TryCommit(dm.Transact, false);
-        dogov.Close();
-        dogov.Open();
-        dogov.DisableControls();
-        displayOn.ds = &dogov;
+        for (ModuleDataSet member : m_table.printReopened) {
+            Platform::Db::DataSet &ds = dm.*member;
+            ds.Close();
+            ds.Open();
+            displays.add(ds);
+        }
 
         const PeriodCommands period = periodCommands();
         std::vector<std::unique_ptr<Platform::Print::DataSetPrintSource>> sources;
@@ -252,15 +290,35 @@ Spreadsheet::Sheets::TDbSSDataSet &TEditionCommands::sheetDataSet(Platform::Db::
 // print made, never the user's other work.
 void TEditionCommands::actPrtExcelExecute() {
     Core::TDM &dm = m_editor.dm();
-    if (!xlReport.HasSource(QStringLiteral("dsF4Dogov")))
-        xlReport.AddSource(QStringLiteral("dsF4Dogov"), &sheetDataSet(dm.dsF4Dogov), QStringLiteral("RDOG"));
+    const int year = Core::ReportYear, quarter = Core::ReportQuarter;
+    std::vector<Platform::Db::DataSet *> sources;
+    for (const SheetSource &s : m_table.sheetSources) {
+        if (!s.period.holds(year, quarter))
+            continue;
+        Platform::Db::DataSet &ds = dm.*s.dataSet;
+        if (!xlReport.HasSource(s.alias))
+            xlReport.AddSource(s.alias, &sheetDataSet(ds), s.range);
+        sources.push_back(&ds);
+    }
     const PeriodCommands period = periodCommands();
+    for (ModuleDataSet member : m_table.sheetPosted)
+        if ((dm.*member).isEditing())
+            (dm.*member).Post();
     Platform::Ui::TryCommit(dm.Transact, false);
     QString error;
+    DisplaysOff displays;
     {
         Platform::Ui::WaitCursor wait;
         try {
-            for (Platform::Db::DataSet *ds : {&dm.dsF4Edit, &dm.dsInOst, &dm.dsPatent, &dm.dsF4Dogov})
+            for (ModuleDataSet member : m_table.sheetReopened) {
+                Platform::Db::DataSet &ds = dm.*member;
+                ds.Close();
+                ds.setParam(QStringLiteral("ID_F4"), Core::CurrentReportId);
+                ds.Open();
+                displays.add(ds);
+            }
+            // Each source opens its data set when it is not open yet.
+            for (Platform::Db::DataSet *ds : sources)
                 if (!ds->isActive())
                     ds->Open();
             Spreadsheet::Sheets::TSSWriter writer(
@@ -279,10 +337,11 @@ void TEditionCommands::actPrtExcelExecute() {
                                      Mb::Ok | Mb::IconInformation);
 }
 
-// The payment orders of table 2 into the report row, when every dated order lies in the period.
-void TEditionCommands::actTrans72Execute() {
+// A payment grid's orders into the report row, when every dated order lies in the period.
+void TEditionCommands::transferPayments(int index) {
     Core::TDM &dm = m_editor.dm();
-    Platform::Db::DataSet &payments = dm.dsPayment72;
+    const PaymentTransfer &transfer = m_table.payments.at(size_t(index));
+    Platform::Db::DataSet &payments = dm.*transfer.orders;
     if (!payments.isActive() || payments.isEmpty())
         return;
     QString errors;
@@ -311,7 +370,7 @@ void TEditionCommands::actTrans72Execute() {
                 const QVariant result = q.FieldValue(QStringLiteral("RESULT"));
                 if (!result.isValid() || result.toInt() == 0) {
                     restore.recNo = payments.RecNo();
-                    errors += QStringLiteral(".Дата платежки [") + dt.text() +
+                    errors += transfer.linePrefix + QStringLiteral("Дата платежки [") + dt.text() +
                         QStringLiteral("]  не  входит в диапазон отчетного периода!") + kBreak;
                 }
             }
@@ -331,7 +390,7 @@ void TEditionCommands::actTrans72Execute() {
     Platform::Db::DataSet &f4 = dm.dsF4Edit;
     if (!f4.isEditing())
         f4.Edit();
-    Core::GetFldT7P12_trans(dm.Transact, f4.FieldByName(QStringLiteral("ID")).asInteger(), f4);
+    transfer.figures(dm, f4.FieldByName(QStringLiteral("ID")).asInteger(), f4);
     f4.Post();
     Platform::Ui::TryCommit(dm.Transact, false);
 }

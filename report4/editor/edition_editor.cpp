@@ -6,6 +6,7 @@
 #include <core/shell/action_module.h>
 #include <core/shell/main_window.h>
 #include <report4/common/report_error.h>
+#include <report4xml/core/report_export.h>
 #include <platform/db/data_set.h>
 #include <platform/text/codepage.h>
 #include <platform/text/delphi_format.h>
@@ -27,11 +28,18 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <utility>
+
 namespace Report4::Editor {
 
 using Common::ReportDataSet;
 
 namespace {
+
+using Platform::Db::DataSet;
+
+const QString kNotGiven = QStringLiteral(" Не указан ");
 
 WindowChecker &windowChecker() {
     static WindowChecker checker;
@@ -163,6 +171,22 @@ QString TEditionEditor::MakeEditorCaption() const {
     }
     return text("YEAR_NUM") + QStringLiteral(" г., ") + quarter + QStringLiteral("рег. н. ") + text("VREG_NUM") +
         QStringLiteral(", ") + text("VNAME");
+}
+
+QString TEditionEditor::printFileName() const {
+    const Platform::Db::DataSet &ds = m_dm.dsF4Edit;
+    const auto text = [&ds](const char *f) {
+        const Platform::Db::Field *field = ds.isActive() ? ds.findField(QString::fromLatin1(f)) : nullptr;
+        return field ? field->value().toString().trimmed() : QString();
+    };
+    // As the report file: the additional number before 2015 when there is one, else the
+    // registration number.
+    const QString dop = text("VDOP_NUM");
+    const QString number = !dop.isEmpty() && Core::ReportYear < 2015 ? dop : text("VREG_NUM");
+    QString name = Report4Xml::Core::proposedFileName(number, Core::ReportYear,
+                                                      Report4Xml::Core::monthCode(Core::ReportQuarter));
+    name.chop(4); // ".xml"
+    return name + QStringLiteral(".pdf");
 }
 
 void TEditionEditor::FormActivate() {
@@ -334,13 +358,23 @@ void TEditionEditor::closeEvent(QCloseEvent *event) {
         if (answer != Platform::Ui::Id::Yes)
             Platform::Ui::RunShowingErrors([&ds] { ds.Cancel(); });
     }
-    // A refused post keeps the window and what was typed, for the user to mend or cancel.
-    if (ds.isEditing() && !Platform::Ui::RunShowingErrors([&ds] { ds.Post(); })) {
-        event->ignore();
-        return;
+    if (ds.isEditing()) {
+        // The report row's own commit after a post would roll the row back when the commit
+        // fails; here the commit below keeps it instead, so that nothing typed is lost.
+        struct KeepAfterPost {
+            Platform::Db::DataSet &ds;
+            std::function<void(Platform::Db::DataSet &)> afterPost = std::exchange(ds.AfterPost, nullptr);
+            ~KeepAfterPost() { ds.AfterPost = std::move(afterPost); }
+        } keep{ds};
+        // A refused post keeps the window and what was typed, for the user to mend or cancel.
+        if (!Platform::Ui::RunShowingErrors([&ds] { ds.Post(); })) {
+            event->ignore();
+            return;
+        }
     }
-    // A refused commit (shown by TryCommit) keeps the window too: nothing is closed over it.
-    if (!Platform::Ui::TryCommit(m_dm.Transact, false)) {
+    // A refused commit (shown by TryCommit) keeps the window and what was posted: nothing is
+    // rolled back or closed over it, so the user can mend the data and close again.
+    if (!Platform::Ui::TryCommit(m_dm.Transact, false, Platform::Ui::FailedCommit::Keep)) {
         event->ignore();
         return;
     }
@@ -360,6 +394,224 @@ void TEditionEditor::closeEvent(QCloseEvent *event) {
     if (m_windows && m_windows->instance(m_kind) == this)
         m_windows->setInstance(m_kind, nullptr);
     QWidget::closeEvent(event);
+}
+
+// The OKVED rows and columns.
+
+void TEditionEditor::setOkvedRows(std::vector<OkvedRow> rows, int year, int quarter) {
+    m_okvedRows = std::move(rows);
+    for (const OkvedRow &r : m_okvedRows) {
+        Platform::Ui::DbVerticalGrid *g = gridOfRow(r.row);
+        if (!g)
+            continue;
+        QStringList captions;
+        std::vector<int> shown;
+        for (size_t i = 0; i < r.buttons.size(); ++i)
+            if (r.buttons[i].shown.holds(year, quarter)) {
+                captions << r.buttons[i].caption;
+                shown.push_back(int(i));
+            }
+        m_okvedButtons.insert(r.row, shown);
+        // The code is picked from the classifier, never typed.
+        g->setRowReadOnly(r.row, true);
+        g->setRowButtons(r.row, captions);
+        const QString row = r.row;
+        g->setRowDisplayText(row, [this, row](const QString &code) -> QString {
+            const QString name = m_okvedNames.value(row);
+            if (name == u"Коды ОКВЭД")
+                return code + kNotGiven;
+            return code + QStringLiteral("  ") + name;
+        });
+        g->setRowButtonHandler(row, [this, row](int index) {
+            Platform::Ui::RunShowingErrors([this, row, index] { okvedButtonClick(row, index); });
+        });
+    }
+}
+
+void TEditionEditor::lookUpOkvedNames() {
+    DataSet &f4 = m_dm.dsF4Edit;
+    for (const OkvedRow &r : m_okvedRows) {
+        m_okvedNames.insert(r.row, QString());
+        if (!f4.isActive() || f4.isEmpty())
+            continue;
+        // The table is the edition's own constant; the code goes in as a parameter.
+        Platform::Ui::TReadQuery q(QStringLiteral("select first 1 name from ") + r.nameTable + QStringLiteral(" where code = :code"),
+                                   m_dm.TransactionLup, false, false);
+        q.query().setParam(QStringLiteral("code"), f4.FieldByName(r.field).asString().trimmed());
+        q.query().execute();
+        const QVariant name = q.FieldValue(QStringLiteral("NAME"));
+        if (name.isValid() && !name.isNull())
+            m_okvedNames.insert(r.row, name.toString());
+    }
+    for (const OkvedRow &r : m_okvedRows)
+        if (Platform::Ui::DbVerticalGrid *g = gridOfRow(r.row))
+            g->reload();
+}
+
+bool TEditionEditor::runPicker(Refbooks::Books::TfrmRefOKVED::Edition classifier, QString &code, QString &name) {
+    if (pickOkved)
+        return pickOkved(code, name);
+    Core::PickedId = 0;
+    Refbooks::Books::TfrmRefOKVED picker(this, true, classifier);
+    picker.setWindowFlag(Qt::Window);
+    picker.ShowModal();
+    if (Core::PickedId == 0)
+        return false;
+    code = Core::PickedText;
+    name = Core::PickedText2;
+    return true;
+}
+
+void TEditionEditor::okvedButtonClick(const QString &row, int index) {
+    const auto found = std::find_if(m_okvedRows.begin(), m_okvedRows.end(), [&row](const OkvedRow &r) { return r.row == row; });
+    if (found == m_okvedRows.end())
+        return;
+    const OkvedRow &r = *found;
+    // Whatever the button did, and also when the picker was closed without a choice.
+    struct CheckAfter {
+        TEditionEditor &w;
+        const OkvedRow &r;
+        ~CheckAfter() {
+            if (!r.rulesPeriod.holds(w.reportYear(), w.reportQuarter()))
+                return;
+            Platform::Ui::RunShowingErrors([this] {
+                for (size_t i = 0; i < r.rules.size(); ++i) {
+                    if (r.hintRules)
+                        w.HintShow(r.row, r.rules[i], i > 0);
+                    else
+                        w.CheckRowRule(r.row, r.rules[i], r.ruleRows);
+                }
+            });
+        }
+    } checkAfter{*this, r};
+    const std::vector<int> shown = m_okvedButtons.value(row);
+    if (index < 0 || index >= int(shown.size()))
+        return;
+    const OkvedButton &button = r.buttons[size_t(shown[size_t(index)])];
+    DataSet &f4 = m_dm.dsF4Edit;
+    const auto store = [this, &f4, &r](const QString &code, const QString &name) {
+        if (!f4.isActive())
+            f4.Open();
+        if (!f4.isEditing())
+            f4.Edit();
+        f4.FieldByName(r.field).setValue(code.isEmpty() ? QVariant() : QVariant(code));
+        m_okvedNames.insert(r.row, name);
+        f4.Post();
+        f4.RefreshRecord();
+        if (Platform::Ui::DbVerticalGrid *g = gridOfRow(r.row)) {
+            g->closeRowEditor(r.row);
+            g->reload();
+        }
+    };
+    if (button.kind == OkvedButton::Kind::Clear) {
+        store(QString(), kNotGiven);
+        return;
+    }
+    QString code, name;
+    if (runPicker(button.classifier, code, name))
+        store(code, name);
+}
+
+void TEditionEditor::addDetailOkved(Platform::Ui::DbGrid *grid, const QString &field, bool clearButton,
+                                    Refbooks::Books::TfrmRefOKVED::Edition classifier) {
+    grid->setColumnButtons(field, clearButton ? QStringList{QStringLiteral("…"), QStringLiteral("×")}
+                                              : QStringList{QStringLiteral("…")});
+    connect(grid, &Platform::Ui::DbGrid::buttonClicked, this,
+            [this, grid, field, classifier](const QString &column, int index) {
+                DataSet *ds = grid->dataSet();
+                if (!ds || column.compare(field, Qt::CaseInsensitive) != 0)
+                    return;
+                Platform::Ui::RunShowingErrors([this, ds, field, index, classifier] {
+                    if (index == 0)
+                        pickDetailOkved(*ds, field, classifier);
+                    else
+                        clearDetailOkved(*ds, field);
+                });
+            });
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid, field, classifier](const QModelIndex &index) {
+        DataSet *ds = grid->dataSet();
+        const Platform::Db::Field *f = ds ? grid->dataSetModel()->fieldOfColumn(index.column()) : nullptr;
+        if (!f || f->name().compare(field, Qt::CaseInsensitive) != 0)
+            return;
+        Platform::Ui::RunShowingErrors([this, ds, field, classifier] { pickDetailOkved(*ds, field, classifier); });
+    });
+}
+
+void TEditionEditor::pickDetailOkved(DataSet &ds, const QString &field, Refbooks::Books::TfrmRefOKVED::Edition classifier) {
+    QString code, name;
+    if (!runPicker(classifier, code, name))
+        return;
+    if (!m_dm.dsF4Edit.isActive())
+        m_dm.dsF4Edit.Open();
+    if (!ds.isEditing())
+        ds.Edit();
+    ds.FieldByName(field).setValue(code);
+}
+
+void TEditionEditor::clearDetailOkved(DataSet &ds, const QString &field) {
+    if (!ds.isActive())
+        ds.Open();
+    if (!ds.isEditing())
+        ds.Edit();
+    ds.FieldByName(field).clear();
+}
+
+// The date of setting, the address, the footer texts.
+
+void TEditionEditor::setDateOfSettingRow(Platform::Ui::DbVerticalGrid *grid, const QString &row) {
+    grid->setRowEditor(row, Platform::Ui::RowEditorKind::Date);
+    connect(grid, &Platform::Ui::DbVerticalGrid::editValueChanged, this, [this, row](const QString &changed) {
+        if (changed == row)
+            Platform::Ui::RunShowingErrors([this] { vgrINC_DATEEditPropertiesValidate(); });
+    });
+}
+
+void TEditionEditor::vgrINC_DATEEditPropertiesValidate() {
+    DataSet &f4 = m_dm.dsF4Edit;
+    if (!f4.isEditing())
+        return;
+    const QVariant date = f4.FieldByName(QStringLiteral("INC_DATE")).value();
+    Platform::Db::Field &text = f4.FieldByName(QStringLiteral("INC_DATE_STR"));
+    // The text is the select's own column; the handler keeps it in step with the date.
+    const bool readOnly = text.isReadOnly();
+    text.setReadOnly(false);
+    text.setValue(date.isValid() && !date.isNull() ? QVariant(date.toDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                                   : QVariant(QStringLiteral("-")));
+    text.setReadOnly(readOnly);
+    // A refused post is shown by the error net and leaves the edit for the user to mend.
+    f4.Post();
+}
+
+bool TEditionEditor::fillAddressFromInsurer() {
+    DataSet &f4 = m_dm.dsF4Edit;
+    if (!f4.isActive() || f4.isEmpty() || !f4.FieldByName(QStringLiteral("VCADDR")).asString().isEmpty())
+        return false;
+    Platform::Ui::TReadQuery q(QStringLiteral("select first 1 a.address from bd_insureds_org o "
+                                              "join bd_address a on a.id = o.id_address_juridic "
+                                              "where o.reg_num = :reg_num and a.isactual = 1"),
+                               m_dm.Transact, false, false);
+    q.query().setParam(QStringLiteral("reg_num"), f4.FieldByName(QStringLiteral("VREG_NUM")).asString());
+    q.query().execute();
+    const QVariant address = q.FieldValue(QStringLiteral("ADDRESS"));
+    if (!address.isValid() || address.isNull())
+        return false;
+    Platform::Ui::TReadQuery update(QStringLiteral("update bd_f4 set vcaddr = :vcaddr where id = :id"), m_dm.Transact,
+                                    false, false);
+    update.query().setParam(QStringLiteral("vcaddr"), address.toString().left(128));
+    update.query().setParam(QStringLiteral("id"), f4.FieldByName(QStringLiteral("ID")).value());
+    update.query().execute();
+    f4.ReopenLocate(f4.FieldByName(QStringLiteral("ID")).value());
+    return true;
+}
+
+void TEditionEditor::addFooterTexts(Platform::Ui::DbGrid *grid, std::span<const FooterText> items, std::span<QString> texts) {
+    for (size_t i = 0; i < items.size() && i < texts.size(); ++i) {
+        texts[i].clear();
+        QString *target = &texts[i];
+        const int width = items[i].width;
+        grid->addFooterSummary(QString::fromLatin1(items[i].field), items[i].decimals,
+                               [target, width](int, QString &text) { *target = text.left(width); });
+    }
 }
 
 // Rows and marks.

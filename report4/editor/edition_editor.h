@@ -3,17 +3,20 @@
 #include "row_checks.h"
 
 #include <core/shell/window_registry.h>
+#include <refbooks/books/okved_tree.h>
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/vertical_grid.h>
 #include <report4/common/report_editor.h>
 #include <report4/common/value_source.h>
 #include <platform/db/data_set.h>
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -31,6 +34,41 @@ class DbGrid;
 }
 
 namespace Report4::Editor {
+
+// One button of an OKVED row: it picks a code from an edition of the classifier or clears the
+// code, and is there in the periods `shown` holds.
+struct OkvedButton {
+    enum class Kind { Pick, Clear };
+    Kind kind = Kind::Pick;
+    QString caption;
+    Refbooks::Books::TfrmRefOKVED::Edition classifier = Refbooks::Books::TfrmRefOKVED::Edition::First;
+    Common::Period shown = Common::Period::Always;
+};
+
+// An OKVED row of the report row as an edition has it: the row and its field, the classifier
+// table whose name is shown behind the code, its buttons, and the control ratios checked after
+// either button (picked, cleared or the picker closed without a choice) in the periods
+// `rulesPeriod` holds: each of `rules` on the row with the rows `ruleRows` (CheckRowRule), or,
+// with `hintRules`, each shown on the row with a fresh hint for the first and the hint kept for
+// the others (HintShow).
+struct OkvedRow {
+    QString row;
+    QString field;
+    QString nameTable; // KL_OKVED, KL_OKVED2 or KL_OKVED22
+    std::vector<OkvedButton> buttons;
+    std::vector<int> rules;
+    QStringList ruleRows;
+    bool hintRules = false;
+    Common::Period rulesPeriod = Common::Period::Always;
+};
+
+// A footer sum of a detail grid whose shown text the edition's checker reads: the field summed,
+// its decimals and how many characters of the text are kept.
+struct FooterText {
+    const char *field;
+    int decimals;
+    int width;
+};
 
 // The frame every edition editor stands on: the report row's vertical grids and the detail grids
 // over the main data module's data sets, the shared data-set commands (post, cancel, refresh of
@@ -59,6 +97,8 @@ public:
     // text (none for the fourth), the registration number and the name. The window's caption,
     // made again when one of the three fields changes.
     QString MakeEditorCaption() const;
+    // The name the print's "Сохранить в PDF..." proposes: the report's XML file name with ".pdf".
+    QString printFileName() const;
 
     // When the window becomes the active child: the main window's expand and collapse buttons
     // and its "Выгрузить в XML Ф-4" are bound to this editor; the general "Выгрузить XML" and
@@ -98,6 +138,21 @@ public:
     TRowChecks *checks() const { return m_checks.get(); }
     bool closing() const { return FClosing; }
 
+    // The OKVED rows' buttons: a pick stores the code and its name and posts the report row, a
+    // clear empties both ("Не указан" for the name); then the row's ratios are checked.
+    void okvedButtonClick(const QString &row, int index);
+    // The classifier's name of the row's code as the row shows it behind the code.
+    QString okvedName(const QString &row) const { return m_okvedNames.value(row); }
+    // The classifier's pick for a detail row's OKVED column; the grid posts the row.
+    void pickDetailOkved(Platform::Db::DataSet &ds, const QString &field, Refbooks::Books::TfrmRefOKVED::Edition classifier);
+    void clearDetailOkved(Platform::Db::DataSet &ds, const QString &field);
+    // What a picker in pick mode hands back; tests replace it. False: nothing was picked.
+    std::function<bool(QString &code, QString &name)> pickOkved;
+
+    // The date of setting: its text ("dd.MM.yyyy", or "-" without a date) follows the date and
+    // the row is posted; a refused post is shown and leaves the edit to mend or cancel.
+    void vgrINC_DATEEditPropertiesValidate();
+
     // Whether the row cannot be focused.
     bool IsReadOnlyRow(const QString &row) const;
 
@@ -112,6 +167,26 @@ protected:
     void addGrid(Platform::Ui::DbVerticalGrid *grid);
     // The grid shown over a detail data set, whose footer summaries the checker may read.
     void addDetailGrid(Common::ReportDataSet ds, Platform::Ui::DbGrid *grid);
+    // The edition's OKVED rows, on the grids already added: read-only, their buttons of the
+    // reporting period, the code shown with its name (two blanks between; " Не указан " when the
+    // classifier names the code "Коды ОКВЭД").
+    void setOkvedRows(std::vector<OkvedRow> rows, int year, int quarter);
+    // Looks up the names of the OKVED rows' codes in their classifiers (none: empty).
+    void lookUpOkvedNames();
+    // A detail grid's OKVED column: read by its buttons (pick, and clear when asked) and picked by
+    // a double click on the cell, never typed.
+    void addDetailOkved(Platform::Ui::DbGrid *grid, const QString &field, bool clearButton,
+                        Refbooks::Books::TfrmRefOKVED::Edition classifier);
+    // The row of the date of setting (a date editor); its changes run vgrINC_DATEEditPropertiesValidate.
+    // Before addGrid, so that the row is posted before it is checked.
+    void setDateOfSettingRow(Platform::Ui::DbVerticalGrid *grid, const QString &row);
+    // When the report's address of registration is empty: the insurer's actual legal address,
+    // its first 128 characters, is written into the report row (no commit: the main
+    // transaction's next commit stores it) and the row read again. Whether it was written.
+    bool fillAddressFromInsurer();
+    // The footer sums of a detail grid that keep their shown texts in `texts` (one per item, in
+    // order, cut to the item's width), emptied now.
+    static void addFooterTexts(Platform::Ui::DbGrid *grid, std::span<const FooterText> items, std::span<QString> texts);
     // Columns of a detail grid the user never sees (the keys that tie the rows to the report),
     // hidden again whenever the grid's rows are read afresh.
     static void hideColumns(Platform::Ui::DbGrid *grid, const QStringList &fields);
@@ -197,6 +272,10 @@ private:
     QAction *m_createXml = nullptr;
     Platform::Db::DataSource m_captionSource;
     std::vector<std::pair<Platform::Ui::DbGrid *, QStringList>> m_sumGrids;
+    std::vector<OkvedRow> m_okvedRows;
+    QHash<QString, QString> m_okvedNames; // by row
+    QHash<QString, std::vector<int>> m_okvedButtons; // by row: the table's button of each shown one
+    bool runPicker(Refbooks::Books::TfrmRefOKVED::Edition classifier, QString &code, QString &name);
 };
 
 // A check of a whole editor window by an edition's own checker (the one of 2011 and earlier):

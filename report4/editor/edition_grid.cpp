@@ -1,6 +1,55 @@
 #include "edition_grid.h"
 
+#include <report4/common/report_columns.h>
+
+#include <QSet>
+
 namespace Report4::Editor {
+
+Platform::Ui::RowEditorKind editorOfField(const QString &field) {
+    using Kind = Platform::Ui::RowEditorKind;
+    for (const ReportColumn &c : reportWrittenColumns())
+        if (field.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return c.kind == 'D' ? Kind::Date : c.kind == 'S' ? Kind::Text : Kind::Number;
+    return Kind::Text;
+}
+
+bool isCalculatedField(const QString &field) {
+    static const QSet<QString> names = [] {
+        QSet<QString> s;
+        for (const ReportColumn &c : reportCalculatedColumns())
+            s.insert(QString::fromLatin1(c.name).toUpper());
+        return s;
+    }();
+    return names.contains(field.toUpper());
+}
+
+std::vector<EditionRow> rowsFromMap(const Common::F4Map &map, const std::function<const char16_t *(int table)> &gridOfTable,
+                                    const std::function<void(EditionRow &row, const Common::TF4_Map &cell)> &overrides,
+                                    const std::vector<EditionRow> &taken) {
+    QSet<QString> named;
+    for (const EditionRow &r : taken)
+        named.insert(r.name.toUpper());
+    std::vector<EditionRow> rows;
+    for (const Common::TF4_Map &cell : map.records()) {
+        const QString field = QString::fromUtf16(cell.FieldName);
+        const char16_t *grid = gridOfTable(cell.Table);
+        const QString name = QStringLiteral("vgr") + field;
+        if (field.isEmpty() || !grid || !*grid || named.contains(name.toUpper()))
+            continue;
+        EditionRow r;
+        r.grid = grid;
+        r.name = name;
+        r.field = field;
+        r.editor = editorOfField(field);
+        r.focusable = !isCalculatedField(field);
+        if (overrides)
+            overrides(r, cell);
+        named.insert(r.name.toUpper());
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
 
 QString rowCaption(const EditionRow &r, int year, int quarter, const QString &displayLabel) {
     QString caption = r.caption;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <report4/common/map_f4.h>
 #include <report4/common/rule_table.h>
 
 #include <platform/ui/vertical_grid.h>
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace Report4::Editor {
@@ -39,6 +41,21 @@ struct EditionRow {
 QString rowCaption(const EditionRow &row, int year, int quarter, const QString &displayLabel = {});
 // The row of the table over the field (case-insensitive); null when none.
 const EditionRow *rowOfField(const std::vector<EditionRow> &rows, QStringView field);
+
+// How a field of the report row is edited: dates by a date editor, texts by a text editor,
+// everything else by a number editor (fields the report does not write: text).
+Platform::Ui::RowEditorKind editorOfField(const QString &field);
+// Whether the report row computes the field (its row cannot be focused).
+bool isCalculatedField(const QString &field);
+
+// A row for every cell of the edition's cell map, in map order: named "vgr" + field, in the grid
+// gridOfTable gives the cell's table (an empty name: the cell has no row), edited as its field
+// is, not focusable where the field is computed. Cells without a field, and cells whose row is
+// already among `taken`, get none. overrides then gives each row what the edition sets apart
+// (its caption, category, period, an unbound row).
+std::vector<EditionRow> rowsFromMap(const Common::F4Map &map, const std::function<const char16_t *(int table)> &gridOfTable,
+                                    const std::function<void(EditionRow &row, const Common::TF4_Map &cell)> &overrides,
+                                    const std::vector<EditionRow> &taken = {});
 
 // Puts every row of the table into its grid (grids found by name; rows of another grid are
 // skipped), in table order, with the caption, visibility and editor of the reporting period.

@@ -7,6 +7,15 @@ namespace Report4::Editor {
 
 namespace {
 
+// The detail grids' display off while it lives (the calls nest).
+struct DetailDisplayOff {
+    explicit DetailDisplayOff(IRowMarks &m) : marks(m) { marks.setDetailControlsEnabled(false); }
+    ~DetailDisplayOff() { marks.setDetailControlsEnabled(true); }
+    DetailDisplayOff(const DetailDisplayOff &) = delete;
+    DetailDisplayOff &operator=(const DetailDisplayOff &) = delete;
+    IRowMarks &marks;
+};
+
 const QString kLfCr = QStringLiteral("\n\r");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -214,11 +223,7 @@ QString TRowChecks::message(int ruleId) {
 
 void TRowChecks::AllLogicRelat(const QString &row) {
     Pass pass(*this);
-    m_marks.setDetailControlsEnabled(false);
-    struct Enable {
-        IRowMarks &marks;
-        ~Enable() { marks.setDetailControlsEnabled(true); }
-    } enable{m_marks};
+    DetailDisplayOff detailsOff{m_marks};
     FRelatedRows.clear();
     const QString upperRow = row.toUpper();
     if (FCheckingAll) {
@@ -435,6 +440,9 @@ void TRowChecks::CheckAllRows() {
             checks.m_marks.setBusy(false);
         }
     } restore{*this};
+    // The detail grids' display stays off for the whole pass, not row by row: each time it came on
+    // again every detail grid was redrawn and its footers summed afresh.
+    DetailDisplayOff detailsOff{m_marks};
     const QStringList rows = m_marks.editorRowNames();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         try {
@@ -459,6 +467,7 @@ void TRowChecks::CheckRows(const QStringList &rowNames) {
         IRowMarks &marks;
         ~Restore() { marks.setBusy(false); }
     } restore{m_marks};
+    DetailDisplayOff detailsOff{m_marks};
     for (const QString &name : rowNames) {
         const QString row = m_marks.findEditorRow(name);
         if (!row.isEmpty())

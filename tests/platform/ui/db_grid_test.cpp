@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -171,6 +172,35 @@ TEST_F(GridTest, CommandsRunThroughTheDataSet) {
     // Focus moved in the grid moves the data set.
     grid.setCurrentIndex(grid.model()->index(0, 0));
     EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 0);
+}
+
+// Insert typed into a grid adds a record, even into an empty one, where the grid takes new records;
+// a grid that takes none, or is only shown, is left as it is.
+TEST_F(GridTest, TheInsertKeyAddsARecordWhereTheGridTakesThem) {
+    ds.setParam(QStringLiteral("MAX_ID"), 0);
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 0);
+    struct Case {
+        const char *what;
+        bool inserting, editing, shownOnly, adds;
+    };
+    for (const Case &c : {Case{"takes new records", T, T, F, T}, Case{"takes none", F, T, F, F},
+                          Case{"is not edited", T, F, F, F}, Case{"is only shown", T, T, T, F}}) {
+        SCOPED_TRACE(c.what);
+        DbGrid grid(&ds);
+        grid.setAllowInserting(c.inserting);
+        grid.setAllowEditing(c.editing);
+        grid.dataSetModel()->setReadOnly(c.shownOnly);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+        QCoreApplication::sendEvent(&grid, &press);
+        EXPECT_EQ(ds.state() == DataSetState::Insert, c.adds);
+        EXPECT_EQ(grid.model()->rowCount(), c.adds ? 1 : 0);
+        // A second Insert while the new record is pending adds no other.
+        QCoreApplication::sendEvent(&grid, &press);
+        EXPECT_EQ(grid.model()->rowCount(), c.adds ? 1 : 0);
+        if (ds.state() == DataSetState::Insert)
+            ds.Cancel();
+    }
 }
 
 struct BookWindow : QWidget, IDataSetActionTarget {

@@ -308,7 +308,8 @@ TEST_F(Commands, ThePrintPutsBothTemplatesOfThePeriodIntoOneDocument) {
     };
     w.FCommands->actFRPrint->trigger();
     ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
-    EXPECT_EQ(pages, 2);
+    // The title page, table 1, table 2, tables 3 to 5 with the foreigners and patents, then table 1.1.
+    EXPECT_EQ(pages, 5);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
@@ -395,11 +396,14 @@ TEST_F(Commands, TheSpreadsheetPrintShowsTheFilledTemplateInCalc) {
     const QString path = QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx"));
     probe.SaveCopyAs(path);
     const Spreadsheet::Sheets::SSWorkbook book = Spreadsheet::Sheets::loadXlsx(path);
-    const Spreadsheet::Sheets::SSCell *inn = book.sheets.at(0).cell(1, 4);
+    // The title's rows: the caption in column A, the value in B.
+    const Spreadsheet::Sheets::SSCell *inn = book.sheets.at(0).cell(1, 9);
     ASSERT_TRUE(inn);
+    EXPECT_EQ(book.sheets.at(0).cell(0, 9)->value.toString(), QStringLiteral("ИНН"));
     EXPECT_EQ(inn->value.toString(), QStringLiteral("7701234567"));
-    EXPECT_EQ(book.sheets.at(0).cell(1, 6)->value.toString(), QStringLiteral("ООО \"Ромашка\""));
-    EXPECT_EQ(book.sheets.at(0).cell(1, 7)->value.toString(), QStringLiteral("3 квартал 2017 года"));
+    EXPECT_EQ(book.sheets.at(0).cell(1, 8)->value.toString(), QStringLiteral("ООО \"Ромашка\""));
+    EXPECT_EQ(book.sheets.at(0).cell(1, 5)->value.toInt(), 3);
+    EXPECT_EQ(book.sheets.at(0).cell(1, 6)->value.toInt(), 2017);
 }
 #endif
 

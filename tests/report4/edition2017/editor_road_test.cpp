@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,13 @@ TEST(Editor2017Road, TheListOpensTheEditorOfA2017ReportAndItChecksWhatIsTyped) {
     // The data handlers reach it through the registry.
     EXPECT_NE(dynamic_cast<Report4::IReportEditor *>(dma->Windows.instance(WindowKind::frEditF4_2017)), nullptr);
     EXPECT_TRUE(dmm->actExpandEditF4->isEnabled());
+    // The main window's collapse and expand reach the grids the edition registered.
+    QTreeWidgetItem *part = editor->vgrT10->row(QStringLiteral("cxCategoryRow105"));
+    ASSERT_NE(part, nullptr);
+    dmm->actCollapseEditF4->trigger();
+    EXPECT_FALSE(part->isExpanded());
+    dmm->actExpandEditF4->trigger();
+    EXPECT_TRUE(part->isExpanded());
 
     ASSERT_TRUE(editor->vgrT9->setRowText(QStringLiteral("vgrM2"), QStringLiteral("5")));
     EXPECT_TRUE(editor->vgrT9->rowHint(QStringLiteral("vgrM1")).startsWith(QStringLiteral("[170401]")));

@@ -6,13 +6,18 @@
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/db_grid.h>
 #include <report4/edition2017/tables_2017.h>
+#include <platform/print/template.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTreeWidgetItem>
+#include <QHeaderView>
+#include <QScrollBar>
 
 #include <memory>
 #include <tuple>
@@ -57,6 +62,12 @@ TEST_F(Editor2017, TheCaptionNamesYearQuarterAndInsurer) {
     EXPECT_EQ(open(23, 2017, 4).windowTitle(), QStringLiteral("2017 г., рег. н. 1234567890, Ромашка"));
 }
 
+TEST_F(Editor2017, ThePrintProposesTheReportFilesNameAsPdf) {
+    EXPECT_EQ(open(21, 2017, 2).printFileName(), QStringLiteral("1234567890_2017_06.pdf"));
+    editor->close();
+    EXPECT_EQ(open(22, 2017, 3).printFileName(), QStringLiteral("1234567890_2017_09.pdf"));
+}
+
 TEST_F(Editor2017, TheCaptionFollowsTheNameAsItIsTyped) {
     TfrEditF4_2017 &w = open(22, 2017, 3);
     dm.dsF4Edit.Edit();
@@ -80,13 +91,59 @@ TEST_F(Editor2017, TheRowsCaptionsComeFromTheOneTableThePrintReadsToo) {
     EXPECT_TRUE(rowCaption2017(QStringLiteral("NO_SUCH_FIELD"), 2018, 1).isEmpty());
 }
 
+TEST_F(Editor2017, ThePrintAndTheSpreadsheetCaptionTheirRowsAsTheEditorDoes) {
+    // A caption box of a template, cap_<row>, names the editor row (by its field or, for a
+    // category, its name) whose caption it shows; the spreadsheet template of the period shows the
+    // same texts.
+    open(21, 2017, 2);
+    const QString dir = QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/");
+    const struct {
+        const char *print, *sheet;
+        int year, quarter, captions;
+    } cases[] = {
+        {"4krv_2017.vpt", "4KRV_2017.fods", 2017, 2, 48},
+        {"4krv_2017_3kv.vpt", "4KRV_2017_3kv.fods", 2017, 3, 49},
+    };
+    const std::vector<Report4::Editor::EditionRow> &rows = Report4::Edition2017::editorRows2017();
+    for (const auto &c : cases) {
+        const Platform::Print::Template t = Platform::Print::Template::load(dir + QLatin1String(c.print));
+        QFile sheetFile(dir + QLatin1String(c.sheet));
+        ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly)) << c.sheet;
+        const QString sheet = QString::fromUtf8(sheetFile.readAll());
+        int captions = 0;
+        for (const Platform::Print::TemplatePage &page : t.pages)
+            for (const Platform::Print::TemplateBand &band : page.bands)
+                for (const Platform::Print::TemplateObject &o : band.objects) {
+                    if (!o.name.startsWith(QLatin1String("cap_")))
+                        continue;
+                    const QString key = o.name.mid(4);
+                    const Report4::Editor::EditionRow *row = Report4::Editor::rowOfField(rows, key);
+                    for (const Report4::Editor::EditionRow &r : rows)
+                        if (!row && r.name.compare(key, Qt::CaseInsensitive) == 0)
+                            row = &r;
+                    ASSERT_NE(row, nullptr) << c.print << " " << key.toStdString();
+                    const Platform::Db::Field *f = row->field.isEmpty() ? nullptr : dm.dsF4Edit.findField(row->field);
+                    const QString expected =
+                        Report4::Editor::rowCaption(*row, c.year, c.quarter, f ? f->displayLabel() : QString());
+                    QString shown;
+                    for (const Platform::Print::TextSegment &s : o.segments)
+                        shown += s.text;
+                    EXPECT_EQ(shown, expected) << c.print << " " << key.toStdString();
+                    EXPECT_TRUE(sheet.contains(expected.toHtmlEscaped().replace(QLatin1String("&quot;"), QLatin1String("\""))))
+                        << c.sheet << " lacks «" << expected.toStdString() << "»";
+                    ++captions;
+                }
+        EXPECT_EQ(captions, c.captions) << c.print;
+    }
+}
+
 TEST_F(Editor2017, TheKeysOfTheDetailRowsAreHiddenAndTheFirstSizeFitsTheScreen) {
     TfrEditF4_2017 &w = open(22, 2017, 3);
     for (Platform::Ui::DbGrid *grid : {w.cxF4Dogov, w.cxPayment72, w.cxDecode}) {
         Platform::Ui::DataSetModel *model = grid->dataSetModel();
         for (int c = 0; c < model->columnCount(); ++c) {
             const QString name = model->fieldOfColumn(c)->name().toUpper();
-            if (name == u"ID_F4" || name == u"ID_TABLE_PAY_ORDER")
+            if (name == u"ID" || name == u"ID_F4" || name == u"ID_TABLE_PAY_ORDER")
                 EXPECT_TRUE(grid->isColumnHidden(c)) << grid->objectName().toStdString() << name.toStdString();
         }
     }
@@ -129,6 +186,104 @@ TEST_F(Editor2017, ARefusedPostOnClosingKeepsTheWindowAndTheEdit) {
     dm.dsF4Edit.BeforePost = nullptr;
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(dm.dsF4Edit.isActive());
+}
+
+// A commit the database refuses while the window closes: the window stays, and what was typed
+// stays in the report row and in the transaction, so that mending the data and closing again
+// stores all of it.
+TEST_F(Editor2017, ARefusedCommitOnClosingKeepsTheWindowAndTheEdit) {
+    db.run({QStringLiteral("create exception e_refused_commit 'Подтверждение отклонено'"),
+            QStringLiteral("create trigger t_refuse_commit on transaction commit as begin "
+                           "if (exists(select 1 from bd_f4 where vname = 'Отказ')) then exception e_refused_commit; end")});
+    // The engine reads the database's triggers when it attaches.
+    dm.BASE.disconnect();
+    dm.BASE.connect(db.params());
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    dm.dsF4Edit.Edit();
+    dm.dsF4Edit.FieldByName(QStringLiteral("VNAME")).setValue(QStringLiteral("Отказ"));
+    dm.dsF4Edit.FieldByName(QStringLiteral("T7R5C1")).setText(QStringLiteral("100"));
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("Подтверждение отклонено")));
+    ASSERT_TRUE(dm.dsF4Edit.isActive());
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VNAME")).asString(), QStringLiteral("Отказ"));
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("T7R5C1")).asFloat(), 100.0);
+    EXPECT_EQ(scalar(QStringLiteral("select vname from bd_f4 where id = 22")).toString(), QStringLiteral("Ромашка"));
+
+    dm.dsF4Edit.Edit();
+    dm.dsF4Edit.FieldByName(QStringLiteral("VNAME")).setValue(QStringLiteral("Лютик"));
+    EXPECT_TRUE(w.close());
+    (void)editor.release(); // deleted on close
+    EXPECT_EQ(scalar(QStringLiteral("select vname from bd_f4 where id = 22")).toString(), QStringLiteral("Лютик"));
+    EXPECT_EQ(scalar(QStringLiteral("select t7r5c1 from bd_f4 where id = 22")).toDouble(), 100.0);
+}
+
+// Table 1.1 shows its header above the contracts and its totals below them, above the scroll
+// bar; the totals' texts are what the edition's checker reads, each cut to its width.
+TEST_F(Editor2017, TheContractsShowTheirHeaderAndTheirTotals) {
+    db.run({QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, wrk_p, fot_p) values (1, 22, '9988776655', 3, 1500.5)"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, wrk_p, fot_p) values (2, 22, '9988776656', 4, 10)")});
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    w.resize(900, 600);
+    w.pg4KRV->setCurrentIndex(1);
+    w.pgSection2->setCurrentIndex(1);
+    QApplication::processEvents();
+    Platform::Ui::DbGrid *grid = w.cxF4Dogov;
+    ASSERT_TRUE(grid->isVisible());
+    ASSERT_NE(grid->footer(), nullptr);
+    EXPECT_TRUE(grid->footer()->isVisible());
+    EXPECT_GT(grid->horizontalHeader()->height(), 0);
+    const QRect rows = grid->viewport()->geometry();
+    EXPECT_GE(rows.top(), grid->horizontalHeader()->geometry().bottom());
+    EXPECT_GT(rows.height(), 0);
+    EXPECT_EQ(grid->footer()->geometry().top(), rows.bottom() + 1);
+    EXPECT_LE(grid->footer()->geometry().bottom(), grid->contentsRect().bottom());
+    if (grid->horizontalScrollBar()->isVisible())
+        EXPECT_LE(grid->footer()->geometry().bottom(), grid->horizontalScrollBar()->mapTo(grid, QPoint(0, 0)).y());
+
+    using Report4::Edition2017::DogovFooterTexts;
+    EXPECT_EQ(DogovFooterTexts[0], grid->footerSummaryText(0));
+    EXPECT_EQ(QString(DogovFooterTexts[0]).remove(u' '), QStringLiteral("7"));
+    EXPECT_TRUE(DogovFooterTexts[1].startsWith(QStringLiteral("1"))) << DogovFooterTexts[1].toStdString();
+    for (const QString &text : DogovFooterTexts)
+        EXPECT_LE(text.size(), 18);
+}
+
+// The title's OKVED code is required once the insurer has classification units: clearing it
+// breaks 170001 at once, a picker closed without a choice checks again, a pick mends it.
+TEST_F(Editor2017, PickingOrClearingTheOkvedCodeChecksItsRatios) {
+    db.run({QStringLiteral("update bd_f4 set vokved = '01.11' where id = 22"),
+            QStringLiteral("insert into bd_f4decode (id, id_f4, okved) values (1, 22, '01.11')")});
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    const QString row = QStringLiteral("vgrVOKVED");
+    EXPECT_FALSE(w.vgr4KRVTitul->rowHint(row).contains(QStringLiteral("[170001]")));
+    EXPECT_EQ(w.vgr4KRVTitul->rowButtons(row), (QStringList{QStringLiteral("…"), QStringLiteral("×")}));
+    w.vgr4KRVTitul->clickRowButton(row, 1);
+    EXPECT_TRUE(w.vgr4KRVTitul->rowHint(row).startsWith(QStringLiteral("[170001]"))) << w.vgr4KRVTitul->rowHint(row).toStdString();
+    EXPECT_EQ(w.vgr4KRVTitul->rowStyle(row), TfrEditF4_2017::redStyle());
+    EXPECT_EQ(scalar(QStringLiteral("select vokved from bd_f4 where id = 22")), QVariant());
+
+    int asked = 0;
+    w.pickOkved = [&asked](QString &code, QString &name) {
+        if (++asked == 1)
+            return false;
+        code = QStringLiteral("01.12");
+        name = QStringLiteral("Выращивание риса");
+        return true;
+    };
+    w.vgr4KRVTitul->setRowHint(row, QString());
+    w.vgr4KRVTitul->clickRowButton(row, 0);
+    EXPECT_TRUE(w.vgr4KRVTitul->rowHint(row).startsWith(QStringLiteral("[170001]")));
+    // The pick ends the row's open editor, so that the row shows the code and its name at once.
+    QTreeWidgetItem *item = w.vgr4KRVTitul->row(row);
+    w.vgr4KRVTitul->setCurrentItem(item, 1);
+    w.vgr4KRVTitul->editItem(item, 1);
+    ASSERT_NE(w.vgr4KRVTitul->indexWidget(w.vgr4KRVTitul->currentIndex()), nullptr);
+    w.vgr4KRVTitul->clickRowButton(row, 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(w.vgr4KRVTitul->indexWidget(w.vgr4KRVTitul->currentIndex()), nullptr);
+    EXPECT_FALSE(w.vgr4KRVTitul->rowHint(row).contains(QStringLiteral("[170001]")));
+    EXPECT_EQ(w.vgr4KRVTitul->rowText(row), QStringLiteral("01.12  Выращивание риса"));
 }
 
 TEST_F(Editor2017, AChangedValueIsCheckedAtOnce) {

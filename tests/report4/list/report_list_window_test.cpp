@@ -101,9 +101,12 @@ TEST_F(ReportList, TheReportsYearChoosesTheEditor) {
 }
 
 TEST_F(ReportList, AYearWithoutAnInstalledEditorOpensNothingAndSaysSo) {
-    // An installation with the current edition's editor only: the 2013 report (the editor of
-    // the years up to 2014) has none.
+    // An installation with the current edition's editor only: the reports of 2013 and 2014 (the
+    // editor of the years up to 2014) have none.
     list.reset();
+    db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (906, 2014, 4)"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
+                           "(16, 906, 501, 'Ромашка', '1234567890')")});
     Core::WindowRegistry only2017;
     only2017.registerWindow(WindowKind::frEditF4_2017, [this](int) -> QWidget * {
         created.push_back(WindowKind::frEditF4_2017);
@@ -111,13 +114,17 @@ TEST_F(ReportList, AYearWithoutAnInstalledEditorOpensNothingAndSaysSo) {
     });
     list = std::make_unique<TfrmF4>(dm, only2017);
     list->show();
-    edit(11);
-    EXPECT_TRUE(created.empty());
-    EXPECT_EQ(only2017.instance(WindowKind::frEditF4), nullptr);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Редактор отчетов этого года не установлен.")});
+    for (int id : {11, 16}) {
+        edit(id);
+        EXPECT_TRUE(created.empty()) << id;
+        EXPECT_EQ(only2017.instance(WindowKind::frEditF4), nullptr) << id;
+        ASSERT_FALSE(messages.texts().isEmpty()) << id;
+        EXPECT_EQ(messages.texts().last(), QStringLiteral("Редактор отчетов этого года не установлен.")) << id;
+    }
+    EXPECT_EQ(messages.texts().size(), 2);
     edit(15);
     EXPECT_EQ(created, std::vector<WindowKind>{WindowKind::frEditF4_2017});
-    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().size(), 2);
     list.reset();
 }
 

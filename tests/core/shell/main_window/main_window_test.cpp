@@ -320,6 +320,9 @@ TEST_F(MainWindow, ReportEditorExpandActsOnEveryOpenEditor) {
         grid->setObjectName(QStringLiteral("vgrT6"));
         return w;
     };
+    // Each edition's registration names the grids the command reaches.
+    dma->Windows.registerEditorGrids(WindowKind::frEditF4_2015, {QStringLiteral("vgrT6")});
+    dma->Windows.registerEditorGrids(WindowKind::frEditF4_2017, {QStringLiteral("vgrT6")});
     QWidget *e2015 = open(WindowKind::frEditF4_2015, editor("2015"));
     QWidget *e2017 = open(WindowKind::frEditF4_2017, editor("2017"));
     window->BringToFront(e2015);
