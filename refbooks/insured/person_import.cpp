@@ -150,8 +150,8 @@ public:
     QString next() {
         QString text;
         if (m_whole) {
-            if (m_at == 0) {
-                m_at = 1;
+            if (!m_wholeGiven) {
+                m_wholeGiven = true;
                 text = *m_whole;
             }
         } else if (m_at < m_bytes.size()) {
@@ -205,6 +205,7 @@ private:
     std::optional<QStringDecoder> m_utf8;
     Platform::Text::CodePage m_page = Platform::Text::CodePage::Windows1251;
     std::optional<QString> m_whole;
+    bool m_wholeGiven = false;
 };
 
 QString readerPosition(const QXmlStreamReader &reader) {

@@ -92,7 +92,7 @@ TEST(ImportLines, PersonFieldWithElementsAndHostileFilesAreRefused) {
 }
 
 // A file far larger than one block of the reading: the same lines in UTF-8 (with and without a
-// byte order mark) and in windows-1251, with characters of two bytes across every block boundary;
+// byte order mark), in windows-1251 and in UTF-16, with characters of two bytes across every block boundary;
 // invalid bytes deep in the file and a file cut short are refused as the document layer refuses
 // them.
 TEST(ImportLines, LargeFilesReadTheSameInEveryEncoding) {
@@ -109,7 +109,10 @@ TEST(ImportLines, LargeFilesReadTheSameInEveryEncoding) {
     ASSERT_EQ(expected.size(), size_t(1 + 3 * 4000));
     EXPECT_EQ(expected[3 * 3999 + 3].text, QStringLiteral("ADDR~Ёлкино, ул. Щорса, 3999~BD_ADDRESS~~ADDRESS~~Z~"));
     EXPECT_EQ(expected.back().person, 4000);
-    for (const QByteArray &file : {QByteArray(QByteArray("\xEF\xBB\xBF") + utf8), cp1251}) {
+    const QString declared16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + text;
+    const QByteArray utf16 = QByteArray("\xFF\xFE") +
+                             QByteArray(reinterpret_cast<const char *>(declared16.utf16()), declared16.size() * 2);
+    for (const QByteArray &file : {QByteArray(QByteArray("\xEF\xBB\xBF") + utf8), cp1251, utf16}) {
         const auto rows = importRowsFromXml(file);
         ASSERT_EQ(rows.size(), expected.size());
         for (size_t i = 0; i < rows.size(); ++i)
