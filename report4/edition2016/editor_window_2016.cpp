@@ -126,6 +126,8 @@ void TfrEditF4_2016::buildLayout() {
     cxInOst = detailGrid(dm().dsInOst, "cxInOst", this);
     cxPatent = detailGrid(dm().dsPatent, "cxPatent", this);
     cxF4Dogov = detailGrid(dm().dsF4Dogov, "cxF4Dogov", this);
+    // The contracts' captions are long: they wrap, and the header grows to hold them.
+    cxF4Dogov->setHeaderAutoHeight(true);
     cxPayment11 = detailGrid(dm().dsPayment11, "cxPayment11", this);
     cxPayment72 = detailGrid(dm().dsPayment72, "cxPayment72", this);
     cxDecode = detailGrid(dm().dsF4DECODE, "cxDecode", this);
@@ -211,6 +213,8 @@ void TfrEditF4_2016::FormCreate() {
     addDetailGrid(Common::ReportDataSet::InOst, cxInOst);
     addDetailGrid(Common::ReportDataSet::Patent, cxPatent);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
+    for (Platform::Ui::DbGrid *g : {cxPayment11, cxPayment72, cxDecode})
+        addDetailGrid(g);
     addFooterTexts(cxF4Dogov, Editor::kContractFooters, DogovFooterTexts);
     setCheckers({checkerEntry2016()});
     initChecks(ruleRows2016(), Common::MapEdition::F2016);
