@@ -50,6 +50,9 @@ TEST_F(Editor2016, ThePagesHoldTheGridsOfTheForm) {
                                  {kInOstDataGrid, u"vgrT31"}, {kPatentDataGrid, u"vgrT43"}, {kDogovDataGrid, u"vgrT61"},
                                  {u"vgrT6", u"vgrIS_INV"}, {u"vgrT10", u"vgrMED_C2"}})
         EXPECT_NE(grid(g).row(QString::fromUtf16(row)), nullptr) << QString::fromUtf16(row).toStdString();
+    // Every detail grid takes new records through its new-item row.
+    for (Platform::Ui::DbGrid *g : {w.cxInOst, w.cxPatent, w.cxF4Dogov, w.cxPayment11, w.cxPayment72, w.cxDecode})
+        EXPECT_TRUE(g->newItemRow()) << g->objectName().toStdString();
     EXPECT_EQ(grid(kTitleGrid).rowItems(QStringLiteral("vgrTAXTYPE")).size(), 14);
     EXPECT_FALSE(grid(kTitleGrid).isRowVisible(QStringLiteral("vgrOKVED")));
     EXPECT_FALSE(grid(kTable1Grid).isRowFocusable(QStringLiteral("vgrT1P2")));
