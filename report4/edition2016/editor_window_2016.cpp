@@ -159,18 +159,13 @@ void TfrEditF4_2016::buildLayout() {
     pgSection2->addTab(page({g(u"vgrT10")}), QStringLiteral("Таблица 10"));
     pg4KRV->addTab(pgSection2, QStringLiteral("Раздел II"));
 
-    cxDBIs_budget = new Platform::Ui::DbCheckBox(f4, QStringLiteral("IS_BUDJET"),
-                                                QStringLiteral("Частичное финансирование из бюджета"), this);
-    cxDBIs_budget->setObjectName(QStringLiteral("cxDBIs_budget"));
+    cxDBIs_budget = makeBudgetBox();
     pg4KRV->addTab(page({cxDBIs_budget, cxDecode}, 1), QStringLiteral("Самостоятельные классификационные единицы"));
     pg4KRV->addTab(page({logRC}), QStringLiteral("Лог проверки КС"));
 
     connect(pg4KRV, &QTabWidget::currentChanged, this, [this](int index) { sectionChanged(index); });
     addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, Edition::First);
     addDetailOkved(cxF4Dogov, QStringLiteral("OKVED_P"), false, Edition::First);
-    connect(cxDBIs_budget, &QCheckBox::clicked, this, [this] {
-        Platform::Ui::RunShowingErrors([this] { cxDBIs_budgetClick(); });
-    });
 }
 
 void TfrEditF4_2016::FormCreate() {
@@ -220,12 +215,7 @@ void TfrEditF4_2016::FormCreate() {
     initChecks(ruleRows2016(), Common::MapEdition::F2016);
     // A new tariff code concerns the whole report.
     checks()->setCheckAllRows({QStringLiteral("vgrTAXTYPE")});
-    for (Platform::Ui::DbGrid *g : {cxInOst, cxPatent, cxF4Dogov, cxPayment11, cxPayment72, cxDecode})
-        hideColumns(g, {QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
-    fitFirstSize();
-    Platform::Ui::restoreLayout(objectName(), *this);
-    for (QString &t : DogovFooterTexts)
-        t.clear();
+    finishCreate({cxInOst, cxPatent, cxF4Dogov, cxPayment11, cxPayment72, cxDecode}, DogovFooterTexts);
 }
 
 void TfrEditF4_2016::setDetailControlsEnabled(bool enabled) {
@@ -257,13 +247,6 @@ void TfrEditF4_2016::vgrIS_INVEditPropertiesChange() {
     for (const FlagHint &h : kBenefitHints)
         if (h.period.holds(reportYear(), reportQuarter()))
             HintShow(QString::fromUtf16(h.row), h.rule, false);
-}
-
-void TfrEditF4_2016::cxDBIs_budgetClick() {
-    if (!dm().dsF4Edit.isActive())
-        return;
-    CheckRows({QStringLiteral("vgrRATE_MIS"), QStringLiteral("vgrT7R6C1"), QStringLiteral("vgrT7R7C1"),
-               QStringLiteral("vgrT7R3C1")});
 }
 
 void registerEditor2016Window(Core::WindowRegistry &registry) {

@@ -50,7 +50,6 @@ public:
     Platform::Ui::DbVerticalGrid *grid(const QString &name) const;
 
     void vgrIS_INVEditPropertiesChange();
-    void cxDBIs_budgetClick();
 
 protected:
     // The detail grids' display, the payment orders of table 7 among them.

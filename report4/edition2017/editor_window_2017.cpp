@@ -116,9 +116,7 @@ void TfrEditF4_2017::buildLayout() {
     pgSection2->addTab(page(vgrT10), QStringLiteral("Таблица 5"));
     pg4KRV->addTab(pgSection2, QStringLiteral("Раздел I"));
 
-    cxDBIs_budget = new Platform::Ui::DbCheckBox(f4, QStringLiteral("IS_BUDJET"),
-                                                QStringLiteral("Частичное финансирование из бюджета"), this);
-    cxDBIs_budget->setObjectName(QStringLiteral("cxDBIs_budget"));
+    cxDBIs_budget = makeBudgetBox();
     pg4KRV->addTab(page(cxDecode, cxDBIs_budget, vgrDecodeData), QStringLiteral("Самостоятельные классификационные единицы"));
     pg4KRV->addTab(page(logRC), QStringLiteral("Лог проверки КС"));
 
@@ -132,9 +130,6 @@ void TfrEditF4_2017::buildLayout() {
     // cleared by the second button.
     addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, kOkvedClassifier);
     addDetailOkved(cxF4Dogov, QStringLiteral("OKVED_P"), false, kOkvedClassifier);
-    connect(cxDBIs_budget, &QCheckBox::clicked, this, [this] {
-        Platform::Ui::RunShowingErrors([this] { cxDBIs_budgetClick(); });
-    });
 }
 
 void TfrEditF4_2017::FormCreate() {
@@ -169,14 +164,7 @@ void TfrEditF4_2017::FormCreate() {
     addFooterTexts(cxF4Dogov, Editor::kContractFooters, DogovFooterTexts);
     setCheckers({checkerEntry2017()});
     initChecks(ruleRows2017(), Common::MapEdition::F2017);
-    // The rows' own keys and the keys that tie them to the report and to its table are no one's
-    // to read or type.
-    for (Platform::Ui::DbGrid *grid : {cxF4Dogov, cxPayment72, cxDecode})
-        hideColumns(grid, {QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
-    fitFirstSize();
-    Platform::Ui::restoreLayout(objectName(), *this);
-    for (QString &t : DogovFooterTexts)
-        t.clear();
+    finishCreate({cxF4Dogov, cxPayment72, cxDecode}, DogovFooterTexts);
 }
 
 
@@ -192,13 +180,6 @@ void TfrEditF4_2017::vgrIS_INVEditPropertiesChange() {
     HintShow(QStringLiteral("vgrT7R5C1"), 1702041, false);
     HintShow(QStringLiteral("vgrT7R6C1"), 1702042, false);
     HintShow(QStringLiteral("vgrT7R7C1"), 1702043, false);
-}
-
-void TfrEditF4_2017::cxDBIs_budgetClick() {
-    if (!dm().dsF4Edit.isActive())
-        return;
-    CheckRows({QStringLiteral("vgrRATE_MIS"), QStringLiteral("vgrT7R6C1"), QStringLiteral("vgrT7R7C1"),
-               QStringLiteral("vgrT7R3C1")});
 }
 
 void registerEditor2017Window(Core::WindowRegistry &registry) {

@@ -47,7 +47,6 @@ public:
     Editor::TEditionCommands *FCommands;
 
     void vgrIS_INVEditPropertiesChange();
-    void cxDBIs_budgetClick();
     void pg4KRVChange();
 
 protected:

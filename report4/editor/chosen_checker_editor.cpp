@@ -3,7 +3,10 @@
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/shell/main_window.h>
+#include <platform/ui/db_grid.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/query_services.h>
+#include <platform/ui/record_editors.h>
 
 #include <QShowEvent>
 #include <QTabWidget>
@@ -49,6 +52,32 @@ void TChosenCheckerEditor::setTitlePage(QTabWidget *pages, Platform::Ui::DbVerti
 void TChosenCheckerEditor::setCheckers(std::vector<CheckerEntry> entries) {
     Common::IReportValueSource &source = *this;
     m_choice = std::make_unique<CheckerChoice>(source, std::move(entries));
+}
+
+Platform::Ui::DbCheckBox *TChosenCheckerEditor::makeBudgetBox() {
+    auto *box = new Platform::Ui::DbCheckBox(dm().dsF4Edit, QStringLiteral("IS_BUDJET"),
+                                             QStringLiteral("Частичное финансирование из бюджета"), this);
+    box->setObjectName(QStringLiteral("cxDBIs_budget"));
+    connect(box, &QCheckBox::clicked, this, [this] { Platform::Ui::RunShowingErrors([this] { cxDBIs_budgetClick(); }); });
+    return box;
+}
+
+void TChosenCheckerEditor::cxDBIs_budgetClick() {
+    if (!dm().dsF4Edit.isActive())
+        return;
+    CheckRows({QStringLiteral("vgrRATE_MIS"), QStringLiteral("vgrT7R6C1"), QStringLiteral("vgrT7R7C1"),
+               QStringLiteral("vgrT7R3C1")});
+}
+
+void TChosenCheckerEditor::finishCreate(std::initializer_list<Platform::Ui::DbGrid *> details, std::span<QString> footerTexts) {
+    // The rows' own keys and the keys that tie them to the report and to its table are no one's
+    // to read or type.
+    for (Platform::Ui::DbGrid *grid : details)
+        hideColumns(grid, {QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
+    fitFirstSize();
+    Platform::Ui::restoreLayout(objectName(), *this);
+    for (QString &t : footerTexts)
+        t.clear();
 }
 
 void TChosenCheckerEditor::showEvent(QShowEvent *event) {

@@ -4,11 +4,18 @@
 #include "edition_commands.h"
 #include "edition_editor.h"
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QTabWidget;
 class QToolBar;
+
+namespace Platform::Ui {
+class DbCheckBox;
+class DbGrid;
+} // namespace Platform::Ui
 
 namespace Report4::Editor {
 
@@ -26,6 +33,9 @@ public:
 
     void FormShow();
     void FormActivate() override;
+    // The box of the partial financing from the budget clicked: the tariff's row and the rows of
+    // the contributions it concerns are checked again.
+    void cxDBIs_budgetClick();
 
 protected:
     // The window's frame: the commands of the table (their report-file command the main window's)
@@ -36,6 +46,12 @@ protected:
     // The page control whose first page is the title and the title's grid.
     void setTitlePage(QTabWidget *pages, Platform::Ui::DbVerticalGrid *title);
     void setCheckers(std::vector<CheckerEntry> entries);
+    // The box "Частичное финансирование из бюджета" over IS_BUDJET of the report row, named
+    // cxDBIs_budget; its clicks run cxDBIs_budgetClick.
+    Platform::Ui::DbCheckBox *makeBudgetBox();
+    // The last creation steps: the keys of the detail grids' rows hidden, the first size, the
+    // stored layout, the contracts' footer texts emptied.
+    void finishCreate(std::initializer_list<Platform::Ui::DbGrid *> details, std::span<QString> footerTexts);
 
     void showEvent(QShowEvent *event) override;
     void FormClose() override;
