@@ -279,9 +279,23 @@ void TfrEditF4::FormCreate() {
     filterSumKeys(cxInvalid, {QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")});
     filterSumKeys(cxPayment11, {QStringLiteral("SUM_")});
     filterSumKeys(cxPayment72, {QStringLiteral("SUM_")});
-    // The rows' own keys and the keys that tie them to the report are no one's to read or type.
-    for (DbGrid *grid : {cxPayment11, cxPayment72, cxInvalid, cxPatent, cxDecode})
-        hideColumns(grid, {QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
+    // Each detail grid shows the columns of its table on the form; the rows' keys, the keys that
+    // tie them to the report and the helper fields of the data sets are hidden.
+    const std::pair<DbGrid *, QStringList> shownColumns[] = {
+        {cxPayment11, {"NUM", "DT", "SUM_"}},
+        {cxPayment72, {"NUM", "DT", "SUM_"}},
+        {cxInvalid, {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S", "S1", "S2", "S3"}},
+        {cxPatent, {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S", "S1", "S2", "S3"}},
+        {cxDecode, {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1",
+                    "I2", "I3", "NC", "RECKON"}}};
+    for (const auto &[grid, shown] : shownColumns) {
+        QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
+        const DataSet *ds = grid->dataSet();
+        for (int i = 0; ds && i < ds->fieldCount(); ++i)
+            if (!shown.contains(ds->field(i).name(), Qt::CaseInsensitive))
+                hidden << ds->field(i).name();
+        hideColumns(grid, hidden);
+    }
 
     pgSection1->setCurrentIndex(0);
     fitFirstSize();
@@ -370,15 +384,9 @@ void TfrEditF4::FormActivate() {
     if (FClosing)
         return;
     pg4KRV->setCurrentIndex(0);
-    DataSet &f4 = dm().dsF4Edit;
-    if (!f4.isActive())
+    if (!dm().dsF4Edit.isActive())
         return;
-    // The payment-order figures are calculated fields of the report row; reading the row again
-    // brings them up to date. A pending edit is left as it is.
-    Platform::Ui::RunShowingErrors([&f4] {
-        if (!f4.isEmpty() && !f4.isEditing())
-            f4.RefreshRecord();
-    });
+    refreshReportFigures();
     vgr4KRVTitul->setFocus();
     TEditionEditor::FormActivate();
     if (Core::TfrmMainVelgor *w = Core::frmMainVelgor) {
@@ -392,14 +400,7 @@ void TfrEditF4::FormActivate() {
 void TfrEditF4::FormClose() {
     FXMLErrors.clear();
     FRelatedRows.clear();
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
-                                                  {w->dxBarLargeButtonPrint, nullptr, false},
-                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
+    releaseSharedButtons();
 }
 
 QString TfrEditF4::ruleMessage(int) { return {}; }

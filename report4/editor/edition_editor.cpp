@@ -210,6 +210,25 @@ void TEditionEditor::FormDeactivate() {
             {{w->dxBarLargeButtonExportXML, nullptr, false}, {w->dxBarLargeButtonPrint, nullptr, false}});
 }
 
+void TEditionEditor::refreshReportFigures() {
+    Platform::Db::DataSet &f4 = m_dm.dsF4Edit;
+    Platform::Ui::RunShowingErrors([&f4] {
+        if (f4.isActive() && !f4.isEmpty() && !f4.isEditing())
+            f4.RefreshRecord();
+    });
+}
+
+void TEditionEditor::releaseSharedButtons() {
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
+                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
+                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
+                                                  {w->dxBarLargeButtonPrint, nullptr, false},
+                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
+                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
+                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
+}
+
 void TEditionEditor::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     for (QWidget *child : findChildren<QWidget *>())

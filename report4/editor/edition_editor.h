@@ -198,6 +198,13 @@ protected:
     // The change of a row's value: the row is checked against every rule that concerns it.
     void vgrInsurePaymentsEdited(const QString &row);
 
+    // The payment-order figures of the report row are its calculated fields; reading the row
+    // again (not while it is being edited) brings them up to date. Errors are shown.
+    void refreshReportFigures();
+    // When an editor closes: the main window's expand, collapse, XML and print buttons are
+    // released and disabled, and the three buttons of the persons' table are hidden.
+    static void releaseSharedButtons();
+
     // The close steps: a pending edit of the report row is posted first; when that fails the
     // error is shown and the window stays open with the edit kept.
     void closeEvent(QCloseEvent *event) override;
