@@ -234,7 +234,10 @@ constexpr std::pair<const char16_t *, const char16_t *> kFallbackCaptions[] = {
     {u"vgrYEAR_NUM", u"Текущий расчетный период"},
     {u"vgrPERSTR", u"Отчетный период"},
     {u"vgrPHONE", u"Телефон"},
-    {u"vgrCRE_DATE", u"Дата представления"}};
+    {u"vgrCRE_DATE", u"Дата представления"},
+    {u"vgrTAXTYPE", u"Шифр: код тарифа"},
+    {u"vgrTAXTYPE2", u"Шифр: вторая часть"},
+    {u"vgrTAXTYPE3", u"Шифр: третья часть"}};
 
 std::vector<EditionRow> makeRows() {
     std::vector<EditionRow> rows;

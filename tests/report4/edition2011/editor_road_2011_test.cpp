@@ -1,21 +1,17 @@
 // The editor of the editions up to 2014 in the program as main() puts it together: a 2013 report
 // opened from the report list that the main menu opens, edited and closed with its edit saved.
-#include <app/subsystems.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
-#include <core/data/startup.h>
 #include <core/shell/action_module.h>
-#include <core/shell/main_data_module_actions.h>
 #include <core/shell/main_window.h>
-#include <core/util/run_state.h>
 #include <platform/db/data_set.h>
 #include <platform/ui/message_box.h>
-#include <refbooks/books/book_hooks.h>
 #include <report4/common/report_before_post.h>
 #include <report4/common/report_editor_lookup.h>
 #include <report4/edition2011/editor_window_2011.h>
 #include <report4/list/report_list_window.h>
 #include <tests/support/test_support.h>
+#include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
@@ -31,11 +27,15 @@ namespace {
 using namespace Core;
 using Report4::Edition2011::TfrEditF4;
 
-TEST(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasTyped) {
+class Editor2011Road : public Testing::ProgramFixture {
+protected:
     Testing::TestDatabase db;
-    ASSERT_TRUE(db.isValid());
     Testing::MessageRecorder messages;
     QTemporaryDir program;
+};
+
+TEST_F(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasTyped) {
+    ASSERT_TRUE(db.isValid());
     resetRunState();
     AppPath = Testing::makeTempDir(program);
     db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
@@ -43,16 +43,7 @@ TEST(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasTyp
             QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
             QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, vcaddr) values "
                            "(11, 901, 501, 'Ромашка', '1234567890', 'ул. Садовая')")});
-    auto *dm = new TDM;
-    dm->BASE.connect(db.params());
-    App::connectStartupHooks();
-    auto *dma = new TDMActions(dm);
-    auto *dmm = new TDMm(*dma);
-    App::registerSubsystems(*dma);
-    QPointer<TfrmMainVelgor> window = new TfrmMainVelgor(*dmm, *dma);
-    App::connectMainWindow(*window);
-    window->resize(1000, 700);
-    window->show();
+    startProgram(db.params());
 
     window->UpdateActions();
     dma->actF4->trigger();
@@ -106,14 +97,6 @@ TEST(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasTyp
     EXPECT_EQ(dma->Windows.instance(WindowKind::frEditF4), nullptr);
     EXPECT_FALSE(window->dxBarLargeButtonExpand->isEnabled());
     EXPECT_EQ(Testing::committedScalar(DM->TransactionLup, QStringLiteral("select m1 from bd_f4 where id = 11")).toInt(), 7);
-
-    window->MdiArea->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete window.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Refbooks::Books::bookHooks() = {};
-    startupHooks() = {};
-    AppPath.clear();
 }
 
 } // namespace
