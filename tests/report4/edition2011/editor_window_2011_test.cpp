@@ -208,6 +208,10 @@ TEST_F(Editor2011, LeavingARowRechecksEachFieldItsRatiosReadOnce) {
     control->reads.insert(QStringLiteral("vgrS2R3"), {QStringLiteral("CH1")});
     control->reads.insert(QStringLiteral("vgrnIOO_C"), {QStringLiteral("IOO_C1"), QStringLiteral("NO_SUCH")});
     control->reads.insert(QStringLiteral("vgrCH1"), {QStringLiteral("CH1")});
+    // A long list is worked through to its end.
+    QStringList many(31, QStringLiteral("CH3"));
+    many << QStringLiteral("S2R3");
+    control->reads.insert(QStringLiteral("vgrCH3"), many);
     const struct {
         Platform::Ui::DbVerticalGrid *grid;
         const char *left, *entered;
@@ -216,6 +220,7 @@ TEST_F(Editor2011, LeavingARowRechecksEachFieldItsRatiosReadOnce) {
         {w.vgrInsurePayments, "vgrS2R1", "vgrCH2", {"vgrS2R1", "vgrS2R3", "vgrT1P2"}},
         // A ratio of the row alone re-checks nothing else.
         {w.vgrInsurePayments, "vgrCH1", "vgrCH2", {"vgrCH1"}},
+        {w.vgrInsurePayments, "vgrCH3", "vgrCH2", {"vgrCH3", "vgrS2R3"}},
         // The fields of tables 4 to 4.4 have their "vgrn" rows from the second quarter of 2013.
         {w.vgrTable4_2012, "vgrnIOO_C", "vgrnIOO_C2", {"vgrnIOO_C", "vgrnIOO_C1"}},
     };
@@ -225,6 +230,27 @@ TEST_F(Editor2011, LeavingARowRechecksEachFieldItsRatiosReadOnce) {
         c.grid->setCurrentItem(c.grid->row(QLatin1String(c.entered)), 1);
         EXPECT_EQ(control->checked, c.checked) << c.left;
     }
+}
+
+// The title's code: a code the classifier lacks shows with two blanks; a picker closed without a
+// choice changes nothing, a pick stores the code with its name.
+TEST_F(Editor2011, TheTitleOkvedRowShowsItsCodeAndThePickerChangesOnlyOnAChoice) {
+    db.run({QStringLiteral("update bd_f4 set vokved = '99.99' where id = 33")});
+    TfrEditF4 &w = open(33, 2012, 3);
+    const QString row = QStringLiteral("vgrOKVED");
+    EXPECT_EQ(w.vgr4KRVTitul->rowText(row), QStringLiteral("99.99  "));
+    w.pickOkved = [](QString &, QString &) { return false; };
+    w.vgr4KRVTitul->clickRowButton(row, 0);
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VOKVED")).asString(), QStringLiteral("99.99"));
+    EXPECT_FALSE(dm.dsF4Edit.isEditing());
+    w.pickOkved = [](QString &code, QString &name) {
+        code = QStringLiteral("01.11");
+        name = QStringLiteral("Выращивание зерновых");
+        return true;
+    };
+    w.vgr4KRVTitul->clickRowButton(row, 0);
+    EXPECT_EQ(w.vgr4KRVTitul->rowText(row), QStringLiteral("01.11  Выращивание зерновых"));
+    EXPECT_EQ(scalar(QStringLiteral("select vokved from bd_f4 where id = 33")).toString(), QStringLiteral("01.11"));
 }
 
 TEST_F(Editor2011, EnterOnSelectedRowsPostsWithoutTheTitleChecksAndRechecksTheRow) {
