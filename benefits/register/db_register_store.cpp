@@ -7,6 +7,7 @@
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Benefits::Register {
@@ -22,6 +23,51 @@ QVariant plain(const Platform::Db::ColumnInfo &column, const QVariant &v) {
         return ok ? QVariant(d) : QVariant(v.toString().toDouble());
     }
     return v;
+}
+
+// The statement's column names in capitals and its columns in the order of those names, so that a
+// row's map is built by appending at its end.
+struct RowShape {
+    QStringList names;
+    QList<int> order;
+    // The columns whose values a row keeps, in the order of the names: of two columns of one name
+    // the later one.
+    QList<int> kept;
+};
+
+RowShape shapeOf(const Platform::Db::Statement &st) {
+    RowShape shape;
+    for (int i = 0; i < st.columnCount(); ++i) {
+        shape.names << st.column(i).name.toUpper();
+        shape.order << i;
+    }
+    // Stable: of two columns of one name the later one stands last and its value is kept.
+    std::stable_sort(shape.order.begin(), shape.order.end(),
+                     [&shape](int a, int b) { return shape.names.at(a) < shape.names.at(b); });
+    for (qsizetype k = 0; k < shape.order.size(); ++k)
+        if (k + 1 == shape.order.size() || shape.names.at(shape.order.at(k)) != shape.names.at(shape.order.at(k + 1)))
+            shape.kept << shape.order.at(k);
+    return shape;
+}
+
+void readRow(const Platform::Db::Statement &st, const RowShape &shape, QVariantMap &row) {
+    row.clear();
+    for (int i : shape.kept)
+        row.insert(row.cend(), shape.names.at(i), plain(st.column(i), st.value(i)));
+}
+
+// The next row of the statement into a map that holds the previous one: the keys stay, the values
+// are replaced in place.
+void readNextRow(const Platform::Db::Statement &st, const RowShape &shape, QVariantMap &row) {
+    if (row.size() != shape.kept.size()) {
+        readRow(st, shape, row);
+        return;
+    }
+    auto it = row.begin();
+    for (int i : shape.kept) {
+        it.value() = plain(st.column(i), st.value(i));
+        ++it;
+    }
 }
 } // namespace
 
@@ -46,13 +92,10 @@ QList<QVariantMap> DbRegisterStore::rows(const QString &sql, const QList<std::pa
     if (!st.execute())
         throw std::runtime_error("statement failed");
     QList<QVariantMap> out;
-    QStringList names;
-    for (int i = 0; i < st.columnCount(); ++i)
-        names << st.column(i).name.toUpper();
+    const RowShape shape = shapeOf(st);
     while (!st.eof()) {
         QVariantMap row;
-        for (int i = 0; i < st.columnCount(); ++i)
-            row.insert(names.at(i), plain(st.column(i), st.value(i)));
+        readRow(st, shape, row);
         out.append(row);
         st.next();
     }
@@ -76,19 +119,17 @@ void DbRegisterStore::eachExportRow(const QString &ids, const QString &sep,
                                     const std::function<void(const QVariantMap &)> &row) {
     if (!m_tr.isActive())
         m_tr.start();
+    // The rows' periods are read together before the rows, each list once.
+    readPeriods(ids, sep);
     Platform::Db::Statement &st = statement(QStringLiteral("select pr.* from pr_export_multi_hl_to_xml(:str_id, :sep) pr"));
     st.setParam(QStringLiteral("str_id"), ids);
     st.setParam(QStringLiteral("sep"), sep);
     if (!st.execute())
         throw std::runtime_error("statement failed");
-    QStringList names;
-    for (int i = 0; i < st.columnCount(); ++i)
-        names << st.column(i).name.toUpper();
+    const RowShape shape = shapeOf(st);
     QVariantMap one;
     while (!st.eof()) {
-        one.clear();
-        for (int i = 0; i < st.columnCount(); ++i)
-            one.insert(names.at(i), plain(st.column(i), st.value(i)));
+        readNextRow(st, shape, one);
         row(one);
         st.next();
     }
@@ -104,17 +145,64 @@ QList<QVariantMap> DbRegisterStore::exportKeys(const QString &ids, const QString
                 {{QStringLiteral("str_id"), ids}, {QStringLiteral("sep"), sep}});
 }
 
+namespace {
+const char kExcludedColumns[] = "pe.id, pe.id_vid_excl, pe.bdate start_date, pe.edate end_date, kl.num code_vid_excl, "
+                                "pe.id_hl";
+const char kExcludedFrom[] = "db_periods_excl pe left join kl_vid_excl kl on kl.id = pe.id_vid_excl";
+const char kDowntimeColumns[] = "pe.id, pe.start_date, pe.end_date, pe.idle_average, pe.id_hl";
+const char kDowntimeFrom[] = "bd_downtime pe";
+
+// The periods of one case, or (distinct: an id listed twice) of every case of a list, which then
+// drives the join.
+QString periodsOfCase(const char *columns, const char *from) {
+    return QStringLiteral("select %1 from %2 where pe.id_hl = :id_hl order by pe.id")
+        .arg(QLatin1String(columns), QLatin1String(from));
+}
+QString periodsOfList(const char *columns, const char *from) {
+    return QStringLiteral("select distinct %1 from pr_split_ids(:str_id, :sep) l join %2 on pe.id_hl = l.id order by pe.id")
+        .arg(QLatin1String(columns), QLatin1String(from));
+}
+
+// The rows without the case's id, which only sorts them to their case.
+QList<QVariantMap> withoutCase(QList<QVariantMap> rows) {
+    for (QVariantMap &r : rows)
+        r.remove(QStringLiteral("ID_HL"));
+    return rows;
+}
+} // namespace
+
+void DbRegisterStore::readPeriods(const QString &ids, const QString &sep) {
+    m_periodsRead = true;
+    m_periodCases.clear();
+    m_excluded.clear();
+    m_downtime.clear();
+    for (const QString &item : ids.split(sep, Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = item.trimmed().toInt(&ok);
+        if (ok)
+            m_periodCases.insert(id);
+    }
+    const QList<std::pair<QString, QVariant>> params{{QStringLiteral("str_id"), ids}, {QStringLiteral("sep"), sep}};
+    for (QVariantMap r : rows(periodsOfList(kExcludedColumns, kExcludedFrom), params)) {
+        const int id = r.take(QStringLiteral("ID_HL")).toInt();
+        m_excluded[id].append(r);
+    }
+    for (QVariantMap r : rows(periodsOfList(kDowntimeColumns, kDowntimeFrom), params)) {
+        const int id = r.take(QStringLiteral("ID_HL")).toInt();
+        m_downtime[id].append(r);
+    }
+}
+
 QList<QVariantMap> DbRegisterStore::excludedPeriods(int idHL) {
-    return rows(QStringLiteral("select pe.id, pe.id_vid_excl, pe.bdate start_date, pe.edate end_date, "
-                               "kl.num code_vid_excl from db_periods_excl pe "
-                               "left join kl_vid_excl kl on kl.id = pe.id_vid_excl where pe.id_hl = :id_hl order by pe.id"),
-                {{QStringLiteral("id_hl"), idHL}});
+    if (m_periodsRead && m_periodCases.contains(idHL))
+        return m_excluded.value(idHL);
+    return withoutCase(rows(periodsOfCase(kExcludedColumns, kExcludedFrom), {{QStringLiteral("id_hl"), idHL}}));
 }
 
 QList<QVariantMap> DbRegisterStore::downtimePeriods(int idHL) {
-    return rows(QStringLiteral("select id, start_date, end_date, idle_average from bd_downtime where id_hl = :id_hl "
-                               "order by id"),
-                {{QStringLiteral("id_hl"), idHL}});
+    if (m_periodsRead && m_periodCases.contains(idHL))
+        return m_downtime.value(idHL);
+    return withoutCase(rows(periodsOfCase(kDowntimeColumns, kDowntimeFrom), {{QStringLiteral("id_hl"), idHL}}));
 }
 
 // A failing status or batch call counts as a status not held, as the main data module's routines
@@ -135,6 +223,51 @@ void DbRegisterStore::setBatchNo(const QString &batchNo, int idHL) {
     try {
         rows(QStringLiteral("select result from set_batchno_to_hl(:ID_HL, :BATCHNO)"),
              {{QStringLiteral("ID_HL"), idHL}, {QStringLiteral("BATCHNO"), batchNo}});
+    } catch (const std::exception &) {
+    }
+}
+
+namespace {
+QString idList(const QList<int> &ids) {
+    QString text;
+    text.reserve(ids.size() * 8);
+    for (int id : ids)
+        text += QString::number(id) + u'~';
+    return text;
+}
+} // namespace
+
+// One statement for the whole list, each case asked through GET_FLTR_STATUS_HL as alone.
+bool DbRegisterStore::allHoldStatus(const QList<int> &ids, const QString &status) {
+    if (ids.isEmpty())
+        return true;
+    QList<QVariantMap> r;
+    try {
+        r = rows(QStringLiteral("select count(*) as missing from pr_split_ids(:ids, '~') l where coalesce((select "
+                                "first 1 s.result from get_fltr_status_hl(l.id, :code, 5) s), 0) <> 1"),
+                 {{QStringLiteral("ids"), idList(ids)}, {QStringLiteral("code"), status}});
+    } catch (const std::exception &) {
+        return false;
+    }
+    return !r.isEmpty() && r.first().value(QStringLiteral("MISSING")).toInt() == 0;
+}
+
+void DbRegisterStore::setStatus(const QList<int> &ids, const QString &status) {
+    if (ids.isEmpty())
+        return;
+    try {
+        rows(QStringLiteral("select result from pr_set_status_list(:ids, '~', :code)"),
+             {{QStringLiteral("ids"), idList(ids)}, {QStringLiteral("code"), status}});
+    } catch (const std::exception &) {
+    }
+}
+
+void DbRegisterStore::setBatchNumbers(const QString &prefix, const QList<int> &ids) {
+    if (ids.isEmpty())
+        return;
+    try {
+        rows(QStringLiteral("select result from pr_set_batchno_list(:ids, '~', :prefix)"),
+             {{QStringLiteral("ids"), idList(ids)}, {QStringLiteral("prefix"), prefix}});
     } catch (const std::exception &) {
     }
 }

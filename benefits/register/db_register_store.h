@@ -2,6 +2,9 @@
 
 #include "register_writer.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <map>
 #include <memory>
 
@@ -33,6 +36,9 @@ public:
     QList<QVariantMap> downtimePeriods(int idHL) override;
     bool fltrStatus(int idHL, const QString &status, int mode) override;
     void setBatchNo(const QString &batchNo, int idHL) override;
+    bool allHoldStatus(const QList<int> &ids, const QString &status) override;
+    void setStatus(const QList<int> &ids, const QString &status) override;
+    void setBatchNumbers(const QString &prefix, const QList<int> &ids) override;
     void checkRecord(int idHL, int &res, QStringList &errors) override;
     bool isCalculated(int idHL) override;
     void deleteBatchRows(const QString &batchNumber) override;
@@ -44,11 +50,17 @@ public:
 private:
     QList<QVariantMap> rows(const QString &sql, const QList<std::pair<QString, QVariant>> &params);
     void run(const QString &sql);
+    void readPeriods(const QString &ids, const QString &sep);
     Platform::Db::Statement &statement(const QString &sql);
     Platform::Db::Transaction &m_tr;
     bool m_savepoint = false;
     std::map<QString, std::unique_ptr<Platform::Db::Statement>> m_statements;
     std::unique_ptr<CheckStatements> m_check;
+    // The excluded and downtime periods of the cases being written, read with their rows: by case
+    // id, in the order of the periods' ids. Cases outside the list are read alone.
+    bool m_periodsRead = false;
+    QSet<int> m_periodCases;
+    QHash<int, QList<QVariantMap>> m_excluded, m_downtime;
 };
 
 } // namespace Benefits::Register

@@ -1,13 +1,35 @@
 #include "register_rows.h"
 
+#include <platform/text/name_text.h>
 #include <platform/xml/escape.h>
 
 #include <QDate>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
 namespace Benefits::Register {
+
+// The rules ask for the same few hundred names in every row, so each name becomes a QString once
+// per thread. The text is compared on every hit, so a name whose storage is reused for another
+// text still gets its own.
+QVariant RowContext::value(const char *field) const {
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(field) >> 2) % found.size();
+    for (std::size_t probe = 0; probe < found.size(); ++probe, slot = (slot + 1) % found.size()) {
+        Found &f = found[slot];
+        if (!f.field) {
+            const auto it = record.constFind(Platform::Text::NameText(field));
+            if (it == record.cend())
+                return QVariant();
+            f = {field, &it.key(), &it.value()};
+            return it.value();
+        }
+        if (f.field == field && Platform::Text::HoldsName(*f.key, field))
+            return *f.value;
+    }
+    return record.value(Platform::Text::NameText(field));
+}
 
 bool RowContext::has(const char *field) const {
     const QVariant v = value(field);

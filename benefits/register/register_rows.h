@@ -1,9 +1,12 @@
 #pragma once
 
+#include <platform/text/name_text.h>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <array>
 #include <vector>
 
 // The contents of a benefit register's ROW element, held as data: one table of element rules per
@@ -24,7 +27,7 @@ struct RowContext {
     QString refKind;      // the reference kind of a child-birth case
     QString batchNo;      // BATCH_NO of the row
 
-    QVariant value(const char *field) const { return record.value(QLatin1String(field)); }
+    QVariant value(const char *field) const;
     // Not null.
     bool has(const char *field) const;
     // A value whose text is not empty.
@@ -39,6 +42,16 @@ struct RowContext {
     // CALC_CONDITION1 + "," + CALC_CONDITION2 + "," + CALC_CONDITION3 contains text.
     bool conditionsContain(const char *text) const;
     bool paper() const { return number("LN_TYPE") == 0; }
+
+    // The values the rules have read from the record, by the address of the field name: the rules
+    // of one row read each field several times. A hit is taken only when the record's key is the
+    // name's text.
+    struct Found {
+        const char *field = nullptr;
+        const QString *key = nullptr;
+        const QVariant *value = nullptr;
+    };
+    mutable std::array<Found, 512> found{};
 };
 
 enum class Format { Integer, Number, Date, Text };

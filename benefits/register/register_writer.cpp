@@ -51,6 +51,23 @@ void RegisterStore::eachExportRow(const QString &ids, const QString &sep,
         row(r);
 }
 
+bool RegisterStore::allHoldStatus(const QList<int> &ids, const QString &status) {
+    for (int id : ids)
+        if (!fltrStatus(id, status, 5))
+            return false;
+    return true;
+}
+
+void RegisterStore::setStatus(const QList<int> &ids, const QString &status) {
+    for (int id : ids)
+        fltrStatus(id, status, -1);
+}
+
+void RegisterStore::setBatchNumbers(const QString &prefix, const QList<int> &ids) {
+    for (qsizetype n = 0; n < ids.size(); ++n)
+        setBatchNo(prefix + QString::number(n + 1), ids.at(n));
+}
+
 QList<QVariantMap> RegisterStore::exportKeys(const QString &ids, const QString &sep) {
     QList<QVariantMap> keys;
     eachExportRow(ids, sep, [&keys](const QVariantMap &r) {
@@ -145,6 +162,12 @@ QString TXMLHL2011::FormatValue(const QVariant &value, bool required, const QStr
 void TXMLHL2011::AddElement(Platform::Xml::XmlElement &node, const QString &name, const QString &caption,
                             const QVariant &value, bool required, bool check, const QString &format,
                             const QString &emptyValue) {
+    addElement(node, name, [&caption] { return caption; }, value, required, check, format, emptyValue);
+}
+
+void TXMLHL2011::addElement(Platform::Xml::XmlElement &node, const QString &name,
+                            const std::function<QString()> &caption, const QVariant &value, bool required, bool check,
+                            const QString &format, const QString &emptyValue) {
     try {
         QString text;
         if (name == u"KF_SHORT_DAY") {
@@ -157,7 +180,7 @@ void TXMLHL2011::AddElement(Platform::Xml::XmlElement &node, const QString &name
         const bool empty = text.isEmpty() || text == emptyValue;
         if (required && empty && check && m_env.asRegister && m_env.listErrors)
             m_env.listErrors->append(QStringLiteral("ЛН № ") + HLRowLnNumber + QStringLiteral(" [") + HLRowSurname +
-                                     QStringLiteral("] ") + QStringLiteral("Для обязательного элемента ") + caption +
+                                     QStringLiteral("] ") + QStringLiteral("Для обязательного элемента ") + caption() +
                                      QStringLiteral(" не определено значение"));
         if (required || !empty)
             node.addChild(name).setText(text);
@@ -212,8 +235,9 @@ void TXMLHL2011::addRules(Platform::Xml::XmlElement &node, const std::vector<Ele
             continue;
         }
         const bool required = rule.required && rule.required(c);
-        AddElement(node, QLatin1String(rule.name), QString::fromUtf8(rule.caption), RuleValue(rule, c), required,
-                   true, QString(), rule.emptyValue ? QString::fromUtf8(rule.emptyValue) : QString());
+        addElement(node, Platform::Text::NameText(rule.name), [&rule] { return QString::fromUtf8(rule.caption); },
+                   RuleValue(rule, c), required, true, QString(),
+                   rule.emptyValue ? QString::fromUtf8(rule.emptyValue) : QString());
     }
 }
 
@@ -321,14 +345,12 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
     } reset{m_env.exportVersion};
 
     count = int(keys.size());
-    bool allDraft = true;
-    for (const RowKey &k : keys) {
-        if (!m_env.store->fltrStatus(k.id, QStringLiteral("DFT"), 5)) {
-            count = 0;
-            allDraft = false;
-            break;
-        }
-    }
+    QList<int> keyIds;
+    for (const RowKey &k : keys)
+        keyIds << k.id;
+    const bool allDraft = m_env.store->allHoldStatus(keyIds, QStringLiteral("DFT"));
+    if (!allDraft)
+        count = 0;
     errors.clear();
     int written = 0;
     QList<int> writtenIds;
@@ -375,7 +397,6 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
                     return;
                 ++written;
                 const QString batchNo = batchName + QString::number(written);
-                m_env.store->setBatchNo(batchNo, idOf(r));
                 const RowContext c{r,
                                    profile.certificateFlags && IsElnRow(r, m_env.asRegister),
                                    profile.certificateFlags && IsSpecialLnNumber(fieldText(r, "LN_CODE")),
@@ -390,6 +411,8 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
                 out->write(doc.elementBytes(row, 1));
                 writtenIds.append(idOf(r));
             });
+            // Each written case carries the batch number its row has.
+            m_env.store->setBatchNumbers(batchName, writtenIds);
         }
     }
     if (written == 0)
@@ -401,8 +424,7 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
         Saved = true;
         // The cases are marked exported only once their file exists.
         if (m_env.asRegister)
-            for (int id : writtenIds)
-                m_env.store->fltrStatus(id, QStringLiteral("FRX"), -1);
+            m_env.store->setStatus(writtenIds, QStringLiteral("FRX"));
     }
     if (!listEmpty && m_env.showErrors)
         m_env.showErrors(errors + QStringLiteral("\n\r") + m_env.listErrors->join(QStringLiteral("\r\n")));

@@ -38,6 +38,14 @@ public:
     // GET_FLTR_STATUS_HL: the status test (mode 5) or the status change (mode -1).
     virtual bool fltrStatus(int idHL, const QString &status, int mode) = 0;
     virtual void setBatchNo(const QString &batchNo, int idHL) = 0;
+    // Whether every listed case holds the status (mode 5); by default one fltrStatus per case,
+    // up to the first that does not.
+    virtual bool allHoldStatus(const QList<int> &ids, const QString &status);
+    // Gives every listed case the status (mode -1); by default one fltrStatus per case.
+    virtual void setStatus(const QList<int> &ids, const QString &status);
+    // The batch number prefix + n of the n-th listed case (from 1); by default one setBatchNo
+    // per case.
+    virtual void setBatchNumbers(const QString &prefix, const QList<int> &ids);
     // The case's validation: res 1 with the error lines when it has errors.
     virtual void checkRecord(int idHL, int &res, QStringList &errors) = 0;
     virtual bool isCalculated(int idHL) = 0;
@@ -110,6 +118,10 @@ public:
     bool Saved = false;
 
 private:
+    // AddElement with the caption made only for an error line.
+    void addElement(Platform::Xml::XmlElement &node, const QString &name, const std::function<QString()> &caption,
+                    const QVariant &value, bool required, bool check, const QString &format,
+                    const QString &emptyValue);
     void addRules(Platform::Xml::XmlElement &node, const std::vector<ElementRule> &rules, const RowContext &c,
                   int idHL);
     WriterEnvironment m_env;

@@ -21,6 +21,14 @@ CaseSnapshot CaseSnapshot::ofCurrentRow(const Platform::Db::Statement &statement
     return s;
 }
 
+// The names are kept in capitals; a name the rules spell so is looked up as it stands.
+QVariant CaseSnapshot::value(const QString &name) const {
+    for (const QChar c : name)
+        if (c.isLower())
+            return m_values.value(name.toUpper());
+    return m_values.value(name);
+}
+
 QString valueText(const QVariant &value) {
     if (!value.isValid() || value.isNull())
         return {};

@@ -23,7 +23,7 @@ public:
     static CaseSnapshot ofCurrentRow(const Platform::Db::Statement &statement);
 
     bool isEmpty() const { return m_values.isEmpty(); }
-    QVariant value(const QString &name) const { return m_values.value(name.toUpper()); }
+    QVariant value(const QString &name) const;
     void setValue(const QString &name, const QVariant &value) { m_values.insert(name.toUpper(), value); }
 
     // The column's value as text: empty for null, a number in its decimal form ("-1", "0.5"), a

@@ -2,6 +2,8 @@
 
 #include "case_snapshot.h"
 
+#include <platform/text/name_text.h>
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -31,14 +33,14 @@ public:
           CheckStatements *statements = nullptr);
 
     const CaseSnapshot &row() const { return m_row; }
-    QString text(const char *name) const { return m_row.text(QLatin1String(name)); }
+    QString text(const char *name) const { return m_row.text(Platform::Text::NameText(name)); }
     QString textOr(const char *name, const char *emptyText) const {
-        return m_row.textOr(QLatin1String(name), QLatin1String(emptyText));
+        return m_row.textOr(Platform::Text::NameText(name), QLatin1String(emptyText));
     }
-    bool filled(const char *name) const { return m_row.filled(QLatin1String(name)); }
-    bool empty(const char *name) const { return m_row.empty(QLatin1String(name)); }
-    std::optional<QDate> date(const char *name) const { return m_row.date(QLatin1String(name)); }
-    int integer(const char *name, int notWhole) const { return m_row.integer(QLatin1String(name), notWhole); }
+    bool filled(const char *name) const { return m_row.filled(Platform::Text::NameText(name)); }
+    bool empty(const char *name) const { return m_row.empty(Platform::Text::NameText(name)); }
+    std::optional<QDate> date(const char *name) const { return m_row.date(Platform::Text::NameText(name)); }
+    int integer(const char *name, int notWhole) const { return m_row.integer(Platform::Text::NameText(name), notWhole); }
     // The column's text is one of the codes (exact texts).
     bool is(const char *name, std::initializer_list<const char *> codes) const;
     // The benefit kind (DOC_TYPE) is one of the codes.

@@ -818,6 +818,8 @@ constexpr SchemaObject kMain[] = {
     {K::Trigger, "BD_ELN_BI", 133},
     {K::Procedure, "GET_FLTR_STATUS_HL", 133},
     {K::Procedure, "PR_SPLIT_IDS", 133},
+    {K::Procedure, "PR_SET_STATUS_LIST", 133},
+    {K::Procedure, "PR_SET_BATCHNO_LIST", 133},
     {K::Procedure, "PR_SET_DRAFT_DOC", 133},
     {K::Procedure, "REP_INVENTORY_WORD_ALL", 133},
     {K::Procedure, "GET_YMD_BETWEENDATE", 133},
@@ -931,6 +933,10 @@ constexpr SchemaObject kMain[] = {
     {K::Trigger, "BD_INSUREDS_ORG_AD", 133},
     {K::Trigger, "BD_MED_ORG_BD", 133},
     {K::Trigger, "BD_MED_ORG_AD", 133},
+    // A person's main document and address, kept by the database.
+    {K::Procedure, "PR_EMPL_MAIN_LINKS", 133},
+    {K::Trigger, "BD_DOC_EMPLOYES_MAIN_LINK", 133},
+    {K::Trigger, "BD_ADDRESS_MAIN_LINK", 133},
 };
 
 } // namespace

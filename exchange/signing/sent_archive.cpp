@@ -64,13 +64,19 @@ class MarkupLimits {
 public:
     // False once the bytes so far pass a limit.
     bool scan(QByteArrayView bytes) {
-        for (const char ch : bytes) {
-            const auto c = static_cast<unsigned char>(ch);
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        for (; p < end; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
             switch (m_state) {
             case State::Text:
-                if (c == '<') {
-                    m_state = State::TagOpen;
+                // Text up to the next tag counts for nothing.
+                if (c != '<') {
+                    p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+                    if (!p)
+                        return true;
                 }
+                m_state = State::TagOpen;
                 break;
             case State::TagOpen:
                 m_closing = c == '/';
@@ -185,6 +191,26 @@ public:
 
 private:
     bool feed() {
+        if (m_pos >= m_block.size()) {
+            if (!readBlock())
+                return false;
+        }
+        // The reader gets the block in pieces that end after a ">", each at least as long as all
+        // the pieces before it, so that little more than the element it needs is decoded and
+        // scanned however large the block.
+        const qsizetype from = m_pos + qsizetype(std::min<qint64>(m_given, m_block.size() - m_pos - 1));
+        const qsizetype gt = m_block.indexOf('>', from);
+        const qsizetype end = gt < 0 ? m_block.size() : gt + 1;
+        const QByteArrayView piece = QByteArrayView(m_block).sliced(m_pos, end - m_pos);
+        m_pos = end;
+        m_given += piece.size();
+        m_xml.addData(m_decoded ? Platform::Text::decode(piece, m_page).toUtf8() : piece.toByteArray());
+        return true;
+    }
+
+    // The next block of the file; false at its end, on an error, or for an encoding this reader
+    // does not know.
+    bool readBlock() {
         // A small first block: the header the list wants is near the start of a report.
         QByteArray block = m_read(m_first ? 2 * 1024 : 64 * 1024);
         if (block.isEmpty())
@@ -203,11 +229,16 @@ private:
                 if (e != "utf-8" && e != "utf8")
                     return false; // an encoding this reader does not know: nothing read
             }
+            if (block.isEmpty()) // the declaration alone
+                return readBlock();
         }
-        const QByteArray utf8 = m_decoded ? Platform::Text::decode(block, m_page).toUtf8() : block;
-        if (!m_limits.scan(utf8))
+        // The whole block is counted before any of it is given to the reader. The code pages
+        // keep ASCII as it is and every other byte decodes to a character beyond it, so the
+        // bytes count as their UTF-8 form would.
+        if (!m_limits.scan(block))
             return false; // past the safe reader's limits: nothing more is read
-        m_xml.addData(utf8);
+        m_block = std::move(block);
+        m_pos = 0;
         return true;
     }
 
@@ -248,6 +279,9 @@ private:
     Read m_read;
     MarkupLimits m_limits;
     QXmlStreamReader m_xml;
+    QByteArray m_block; // the bytes read and not yet given to the reader from m_pos on
+    qsizetype m_pos = 0;
+    qint64 m_given = 0;
     bool m_first = true;
     bool m_decoded = false;
     Platform::Text::CodePage m_page = Platform::Text::CodePage::Windows1251;
@@ -350,31 +384,55 @@ struct DirEntry {
     bool isFile = false;
 };
 
-// The entries of the directory open as Fd, without "." and "..", in the file system's order; a
-// link or an entry of unknown kind is resolved by following it. Takes over Fd.
-std::vector<DirEntry> readDirectory(int Fd) {
-    std::vector<DirEntry> entries;
-    DIR *dir = ::fdopendir(Fd);
-    if (!dir) {
-        ::close(Fd);
-        return entries;
+// A directory open as Fd (taken over), read straight from the kernel in large steps (no stream
+// of the C library, which asks for the kind of the descriptor and allocates a buffer for each).
+class Directory {
+public:
+    explicit Directory(int Fd) : m_fd(Fd) {}
+    Directory(const Directory &) = delete;
+    Directory &operator=(const Directory &) = delete;
+    ~Directory() {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    while (const dirent *e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        DirEntry entry{QByteArray(e->d_name), e->d_type == DT_DIR, e->d_type == DT_REG};
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0) {
-                entry.isDir = S_ISDIR(st.st_mode);
-                entry.isFile = S_ISREG(st.st_mode);
+    explicit operator bool() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    // The entries, without "." and "..", in the file system's order; a link or an entry of
+    // unknown kind is resolved by following it. Empty on an error.
+    std::vector<DirEntry> entries() const {
+        std::vector<DirEntry> entries;
+        if (m_fd < 0)
+            return entries;
+        alignas(8) char buffer[16 * 1024];
+        for (;;) {
+            const ssize_t got = ::getdents64(m_fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto *e = reinterpret_cast<const struct dirent64 *>(buffer + at);
+                at += e->d_reclen;
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                    continue;
+                DirEntry entry{QByteArray(e->d_name), e->d_type == DT_DIR, e->d_type == DT_REG};
+                if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                    struct stat st {};
+                    if (::fstatat(m_fd, e->d_name, &st, 0) == 0) {
+                        entry.isDir = S_ISDIR(st.st_mode);
+                        entry.isFile = S_ISREG(st.st_mode);
+                    }
+                }
+                entries.push_back(std::move(entry));
             }
         }
-        entries.push_back(std::move(entry));
+        return entries;
     }
-    ::closedir(dir);
-    return entries;
-}
+
+private:
+    int m_fd;
+};
 
 // Up to Max bytes from the start of the open file, fewer at its end; empty on an error.
 QByteArray readUpTo(int Fd, qint64 Max) {
@@ -393,10 +451,14 @@ QByteArray readUpTo(int Fd, qint64 Max) {
 }
 
 // The time a file was made, else the time it was last written; local time; invalid when unknown.
-QDateTime sentTime(int Fd) {
+// Size gets the file's size, -1 when unknown.
+QDateTime sentTime(int Fd, qint64 *Size) {
     struct statx st {};
-    if (::statx(Fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &st) != 0)
+    *Size = -1;
+    if (::statx(Fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME | STATX_SIZE, &st) != 0)
         return QDateTime();
+    if (st.stx_mask & STATX_SIZE)
+        *Size = qint64(st.stx_size);
     const statx_timestamp &t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime;
     return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000).toLocalTime();
 }
@@ -416,8 +478,8 @@ std::vector<ArchiveRow> LoadArchiveRows(const QString &Arc, const QString &SrcEx
     const int arcFd = ::open(QFile::encodeName(Arc).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (arcFd < 0)
         return rows;
-    FileDescriptor arc(::dup(arcFd));
-    const std::vector<DirEntry> entries = readDirectory(arcFd);
+    Directory arc(arcFd);
+    const std::vector<DirEntry> entries = arc.entries();
     if (!arc)
         return rows;
     const QString srcExt = u'.' + SrcExt;
@@ -426,14 +488,9 @@ std::vector<ArchiveRow> LoadArchiveRows(const QString &Arc, const QString &SrcEx
     for (const DirEntry &entry : entries) {
         ArchiveRow row(ArchiveColumnCount);
         row[ColId] = QFile::decodeName(entry.name);
-        FileDescriptor folder(entry.isDir ? openAt(arc.get(), entry.name, O_RDONLY | O_DIRECTORY) : -1);
-        std::vector<DirEntry> files;
-        if (folder) {
-            FileDescriptor listing(::dup(folder.get()));
-            if (listing)
-                files = readDirectory(listing.release());
-            std::erase_if(files, [](const DirEntry &f) { return !f.isFile; });
-        }
+        Directory folder(entry.isDir ? openAt(arc.fd(), entry.name, O_RDONLY | O_DIRECTORY) : -1);
+        std::vector<DirEntry> files = folder.entries();
+        std::erase_if(files, [](const DirEntry &f) { return !f.isFile; });
         if (!files.empty()) {
             row[ColState] = StateProcessing;
             std::vector<QString> names;
@@ -452,16 +509,19 @@ std::vector<ArchiveRow> LoadArchiveRows(const QString &Arc, const QString &SrcEx
                 if (ext == srcExt && (row[ColType] != u"РЛН" || name.contains(u"L_")))
                     row[ColSource] = name;
                 if (ext == u".xml") {
-                    FileDescriptor xml(openAt(folder.get(), files[i].name, O_RDONLY));
+                    FileDescriptor xml(openAt(folder.fd(), files[i].name, O_RDONLY));
                     row[ColInsurer] =
                         xml ? readReportHeader([fd = xml.get()](qint64 n) { return readUpTo(fd, n); }) : QString();
                 }
                 if (ext == u".inf") {
-                    FileDescriptor inf(openAt(folder.get(), files[i].name, O_RDONLY));
+                    FileDescriptor inf(openAt(folder.fd(), files[i].name, O_RDONLY));
                     QDateTime t;
                     if (inf) {
-                        row[ColOrg] = Platform::Text::fromCp1251(readUpTo(inf.get(), 64 * 1024));
-                        t = sentTime(inf.get());
+                        // Its size spares the read that would only find the end.
+                        qint64 size = -1;
+                        t = sentTime(inf.get(), &size);
+                        row[ColOrg] = Platform::Text::fromCp1251(
+                            readUpTo(inf.get(), size >= 0 ? std::min<qint64>(size, 64 * 1024) : 64 * 1024));
                     }
                     row[ColDate] = t.isValid() ? QString::asprintf("%.2d-%.2d-%.4d %.2d:%.2d", t.date().day(),
                                                                    t.date().month(), t.date().year(), t.time().hour(),

@@ -72,10 +72,20 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const {
 }
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || m_readOnly)
+    if (!index.isValid() || m_readOnly)
         return false;
     Db::Field *f = fieldOfColumn(index.column());
     if (!f)
+        return false;
+    // A check box writes 1 when ticked and 0 when cleared.
+    if (role == Qt::CheckStateRole && m_checkFields.contains(f->name().toUpper()))
+        return RunShowingErrors([&] {
+            if (m_dataSet->currentRow() != index.row())
+                m_dataSet->setRecNo(index.row() + 1);
+            m_dataSet->Edit();
+            f->setValue(value.toInt() == Qt::Checked ? 1 : 0);
+        });
+    if (role != Qt::EditRole)
         return false;
     return RunShowingErrors([&] {
         if (m_dataSet->currentRow() != index.row())
@@ -88,7 +98,11 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const {
     Qt::ItemFlags fl = QAbstractTableModel::flags(index);
     const Db::Field *f = fieldOfColumn(index.column());
-    if (f && !m_readOnly && !f->isReadOnly() && f->kind() == Db::Field::Kind::Data)
+    const bool editable = f && !m_readOnly && !f->isReadOnly() && f->kind() == Db::Field::Kind::Data;
+    // A flag shown as a check box is ticked or cleared with the mouse, never typed as text.
+    if (f && m_checkFields.contains(f->name().toUpper()))
+        return editable ? fl | Qt::ItemIsUserCheckable : fl;
+    if (editable)
         fl |= Qt::ItemIsEditable;
     return fl;
 }

@@ -26,7 +26,8 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     Db::Field *fieldOfColumn(int column) const;
     // Fields shown as check boxes (ticked for a value other than 0, empty for 0 and null) in
-    // place of their text; names in any case.
+    // place of their text, ticked and cleared with the mouse where the field may be edited (1 and
+    // 0 written); names in any case.
     void setCheckFields(const QStringList &names);
 
     int rowCount(const QModelIndex &parent = {}) const override;

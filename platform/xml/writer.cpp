@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace Platform::Xml {
@@ -39,8 +40,11 @@ bool isForbidden(const QString &text, qsizetype i) {
 }
 
 QString withoutForbiddenChars(const QString &text) {
+    // Characters from blank up to the surrogates are never forbidden: most texts are scanned
+    // without a closer look at any character.
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
     qsizetype i = 0;
-    while (i < text.size() && !isForbidden(text, i))
+    while (i < text.size() && ((u[i] >= 0x20 && u[i] < 0xD800) || !isForbidden(text, i)))
         ++i;
     if (i == text.size())
         return text;
@@ -119,7 +123,12 @@ struct XmlDocument::Impl {
 
     // Escaped character data (markup characters as entities, forbidden characters left out).
     void appendText(QString &out, const QString &raw) const {
-        appendValue(out, escapeText(withoutForbiddenChars(raw)), false);
+        const QString clean = withoutForbiddenChars(raw);
+        // Most texts hold no markup character: they are written as they stand, uncopied.
+        const bool markup = std::any_of(clean.cbegin(), clean.cend(), [](QChar c) {
+            return c == u'&' || c == u'<' || c == u'>';
+        });
+        appendValue(out, markup ? escapeText(clean) : clean, false);
     }
 
     void checkName(const QString &name) const {
@@ -248,6 +257,7 @@ QByteArray XmlDocument::openingBytes() const {
 
 QByteArray XmlDocument::elementBytes(const XmlElement &element, int depth) const {
     QString out;
+    out.reserve(4096);
     d->appendElement(out, element, depth);
     return d->page ? Text::encode(out, *d->page) : out.toUtf8();
 }
@@ -259,8 +269,9 @@ QByteArray XmlDocument::closingBytes() const {
     return d->page ? Text::encode(out, *d->page) : out.toUtf8();
 }
 
-void XmlDocument::save(const QString &path) const {
-    const QByteArray bytes = toByteArray();
+void XmlDocument::save(const QString &path) const { saveXmlBytes(path, toByteArray()); }
+
+void saveXmlBytes(const QString &path, const QByteArray &bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw XmlWriteError(QStringLiteral("Не удалось создать файл %1: %2")

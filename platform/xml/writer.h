@@ -113,6 +113,10 @@ private:
     std::unique_ptr<XmlElement> m_root;
 };
 
+// Writes a document's bytes to a temporary file beside path and renames it into place, as
+// XmlDocument::save does. Throws XmlWriteError.
+void saveXmlBytes(const QString &path, const QByteArray &bytes);
+
 // Whether text is an XML name (letters, digits, '_', ':', '-', '.'; not starting with a digit,
 // '-' or '.'). Non-ASCII letters are accepted as the XML name rules accept them.
 bool isXmlName(const QString &text);

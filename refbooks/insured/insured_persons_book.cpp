@@ -17,6 +17,7 @@
 #include <platform/ui/edit_mask.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
+#include <platform/ui/record_editors.h>
 #include <refbooks/books/book_hooks.h>
 #include <refbooks/persons/person_window.h>
 #include <refbooks/pick_list/list_find.h>
@@ -280,6 +281,7 @@ void TfrRefEmplIns::buildMaster() {
         // Eleven digits are typed; the field keeps the dashes and the blank of the mask.
         EditPanel::Row &snils = cxDBVG->addRow(QStringLiteral("SNILS"), QStringLiteral("СНИЛС*"), true, K::Text, 14);
         snils.edit->setInputMask(EditMask(QStringLiteral("000\\-000\\-000\\ 00;1;_")).qtInputMask());
+        Platform::Ui::keepMaskedClicksAtFirstBlank(snils.edit);
         // A mask with no digit typed leaves only its dashes: that is no SNILS at all.
         dsRefer.FieldByName(QStringLiteral("SNILS")).OnSetText = [](Field &f, const QString &text) {
             if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
@@ -1091,8 +1093,17 @@ void TfrRefEmplIns::btInsertClick() {
         return;
     const QVariant key = org;
     try {
-        Statement s(Core::DM->Transact, QStringLiteral("insert into bd_employe_in_insured (ID_INSUREDS_new, ID_EMPLOYE_new, "
-                                                       "type_object, type_object_ins) values (:ORG, :PERSON, :KIND, :KIND_INS)"));
+        // The first current place of work is the person's main job; any further one is a job besides
+        // it. (The column's default marks every link as a job besides the main one, which the
+        // certificates and cases then show for a person's only place of work.)
+        Statement s(Core::DM->Transact,
+                    QStringLiteral("insert into bd_employe_in_insured (ID_INSUREDS_new, ID_EMPLOYE_new, type_object, "
+                                   "type_object_ins, ismain) select cast(:ORG as integer), cast(:PERSON as integer), "
+                                   "cast(:KIND as integer), cast(:KIND_INS as integer), "
+                                   "iif(exists(select 1 from bd_employe_in_insured e where e.id_employe_new = :PERSON "
+                                   "and e.type_object = :KIND and e.type_object_ins = :KIND_INS and e.ismain = 1 "
+                                   "and coalesce(e.date_expiry, cast('01.01.2050' as d_date)) > cast('today' as d_date)), "
+                                   "0, 1) from rdb$database"));
         s.setParam(QStringLiteral("ORG"), org);
         s.setParam(QStringLiteral("PERSON"), dsRefer.FieldByName(QStringLiteral("ID")).value());
         s.setParam(QStringLiteral("KIND"), FObjectKind);

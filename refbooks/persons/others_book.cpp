@@ -2,6 +2,7 @@
 
 #include "person_rules.h"
 
+#include <platform/ui/record_editors.h>
 #include <core/data/login.h>
 #include <core/util/constants.h>
 #include <refbooks/books/book_hooks.h>
@@ -232,8 +233,10 @@ void TfrRefEmplOther::updateDocumentMasks() {
     const std::pair<const char *, QString> rows[] = {{"SER_DOC", QStringLiteral("99 99;_")},
                                                      {"NUM_DOC", QStringLiteral("999999;_")}};
     for (const auto &[name, mask] : rows)
-        if (auto *row = tsDocEmpl->panel->row(QString::fromLatin1(name)); row && row->edit)
+        if (auto *row = tsDocEmpl->panel->row(QString::fromLatin1(name)); row && row->edit) {
             row->edit->setInputMask(passport ? mask : QString());
+            Platform::Ui::keepMaskedClicksAtFirstBlank(row->edit);
+        }
     tsDocEmpl->panel->refresh();
 }
 

@@ -114,6 +114,8 @@ LinkPage::LinkPage(DataSet &left, const QString &leftCaption, DataSet &right, co
     rightGrid = column(right, rightCaption);
     rightGrid->setAllowInserting(false);
     rightGrid->setAllowDeleting(false);
+    // Whether the place of work is the main job is a check box, ticked in place.
+    rightGrid->dataSetModel()->setCheckFields({QStringLiteral("ISMAIN")});
 }
 
 TypeCheckList::TypeCheckList(DataSet &dataSet, const QString &fieldName, QToolButton *button)

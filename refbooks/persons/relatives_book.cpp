@@ -2,6 +2,7 @@
 
 #include "person_rules.h"
 
+#include <platform/ui/record_editors.h>
 #include <refbooks/books/edit_panel.h>
 
 #include <QComboBox>
@@ -68,6 +69,7 @@ TfrRefEmplRel::TfrRefEmplRel(QWidget *owner, bool selectMode) : TPersonBook(owne
     auto &snils = cxDBVG->addRow(QStringLiteral("SNILS"), QStringLiteral("СНИЛС"), false, K::Text, 14);
     if (snils.edit) {
         snils.edit->setInputMask(QStringLiteral("000-000-000 00;_"));
+        Platform::Ui::keepMaskedClicksAtFirstBlank(snils.edit);
         snils.edit->setToolTip(QStringLiteral("Shift+Del для очистки"));
         new ClearOnShiftDel(snils.edit, [this, edit = snils.edit] {
             edit->clear();

@@ -3,6 +3,8 @@
 #include <report4/common/report_error.h>
 #include <report4/common/rule_values.h>
 
+#include <limits>
+
 namespace Report4::Editor {
 
 namespace {
@@ -21,9 +23,57 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString markerOf(int ruleId) { return u'[' + QString::number(ruleId) + u']'; }
 
+// The rule whose marker a log line begins with: "[" + the rule id as QString::number writes it +
+// "]" is the only marker of a rule that the line starts with. False for a line that begins with
+// no such marker.
+bool leadingRule(const QString &line, int *ruleId) {
+    const qsizetype n = line.size();
+    if (n < 3 || line[0] != u'[')
+        return false;
+    qsizetype i = 1;
+    const bool negative = line[i] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype first = i;
+    qint64 value = 0;
+    while (i < n && line[i] >= u'0' && line[i] <= u'9' && i - first < 11) {
+        value = value * 10 + (line[i].unicode() - u'0');
+        ++i;
+    }
+    const qsizetype digits = i - first;
+    if (digits == 0 || i >= n || line[i] != u']')
+        return false;
+    if ((digits > 1 && line[first] == u'0') || (negative && value == 0)) // not as a number is written
+        return false;
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return false;
+    *ruleId = int(value);
+    return true;
+}
+
+// Whether two names are one but for case. Case folding keeps the length, so names of different
+// lengths are told apart without folding.
+bool sameIgnoringCase(const QString &a, const QString &b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 // The row name without its "vgr" prefix, as the related-rows list holds it.
 QString fieldOfRow(const QString &name) {
     return name.startsWith(QStringLiteral("vgr"), Qt::CaseInsensitive) ? name.mid(3) : name;
+}
+
+} // namespace
+
+namespace {
+
+// Whether trimControls leaves nothing of text.
+bool isBlankText(const QString &text) {
+    for (const QChar c : text)
+        if (c.unicode() > u' ')
+            return false;
+    return true;
 }
 
 } // namespace
@@ -42,6 +92,8 @@ ResolvedRule resolveRule(int ruleId, const QStringList &rowNames, const Common::
     ResolvedRule rule;
     rule.ruleId = ruleId;
     rule.rowNames = rowNames;
+    for (const QString &name : rowNames)
+        rule.fields << fieldOfRow(name);
     QStringList related;
     for (const QString &name : rowNames) {
         rule.upperNames.insert(name.toUpper());
@@ -68,6 +120,8 @@ std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const
         if (r.step == RuleStep::Formula || r.step == RuleStep::Direct) {
             rule.ruleId = r.ruleId;
             rule.rowNames = names;
+            for (const QString &name : std::as_const(names))
+                rule.fields << fieldOfRow(name);
         } else {
             rule = resolveRule(r.ruleId, names, map);
         }
@@ -84,18 +138,55 @@ std::vector<ResolvedRule> resolveRules(const std::vector<RuleRows> &rules, const
 }
 
 QString RemoveRuleLines(const QString &text, const QString &marker) {
+    // Lines are the pieces between CRs, each trimmed; the kept ones are joined by CR LF. As long
+    // as the text is in that form and keeps every line, nothing is copied: a text that stays
+    // whole comes back as it is, and at the first change the result starts with the part before.
+    const QStringView all(text);
+    const qsizetype n = all.size();
     QString result;
-    for (const QString &piece : text.split(u'\r')) {
-        const QString line = trimControls(piece);
-        if (line.startsWith(marker))
-            continue;
-        result += line + kCrLf;
+    bool copying = text.isNull(); // a null text gives an empty one
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype cr = all.indexOf(u'\r', start);
+        if (cr < 0)
+            cr = n;
+        const QStringView piece = all.sliced(start, cr - start);
+        qsizetype b = 0, e = piece.size();
+        while (b < e && piece[b].unicode() <= u' ')
+            ++b;
+        while (e > b && piece[e - 1].unicode() <= u' ')
+            --e;
+        const QStringView line = piece.sliced(b, e - b);
+        const bool kept = !line.startsWith(marker);
+        if (!copying && (!kept || e != piece.size() || b != (start == 0 ? 0 : 1) || (start > 0 && piece[0] != u'\n'))) {
+            copying = true;
+            result.reserve(n + 2);
+            if (start > 0) {
+                result += all.first(start - 1); // the lines before, in form, without the last CR
+                result += kCrLf;
+            }
+        }
+        if (copying && kept) {
+            result += line;
+            result += kCrLf;
+        }
+        if (cr == n)
+            break;
+        start = cr + 1;
     }
+    if (!copying)
+        return text;
     result.chop(2);
     return result;
 }
 
 void RemoveDuplicates(QStringList &list) {
+    bool twice = false;
+    for (qsizetype i = 1; i < list.size() && !twice; ++i)
+        for (qsizetype j = 0; j < i && !twice; ++j)
+            twice = list[i] == list[j];
+    if (!twice)
+        return;
     QStringList kept;
     for (const QString &name : std::as_const(list))
         if (!kept.contains(name))
@@ -142,6 +233,7 @@ public:
             m_checks.m_messages.clear();
             m_checks.m_tariffRules.clear();
             m_checks.m_tariffRulesMade = false;
+            m_checks.m_editorRows.clear();
             m_checks.flushLog();
             m_checks.m_evaluator.checkEnded();
         }
@@ -221,6 +313,23 @@ QString TRowChecks::message(int ruleId) {
     return answer.text;
 }
 
+QString TRowChecks::marker(int ruleId) {
+    auto known = m_markers.constFind(ruleId);
+    if (known == m_markers.cend())
+        known = m_markers.insert(ruleId, markerOf(ruleId));
+    return *known;
+}
+
+QString TRowChecks::editorRow(const QString &field) {
+    // The window's rows stay as they are while a check runs.
+    if (m_passDepth == 0)
+        return m_marks.findEditorRow(QStringLiteral("vgr") + field);
+    auto known = m_editorRows.constFind(field);
+    if (known == m_editorRows.cend())
+        known = m_editorRows.insert(field, m_marks.findEditorRow(QStringLiteral("vgr") + field));
+    return *known;
+}
+
 void TRowChecks::AllLogicRelat(const QString &row) {
     Pass pass(*this);
     DetailDisplayOff detailsOff{m_marks};
@@ -228,8 +337,9 @@ void TRowChecks::AllLogicRelat(const QString &row) {
     const QString upperRow = row.toUpper();
     if (FCheckingAll) {
         // In the full check only the rules that name the row show anything on it.
-        for (int i : m_rulesNaming.value(upperRow))
-            checkStep(row, upperRow, QString(), m_rules[size_t(i)]);
+        if (const auto naming = m_rulesNaming.constFind(upperRow); naming != m_rulesNaming.cend())
+            for (int i : *naming)
+                checkStep(row, upperRow, QString(), m_rules[size_t(i)]);
         if (m_hasTariffSteps)
             for (const ResolvedRule &r : tariffRules())
                 checkRule(row, upperRow, QString(), r);
@@ -276,7 +386,7 @@ void TRowChecks::checkFormula(const QString &row, const ResolvedRule &rule) {
     };
     const bool fails = Common::compareValues(valueOf(rule.rowNames[0]), rule.failsWhen, valueOf(rule.rowNames[1]),
                                              Common::Compare::Exact);
-    const QString text = fails ? markerOf(rule.ruleId) + QStringLiteral("  ") + rule.message : QString();
+    const QString text = fails ? marker(rule.ruleId) + QStringLiteral("  ") + rule.message : QString();
     for (const QString &name : rule.rowNames) {
         const QString found = m_marks.findEditorRow(name);
         if (!found.isEmpty())
@@ -285,7 +395,7 @@ void TRowChecks::checkFormula(const QString &row, const ResolvedRule &rule) {
 }
 
 void TRowChecks::SetRowScriptMark(const QString &row, int ruleId, const QString &message) {
-    const QString marker = markerOf(ruleId);
+    const QString marker = this->marker(ruleId);
     const QString hint = m_marks.rowHint(row);
     if (!message.isEmpty()) {
         if (!hint.contains(marker))
@@ -294,7 +404,7 @@ void TRowChecks::SetRowScriptMark(const QString &row, int ruleId, const QString 
     } else if (hint.contains(marker)) {
         m_marks.setRowHint(row, RemoveRuleLines(hint, marker));
     }
-    if (trimControls(m_marks.rowHint(row)).isEmpty()) {
+    if (isBlankText(m_marks.rowHint(row))) {
         m_marks.setRowHint(row, QString());
         m_marks.setRowMark(row, m_marks.isReadOnlyRow(row) ? RowMark::ReadOnly : RowMark::Normal);
     }
@@ -310,9 +420,10 @@ void TRowChecks::checkRule(const QString &row, const QString &upperRow, const QS
     if (!named && !participates)
         return;
     FRelatedRows.clear();
-    for (const QString &name : rule.rowNames)
-        if (name.compare(row, Qt::CaseInsensitive) != 0)
-            FRelatedRows << fieldOfRow(name);
+    const bool hasFields = rule.fields.size() == rule.rowNames.size();
+    for (qsizetype i = 0; i < rule.rowNames.size(); ++i)
+        if (!sameIgnoringCase(rule.rowNames[i], row))
+            FRelatedRows << (hasFields ? rule.fields[i] : fieldOfRow(rule.rowNames[i]));
     if (!participates)
         HintShowRule(row, rule.ruleId, true);
     if (!FRelatedRows.isEmpty())
@@ -328,22 +439,25 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
     Pass pass(*this);
     // The rules shown against a detail grid start from no earlier text: a failing one replaces
     // the row's hint.
-    QString base = keepHint && !m_replacesHint.contains(ruleId) ? trimControls(m_marks.rowHint(row)) : QString();
+    const bool keep = keepHint && !m_replacesHint.contains(ruleId);
+    const QString hint = keep ? m_marks.rowHint(row) : QString();
+    QString base = keep ? trimControls(hint) : QString();
     const QString text = message(ruleId);
-    const QString marker = markerOf(ruleId);
+    const QString marker = this->marker(ruleId);
     QString result;
     if (!text.isEmpty()) {
         if (!base.isEmpty())
             base = RemoveRuleLines(base, marker);
         result = trimControls(base + kLfCr + text);
-        logRemove(marker);
-        logLines() << text;
+        logRemove(ruleId);
+        logAppend(text);
         m_logChanged = true;
     } else {
         result = base.isEmpty() ? QString() : RemoveRuleLines(base, marker);
-        logRemove(marker);
+        logRemove(ruleId);
     }
-    SetRowCheckMark(row, ruleId, result);
+    // Nothing between asking the hint and here changes it (the checker only reads the report).
+    setRowCheckMark(row, ruleId, result, keep ? &hint : nullptr);
     return result;
 }
 
@@ -357,55 +471,86 @@ QString TRowChecks::HintShow(const QString &row, int ruleId, bool keepHint) {
     if (!text.isEmpty())
         result = base.contains(text) ? trimControls(base) : trimControls(base + kLfCr + text);
     else if (!base.isEmpty())
-        result = RemoveRuleLines(base, markerOf(ruleId));
+        result = RemoveRuleLines(base, marker(ruleId));
     SetRowCheckMark(row, ruleId, result);
     // The rule's own other rows show the same answer.
     FRelatedRows.clear();
     if (const ResolvedRule *r = rule(ruleId))
         for (const QString &name : r->rowNames)
-            if (name.compare(row, Qt::CaseInsensitive) != 0)
+            if (!sameIgnoringCase(name, row))
                 FRelatedRows << fieldOfRow(name);
     if (!FRelatedRows.isEmpty())
         MarkRelatedRows(row, ruleId);
     return result;
 }
 
-QStringList &TRowChecks::logLines() {
-    if (!m_logLoaded) {
-        const QString text = m_marks.logText();
-        m_log = text.isEmpty() ? QStringList() : RemoveRuleLines(text, QStringLiteral("\x01")).split(kCrLf);
-        m_logLoaded = true;
-    }
-    return m_log;
+void TRowChecks::loadLog() {
+    if (m_logLoaded)
+        return;
+    const QString text = m_marks.logText();
+    m_log.clear();
+    m_logByRule.clear();
+    if (!text.isEmpty())
+        for (const QString &line : RemoveRuleLines(text, QStringLiteral("\x01")).split(kCrLf))
+            logAppend(line);
+    m_logLoaded = true;
 }
 
-// As RemoveRuleLines over the log's text: the other lines stay, trimmed.
-void TRowChecks::logRemove(const QString &marker) {
-    QStringList &lines = logLines();
-    const qsizetype before = lines.size();
-    lines.removeIf([&marker](const QString &line) { return line.startsWith(marker); });
-    m_logChanged = m_logChanged || lines.size() != before;
+void TRowChecks::logAppend(const QString &line) {
+    int ruleId;
+    if (leadingRule(line, &ruleId))
+        m_logByRule[ruleId].push_back(m_log.size());
+    m_log.push_back({line, true});
+}
+
+// As RemoveRuleLines over the log's text: the other lines stay, trimmed. The lines that begin
+// with the marker are found through their marker.
+void TRowChecks::logRemove(int ruleId) {
+    loadLog();
+    const auto lines = m_logByRule.find(ruleId);
+    if (lines == m_logByRule.end())
+        return;
+    for (const size_t i : *lines)
+        m_log[i].live = false;
+    m_logChanged = m_logChanged || !lines->empty();
+    m_logByRule.erase(lines);
 }
 
 void TRowChecks::flushLog() {
-    if (m_logLoaded && m_logChanged)
-        m_marks.setLogText(m_log.join(kCrLf));
+    if (m_logLoaded && m_logChanged) {
+        QStringList lines;
+        lines.reserve(qsizetype(m_log.size()));
+        for (const LogLine &l : m_log)
+            if (l.live)
+                lines << l.text;
+        m_marks.setLogText(lines.join(kCrLf));
+    }
     m_log.clear();
+    m_logByRule.clear();
     m_logLoaded = false;
     m_logChanged = false;
 }
 
 void TRowChecks::SetRowCheckMark(const QString &row, int ruleId, const QString &text) {
+    setRowCheckMark(row, ruleId, text, nullptr);
+}
+
+void TRowChecks::setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow) {
+    // The hint is asked again only after it was set: the window may keep it in its own form.
+    QString hint;
     if (!text.isEmpty()) {
         m_marks.setRowHint(row, text);
         m_marks.setRowMark(row, RowMark::Broken);
+        hint = m_marks.rowHint(row);
     } else {
-        const QString marker = markerOf(ruleId);
-        const QString hint = m_marks.rowHint(row);
-        if (hint.contains(marker))
+        const QString marker = this->marker(ruleId);
+        hint = hintNow ? *hintNow : m_marks.rowHint(row);
+        if (hint.contains(marker)) {
             m_marks.setRowHint(row, RemoveRuleLines(hint, marker));
+            hint = m_marks.rowHint(row);
+        }
     }
-    if (trimControls(m_marks.rowHint(row)).isEmpty()) {
+    if (isBlankText(hint)) {
         m_marks.setRowHint(row, QString());
         m_marks.setRowMark(row, m_marks.isReadOnlyRow(row) ? RowMark::ReadOnly : RowMark::Normal);
     }
@@ -417,10 +562,10 @@ void TRowChecks::MarkRelatedRows(const QString &row, int ruleId) {
     RemoveDuplicates(FRelatedRows);
     const qsizetype count = FRelatedRows.size();
     for (qsizetype i = 0; i < count && i < FRelatedRows.size(); ++i) {
-        const QString name = QStringLiteral("vgr") + FRelatedRows[i];
-        if (name == row)
-            continue;
-        const QString other = m_marks.findEditorRow(name);
+        const QString &field = FRelatedRows[i];
+        if (row.size() == field.size() + 3 && row.startsWith(u"vgr") && QStringView(row).sliced(3) == field)
+            continue; // the row itself
+        const QString other = editorRow(field);
         if (!other.isEmpty())
             HintShowRule(other, ruleId, true);
     }

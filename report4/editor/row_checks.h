@@ -49,6 +49,7 @@ struct RuleRows {
 struct ResolvedRule {
     int ruleId = 0;
     QStringList rowNames;
+    QStringList fields;        // each row name without its "vgr" prefix, when made by resolveRule(s)
     QSet<QString> upperNames;  // the row names in upper case, to find a row among them fast
     QStringList components;    // the cell map's components of the rows (GetRelatedFields), split
     QSet<QString> upperComponents;
@@ -164,14 +165,23 @@ public:
 
 private:
     QString message(int ruleId);
+    // "[" + ruleId + "]", which begins the rule's lines in hints and the log.
+    QString marker(int ruleId);
+    // SetRowCheckMark with the row's hint as it stands when known (hintNow), so that it is not
+    // asked again.
+    void setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow);
+    // The window's row of "vgr" + field; asked once per field in a check.
+    QString editorRow(const QString &field);
     void checkRule(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
     void checkFormula(const QString &row, const ResolvedRule &rule);
     void checkStep(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
     // The rules of the tariff steps with the rows their providers give, made once per check.
     const std::vector<ResolvedRule> &tariffRules();
     // The log of the running check, read once and written back when the check ends.
-    QStringList &logLines();
-    void logRemove(const QString &marker);
+    void loadLog();
+    void logAppend(const QString &line);
+    // Removes the lines that begin with the rule's marker.
+    void logRemove(int ruleId);
     void flushLog();
     class Pass;
 
@@ -189,12 +199,21 @@ private:
         QStringList related;
     };
     QHash<int, Answer> m_messages;
+    QHash<int, QString> m_markers;
+    QHash<QString, QString> m_editorRows; // field: row, of the running check
     std::vector<ResolvedRule> m_tariffRules;
     bool m_tariffRulesMade = false;
     bool m_hasTariffSteps = false;
     QSet<int> m_replacesHint;
     QSet<QString> m_checkAllRows; // upper case
-    QStringList m_log;
+    // The log's lines in order; a removed line stays in its place, no longer live, until the log
+    // is written back. The lines that begin with a rule's marker, by rule.
+    struct LogLine {
+        QString text;
+        bool live = true;
+    };
+    std::vector<LogLine> m_log;
+    QHash<int, std::vector<size_t>> m_logByRule;
     bool m_logLoaded = false;
     bool m_logChanged = false;
 };

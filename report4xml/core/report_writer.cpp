@@ -140,13 +140,7 @@ void TXMLKRV2011::writeAttributes(XmlElement &node, Element element, const IRepo
 void TXMLKRV2011::writeNode(XmlElement &parent, const ElementNode &node) {
     const QString tag = elementTag(node.element);
     if (node.rows.reportRow) {
-        XmlElement &e = parent.addChild(tag);
-        if (!node.childrenFirst)
-            writeAttributes(e, node.element, m_source.reportRow());
-        for (const ElementNode &child : node.children)
-            writeNode(e, child);
-        if (node.childrenFirst)
-            writeAttributes(e, node.element, m_source.reportRow());
+        writeElement(parent.addChild(tag), node, m_source.reportRow());
         return;
     }
     IDataSetCursor &rows = m_source.detail(node.rows.set);
@@ -160,13 +154,14 @@ void TXMLKRV2011::writeNode(XmlElement &parent, const ElementNode &node) {
     restore.finish();
 }
 
-void TXMLKRV2011::buildInto(Platform::Xml::XmlDocument &doc) {
+QByteArray TXMLKRV2011::buildBytes() {
     const HeaderVersionInfo &info = headerVersionInfo(m_version);
     const IReportRecord &report = m_source.reportRow();
     m_lastMonth = lastMonthOfQuarter(report.value(QStringLiteral("QUART_NUM")));
     m_reportYearNum = report.value(QStringLiteral("YEAR_NUM")).toInt();
     m_dropped.clear();
 
+    Platform::Xml::XmlDocument doc(kEncoding);
     doc.addProcessingInstruction(
         QStringLiteral("F4FORM"),
         QStringLiteral("version=\"%1\" %2=\"velgor\" %3=\"%4\"")
@@ -180,21 +175,48 @@ void TXMLKRV2011::buildInto(Platform::Xml::XmlDocument &doc) {
         root.setAttribute(QStringLiteral("xsd:schemaLocation"),
                           m_options.fundNamespace + u"/doc/" + QString::fromUtf16(info.schemaFile));
     }
-    for (const ElementNode &node : documentTree(m_version))
-        writeNode(root, node);
+    // The children of the root are written as they are made, each detail row's element on its
+    // own, so that the document is never held as a tree; the bytes are those of the whole tree.
+    QByteArray children;
+    for (const ElementNode &node : documentTree(m_version)) {
+        if (node.rows.reportRow) {
+            XmlElement e(elementTag(node.element));
+            writeElement(e, node, m_source.reportRow());
+            children += doc.elementBytes(e, 1);
+            continue;
+        }
+        const QString tag = elementTag(node.element);
+        IDataSetCursor &rows = m_source.detail(node.rows.set);
+        RowsRestore restore(rows);
+        for (rows.first(); !rows.eof(); rows.next()) {
+            XmlElement e(tag);
+            writeAttributes(e, node.element, rows);
+            for (const ElementNode &child : node.children)
+                writeNode(e, child);
+            children += doc.elementBytes(e, 1);
+        }
+        restore.finish();
+    }
+    if (children.isEmpty())
+        return doc.toByteArray(); // a root without children is an empty-element tag
+    return doc.openingBytes() + children + doc.closingBytes();
 }
 
-QByteArray TXMLKRV2011::build() {
-    Platform::Xml::XmlDocument doc(kEncoding);
-    buildInto(doc);
-    return doc.toByteArray();
+void TXMLKRV2011::writeElement(XmlElement &e, const ElementNode &node, const IReportRecord &row) {
+    if (!node.childrenFirst)
+        writeAttributes(e, node.element, row);
+    for (const ElementNode &child : node.children)
+        writeNode(e, child);
+    if (node.childrenFirst)
+        writeAttributes(e, node.element, row);
 }
+
+QByteArray TXMLKRV2011::build() { return buildBytes(); }
 
 void TXMLKRV2011::Write(const QString &fileName) {
-    Platform::Xml::XmlDocument doc(kEncoding);
-    buildInto(doc);
+    const QByteArray bytes = buildBytes();
     try {
-        doc.save(fileName);
+        Platform::Xml::saveXmlBytes(fileName, bytes);
     } catch (const Platform::Xml::XmlWriteError &e) {
         throw ReportExportError(e.message());
     }

@@ -74,7 +74,9 @@ private:
     };
 
     void prepare();
-    void buildInto(Platform::Xml::XmlDocument &doc);
+    QByteArray buildBytes();
+    // The element of one row of node: its attributes and its children.
+    void writeElement(Platform::Xml::XmlElement &e, const ElementNode &node, const IReportRecord &row);
     void writeNode(Platform::Xml::XmlElement &parent, const ElementNode &node);
     void writeAttributes(Platform::Xml::XmlElement &node, Element element, const IReportRecord &row);
 

@@ -75,9 +75,9 @@ QString formatFloat(QStringView pattern, const Platform::Text::Decimal &value) {
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-QString formatDateTime(QStringView pattern, const QDateTime &value) {
-    const QDate d = value.date();
-    const QTime t = value.time();
+namespace {
+
+QString formatDateParts(QStringView pattern, const QDate &d, const QTime &t) {
     QString out;
     qsizetype i = 0;
     auto run = [&](QChar c) {
@@ -115,6 +115,24 @@ QString formatDateTime(QStringView pattern, const QDateTime &value) {
     return out;
 }
 
+// Whether a pattern may show a time of day (hours, minutes or seconds).
+bool showsTime(QStringView pattern) {
+    for (const QChar c : pattern) {
+        const QChar l = c.toLower();
+        if (l == u'h' || l == u'n' || l == u's')
+            return true;
+    }
+    return false;
+}
+
+const QDate kZeroDate(1899, 12, 30);
+
+} // namespace
+
+QString formatDateTime(QStringView pattern, const QDateTime &value) {
+    return formatDateParts(pattern, value.date(), value.time());
+}
+
 QString CheckIntFormat(const QString &text, QStringView format) {
     if (!format.isEmpty() && format.front() == u'A') {
         const QStringView rest = format.mid(1);
@@ -149,12 +167,22 @@ QString ValueToText(const QVariant &value, bool always, QStringView format) {
     }
     case ValueKind::Date:
     case ValueKind::DateTime: {
+        const QStringView pattern = format.isEmpty() ? QStringView(u"yyyy-mm-dd") : format;
+        if (value.typeId() == QMetaType::QDate && !showsTime(pattern)) {
+            // A date stands for its local midnight, whose clock time only a pattern with a time
+            // shows (a midnight a clock change skips moves forward, on the same day), so the
+            // date alone is written without the time zone's rules being asked.
+            const QDate d = value.toDate();
+            if (!always && d == kZeroDate)
+                return QString();
+            return formatDateParts(pattern, d, QTime(0, 0));
+        }
         const QDateTime dt = value.typeId() == QMetaType::QDate
             ? QDateTime(value.toDate(), QTime(0, 0))
             : value.toDateTime();
-        if (!always && dt.date() == zeroDateTime().date() && dt.time() == QTime(0, 0))
+        if (!always && dt.date() == kZeroDate && dt.time() == QTime(0, 0))
             return QString();
-        return formatDateTime(format.isEmpty() ? QStringView(u"yyyy-mm-dd") : format, dt);
+        return formatDateTime(pattern, dt);
     }
     case ValueKind::Boolean:
     case ValueKind::Time:

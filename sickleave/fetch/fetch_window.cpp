@@ -20,6 +20,7 @@
 #include <platform/ui/error_net.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
+#include <platform/ui/record_editors.h>
 #include <sickleave/log/eln_log.h>
 
 #include <QComboBox>
@@ -123,6 +124,9 @@ TfrmGetPrivateLNData20::TfrmGetPrivateLNData20(Core::TDM &dm, QWidget *parent)
     cxmskdtSNILS = new QLineEdit(grp1);
     cxmskdtSNILS->setObjectName(QStringLiteral("cxmskdtSNILS"));
     cxmskdtSNILS->setInputMask(QStringLiteral("000-000-000 00;_"));
+    // A click into a field not yet filled starts the typing at its first free place.
+    Platform::Ui::keepMaskedClicksAtFirstBlank(cxmskdtLN);
+    Platform::Ui::keepMaskedClicksAtFirstBlank(cxmskdtSNILS);
     btnGetData1 = new QPushButton(QStringLiteral("Получить данные ЭЛН"), grp1);
     btnGetData1->setObjectName(QStringLiteral("btnGetData1"));
     g1->addWidget(new QLabel(QStringLiteral("Номер ЛН"), grp1));

@@ -1,5 +1,9 @@
 #include <app/restore_db_window.h>
 #include <app/subsystems.h>
+#include <benefits/journal/journal_window.h>
+#include <report4/form4a/form4a_list_window.h>
+#include <report4/list/report_list_window.h>
+#include <sickleave/journal/journal_window.h>
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/data/startup.h>
@@ -24,8 +28,10 @@
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTreeView>
@@ -265,6 +271,130 @@ TEST_F(Subsystems, EveryWindowFitsTheAreaOfA1366x768Screen) {
         EXPECT_EQ(cutTexts(w).join(u'|').toStdString(), "");
         close(w);
     }
+}
+
+// The shown columns of the window's grids, trees and vertical grids whose caption is wider than
+// the column shows it.
+QStringList clippedHeaders(QWidget *w) {
+    QStringList found;
+    for (QHeaderView *header : w->findChildren<QHeaderView *>()) {
+        auto *view = qobject_cast<QAbstractItemView *>(header->parentWidget());
+        if (!view || !view->isVisible() || header->isHidden() || !view->model())
+            continue;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                continue;
+            const QString text = view->model()->headerData(c, header->orientation()).toString();
+            const bool stretched = header->stretchLastSection() && header->visualIndex(c) == header->count() - 1;
+            if (!text.isEmpty() && !stretched && header->sectionSize(c) < header->sectionSizeHint(c))
+                found << view->objectName() + QLatin1Char('.') + QString::number(c) + QStringLiteral(" \"") + text +
+                             QLatin1Char('"');
+        }
+    }
+    return found;
+}
+
+// The editors their lists open, on a record of each, the signing window and the users book: on a
+// 1366x768 screen each fits the main window's area (the dialogs the screen), and no caption,
+// label, check box or column header of any page is cut. The users book keeps its size after a
+// save.
+TEST_F(Subsystems, TheEditorsTheSigningWindowAndTheUsersBookFitA1366x768Screen) {
+    QTemporaryDir program;
+    AppPath = Testing::makeTempDir(program);
+    QDir(AppPath).mkpath(QStringLiteral("TEMPLATE"));
+    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num, kps_num, inn) values (501, 'ООО Ромашка', "
+                           "'7701234567', '12341', '7707083893')"),
+            QStringLiteral("insert into bd_employes_insur (id, surname, fstname, birthday, sex, is_resident, snils) "
+                           "values (5, 'Иванова', 'Мария', '1985-03-14', 1, 1, '112-233-445 95')"),
+            QStringLiteral("insert into bd_employe_in_insured (id, id_employe_new, id_insureds_new, type_object, "
+                           "type_object_ins, ismain) values (9, 5, 501, 1, 5, 1)"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new) select 11, id, 501 from bd_period where "
+                           "year_num = 2017 and quart_num = 3"),
+            QStringLiteral("insert into bd_f4a (id, year_num, id_insureds_new, id_employes_new) values (12, 2017, 501, 5)"),
+            QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid) values (13, 5, 9, "
+                           "(select min(id) from kl_view_aid))"),
+            QStringLiteral("insert into bd_eln (id, number, id_employes_new, id_employe_in_insured, id_status) values "
+                           "(14, '900000000001', 5, 9, 8)")});
+    window->showNormal();
+    window->resize(1366, 768 - 40);
+    QApplication::processEvents();
+    const QRect area = window->MdiArea->viewport()->rect();
+    const auto editOf = [](QWidget *list) -> QAction * {
+        if (auto *l = qobject_cast<Report4::TfrmF4 *>(list))
+            return l->actEdit;
+        if (auto *l = qobject_cast<Report4::Form4a::TfrmF4a *>(list))
+            return l->actEdit;
+        if (auto *l = qobject_cast<Benefits::TfrmHL *>(list))
+            return l->actEditHL;
+        if (auto *l = qobject_cast<SickLeave::TfrmELNJournal *>(list))
+            return l->actEditHL;
+        return nullptr;
+    };
+    struct Case {
+        WindowKind list, editor;
+    } cases[] = {{WindowKind::frmF4, WindowKind::frEditF4_2017},
+                 {WindowKind::frmF4a, WindowKind::frEditF4a},
+                 {WindowKind::frmHL, WindowKind::frEditHL},
+                 {WindowKind::frmELNJournal, WindowKind::frmELNEdit}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(windowKindName(c.editor).toStdString());
+        QWidget *list = open(c.list);
+        ASSERT_NE(list, nullptr);
+        QAction *edit = editOf(list);
+        ASSERT_NE(edit, nullptr);
+        if (auto *eln = qobject_cast<SickLeave::TfrmELNJournal *>(list); eln && eln->grHLTWv->focusedRow() < 0)
+            eln->grHLTWv->selectionModel()->setCurrentIndex(eln->grHLTWv->model()->index(0, 1),
+                                                            QItemSelectionModel::NoUpdate);
+        edit->trigger();
+        QApplication::processEvents();
+        QWidget *w = dma->Windows.instance(c.editor);
+        ASSERT_NE(w, nullptr) << messages.texts().join(u'|').toStdString();
+        QMdiSubWindow *sub = nullptr;
+        for (QMdiSubWindow *s : window->MdiArea->subWindowList())
+            if (s->widget() == w)
+                sub = s;
+        ASSERT_TRUE(sub);
+        EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().width() << "x" << sub->geometry().height();
+        EXPECT_LE(sub->fontMetrics().horizontalAdvance(w->windowTitle()), sub->width() - 100)
+            << w->windowTitle().toStdString();
+        EXPECT_EQ(cutTexts(w).join(u'|').toStdString(), "");
+        EXPECT_EQ(clippedHeaders(w).join(u'|').toStdString(), "");
+        close(w);
+        close(list);
+    }
+
+    // The signing window, a dialog of its own.
+    {
+        SCOPED_TRACE("the signing window");
+        std::unique_ptr<QWidget> signing(dma->Windows.create(WindowKind::MainForm));
+        ASSERT_TRUE(signing);
+        signing->show();
+        QApplication::processEvents();
+        EXPECT_LE(signing->width(), 1366);
+        EXPECT_LE(signing->height(), 768 - 40);
+        EXPECT_EQ(cutTexts(signing.get()).join(u'|').toStdString(), "");
+        EXPECT_EQ(clippedHeaders(signing.get()).join(u'|').toStdString(), "");
+    }
+
+    // The users book, as the access command shows it to an administrator.
+    UserRole = -1;
+    auto *users = new Refbooks::Persons::TfrRefEmplOther(window, true);
+    users->setAccountMode(SqlProgramUserList, UserRole);
+    users->show();
+    QApplication::processEvents();
+    const QSize first = users->size();
+    EXPECT_LE(first.width(), 1366);
+    EXPECT_LE(first.height(), 768 - 40);
+    EXPECT_EQ(cutTexts(users).join(u'|').toStdString(), "");
+    users->dsRefer.Append();
+    users->dsRefer.FieldByName(QStringLiteral("SURNAME")).setValue(QStringLiteral("Кассирова"));
+    users->dsRefer.FieldByName(QStringLiteral("FSTNAME")).setValue(QStringLiteral("Ольга"));
+    users->dsRefer.FieldByName(QStringLiteral("ACCESS_NAME")).setValue(QStringLiteral("olga"));
+    users->aPost->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(users->dsRefer.state(), Platform::Db::DataSetState::Browse) << messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(users->size(), first) << "the users book grew after a save";
+    delete users;
 }
 
 TEST_F(Subsystems, PeriodsBookOpensOnceAsOneMdiChildAndLeavesTheWindowListOnClose) {

@@ -34,7 +34,8 @@ const QMap<QString, QString> kLeftEmpty = {
     {QStringLiteral("KL_WRO"),
      QStringLiteral("the fund's executive bodies are recorded as the loaded reports name them (pr_insert_wro)")},
     {QStringLiteral("KL_CODETITLE_DOCTOR"),
-     QStringLiteral("no published list of the codes of doctors' positions; the books name none")},
+     QStringLiteral("the codes of doctors' positions are the health ministry's reference list 1.2.643.5.1.13.13.11.1002, "
+                    "whose rows no public source at hand gives; the books name none")},
     {QStringLiteral("KL_STATUS_EMPLOYE"),
      QStringLiteral("no published list of the statuses of a benefit applicant; the books name none")},
     {QStringLiteral("KL_RECALC_REASON"),
@@ -192,6 +193,44 @@ TEST(NewDatabase, DeletesLeaveNoRowPointingAtNothing) {
     EXPECT_EQ(count(att, QStringLiteral("select count(*) from bd_employe_in_insured where id = 301")), 1);
     EXPECT_EQ(count(att, QStringLiteral("select count(*) from bd_employes_insur where id = 201")), 1);
     EXPECT_EQ(count(att, QStringLiteral("select count(*) from bd_insureds_org where id = 101")), 1);
+}
+
+// A person's main document and address follow what is typed on the persons book's pages: the
+// first current one is linked, a further one leaves the link alone, and when the linked one stops
+// being current or is deleted the other current one takes its place.
+TEST(NewDatabase, APersonsMainDocumentAndAddressAreKeptByTheDatabase) {
+    Testing::TestDatabase db;
+    ASSERT_TRUE(db.isValid());
+    db.run({QStringLiteral("insert into bd_employes_insur (id, surname, fstname) values (200, 'Иванов', 'Иван')")});
+    Attachment att;
+    att.connect(db.params());
+    const auto links = [&] {
+        return std::pair{count(att, QStringLiteral("select coalesce(id_doc_employes, 0) from bd_employes_insur where id = 200")),
+                         count(att, QStringLiteral("select coalesce(id_address_main, 0) from bd_employes_insur where id = 200"))};
+    };
+    struct Step {
+        const char *sql;
+        int doc, address;
+    };
+    const Step steps[] = {
+        {"insert into bd_doc_employes (id, id_employes_new, num_doc, type_object) values (500, 200, '1', 1)", 500, 0},
+        {"insert into bd_doc_employes (id, id_employes_new, num_doc, type_object) values (501, 200, '2', 1)", 500, 0},
+        {"insert into bd_address (id, id_type_address, type_object, id_employe_new, isactual) values (400, (select id from kl_type_address where code = 'REG'), 1, 200, 1)", 500, 400},
+        {"insert into bd_address (id, id_type_address, type_object, id_employe_new, isactual) values (401, (select id from kl_type_address where code = 'FCT'), 1, 200, 0)", 500, 400},
+        {"update bd_doc_employes set is_actual = 0 where id = 500", 501, 400},
+        {"update bd_address set isactual = 1 where id = 401", 501, 400},
+        {"delete from bd_doc_employes where id = 501", 0, 400},
+        {"delete from bd_address where id = 400", 0, 401},
+        {"update bd_doc_employes set is_actual = 1 where id = 500", 500, 401},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.sql);
+        deleteRow(att, QString::fromUtf8(step.sql));
+        EXPECT_EQ(links(), std::pair(step.doc, step.address));
+    }
+    // The person goes with all of it.
+    deleteRow(att, QStringLiteral("delete from bd_employes_insur where id = 200"));
+    EXPECT_EQ(count(att, QStringLiteral("select count(*) from bd_doc_employes")), 0);
 }
 
 // A database in use whose places of work, addresses and documents already point at nothing

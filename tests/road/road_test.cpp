@@ -9,6 +9,11 @@
 #include <core/data/run_state.h>
 #include <core/shell/new_record_wizard.h>
 #include <core/shell/window_registry.h>
+#include <exchange/crypto/crypto_helpers.h>
+#include <exchange/services/service_settings.h>
+#include <exchange/signing/sent_archive.h>
+#include <exchange/signing/signing_window.h>
+#include <platform/settings/registry.h>
 #include <core/util/run_state.h>
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
@@ -19,12 +24,18 @@
 #include <refbooks/books/address_page.h>
 #include <refbooks/books/edit_panel.h>
 #include <benefits/editor/case_editor_window.h>
+#include <benefits/editor/excluded_periods.h>
 #include <benefits/journal/journal_window.h>
 #include <refbooks/books/insured_org_book.h>
 #include <refbooks/books/med_org_book.h>
 #include <refbooks/insured/insured_persons_book.h>
+#include <refbooks/persons/doctors_book.h>
 #include <refbooks/persons/person_window.h>
 #include <report4/form4a/form4a_editor_window.h>
+#include <sickleave/editor/eln_editor_window.h>
+#include <sickleave/fetch/fetch_window.h>
+#include <sickleave/journal/journal_window.h>
+#include <tests/exchange/services/sick_leave_double_process.h>
 #include <report4/form4a/form4a_list_window.h>
 #include <report4xml/dialog/form4a_export_dialog.h>
 #include <platform/print/output.h>
@@ -34,6 +45,8 @@
 #include <report4/edition2011/editor_window_2011.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
+#include <tests/exchange/fund_double.h>
+#include <tests/platform/crypto/test_pki.h>
 #include <tests/support/test_support.h>
 #include <tests/support/when_modal.h>
 #include <tests/support_app/program_fixture.h>
@@ -52,8 +65,13 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTextBrowser>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -160,13 +178,14 @@ protected:
 
     // Step 1: a person typed into "Застрахованные лица", with a place of work at the employer, an
     // identity document and a bank account on the book's pages.
-    void typePerson(const QString &surname, const QString &name, const QString &snils, int sex) {
+    void typePerson(const QString &surname, const QString &name, const QString &snils, int sex,
+                    const QString &patronymic = QStringLiteral("Иванович"), const QDate &birthday = QDate(1985, 3, 14)) {
         SCOPED_TRACE(QString(QStringLiteral("step 1, window \"Застрахованные лица\", person ") + surname).toStdString());
         auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
         ASSERT_NE(book, nullptr);
         book->dsRefer.Insert();
-        set(book->dsRefer, {{"SURNAME", surname}, {"FSTNAME", name}, {"PATNAME", QStringLiteral("Иванович")},
-                            {"BIRTHDAY", QDate(1985, 3, 14)}, {"SEX", sex}, {"IS_RESIDENT", 1}, {"SNILS", snils},
+        set(book->dsRefer, {{"SURNAME", surname}, {"FSTNAME", name}, {"PATNAME", patronymic},
+                            {"BIRTHDAY", birthday}, {"SEX", sex}, {"IS_RESIDENT", 1}, {"SNILS", snils},
                             {"INSUR_YY", 10}, {"INSUR_MM", 2}, {"INSUR_DATE_RECORD", QDate(2017, 1, 9)}});
         book->aPost->trigger();
         ASSERT_EQ(book->dsRefer.state(), DataSetState::Browse) << shown();
@@ -551,6 +570,515 @@ TEST_F(Road, Step4_AForm4aReportOfAVoluntaryInsured) {
     const QByteArray text = xml.readAll();
     EXPECT_TRUE(text.contains("YEAR_NUM=\"2017\"")) << text.left(300).toStdString();
     EXPECT_TRUE(text.contains("7701234567")) << text.left(300).toStdString();
+}
+
+// Step 2, the exchange: the report file handed to the signing window by "Подписать XML-файл?",
+// signed, sent in the test direction to the loopback double of the fund's services, its receipt
+// fetched and the sent row of the archive "Успешно обработан.". The certificate store holds the
+// insurer's key and the fund's certificate, chosen in the signing window's settings beforehand.
+class RoadExchange : public Road {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        qunsetenv("http_proxy");
+        qunsetenv("HTTP_PROXY");
+        previousRoot = Platform::Settings::settingsRoot();
+        Platform::Settings::setSettingsRoot(Testing::makeTempDir(settings));
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/KRV"))
+            .removeRecursively();
+        Exchange::Crypto::ClearLastError();
+        using Platform::Crypto::KeyKind;
+        const Testing::Party &insurer = Testing::TestPki::insurer(KeyKind::Gost2012_256);
+        const Testing::Party &fund = Testing::TestPki::fund(KeyKind::Gost2001);
+        ASSERT_TRUE(Exchange::Crypto::CertStore::openSystem(0).addPersonal(insurer.certificate, insurer.key));
+        ASSERT_NE(Exchange::Crypto::CertStore::openSystem(7).addCertificate(fund.certificate),
+                  Exchange::Crypto::CertStore::AddResult::Failed);
+        Platform::Settings::Registry mode;
+        ASSERT_TRUE(mode.openKey(Exchange::Signing::TMainForm::ProgramKey() + QStringLiteral("\\F4"), true));
+        mode.writeString(QStringLiteral("PrivSubject"), QStringLiteral("Страхователь"));
+        mode.writeString(QStringLiteral("PrivSernum"), insurer.certificate.serialText());
+        mode.writeString(QStringLiteral("PubSubject"), QStringLiteral("КРВ"));
+        mode.writeString(QStringLiteral("PubSernum"), fund.certificate.serialText());
+        mode.writeString(QStringLiteral("ProvName"), Exchange::Crypto::OfferedProviders()[1].name);
+        mode.writeInteger(QStringLiteral("ProvType"), Exchange::Crypto::OfferedProviders()[1].type);
+        const QString certFile = Testing::writeFile(settings.filePath(QStringLiteral("fund.pem")), pem(fund.certificate));
+        const QString keyFile = Testing::writeFile(settings.filePath(QStringLiteral("fund.key")), fund.key.toPem());
+        // The fund accepts the report: its receipt is built for the id asked for.
+        fundServices = std::make_unique<Testing::FundDouble>(
+            QJsonObject{{"upload.UploadGetByExtID", QJsonObject{{"fields", QJsonObject{{"STATE_ID", 4}}}, {"receipt", QJsonObject{}}}}},
+            QStringList{QStringLiteral("--fund-cert"), certFile, QStringLiteral("--fund-key"), keyFile});
+        Exchange::Services::ServiceSettings hosts = Exchange::Services::ServiceSettings::load();
+        hosts.uploadTestHost = hosts.gatewayTestHost = fundServices->base() + QLatin1Char('/');
+        hosts.save();
+        chooseMoreCertificates(mode);
+        if (HasFatalFailure())
+            return;
+        Road::SetUp();
+    }
+    // Further choices of the signing window's settings, made before the program starts.
+    virtual void chooseMoreCertificates(Platform::Settings::Registry &) {}
+    void TearDown() override {
+        Road::TearDown();
+        fundServices.reset();
+        Exchange::Crypto::CloseAllStores();
+        Platform::Settings::setSettingsRoot(previousRoot);
+    }
+    static QByteArray pem(const Platform::Crypto::Certificate &c) {
+        QByteArray text = "-----BEGIN CERTIFICATE-----\n";
+        const QByteArray b64 = c.der().toBase64();
+        for (qsizetype i = 0; i < b64.size(); i += 64)
+            text += b64.mid(i, 64) + '\n';
+        return text + "-----END CERTIFICATE-----\n";
+    }
+    // Runs action on the signing window once it is shown modal, then closes it.
+    static void whenSigningWindow(std::function<void(Exchange::Signing::TMainForm &)> action) {
+        auto *timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, action] {
+            auto *w = qobject_cast<Exchange::Signing::TMainForm *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action(*w);
+            w->reject();
+        });
+        timer->start();
+    }
+
+    QTemporaryDir settings;
+    QString previousRoot;
+    std::unique_ptr<Testing::FundDouble> fundServices;
+};
+
+TEST_F(RoadExchange, Step2_TheReportOf2017SignedSentAndItsReceiptInTheArchive) {
+    using namespace Exchange::Signing;
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *editor = createReport2017();
+    ASSERT_NE(editor, nullptr) << shown();
+    typeAndCheckReport2017(*this, editor);
+
+    SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2017 editor and the signing window");
+    const QString folder = program.path() + QStringLiteral("/xml");
+    QDir().mkpath(folder);
+    QString written;
+    Testing::whenFileDialog([&](const QString &proposed) {
+        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+        return written;
+    });
+    messages.answer(Id::Yes); // "Подписать XML-файл?"
+    bool seen = false;
+    QString signedStatus, sentStatus, sentId, kind, rowState, receiptText;
+    whenSigningWindow([&](TMainForm &w) {
+        seen = true;
+        w.UploadStepMs = 0;
+        w.FetchStepMs = 0;
+        w.FirefoxFolder = settings.filePath(QStringLiteral("no-firefox"));
+        kind = w.DocumentKind;
+        w.rbTest->setChecked(true);
+        w.acDo->trigger();
+        signedStatus = w.StatusPanel1->text();
+        if (!w.acSendWsdl->isEnabled())
+            return;
+        w.acSendWsdl->trigger();
+        sentStatus = w.StatusPanel1->text();
+        sentId = sentStatus.mid(sentStatus.lastIndexOf(u' ') + 1).chopped(1);
+        // The list of sent files, the new row chosen, its receipt asked for.
+        w.ExPageControl1->setCurrentWidget(w.TabSheet3);
+        for (int r = 0; r < w.gRep->rowCount(); ++r)
+            if (w.gRep->item(r, ColId) && w.gRep->item(r, ColId)->text() == sentId)
+                w.gRep->setCurrentCell(r, ColId);
+        if (w.gRep->currentRow() < 0 || w.gRep->item(w.gRep->currentRow(), ColId)->text() != sentId)
+            return;
+        w.acLoadKvitWsdl->trigger();
+        receiptText = w.WebBrowser1->toPlainText();
+        // The list read again shows the row's new state.
+        w.ExPageControl1->setCurrentWidget(w.TabSheet3);
+        for (int r = 0; r < w.gRep->rowCount(); ++r)
+            if (w.gRep->item(r, ColId) && w.gRep->item(r, ColId)->text() == sentId)
+                rowState = w.gRep->item(r, ColState)->text();
+    });
+    editor->FCommands->actCreateXML->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << shown();
+    ASSERT_TRUE(seen) << "the signing window did not open; " << shown();
+    EXPECT_EQ(kind, QStringLiteral("ef4"));
+    EXPECT_EQ(signedStatus, QStringLiteral("Файл зашифрован и подписан.")) << shown();
+    EXPECT_TRUE(sentStatus.startsWith(QStringLiteral("Отчет отправлен в ") + fundServices->base()))
+        << sentStatus.toStdString() << "; " << shown();
+    // The fund opened what was sent: the report file, signed by the insurer.
+    const auto posts = fundServices->posts();
+    QByteArray uploaded;
+    for (const QJsonObject &p : posts)
+        if (p.value("upload").isObject())
+            uploaded = QByteArray::fromBase64(p.value("upload").toObject().value("content").toString().toLatin1());
+    QFile source(written);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(uploaded, source.readAll()) << "the fund did not receive the report file";
+    EXPECT_TRUE(receiptText.contains(QStringLiteral("Квитанция о приеме ") + sentId)) << receiptText.toStdString();
+    EXPECT_EQ(rowState, StateAccepted) << shown();
+}
+
+// Step 6: a certificate of a third person fetched from the sick-leave double through the
+// journal's "Получить ЭЛН" window, completed and stored in the certificate editor, sent to the
+// fund with "-> КРВ" and copied into a benefit case. The signing window's settings name the
+// insurer's, the chief's and the accountant's certificates for the certificates and the fund's.
+class RoadCertificate : public RoadExchange {
+protected:
+    void SetUp() override {
+        RoadExchange::SetUp();
+        if (HasFatalFailure())
+            return;
+        service = std::make_unique<Testing::SickLeaveDouble>(serviceDir(), elnFund(),
+                                                             Testing::TestPki::fund(Platform::Crypto::KeyKind::Gost2001),
+                                                             QStringLiteral("ok"), QStringList{"--state", "030"});
+    }
+    void chooseMoreCertificates(Platform::Settings::Registry &mode) override {
+        using Platform::Crypto::KeyKind;
+        using Testing::TestPki;
+        const Testing::Party *signers[] = {&TestPki::insurer(KeyKind::Gost2012_256), &TestPki::insurer(KeyKind::Gost2001),
+                                           &TestPki::insurer(KeyKind::Gost2012_512)};
+        const char16_t *suffixes[] = {u"_eln", u"_eln_\u0441hief", u"_eln_accountant"};
+        const char *mrpa[] = {"PrivMRPA_eln", "PrivMRPA_elnChief", "PrivMRPA_elnAccountant"};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(Exchange::Crypto::CertStore::openSystem(0).addPersonal(signers[i]->certificate, signers[i]->key));
+            const QString suffix = QString::fromUtf16(suffixes[i]);
+            mode.writeString(QStringLiteral("PrivSubject") + suffix, signers[i]->certificate.subjectText());
+            mode.writeString(QStringLiteral("PrivSernum") + suffix, signers[i]->certificate.serialText());
+            mode.writeInteger(QStringLiteral("PrivStore") + suffix, 0);
+            mode.writeString(QString::fromLatin1(mrpa[i]), Testing::MrpaId);
+        }
+        const Testing::Party &fund = elnFund();
+        Exchange::Crypto::CertStore::openSystem(7).addCertificate(fund.certificate);
+        mode.writeString(QStringLiteral("PubSubject_eln"), fund.certificate.subjectText());
+        mode.writeString(QStringLiteral("PubSernum_eln"), fund.certificate.serialText());
+        mode.writeInteger(QStringLiteral("PubStore_eln"), 7);
+    }
+    void TearDown() override {
+        service.reset();
+        RoadExchange::TearDown();
+    }
+    static const Testing::Party &elnFund() { return Testing::TestPki::fund(Platform::Crypto::KeyKind::Gost2012_256); }
+    QString serviceDir() {
+        const QString dir = settings.filePath(QStringLiteral("eln"));
+        QDir().mkpath(dir);
+        return dir;
+    }
+    // The values of "ProxySet.ini" that lead to the double.
+    std::function<QString(const QString &, const QString &)> proxySet() const {
+        const QString endpoint = service->endpoint();
+        return [endpoint](const QString &section, const QString &name) {
+            if (section == u"KRV_WEB_SERVICE_20" && name == u"WSDLLocation")
+                return endpoint;
+            return name == u"ProxyTimeout" ? QStringLiteral("3") : QString();
+        };
+    }
+
+    // The journal's row of the certificate, -1 when it lists none.
+    static int journalRow(const QString &number) {
+        const Platform::Db::Field &f = Core::DM->dsELNJournal.FieldByName(QStringLiteral("NUMBER"));
+        for (int r = 0; r < Core::DM->dsELNJournal.RecordCount(); ++r)
+            if (f.valueAt(r).toString() == number)
+                return r;
+        return -1;
+    }
+
+    std::unique_ptr<Testing::SickLeaveDouble> service;
+};
+
+TEST_F(RoadCertificate, Step6_ACertificateFetchedCompletedSentAndCopiedIntoABenefitCase) {
+    using SickLeave::TfrmELNJournal;
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    // The person the fund's certificate names, typed as her documents give her.
+    typePerson(QStringLiteral("Петрова"), QStringLiteral("Анна"), QStringLiteral("087-654-303 00"), 1, QString(),
+               QDate(1990, 1, 31));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString person = value(QStringLiteral("select id from bd_employes_insur where snils = '087-654-303 00'"));
+    const QString number = QStringLiteral("900000000001");
+
+    SCOPED_TRACE("step 6, window \"Журнал ЭЛН\", \"Получить ЭЛН\"");
+    auto *journal = openFromMenu<TfrmELNJournal>(dma->actELNJournal, WindowKind::frmELNJournal);
+    ASSERT_NE(journal, nullptr);
+    QString memo;
+    bool fetchSeen = false;
+    Testing::whenModal([&](QWidget *modal) {
+        auto *d = qobject_cast<SickLeave::TfrmGetPrivateLNData20 *>(modal);
+        if (!d) {
+            modal->close();
+            return;
+        }
+        fetchSeen = true;
+        d->readSetting = proxySet();
+        d->cxmskdtLN->setText(number);
+        d->cxmskdtSNILS->setText(QStringLiteral("087-654-303 00"));
+        for (int i = 0; i < d->cbbRegEdit->count(); ++i)
+            if (SickLeave::TfrmGetPrivateLNData20::RegNumOf(d->cbbRegEdit->itemText(i)) == u"7701234567")
+                d->cbbRegEdit->setCurrentIndex(i);
+        d->btnGetData1Click();
+        memo = d->lbl4->toPlainText();
+        d->close();
+    });
+    journal->actGetELN->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(fetchSeen) << "the fetch window did not open; " << shown();
+    EXPECT_TRUE(memo.startsWith(QStringLiteral("Данные получены"))) << memo.toStdString() << "; " << shown();
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_eln where number = '%1' and id_employes_new = %2")
+                       .arg(number, person)),
+              1)
+        << "the certificate is not the second person's; " << shown();
+
+    SCOPED_TRACE("step 6, the certificate editor");
+    Core::DM->dsELNJournal.Close();
+    Core::DM->dsELNJournal.Open();
+    ASSERT_GE(journalRow(number), 0);
+    journal->grHLTWv->selectionModel()->setCurrentIndex(journal->grHLTWv->model()->index(journalRow(number), 1),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    journal->actEditHL->trigger();
+    QApplication::processEvents();
+    auto *editor = qobject_cast<SickLeave::TfrmELNEdit *>(dma->Windows.instance(WindowKind::frmELNEdit));
+    ASSERT_NE(editor, nullptr) << "the certificate editor did not open; " << shown();
+    // The person's only place of work is her main job.
+    QWidget *mainJob = editor->control(QStringLiteral("cxISMAIN"));
+    ASSERT_NE(mainJob, nullptr);
+    QStringList chosen;
+    for (QRadioButton *b : mainJob->findChildren<QRadioButton *>())
+        if (b->isChecked())
+            chosen << b->text();
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("Основное")});
+    // The employer's part: the insurance record, the average earnings and the amounts.
+    Platform::Db::DataSet &eln = Core::DM->dsELNEdit;
+    if (eln.state() == DataSetState::Browse)
+        eln.Edit();
+    set(eln, {{"INSUR_YY", 10}, {"INSUR_MM", 2}, {"BASE_AVG_SAL", 1200000}, {"AVG_DAY_SUMM", 1643.84},
+              {"SUMM_INSURED", 4931.52}, {"SUMM_KRV", 6575.36}});
+    editor->ExecuteAction(Platform::Ui::DataSetCommand::Post);
+    EXPECT_EQ(value(QStringLiteral("select summ_krv from bd_eln where number = '%1'").arg(number)).toDouble(), 6575.36)
+        << shown();
+
+    SCOPED_TRACE("step 6, \"-> КРВ\" of the certificate editor");
+    editor->readSetting = proxySet();
+    messages.answer(Id::Yes);
+    editor->elnToKRV->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("Реестр успешно загружен!"))) << shown();
+    const auto requests = service->journal();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.last().value("plain").toString().contains(QStringLiteral("<ns1:krvPayment>6575.36</ns1:krvPayment>")))
+        << requests.last().value("plain").toString().left(2000).toStdString();
+    // The fund's answer "030" (closed) is stored.
+    EXPECT_EQ(value(QStringLiteral("select id_status from bd_eln where number = '%1'").arg(number)).toInt(), 8);
+    closeChild(editor);
+
+    SCOPED_TRACE("step 6, \"Копировать в Подготовку реестров ЛН\"");
+    Core::DM->dsELNJournal.Close();
+    Core::DM->dsELNJournal.Open();
+    ASSERT_GE(journalRow(number), 0);
+    journal->grHLTWv->selectionModel()->select(journal->grHLTWv->model()->index(journalRow(number), 1),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    journal->actCopyToHL->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("1 ЭЛН скопировано в Подготовку реестров ЛН."))) << shown();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_hl where number = '%1' and id_employes_new = %2").arg(number, person)),
+              1)
+        << shown();
+}
+
+// Step 5: benefit cases typed into the case editor of "Подготовка реестров ПВСО" for the persons of
+// step 1, after the medical organisation and its doctor; each is calculated, and the cases are
+// written into the 1.7.7 register and handed to signing.
+class RoadBenefits : public Road {
+protected:
+    // The medical organisation and its doctor, a therapist there, typed into their books.
+    void typeMedicalOrganisationAndDoctor() {
+        {
+            SCOPED_TRACE("step 5, window \"Медицинские учреждения\"");
+            auto *book = openFromMenu<Refbooks::Books::TfrRefMedOrg>(dma->actOrgM, WindowKind::frRefMedOrg);
+            ASSERT_NE(book, nullptr);
+            book->dsRefer.Append();
+            set(book->dsRefer, {{"NAME", QStringLiteral("ГП № 1")}, {"OGRN", QStringLiteral("1027700000002")}});
+            book->ExecuteAction(Platform::Ui::DataSetCommand::Post);
+            closeChild(book);
+            medOrgId = value(QStringLiteral("select id from bd_med_org where ogrn = '1027700000002'")).toInt();
+            ASSERT_NE(medOrgId, 0) << shown();
+        }
+        SCOPED_TRACE("step 5, window \"Врачи\"");
+        auto *book = openFromMenu<Refbooks::Persons::TfrRefEmplDoc>(dma->actED, WindowKind::frRefEmplDoc);
+        ASSERT_NE(book, nullptr);
+        book->dsRefer.Append();
+        set(book->dsRefer, {{"SURNAME", QStringLiteral("Лекарев")}, {"FSTNAME", QStringLiteral("Пётр")},
+                            {"PATNAME", QStringLiteral("Ильич")}});
+        book->aPost->trigger();
+        ASSERT_EQ(book->dsRefer.state(), DataSetState::Browse) << shown();
+        doctorId = value(QStringLiteral("select id from bd_employes_doc where surname = 'Лекарев'")).toInt();
+        ASSERT_NE(doctorId, 0) << shown();
+        ASSERT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), doctorId));
+        ASSERT_TRUE(book->data.dsFreeInsr.Locate(QStringLiteral("ID"), medOrgId)) << "the organisation is not offered";
+        book->btInsertClick();
+        ASSERT_FALSE(book->data.dsInsEmp.isEmpty()) << shown();
+        book->data.dsInsEmp.Edit();
+        book->data.dsInsEmp.FieldByName(QStringLiteral("JOBTITLE")).setValue(QStringLiteral("Терапевт"));
+        book->data.dsInsEmp.Post();
+        doctorLinkId = value(QStringLiteral("select id from bd_employe_in_insured where id_employe_new = %1 and "
+                                            "type_object = 2 and jobtitle = 'Терапевт'").arg(doctorId)).toInt();
+        EXPECT_NE(doctorLinkId, 0) << shown();
+        closeChild(book);
+    }
+
+    // A paper certificate's case of the kind for the person, made by the journal's wizard and typed
+    // into the editor: the certificate, the release from work by the doctor, the person's identity
+    // document and account, the earnings of the two years before; then posted and calculated.
+    // Tells whether the calculation ran.
+    bool typeCase(Benefits::TfrmHL &journal, const QString &kind, const QString &surname, int n,
+                  const QMap<QString, QVariant> &own, const std::function<void(Benefits::TfrEditHL &)> &more = {}) {
+        SCOPED_TRACE("step 5, a case of kind " + kind.toStdString());
+        const bool wizardSeen = runNewRecordWizard(journal.actNewHL, [&](TfrmNewRecord &wizard) {
+            for (int i = 0; i < wizard.cxViewAid->count(); ++i)
+                if (wizard.cxViewAid->itemText(i).startsWith(kind + QStringLiteral(" [")))
+                    wizard.cxViewAid->setCurrentIndex(i);
+            for (int i = 0; i < wizard.cxEmploye->count(); ++i)
+                if (wizard.cxEmploye->itemText(i).startsWith(surname))
+                    wizard.cxEmploye->setCurrentIndex(i);
+        });
+        EXPECT_TRUE(wizardSeen);
+        auto *editor = qobject_cast<Benefits::TfrEditHL *>(dma->Windows.instance(WindowKind::frEditHL));
+        EXPECT_NE(editor, nullptr) << "the case editor did not open; " << shown();
+        if (!editor)
+            return false;
+        const QString person =
+            value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
+        const QString number = QStringLiteral("91000000000%1").arg(n);
+        QMap<QString, QVariant> values{
+            {"NUMBER", number}, {"ISFIRST", 1}, {"DATE_OUT", QDate(2024, 3, 1)},
+            {"BDATE_LIBERATION1", QDate(2024, 3, 1)}, {"EDATE_LIBERATION1", QDate(2024, 3, 10)},
+            {"ID_EMPLOYES_DOCTOR1_NEW", doctorId}, {"ID_DOCTOR_INSURED_1", doctorLinkId},
+            {"PAYMENT_TYPE", 1}, {"ID_EMP_ACCOUNT", value(QStringLiteral("select id from bd_account where "
+                                                                         "id_employes_new = %1").arg(person))},
+            {"ACCOUNT_BIC", QStringLiteral("044525225")}, {"ACCOUNT_NAME", QStringLiteral("ПАО Сбербанк")},
+            {"ACCOUNT", QStringLiteral("40817810938160925982")}, {"YEAR1", 2022}, {"YEAR2", 2023},
+            {"BASE_SUM1", 800000}, {"BASE_SUM2", 800000}, {"CALC_METHOD", 1}, {"KF_SHORT_DAY", 1},
+            {"AGE_YEAR_INSURED", 10}, {"AGE_MONTH_INSURED", 0}, {"OWNER_FLAG", 1}};
+        for (auto it = own.begin(); it != own.end(); ++it)
+            values.insert(it.key(), it.value());
+        DataSet &hl = DM->dsEditHL;
+        // Typed one by one, as the editor's controls put the case back into edit for each value.
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (hl.state() == DataSetState::Browse)
+                hl.Edit();
+            EXPECT_NE(hl.state(), DataSetState::Inactive) << it.key().toStdString() << "; " << shown();
+            if (hl.state() == DataSetState::Inactive)
+                return false;
+            hl.FieldByName(it.key()).setValue(it.value());
+        }
+        if (more)
+            more(*editor);
+        editor->actPostHL->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(hl.state(), DataSetState::Browse) << shown();
+        editor->actCalc->trigger();
+        QApplication::processEvents();
+        const bool calculated = rows(QStringLiteral("select count(*) from bd_calc_hl c join bd_hl h on h.id = c.id_hl "
+                                                    "where h.number = '%1'").arg(number)) > 0;
+        EXPECT_TRUE(calculated) << "not calculated; " << shown();
+        closeChild(editor);
+        return calculated;
+    }
+
+    // The journal's 1.7.7 register of every listed case, answered Yes to signing; the file written.
+    QString writeRegister(Benefits::TfrmHL &journal, bool &handed) {
+        SCOPED_TRACE("step 5, \"Реестр 1.7.7\" of the benefit journal");
+        journal.grHLTWv->selectAll();
+        QString written;
+        journal.chooseRegisterFile = [&](const QString &proposed, const QString &) {
+            written = program.path() + QLatin1Char('/') + QFileInfo(proposed).fileName();
+            return written;
+        };
+        journal.askSign = [] { return true; };
+        journal.openSigning = [&] { handed = true; };
+        journal.acVers177->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(journal.HLListErrors.isEmpty()) << journal.HLListErrors.join(u'\n').toStdString();
+        return written;
+    }
+    static int registerRows(const QString &path) {
+        QFile xml(path);
+        return xml.open(QIODevice::ReadOnly) ? int(xml.readAll().count("<ROW>")) : -1;
+    }
+
+    int medOrgId = 0, doctorId = 0, doctorLinkId = 0;
+};
+
+// A case refuses its calculation until the person has a main identity document, which the
+// database does not maintain from the documents typed into the persons book; a register needs
+// the registration address's FIAS identifier, which only the address classifier gives; the birth
+// grant and child care need the kinds of birth certificate, which a new database lacks.
+class RoadWaitingBenefits : public RoadBenefits {};
+
+// A maternity case of the second person, calculated and written alone into the 1.7.7 register,
+// which goes to signing.
+TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegister) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    typeMedicalOrganisationAndDoctor();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
+    ASSERT_NE(journal, nullptr);
+    ASSERT_TRUE(typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
+                         {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
+                          {"BDATE_LIBERATION1", QDate(2024, 3, 1)}, {"EDATE_LIBERATION1", QDate(2024, 7, 18)},
+                          {"BDATE_PERIOD", QDate(2024, 3, 1)}, {"EDATE_PERIOD", QDate(2024, 7, 18)}}));
+    EXPECT_GT(value(QStringLiteral("select summ_krv from bd_hl where number = '910000000002'")).toDouble(), 0.0);
+    bool handed = false;
+    const QString written = writeRegister(*journal, handed);
+    ASSERT_FALSE(written.isEmpty()) << shown();
+    EXPECT_EQ(registerRows(written), 1) << shown();
+    EXPECT_TRUE(handed) << "not handed to signing; " << shown();
+}
+
+// The four kinds: an illness of the first person, maternity, a birth grant and child care of the
+// second; the four cases in one register.
+TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneRegister) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    typeMedicalOrganisationAndDoctor();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
+    ASSERT_NE(journal, nullptr);
+    const QVariant illness = value(QStringLiteral("select id from kl_cause_disability where code = '01'"));
+    int calculated = 0;
+    // The illness's excluded period, typed on the editor's page of excluded periods.
+    const auto excludedPeriod = [&](Benefits::TfrEditHL &editor) {
+        SCOPED_TRACE("step 5, the page \"Свод данных по периодам исключения ВН\"");
+        editor.pcEditHL->setCurrentIndex(Benefits::TfrEditHL::pgPeriodsExcl);
+        QApplication::processEvents();
+        DataSet &periods = Benefits::excludedPeriods(*DM).dsPERIODS_EXCL;
+        ASSERT_TRUE(periods.isActive());
+        periods.Append();
+        periods.FieldByName(QStringLiteral("ID_VID_EXCL"))
+            .setValue(value(QStringLiteral("select id from kl_vid_excl where num = '1'")));
+        periods.FieldByName(QStringLiteral("START_DATE")).setValue(QDate(2024, 3, 4));
+        periods.FieldByName(QStringLiteral("END_DATE")).setValue(QDate(2024, 3, 5));
+        periods.Post();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from db_periods_excl where bdate = '2024-03-04'")), 1) << shown();
+    };
+    calculated += typeCase(*journal, QStringLiteral("1"), QStringLiteral("Иванов"), 1,
+                           {{"ID_CAUSE_DISABILITY1", illness}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
+                            {"EDATE_PERIOD", QDate(2024, 3, 10)}},
+                           excludedPeriod);
+    calculated += typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
+                           {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
+                            {"EDATE_LIBERATION1", QDate(2024, 7, 18)}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
+                            {"EDATE_PERIOD", QDate(2024, 7, 18)}});
+    calculated += typeCase(*journal, QStringLiteral("4"), QStringLiteral("Петрова"), 4,
+                           {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 10)}, {"EDATE_PERIOD", QDate(2024, 7, 10)}});
+    calculated += typeCase(*journal, QStringLiteral("5"), QStringLiteral("Петрова"), 5,
+                           {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 19)}, {"EDATE_PERIOD", QDate(2024, 8, 31)}});
+    EXPECT_EQ(calculated, 4);
+    bool handed = false;
+    const QString written = writeRegister(*journal, handed);
+    EXPECT_EQ(registerRows(written), 4) << shown();
+    EXPECT_TRUE(handed);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 // The program as main() puts it together, for tests that drive a document's road from the main
 // window: the main data module on the test's database, the action modules, every subsystem
-// registered, and the main window shown. Header-only: every test that uses it links velgor_app.
+// registered, the sick-leave web-service module, and the main window shown. Header-only: every test that uses it links velgor_app.
 
 #include <app/subsystems.h>
 #include <core/data/main_data_module.h>
@@ -35,6 +35,7 @@ protected:
         dma = new Core::TDMActions(dm);
         dmm = new Core::TDMm(*dma);
         App::registerSubsystems(*dma);
+        App::createWebServiceModule(*dma);
         window = new Core::TfrmMainVelgor(*dmm, *dma);
         App::connectMainWindow(*window);
         window->resize(1000, 700);

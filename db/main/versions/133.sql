@@ -603,179 +603,6 @@ begin
   suspend;
 end^
 
-/* The data of the print of a person's details: one row per id of STR_ID (ids each followed by
-   SEP), in list order; ids of no actual person give no row. PARAM is reserved (0). Dates are
-   digits only (ddmmyyyy, or ddmmyy for the six-box dates), SNILS its eleven digits. The insurer
-   is that of the person's main place of work, else of any actual one; its head (CEO, "Surname
-   Name Patronymic") is the representative. OTNAME1..3 are the words of the name the person was
-   imported under (SNAME). Documents: PSP passport of a citizen (21), VUDL temporary identity card
-   (14), OTHDOC another document (91), VIDLIV residence permit (12), VREMLIV temporary residence
-   permit (15). Addresses: REG registration, LIV residence, SHIP postal. */
-CREATE OR ALTER PROCEDURE REP_INFO_EMPLINS_WORD (STR_ID VARCHAR(8000), SEP VARCHAR(5), PARAM INTEGER)
-RETURNS (
-    ID INTEGER,
-    INSUR_NAME VARCHAR(255),
-    OTNAME1 VARCHAR(64), OTNAME2 VARCHAR(64), OTNAME3 VARCHAR(64),
-    ZNAME1 VARCHAR(64), ZNAME2 VARCHAR(64), ZNAME3 VARCHAR(64),
-    ZBIRTHDAY VARCHAR(8), ZSNILS VARCHAR(14), ZINN VARCHAR(12),
-    PSP_SER VARCHAR(20), PSP_NUM VARCHAR(25), PSP_DAT VARCHAR(8), PSP_WHOM VARCHAR(255),
-    VUDL_NUM VARCHAR(25), VUDL_DAT VARCHAR(6),
-    OTHDOC_SER VARCHAR(20), OTHDOC_NUM VARCHAR(25), OTHDOC_DAT VARCHAR(6),
-    VIDLIV_SER VARCHAR(20), VIDLIV_NUM VARCHAR(25), VIDLIV_DAT VARCHAR(8),
-    VREMLIV_SER VARCHAR(20), VREMLIV_NUM VARCHAR(25), VREMLIV_DAT VARCHAR(8),
-    REG_IND VARCHAR(10), REG_REG VARCHAR(50), REG_RAI VARCHAR(50), REG_NAS VARCHAR(50),
-    REG_UL VARCHAR(50), REG_DOM VARCHAR(50), REG_KORP VARCHAR(50), REG_STR VARCHAR(50), REG_KVA VARCHAR(50),
-    LIV_IND VARCHAR(10), LIV_REG VARCHAR(50), LIV_RAI VARCHAR(50), LIV_NAS VARCHAR(50),
-    LIV_UL VARCHAR(50), LIV_DOM VARCHAR(50), LIV_KORP VARCHAR(50), LIV_STR VARCHAR(50), LIV_KVA VARCHAR(50),
-    ACCOUNT_NAME VARCHAR(255), ACCOUNT_BIC VARCHAR(50), ACCOUNT VARCHAR(50), PCARD_NUM VARCHAR(19),
-    OTHER_NAME VARCHAR(255), OTHER_BIC VARCHAR(9), OTHER_INN VARCHAR(12),
-    SHIP_IND VARCHAR(10), SHIP_REG VARCHAR(50), SHIP_RAI VARCHAR(50), SHIP_NAS VARCHAR(50),
-    SHIP_UL VARCHAR(50), SHIP_DOM VARCHAR(50), SHIP_KORP VARCHAR(50), SHIP_STR VARCHAR(50), SHIP_KVA VARCHAR(50),
-    ZPHONE VARCHAR(255), RECORD_DAT VARCHAR(6),
-    JOB_PROXY VARCHAR(250), INAME1 VARCHAR(64), INAME2 VARCHAR(64), INAME3 VARCHAR(64),
-    PHONE_INS VARCHAR(50), EMAIL_INS VARCHAR(50))
-AS
-declare variable rest varchar(8000);
-declare variable p integer;
-declare variable ceo varchar(64);
-declare variable sname varchar(250);
-declare variable d date;
-begin
-  rest = coalesce(str_id, '');
-  if (coalesce(sep, '') = '') then sep = '~';
-  while (rest <> '') do
-  begin
-    p = position(sep in rest);
-    if (p = 0) then
-    begin
-      id = cast(trim(rest) as integer);
-      rest = '';
-    end
-    else
-    begin
-      id = cast(trim(substring(rest from 1 for p - 1)) as integer);
-      rest = substring(rest from p + char_length(sep));
-    end
-    if (exists(select 1 from bd_employes_insur e where e.id = :id
-               and coalesce(cast(e.date_expiry as date), date '2050-01-01') > current_date)) then
-    begin
-      select e.surname, e.fstname, e.patname,
-             lpad(extract(day from e.birthday), 2, '0') || lpad(extract(month from e.birthday), 2, '0') || extract(year from e.birthday),
-             replace(replace(e.snils, '-', ''), ' ', ''), e.inn_employe, e.phone, e.sname
-        from bd_employes_insur e where e.id = :id
-        into :zname1, :zname2, :zname3, :zbirthday, :zsnils, :zinn, :zphone, :sname;
-      select result from pr_word_of(:sname, 1) into :otname1;
-      select result from pr_word_of(:sname, 2) into :otname2;
-      select result from pr_word_of(:sname, 3) into :otname3;
-
-      insur_name = null; ceo = null; job_proxy = null; phone_ins = null; email_ins = null;
-      select first 1 i.name, i.ceo, i.role_ceo, i.phones, i.email
-        from bd_employe_in_insured ei
-        join bd_insureds_org i on i.id = ei.id_insureds_new
-        where ei.id_employe_new = :id and ei.type_object = 1 and ei.type_object_ins = 5
-          and coalesce(cast(ei.date_expiry as date), date '2050-01-01') > current_date
-        order by coalesce(ei.ismain, 0) desc, ei.id
-        into :insur_name, :ceo, :job_proxy, :phone_ins, :email_ins;
-      select result from pr_word_of(:ceo, 1) into :iname1;
-      select result from pr_word_of(:ceo, 2) into :iname2;
-      select result from pr_word_of(:ceo, 3) into :iname3;
-
-      psp_ser = null; psp_num = null; psp_dat = null; psp_whom = null;
-      select first 1 replace(d.ser_doc, ' ', ''), d.num_doc, d.datedoc, d.dept
-        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
-        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '21'
-          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
-        order by d.datedoc desc nulls last, d.id desc
-        into :psp_ser, :psp_num, :d, :psp_whom;
-      psp_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || extract(year from d);
-
-      vudl_num = null; d = null;
-      select first 1 d.num_doc, d.datedoc
-        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
-        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '14'
-          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
-        order by d.id desc into :vudl_num, :d;
-      vudl_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || lpad(mod(extract(year from d), 100), 2, '0');
-
-      othdoc_ser = null; othdoc_num = null; d = null;
-      select first 1 d.ser_doc, d.num_doc, d.datedoc
-        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
-        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '91'
-          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
-        order by d.id desc into :othdoc_ser, :othdoc_num, :d;
-      othdoc_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || lpad(mod(extract(year from d), 100), 2, '0');
-
-      vidliv_ser = null; vidliv_num = null; d = null;
-      select first 1 d.ser_doc, d.num_doc, d.datedoc
-        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
-        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '12'
-          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
-        order by d.id desc into :vidliv_ser, :vidliv_num, :d;
-      vidliv_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || extract(year from d);
-
-      vremliv_ser = null; vremliv_num = null; d = null;
-      select first 1 d.ser_doc, d.num_doc, d.datedoc
-        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
-        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '15'
-          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
-        order by d.id desc into :vremliv_ser, :vremliv_num, :d;
-      vremliv_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || extract(year from d);
-
-      reg_ind = null; reg_reg = null; reg_rai = null; reg_nas = null; reg_ul = null;
-      reg_dom = null; reg_korp = null; reg_str = null; reg_kva = null;
-      select first 1 a.a_index, a.a_region, a.a_area, coalesce(a.a_city, a.a_settlement), a.a_street,
-             a.a_home, a.a_korp, a.a_build, a.a_flat
-        from bd_address a join kl_type_address k on k.id = a.id_type_address
-        where a.id_employe_new = :id and a.type_object = 1 and k.code = 'REG' and a.isactual = 1
-          and coalesce(cast(a.date_expiry as date), date '2050-01-01') > current_date
-        order by a.id desc
-        into :reg_ind, :reg_reg, :reg_rai, :reg_nas, :reg_ul, :reg_dom, :reg_korp, :reg_str, :reg_kva;
-
-      liv_ind = null; liv_reg = null; liv_rai = null; liv_nas = null; liv_ul = null;
-      liv_dom = null; liv_korp = null; liv_str = null; liv_kva = null;
-      select first 1 a.a_index, a.a_region, a.a_area, coalesce(a.a_city, a.a_settlement), a.a_street,
-             a.a_home, a.a_korp, a.a_build, a.a_flat
-        from bd_address a join kl_type_address k on k.id = a.id_type_address
-        where a.id_employe_new = :id and a.type_object = 1 and k.code = 'LIV' and a.isactual = 1
-          and coalesce(cast(a.date_expiry as date), date '2050-01-01') > current_date
-        order by a.id desc
-        into :liv_ind, :liv_reg, :liv_rai, :liv_nas, :liv_ul, :liv_dom, :liv_korp, :liv_str, :liv_kva;
-
-      ship_ind = null; ship_reg = null; ship_rai = null; ship_nas = null; ship_ul = null;
-      ship_dom = null; ship_korp = null; ship_str = null; ship_kva = null;
-      select first 1 a.a_index, a.a_region, a.a_area, coalesce(a.a_city, a.a_settlement), a.a_street,
-             a.a_home, a.a_korp, a.a_build, a.a_flat
-        from bd_address a join kl_type_address k on k.id = a.id_type_address
-        where a.id_employe_new = :id and a.type_object = 1 and k.code = 'PST' and a.isactual = 1
-          and coalesce(cast(a.date_expiry as date), date '2050-01-01') > current_date
-        order by a.id desc
-        into :ship_ind, :ship_reg, :ship_rai, :ship_nas, :ship_ul, :ship_dom, :ship_korp, :ship_str, :ship_kva;
-
-      account_name = null; account_bic = null; account = null;
-      select first 1 c.bank_name, c.account_bik, c.account from bd_account c
-        where c.id_employes_new = :id and c.type_object = 1 and c.is_actual = 1
-          and coalesce(cast(c.date_expiry as date), date '2050-01-01') > current_date
-        order by c.id desc into :account_name, :account_bic, :account;
-
-      pcard_num = null;
-      select first 1 c.paycard_num from bd_paycard c
-        where c.id_employes_new = :id and c.type_object = 1 and coalesce(c.is_actual, 1) = 1
-          and coalesce(cast(c.date_expiry as date), date '2050-01-01') > current_date
-        order by c.id desc into :pcard_num;
-
-      other_name = null; other_bic = null; other_inn = null;
-      select first 1 o.name, o.bic, o.inn from bd_other_org o
-        where o.id_employes_new = :id and o.type_object = 1 and coalesce(o.is_actual, 1) = 1
-          and coalesce(cast(o.date_expiry as date), date '2050-01-01') > current_date
-        order by o.id desc into :other_name, :other_bic, :other_inn;
-
-      record_dat = lpad(extract(day from current_date), 2, '0') || lpad(extract(month from current_date), 2, '0')
-                   || lpad(mod(extract(year from current_date), 100), 2, '0');
-      suspend;
-    end
-  end
-end^
-
 /* Field N (from 1) of a TEMP1 line: fields are each followed by "~"; within a field "\s" stands
    for "~", "\n" and "\r" for the line breaks and "\\" for a backslash, so that values holding
    any of them survive the line format. A missing field is null, an empty one ''. */
@@ -3659,10 +3486,15 @@ begin
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2022-02-01', '2023-01-31', 20472.77);
   /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2023 года постановлением Правительства РФ */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2023-02-01', '2024-01-31', 22909.03);
-  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2024 года постановлением Правительства РФ */
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2024 года постановлением Правительства РФ
+     (weeknewz.ru/2025/01/04: "до 31 января 2025 года пособие выплачивается в сумме 24 604 рубля 30 копеек") */
   execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2024-02-01', '2025-01-31', 24604.30);
-  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2025 года постановлением Правительства РФ */
-  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2025-02-01', null, 26940.71);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2025 года постановлением Правительства РФ
+     (regions.ru/obschestvo/s-fevralya-2026-stalo-izvestno-skolko-sostavyat-vyplaty-pri-rozhdenii-rebenka: 26 941 в 2025 году) */
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2025-02-01', '2026-01-31', 26940.71);
+  /* ст. 4.2 Федерального закона от 19.05.1995 № 81-ФЗ, индексация с 1 февраля 2026 года на 6,8 %: 26 940,71 * 1,068
+     (news.mail.ru/society/69285197, сообщение Социального фонда: 28 773) */
+  execute procedure pr_put_normativ_val('ЕДПОС_РОЖД', :n, '2026-02-01', null, 28772.68);
 
   n = 'Минимальный размер ежемесячного пособия по уходу за ребенком';
   /* Федеральный закон от 19.05.1995 № 81-ФЗ */
@@ -7120,6 +6952,14 @@ begin
           execute statement ('select first 1 id from ' || lookup_tbl || ' where ' || lookup_col || ' = ?') (:v) into :lid;
           when any do lid = null;
         end
+        /* A code of digits may come without the leading zeros its classifier keeps: "17" is the
+           additional cause "017", "9" the cause "09". */
+        if (lid is null and kind = 'I' and lookup_tbl <> 'BD_HL' and v similar to '[0-9]+') then
+        begin
+          execute statement ('select first 1 id from ' || lookup_tbl || ' where trim(leading ''0'' from ' ||
+                             lookup_col || ') = ? order by id') (trim(leading '0' from :v)) into :lid;
+          when any do lid = null;
+        end
         if (lid is null and nm = 'KF_REG') then
         begin
           select first 1 k.id from kl_region_koeff k where k.val = cast(replace(:v, ',', '.') as numeric(18, 4)) into :lid;
@@ -7572,6 +7412,288 @@ UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (48, '48', '
 UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (49, '49', 'Заболевание или травма, продолжающиеся свыше 4 месяцев подряд') MATCHING (ID);
 UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (50, '50', 'Заболевание или травма, продолжающиеся свыше 5 месяцев в календарном году') MATCHING (ID);
 UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (51, '51', 'Работа на условиях неполного рабочего времени') MATCHING (ID);
+
+SET TERM ^ ;
+/* The data of the print of a person's details: one row per id of STR_ID (ids each followed by
+   SEP), in list order; ids of no actual person give no row. PARAM is reserved (0). Dates are
+   digits only (ddmmyyyy, or ddmmyy for the six-box dates), SNILS its eleven digits. The insurer
+   is that of the person's main place of work, else of any actual one; its head (CEO, "Surname
+   Name Patronymic") is the representative. OTNAME1..3 are the words of the name the person was
+   imported under (SNAME). Documents: PSP passport of a citizen (21), VUDL temporary identity card
+   (14), OTHDOC another document (91), VIDLIV residence permit (12), VREMLIV temporary residence
+   permit (15). Addresses: REG registration, LIV residence, SHIP postal. */
+CREATE OR ALTER PROCEDURE REP_INFO_EMPLINS_WORD (STR_ID BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PARAM INTEGER)
+RETURNS (
+    ID INTEGER,
+    INSUR_NAME VARCHAR(255),
+    OTNAME1 VARCHAR(64), OTNAME2 VARCHAR(64), OTNAME3 VARCHAR(64),
+    ZNAME1 VARCHAR(64), ZNAME2 VARCHAR(64), ZNAME3 VARCHAR(64),
+    ZBIRTHDAY VARCHAR(8), ZSNILS VARCHAR(14), ZINN VARCHAR(12),
+    PSP_SER VARCHAR(20), PSP_NUM VARCHAR(25), PSP_DAT VARCHAR(8), PSP_WHOM VARCHAR(255),
+    VUDL_NUM VARCHAR(25), VUDL_DAT VARCHAR(6),
+    OTHDOC_SER VARCHAR(20), OTHDOC_NUM VARCHAR(25), OTHDOC_DAT VARCHAR(6),
+    VIDLIV_SER VARCHAR(20), VIDLIV_NUM VARCHAR(25), VIDLIV_DAT VARCHAR(8),
+    VREMLIV_SER VARCHAR(20), VREMLIV_NUM VARCHAR(25), VREMLIV_DAT VARCHAR(8),
+    REG_IND VARCHAR(10), REG_REG VARCHAR(50), REG_RAI VARCHAR(50), REG_NAS VARCHAR(50),
+    REG_UL VARCHAR(50), REG_DOM VARCHAR(50), REG_KORP VARCHAR(50), REG_STR VARCHAR(50), REG_KVA VARCHAR(50),
+    LIV_IND VARCHAR(10), LIV_REG VARCHAR(50), LIV_RAI VARCHAR(50), LIV_NAS VARCHAR(50),
+    LIV_UL VARCHAR(50), LIV_DOM VARCHAR(50), LIV_KORP VARCHAR(50), LIV_STR VARCHAR(50), LIV_KVA VARCHAR(50),
+    ACCOUNT_NAME VARCHAR(255), ACCOUNT_BIC VARCHAR(50), ACCOUNT VARCHAR(50), PCARD_NUM VARCHAR(19),
+    OTHER_NAME VARCHAR(255), OTHER_BIC VARCHAR(9), OTHER_INN VARCHAR(12),
+    SHIP_IND VARCHAR(10), SHIP_REG VARCHAR(50), SHIP_RAI VARCHAR(50), SHIP_NAS VARCHAR(50),
+    SHIP_UL VARCHAR(50), SHIP_DOM VARCHAR(50), SHIP_KORP VARCHAR(50), SHIP_STR VARCHAR(50), SHIP_KVA VARCHAR(50),
+    ZPHONE VARCHAR(255), RECORD_DAT VARCHAR(6),
+    JOB_PROXY VARCHAR(250), INAME1 VARCHAR(64), INAME2 VARCHAR(64), INAME3 VARCHAR(64),
+    PHONE_INS VARCHAR(50), EMAIL_INS VARCHAR(50))
+AS
+declare variable ceo varchar(64);
+declare variable sname varchar(250);
+declare variable d date;
+begin
+  if (coalesce(sep, '') = '') then sep = '~';
+  for select id from pr_split_ids(:str_id, :sep) into :id do
+  begin
+    if (exists(select 1 from bd_employes_insur e where e.id = :id
+               and coalesce(cast(e.date_expiry as date), date '2050-01-01') > current_date)) then
+    begin
+      select e.surname, e.fstname, e.patname,
+             lpad(extract(day from e.birthday), 2, '0') || lpad(extract(month from e.birthday), 2, '0') || extract(year from e.birthday),
+             replace(replace(e.snils, '-', ''), ' ', ''), e.inn_employe, e.phone, e.sname
+        from bd_employes_insur e where e.id = :id
+        into :zname1, :zname2, :zname3, :zbirthday, :zsnils, :zinn, :zphone, :sname;
+      select result from pr_word_of(:sname, 1) into :otname1;
+      select result from pr_word_of(:sname, 2) into :otname2;
+      select result from pr_word_of(:sname, 3) into :otname3;
+
+      insur_name = null; ceo = null; job_proxy = null; phone_ins = null; email_ins = null;
+      select first 1 i.name, i.ceo, i.role_ceo, i.phones, i.email
+        from bd_employe_in_insured ei
+        join bd_insureds_org i on i.id = ei.id_insureds_new
+        where ei.id_employe_new = :id and ei.type_object = 1 and ei.type_object_ins = 5
+          and coalesce(cast(ei.date_expiry as date), date '2050-01-01') > current_date
+        order by coalesce(ei.ismain, 0) desc, ei.id
+        into :insur_name, :ceo, :job_proxy, :phone_ins, :email_ins;
+      select result from pr_word_of(:ceo, 1) into :iname1;
+      select result from pr_word_of(:ceo, 2) into :iname2;
+      select result from pr_word_of(:ceo, 3) into :iname3;
+
+      psp_ser = null; psp_num = null; psp_dat = null; psp_whom = null;
+      select first 1 replace(d.ser_doc, ' ', ''), d.num_doc, d.datedoc, d.dept
+        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
+        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '21'
+          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
+        order by d.datedoc desc nulls last, d.id desc
+        into :psp_ser, :psp_num, :d, :psp_whom;
+      psp_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || extract(year from d);
+
+      vudl_num = null; d = null;
+      select first 1 d.num_doc, d.datedoc
+        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
+        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '14'
+          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
+        order by d.id desc into :vudl_num, :d;
+      vudl_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || lpad(mod(extract(year from d), 100), 2, '0');
+
+      othdoc_ser = null; othdoc_num = null; d = null;
+      select first 1 d.ser_doc, d.num_doc, d.datedoc
+        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
+        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '91'
+          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
+        order by d.id desc into :othdoc_ser, :othdoc_num, :d;
+      othdoc_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || lpad(mod(extract(year from d), 100), 2, '0');
+
+      vidliv_ser = null; vidliv_num = null; d = null;
+      select first 1 d.ser_doc, d.num_doc, d.datedoc
+        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
+        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '12'
+          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
+        order by d.id desc into :vidliv_ser, :vidliv_num, :d;
+      vidliv_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || extract(year from d);
+
+      vremliv_ser = null; vremliv_num = null; d = null;
+      select first 1 d.ser_doc, d.num_doc, d.datedoc
+        from bd_doc_employes d join kl_view_doc_employe k on k.id = d.id_view_doc_employe
+        where d.id_employes_new = :id and d.type_object in (1, 11) and k.code = '15'
+          and coalesce(d.is_actual, 1) = 1 and coalesce(cast(d.date_expiry as date), date '2050-01-01') > current_date
+        order by d.id desc into :vremliv_ser, :vremliv_num, :d;
+      vremliv_dat = lpad(extract(day from d), 2, '0') || lpad(extract(month from d), 2, '0') || extract(year from d);
+
+      reg_ind = null; reg_reg = null; reg_rai = null; reg_nas = null; reg_ul = null;
+      reg_dom = null; reg_korp = null; reg_str = null; reg_kva = null;
+      select first 1 a.a_index, a.a_region, a.a_area, coalesce(a.a_city, a.a_settlement), a.a_street,
+             a.a_home, a.a_korp, a.a_build, a.a_flat
+        from bd_address a join kl_type_address k on k.id = a.id_type_address
+        where a.id_employe_new = :id and a.type_object = 1 and k.code = 'REG' and a.isactual = 1
+          and coalesce(cast(a.date_expiry as date), date '2050-01-01') > current_date
+        order by a.id desc
+        into :reg_ind, :reg_reg, :reg_rai, :reg_nas, :reg_ul, :reg_dom, :reg_korp, :reg_str, :reg_kva;
+
+      liv_ind = null; liv_reg = null; liv_rai = null; liv_nas = null; liv_ul = null;
+      liv_dom = null; liv_korp = null; liv_str = null; liv_kva = null;
+      select first 1 a.a_index, a.a_region, a.a_area, coalesce(a.a_city, a.a_settlement), a.a_street,
+             a.a_home, a.a_korp, a.a_build, a.a_flat
+        from bd_address a join kl_type_address k on k.id = a.id_type_address
+        where a.id_employe_new = :id and a.type_object = 1 and k.code = 'LIV' and a.isactual = 1
+          and coalesce(cast(a.date_expiry as date), date '2050-01-01') > current_date
+        order by a.id desc
+        into :liv_ind, :liv_reg, :liv_rai, :liv_nas, :liv_ul, :liv_dom, :liv_korp, :liv_str, :liv_kva;
+
+      ship_ind = null; ship_reg = null; ship_rai = null; ship_nas = null; ship_ul = null;
+      ship_dom = null; ship_korp = null; ship_str = null; ship_kva = null;
+      select first 1 a.a_index, a.a_region, a.a_area, coalesce(a.a_city, a.a_settlement), a.a_street,
+             a.a_home, a.a_korp, a.a_build, a.a_flat
+        from bd_address a join kl_type_address k on k.id = a.id_type_address
+        where a.id_employe_new = :id and a.type_object = 1 and k.code = 'PST' and a.isactual = 1
+          and coalesce(cast(a.date_expiry as date), date '2050-01-01') > current_date
+        order by a.id desc
+        into :ship_ind, :ship_reg, :ship_rai, :ship_nas, :ship_ul, :ship_dom, :ship_korp, :ship_str, :ship_kva;
+
+      account_name = null; account_bic = null; account = null;
+      select first 1 c.bank_name, c.account_bik, c.account from bd_account c
+        where c.id_employes_new = :id and c.type_object = 1 and c.is_actual = 1
+          and coalesce(cast(c.date_expiry as date), date '2050-01-01') > current_date
+        order by c.id desc into :account_name, :account_bic, :account;
+
+      pcard_num = null;
+      select first 1 c.paycard_num from bd_paycard c
+        where c.id_employes_new = :id and c.type_object = 1 and coalesce(c.is_actual, 1) = 1
+          and coalesce(cast(c.date_expiry as date), date '2050-01-01') > current_date
+        order by c.id desc into :pcard_num;
+
+      other_name = null; other_bic = null; other_inn = null;
+      select first 1 o.name, o.bic, o.inn from bd_other_org o
+        where o.id_employes_new = :id and o.type_object = 1 and coalesce(o.is_actual, 1) = 1
+          and coalesce(cast(o.date_expiry as date), date '2050-01-01') > current_date
+        order by o.id desc into :other_name, :other_bic, :other_inn;
+
+      record_dat = lpad(extract(day from current_date), 2, '0') || lpad(extract(month from current_date), 2, '0')
+                   || lpad(mod(extract(year from current_date), 100), 2, '0');
+      suspend;
+    end
+  end
+end^
+SET TERM ; ^
+
+SET TERM ^ ;
+/* The status change of GET_FLTR_STATUS_HL (mode -1) for every listed case (ids each followed by
+   SEP), in one call; RESULT is the number of cases changed. */
+CREATE OR ALTER PROCEDURE PR_SET_STATUS_LIST (IDS BLOB SUB_TYPE TEXT, SEP VARCHAR(5), CODE VARCHAR(20))
+RETURNS (RESULT INTEGER) AS
+declare variable id integer;
+declare variable one integer;
+begin
+  result = 0;
+  for select id from pr_split_ids(:ids, :sep) into :id do
+  begin
+    one = 0;
+    /* A case whose change fails is passed over, as a call of its own would leave it. */
+    begin
+      select first 1 s.result from get_fltr_status_hl(:id, :code, -1) s into :one;
+      when any do one = 0;
+    end
+    result = result + coalesce(one, 0);
+  end
+  suspend;
+end^
+
+/* SET_BATCHNO_TO_HL for every listed case (ids each followed by SEP): the n-th case (from 1) gets
+   the batch number PREFIX followed by n; a case whose marking fails is passed over. RESULT is the
+   number of cases marked. */
+CREATE OR ALTER PROCEDURE PR_SET_BATCHNO_LIST (IDS BLOB SUB_TYPE TEXT, SEP VARCHAR(5), PREFIX VARCHAR(50))
+RETURNS (RESULT INTEGER) AS
+declare variable id integer;
+declare variable n integer;
+declare variable one integer;
+begin
+  result = 0;
+  n = 0;
+  for select id from pr_split_ids(:ids, :sep) into :id do
+  begin
+    n = n + 1;
+    one = 0;
+    begin
+      select first 1 s.result from set_batchno_to_hl(:id, :prefix || :n) s into :one;
+      when any do one = 0;
+    end
+    result = result + coalesce(one, 0);
+  end
+  suspend;
+end^
+SET TERM ; ^
+
+/* A person's main identity document and main address are kept by the database, for a person typed
+   in the persons book as for an imported one: the link stays on a document (an address) that is still
+   current, and when that one is deleted, no longer current or expired, the latest current one takes
+   its place (for the address, a registration address first). */
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE PR_EMPL_MAIN_LINKS (ID_PERSON INTEGER, WHICH SMALLINT) AS
+declare variable cur integer;
+declare variable pick integer;
+declare variable id_reg integer;
+begin
+  /* WHICH: 1 the document, 2 the address, 3 both. */
+  if (id_person is null) then exit;
+  if (bin_and(which, 1) = 1) then
+  begin
+    cur = null;
+    select e.id_doc_employes from bd_employes_insur e where e.id = :id_person into :cur;
+    pick = null;
+    select first 1 d.id from bd_doc_employes d
+      where d.id_employes_new = :id_person and d.type_object = 1 and coalesce(d.is_actual, 1) = 1
+        and (d.date_expiry is null or d.date_expiry > current_date)
+      order by case when d.id = :cur then 0 else 1 end, d.datedoc desc nulls last, d.id desc
+      into :pick;
+    if (pick is distinct from cur) then
+      update bd_employes_insur e set e.id_doc_employes = :pick where e.id = :id_person;
+  end
+  if (bin_and(which, 2) = 0) then exit;
+
+  cur = null;
+  select e.id_address_main from bd_employes_insur e where e.id = :id_person into :cur;
+  id_reg = null;
+  select first 1 k.id from kl_type_address k where k.code = 'REG' into :id_reg;
+  pick = null;
+  select first 1 a.id from bd_address a
+    where a.id_employe_new = :id_person and a.type_object = 1 and a.isactual = 1
+      and (a.date_expiry is null or a.date_expiry > current_date)
+    order by case when a.id = :cur then 0 else 1 end,
+             case when a.id_type_address = :id_reg then 0 else 1 end, a.id desc
+    into :pick;
+  if (pick is distinct from cur) then
+    update bd_employes_insur e set e.id_address_main = :pick where e.id = :id_person;
+end^
+
+CREATE OR ALTER TRIGGER BD_DOC_EMPLOYES_MAIN_LINK FOR BD_DOC_EMPLOYES ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS
+begin
+  if (not deleting) then
+    if (new.type_object = 1) then execute procedure pr_empl_main_links(new.id_employes_new, 1);
+  if (not inserting) then
+    if (old.type_object = 1 and (deleting or old.id_employes_new is distinct from new.id_employes_new)) then
+      execute procedure pr_empl_main_links(old.id_employes_new, 1);
+end^
+
+CREATE OR ALTER TRIGGER BD_ADDRESS_MAIN_LINK FOR BD_ADDRESS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS
+begin
+  if (not deleting) then
+    if (new.type_object = 1) then execute procedure pr_empl_main_links(new.id_employe_new, 2);
+  if (not inserting) then
+    if (old.type_object = 1 and (deleting or old.id_employe_new is distinct from new.id_employe_new)) then
+      execute procedure pr_empl_main_links(old.id_employe_new, 2);
+end^
+SET TERM ; ^
+
+/* Persons typed before the links were kept get theirs. */
+SET TERM ^ ;
+EXECUTE BLOCK AS
+declare variable id integer;
+declare variable which smallint;
+begin
+  for select e.id, iif(e.id_doc_employes is null, 1, 0) + iif(e.id_address_main is null, 2, 0)
+      from bd_employes_insur e
+      where e.id_doc_employes is null or e.id_address_main is null into :id, :which do
+    execute procedure pr_empl_main_links(:id, :which);
+end^
+SET TERM ; ^
 
 /* The version marker is the script's last statement: a run that stops anywhere before it leaves
    the database reading its old version, so that the update is tried again. */

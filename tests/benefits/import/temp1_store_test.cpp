@@ -310,6 +310,36 @@ TEST_F(Temp1Store, EachBatchLineStartsACaseAndTheOrderTargetFollowsTheLastBenefi
     EXPECT_EQ(count("bd_employes_insur"), 1);
 }
 
+// A register written by hand or by another program may drop the leading zeros of a code.
+TEST_F(Temp1Store, ADigitCodeWithoutItsLeadingZerosFindsItsClassifierRow) {
+    struct Case {
+        const char *element, *value, *table, *column, *code;
+    } cases_[] = {
+        {"REASON2", "17", "kl_add_cause_disability", "id_add_cause_disability", "017"},
+        {"REASON2", "020", "kl_add_cause_disability", "id_add_cause_disability", "020"},
+        {"REASON1", "9", "kl_cause_disability", "id_cause_disability1", "09"},
+        {"CALC_CONDITION1", "046", "kl_condition_calculus", "id_condition_calculus1", "46"},
+    };
+    for (const Case &c : cases_) {
+        auto elements = person();
+        elements.emplace_back(QLatin1String(c.element), QLatin1String(c.value));
+        const Temp1Outcome outcome = storeAndRunTemp1(tr, caseLines(elements));
+        ASSERT_TRUE(outcome.ok()) << c.element << "=" << c.value << ": " << outcome.error.toStdString();
+        EXPECT_EQ(one(QStringLiteral("select k.code from bd_hl h join %1 k on k.id = h.%2 where h.id = ?")
+                          .arg(QLatin1String(c.table), QLatin1String(c.column)),
+                      {outcome.result})
+                      .toString(),
+                  QLatin1String(c.code))
+            << c.element << "=" << c.value;
+    }
+    // A number that no code stands for is still refused.
+    auto unknown = person();
+    unknown.emplace_back(QStringLiteral("REASON2"), QStringLiteral("99"));
+    const Temp1Outcome outcome = storeAndRunTemp1(tr, caseLines(unknown));
+    EXPECT_EQ(outcome.step, Temp1Step::ProcedureFailed);
+    EXPECT_TRUE(outcome.error.contains(QLatin1String("REASON2"))) << outcome.error.toStdString();
+}
+
 TEST_F(Temp1Store, AFailureAnywhereLeavesTheWorkTableAndEveryTableAsBefore) {
     // What an earlier import left in the work table.
     ASSERT_TRUE(storeAndRunTemp1(tr, caseLines(person())).ok());

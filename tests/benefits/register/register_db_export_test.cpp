@@ -1,6 +1,7 @@
 #include <benefits/register/db_register_store.h>
 #include <benefits/register/register_writer.h>
 #include <platform/db/attachment.h>
+#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <tests/support_db/db_fixture.h>
 
@@ -10,6 +11,8 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +139,33 @@ TEST_F(RegisterDbExport, AnIllnessWithAnExcludedPeriodWritesItsKind) {
         EXPECT_FALSE(e.contains(QStringLiteral("исключаемом периоде"))) << e.toStdString();
 }
 
+// The periods of the cases written together each reach their own case's row.
+TEST_F(RegisterDbExport, EachCaseOfARegisterGetsItsOwnExcludedPeriods) {
+    for (int id : {1, 2, 3})
+        addCase(id, "1");
+    struct Period {
+        int id;
+        const char *start, *end;
+    };
+    for (const Period &p : {Period{1, "2024-03-02", "2024-03-02"}, Period{3, "2024-03-06", "2024-03-07"},
+                            Period{1, "2024-03-04", "2024-03-05"}})
+        db.run({QStringLiteral("insert into db_periods_excl (id_hl, id_vid_excl, bdate, edate) values (%1, "
+                               "(select id from kl_vid_excl where num = '1'), '%2', '%3')")
+                    .arg(p.id)
+                    .arg(QLatin1String(p.start), QLatin1String(p.end))});
+    ASSERT_EQ(write({3, 1, 2}), 3) << shown.join(u'\n').toStdString();
+    const QList<Row> rows = readRows(file());
+    ASSERT_EQ(rows.size(), 3);
+    const auto starts = [](const Row &r) {
+        QStringList s = r.values(QStringLiteral("PERIODS_EXCL/PERIOD_EXCL/START_DATE_EXCL"));
+        std::reverse(s.begin(), s.end()); // a multi-map gives the last inserted first
+        return s;
+    };
+    EXPECT_EQ(starts(rows[0]), QStringList{QStringLiteral("2024-03-06")});
+    EXPECT_EQ(starts(rows[1]), (QStringList{QStringLiteral("2024-03-02"), QStringLiteral("2024-03-04")}));
+    EXPECT_TRUE(starts(rows[2]).isEmpty());
+}
+
 TEST_F(RegisterDbExport, AMaternityCaseWritesItsLeaveOrderAndChildCareItsOwn) {
     addCase(2, "2", QStringLiteral("edate_period = '2024-07-18'"));
     addCase(5, "5", QStringLiteral("edate_period = '2024-04-30', count_baby = 2"));
@@ -176,6 +206,28 @@ TEST_F(RegisterDbExport, TheCalculatedAmountsOfABirthGrantAndOfChildCareReachThe
     EXPECT_EQ(rows[0].value(QStringLiteral("KRV_PAYMENT")), QStringLiteral("49208.6"));
     // Two children: 2 × 26 652.04 for March and for April.
     EXPECT_EQ(rows[1].value(QStringLiteral("KRV_PAYMENT")), QStringLiteral("106608.16"));
+}
+
+// The status test, the status change and the batch numbers of a whole register, each one
+// statement over the list of its cases.
+TEST_F(RegisterDbExport, TheStoreAsksAndMarksTheCasesOfAListTogether) {
+    for (int id : {1, 2, 3})
+        addCase(id, "1");
+    Platform::Db::Transaction tr(att);
+    DbRegisterStore store(tr);
+    EXPECT_TRUE(store.allHoldStatus({3, 1, 2}, QStringLiteral("DFT")));
+    store.setBatchNumbers(QStringLiteral("E_1234567890_2024_03_11_01:"), {3, 1});
+    store.setStatus({2}, QStringLiteral("FRX"));
+    EXPECT_FALSE(store.allHoldStatus({1, 2, 3}, QStringLiteral("DFT")));
+    EXPECT_TRUE(store.allHoldStatus({2}, QStringLiteral("FRX")));
+    // A case that is not there holds no status.
+    EXPECT_FALSE(store.allHoldStatus({1, 99}, QStringLiteral("DFT")));
+    Platform::Db::Statement st(tr, QStringLiteral("select list(h.id || '=' || coalesce(h.batchno, '-') || '/' || s.code, ' ') "
+                                                  "from (select * from bd_hl order by id) h join kl_status s on s.id = h.id_status"));
+    ASSERT_TRUE(st.execute());
+    EXPECT_EQ(st.value(0).toString(), QStringLiteral("1=E_1234567890_2024_03_11_01:2/DFT 2=-/FRX "
+                                                     "3=E_1234567890_2024_03_11_01:1/DFT"));
+    tr.rollback();
 }
 
 TEST_F(RegisterDbExport, ARegisterOfTenThousandCasesIsWrittenInTheOrderOfTheList) {

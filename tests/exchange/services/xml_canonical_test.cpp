@@ -191,6 +191,37 @@ TEST(XmlCanonical, EdgeCasesThatAgreeWithTheStandard) {
     }
 }
 
+// The shapes the fragments the program signs never take, kept as the program has always written
+// them: a name given twice, two names of one namespace and local name, names ordered by UTF-16
+// code units (a character above U+FFFF before U+E000), references of every kind, and an
+// instruction inside an element, which its end tag does not close.
+TEST(XmlCanonical, RareShapesKeepTheirForm) {
+    const struct {
+        const char *name;
+        const char16_t *text;
+        const char16_t *expected; // or the failure's text
+    } cases[] = {
+        {"a name given twice keeps its first place and its later value", u"<a z=\"1\" b=\"2\" z=\"3\"/>",
+         u"<a b=\"2\" z=\"3\"></a>"},
+        {"one namespace under two prefixes", u"<a xmlns:p=\"urn:u\" xmlns:q=\"urn:u\" q:x=\"1\" p:x=\"2\"/>",
+         u"<a xmlns:p=\"urn:u\" xmlns:q=\"urn:u\" q:x=\"1\" p:x=\"2\"></a>"},
+        {"UTF-16 order of namespace URIs",
+         u"<a xmlns:p=\"urn:\uE000\" xmlns:q=\"urn:\U00010400\" p:x=\"1\" q:x=\"2\"/>",
+         u"<a xmlns:p=\"urn:\uE000\" xmlns:q=\"urn:\U00010400\" q:x=\"2\" p:x=\"1\"></a>"},
+        {"references in values and text",
+         u"<a v=\"&#x10400;&#65;&#x9;&quot;&lt;>\" w='\r\n\t'>&#x10400;&#13;&#x3c;&apos;</a>",
+         u"<a v=\"\U00010400A&#x9;&quot;&lt;>\" w=\"  \">\U00010400&#xD;&lt;'</a>"},
+        {"an instruction inside an element", u"<a xmlns:p=\"urn:p\"><?pi x?></a>",
+         u"Failed XML: \\a\\?pi\\ end with a"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf16(c.text);
+        const QString error = canonicalError(text);
+        EXPECT_EQ(error.isEmpty() ? QString::fromUtf8(CanonicalizeXml(text)) : error, QString::fromUtf16(c.expected));
+    }
+}
+
 TEST(XmlCanonical, FailuresKeepTheirTexts) {
     EXPECT_EQ(canonicalError("<a><b></a>"), u"Failed XML: \\a\\b\\ end with a");
     EXPECT_EQ(canonicalError("<a><p:b/></a>"), u"Failed XML: unknown namespace \"p\"");

@@ -114,6 +114,71 @@ TEST_F(InsuredBook, APersonACaseNamesStaysAndAPersonWithoutGoesWithTheRowsOfTheP
     Platform::Db::setErrorHook(previous);
 }
 
+// "<" makes the person's first current place of work the main job and a further one a job besides
+// it; a third link to the same organisation is refused with the database's message. The mark is a
+// check box of the list.
+TEST_F(InsuredBook, TheFirstPlaceOfWorkIsTheMainJob) {
+    db.run({QStringLiteral("insert into bd_insureds_org (name) values ('ООО Василёк')")});
+    const auto previous = Platform::Db::setErrorHook(&Core::translateDatabaseError);
+    TfrRefEmplIns book(nullptr, false);
+    book.show();
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 5));
+    book.pcAddProp->setCurrentIndex(TfrRefEmplIns::PlaceWork);
+    const auto add = [&](const char *name) {
+        ASSERT_TRUE(book.dsFreeInsr.Locate(QStringLiteral("NAME"), QString::fromUtf8(name))) << name;
+        book.btInsertClick();
+    };
+    const auto marks = [&] {
+        return Testing::firstColumn(db.params(), QStringLiteral("select i.name || ':' || e.ismain from bd_employe_in_insured e "
+                                                                "join bd_insureds_org i on i.id = e.id_insureds_new "
+                                                                "where e.id_employe_new = 5 order by e.id"));
+    };
+    add("ООО Ромашка");
+    EXPECT_EQ(marks(), QStringList{QStringLiteral("ООО Ромашка:1")});
+    add("ООО Василёк");
+    add("ООО Ромашка");
+    EXPECT_EQ(marks(), (QStringList{QStringLiteral("ООО Ромашка:1"), QStringLiteral("ООО Василёк:0"),
+                                    QStringLiteral("ООО Ромашка:0")}));
+    add("ООО Ромашка");
+    EXPECT_EQ(marks().size(), 3);
+    EXPECT_TRUE(messages.texts().contains(
+        QStringLiteral("Сотрудник уже числится в данной организации на основной работе и по совместительству.")))
+        << messages.texts().join(u'|').toStdString();
+
+    // The list shows the mark as a check box, ticked and cleared in place.
+    Platform::Ui::DbGrid *places = nullptr;
+    for (auto *g : book.findChildren<Platform::Ui::DbGrid *>())
+        if (g->dataSet() == &book.dsInsEmp)
+            places = g;
+    ASSERT_NE(places, nullptr);
+    QAbstractItemModel *model = places->model();
+    int column = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (const auto *f = places->dataSetModel()->fieldOfColumn(c); f && f->name() == QLatin1String("ISMAIN"))
+            column = c;
+    ASSERT_GE(column, 0);
+    const auto row = [&](int id) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (book.dsInsEmp.FieldByName(QStringLiteral("ID")).valueAt(r).toInt() == id)
+                return r;
+        return -1;
+    };
+    const int second = Testing::firstColumn(db.params(), QStringLiteral("select e.id from bd_employe_in_insured e join "
+                                                                        "bd_insureds_org i on i.id = e.id_insureds_new "
+                                                                        "where i.name = 'ООО Василёк'"))
+                           .value(0)
+                           .toInt();
+    const QModelIndex cell = model->index(row(second), column);
+    EXPECT_EQ(model->data(cell, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_EQ(model->data(cell, Qt::DisplayRole), QVariant());
+    ASSERT_TRUE(model->setData(cell, Qt::Checked, Qt::CheckStateRole));
+    book.dsInsEmp.Post();
+    EXPECT_EQ(scalar(QStringLiteral("select ismain from bd_employe_in_insured where id = %1").arg(second)).toInt(), 1);
+    Platform::Db::setErrorHook(previous);
+}
+
 TEST_F(InsuredBook, PassportRulesOfTheDocumentsPage) {
     TfrRefEmplIns book(nullptr, false);
     auto &docs = book.page(TfrRefEmplIns::DocEmpl)->data;

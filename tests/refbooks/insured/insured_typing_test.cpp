@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -80,6 +81,27 @@ TEST_F(InsuredTyping, PersonTypedIntoThePanelIsSaved) {
     EXPECT_EQ(stored("is_resident").toInt(), resident->itemData(1).toInt());
     EXPECT_EQ(stored("insur_yy").toInt(), 3);
     EXPECT_EQ(stored("insur_date_record").toDate(), QDate(2024, 1, 1));
+}
+
+// A click into the middle of the empty SNILS field starts the typing at its first place: no digit
+// is pushed out of the mask.
+TEST_F(InsuredTyping, AClickIntoTheEmptySnilsStartsAtItsFirstPlace) {
+    TfrRefEmplIns book(nullptr, false);
+    book.show();
+    book.dsRefer.Insert();
+    QLineEdit *edit = book.cxDBVG->row(QStringLiteral("SNILS"))->edit;
+    ASSERT_NE(edit, nullptr);
+    QApplication::processEvents();
+    edit->setFocus();
+    const QPoint at(edit->fontMetrics().horizontalAdvance(QStringLiteral("___-")), edit->height() / 2);
+    const QPointF global = edit->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(edit, &release);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    typeKeys(edit, QStringLiteral("12345678964"));
+    EXPECT_EQ(edit->text(), QStringLiteral("123-456-789 64"));
 }
 
 // At 1366x768 the window fits, the edit panel scrolls rather than squeezing its rows, and the

@@ -3,6 +3,7 @@
 #include <core/data/report_figures.h>
 
 #include <platform/db/attachment.h>
+#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <platform/print/output.h>
 #include <platform/print/prepared_report.h>
@@ -129,6 +130,30 @@ TEST(PersonPrint, PdfOfAPersonFromTheDatabaseShowsItsValues) {
                                  "500100732259", "4510", "123456", "20052010", "ОВДТВЕРСКОГОРАЙОНА", "125009",
                                  "ТВЕРСКАЯ", "ООО", "РОМАШКА", "89161234567", "ДИРЕКТОР,ПЕТРОВИ.С.", "HR@ROMASHKA.RU"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// A list longer than any text parameter: the persons at its end still get their rows, in list order.
+TEST(PersonPrint, ALongListOfPersonsReachesItsLastId) {
+    Testing::TestDatabase db;
+    ASSERT_TRUE(db.isValid());
+    db.run({QStringLiteral("insert into bd_employes_insur (id, surname, fstname) values (5, 'Иванова', 'Мария')"),
+            QStringLiteral("insert into bd_employes_insur (id, surname, fstname) values (7, 'Петров', 'Иван')")});
+    QString ids;
+    for (int i = 0; i < 2000; ++i)
+        ids += QString::number(1000000 + i) + QLatin1Char('~');
+    ids += QStringLiteral("7~5~");
+    ASSERT_GT(ids.size(), 16000);
+    Platform::Db::Attachment att;
+    att.connect(db.params());
+    Platform::Db::Transaction tr(att);
+    Platform::Db::Statement rows(tr, QStringLiteral("select id, zname1 from rep_info_emplins_word(:str_id, :sep, 0)"));
+    rows.setParam(QStringLiteral("str_id"), ids);
+    rows.setParam(QStringLiteral("sep"), QStringLiteral("~"));
+    ASSERT_TRUE(rows.execute());
+    QStringList got;
+    for (; !rows.eof(); rows.next())
+        got << rows.value(0).toString() + QLatin1Char(':') + rows.value(1).toString();
+    EXPECT_EQ(got, (QStringList{QStringLiteral("7:Петров"), QStringLiteral("5:Иванова")}));
 }
 
 TEST(PersonPrint, MissingTemplateIsAnError) {

@@ -239,6 +239,18 @@ TEST_F(RowChecks, AHoldingRatioTakesItsLinesFromEveryRowAndTheLog) {
     EXPECT_TRUE(marks.log.filter(QStringLiteral("[1702041]")).isEmpty());
 }
 
+TEST_F(RowChecks, ARuleTakesOnlyTheLogLinesOfItsOwnMarker) {
+    // Lines whose start only looks like the rule's marker stay where they are; the rule's old line
+    // goes and its new one comes last.
+    marks.log = {QStringLiteral("[1702041]  старая"), QStringLiteral("[01702041] a"), QStringLiteral("[1702041x] b"),
+                 QStringLiteral("[-0] c"), QStringLiteral("[-5] d"), QStringLiteral("без отметки")};
+    rules.broken = {{1702041, QStringLiteral("месяц 1")}};
+    checks.AllLogicRelat(QStringLiteral("vgrT7R5C1"));
+    EXPECT_EQ(marks.log, (QStringList{QStringLiteral("[01702041] a"), QStringLiteral("[1702041x] b"), QStringLiteral("[-0] c"),
+                                      QStringLiteral("[-5] d"), QStringLiteral("без отметки"),
+                                      QStringLiteral("[1702041]  месяц 1")}));
+}
+
 TEST_F(RowChecks, TheFullCheckMarksEveryBrokenRuleAndBuildsTheLogAnew) {
     marks.log = {QStringLiteral("[170000]  старая строка")};
     rules.broken = {{170101, QStringLiteral("тариф")}, {170401, QStringLiteral("таблица 4")}};

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"zero date written always", QVariant(kZeroDate), true, u"", u"1899-12-30"},
         TextCase{"date pattern", QVariant(QDateTime(QDate(2016, 3, 5), QTime(7, 8, 9))), false,
                  u"dd.mm.yyyy hh:nn:ss", u"05.03.2016 07:08:09"},
+        TextCase{"a date shows midnight", QVariant(QDate(2016, 3, 5)), false, u"dd.mm.yy hh:nn", u"05.03.16 00:00"},
+        TextCase{"zero date left out whatever the pattern", QVariant(kZeroDate), false, u"dd.mm.yyyy hh:nn", u""},
         TextCase{"text as it is", QVariant(QStringLiteral("0")), false, u"", u"0"},
         TextCase{"empty text", QVariant(QString()), true, u"", u""},
         TextCase{"boolean", QVariant(true), false, u"", u"True"}));

@@ -149,7 +149,7 @@ TEST_F(Norms, InitialValuesAfterTheQuestion) {
                            QStringLiteral("Установлены исходные нормативные данные!")}));
     EXPECT_EQ(book->dsRefer.RecordCount(), 7);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV")).toInt(), 7);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV_VAL")).toInt(), 88);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV_VAL")).toInt(), 89);
     book->show();
     EXPECT_TRUE(book->close());
     EXPECT_EQ(defaultsHidden, 1);
