@@ -233,29 +233,16 @@ void TfrEditF4_2017::FormActivate() {
     if (FClosing)
         return;
     pg4KRV->setCurrentIndex(0);
-    DataSet &f4 = dm().dsF4Edit;
-    if (!f4.isActive())
+    if (!dm().dsF4Edit.isActive())
         return;
-    // The payment-order figures are calculated fields of the report row (its calculation reads
-    // the orders afresh); reading the row again brings them up to date. A pending edit is left.
-    Platform::Ui::RunShowingErrors([&f4] {
-        if (!f4.isEmpty() && !f4.isEditing())
-            f4.RefreshRecord();
-    });
+    refreshReportFigures();
     vgr4KRVTitul->setFocus();
     TEditionEditor::FormActivate();
 }
 
 void TfrEditF4_2017::FormClose() {
     FXMLErrors.clear();
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
-                                                  {w->dxBarLargeButtonPrint, nullptr, false},
-                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
+    releaseSharedButtons();
 }
 
 void TfrEditF4_2017::pg4KRVChange() {
