@@ -5,6 +5,7 @@
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
 #include <core/shell/main_window.h>
+#include <platform/ui/data_set_model.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/error_net.h>
 #include <platform/ui/layout_store.h>
@@ -79,6 +80,28 @@ DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
     auto *g = new DbGrid(&ds, parent);
     g->setObjectName(QLatin1String(name));
     return g;
+}
+
+// Captions of a detail grid's columns whose fields have no label of their own; set again whenever
+// the grid's rows are read afresh.
+void captionColumns(DbGrid *grid, std::initializer_list<std::pair<const char *, const char16_t *>> captions) {
+    std::vector<std::pair<QString, QString>> list;
+    for (const auto &[field, caption] : captions)
+        list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
+    const auto apply = [grid, list] {
+        Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const Platform::Db::Field *f = model->fieldOfColumn(c);
+            if (!f || f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0)
+                continue;
+            for (const auto &[field, caption] : list)
+                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
+                    model->setHeaderData(c, Qt::Horizontal, caption);
+        }
+    };
+    apply();
+    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::modelReset, grid, apply);
+    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
 }
 
 } // namespace
@@ -288,6 +311,23 @@ void TfrEditF4::FormCreate() {
         {cxPatent, {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S", "S1", "S2", "S3"}},
         {cxDecode, {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1",
                     "I2", "I3", "NC", "RECKON"}}};
+    captionColumns(cxInvalid, {{"LNAME", u"Фамилия"},
+                               {"FNAME", u"Имя"},
+                               {"MNAME", u"Отчество"},
+                               {"MSEDATE", u"Дата выдачи справки МСЭ"},
+                               {"MSEDATEF", u"Дата окончания действия справки МСЭ"},
+                               {"S", u"Всего с начала расчетного периода"},
+                               {"S1", u"1 месяц"},
+                               {"S2", u"2 месяц"},
+                               {"S3", u"3 месяц"}});
+    captionColumns(cxPatent, {{"NUM", u"№ патента"},
+                              {"ID_WPAT", u"Вид предпринимательской деятельности, установленный законом субъекта РФ"},
+                              {"PATDATE", u"Дата начала"},
+                              {"PATDATEF", u"Дата окончания"},
+                              {"S", u"Всего с начала расчетного периода"},
+                              {"S1", u"1 месяц"},
+                              {"S2", u"2 месяц"},
+                              {"S3", u"3 месяц"}});
     for (const auto &[grid, shown] : shownColumns) {
         QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
         const DataSet *ds = grid->dataSet();

@@ -3,6 +3,7 @@
 #include <tests/report4/data/report_fixture.h>
 
 #include <platform/db/data_set.h>
+#include <platform/ui/data_set_model.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/record_editors.h>
@@ -196,6 +197,18 @@ TEST_F(Editor2011, TheCountFootersOfTable31CountThePersons) {
     EXPECT_EQ(w.cxInvalid->footerSummaryValue(1).toDouble(), 6.0);
     EXPECT_EQ(w.cxPatent->footerSummaryCount(), 6);
     EXPECT_EQ(w.cxDecode->footerSummaryCount(), 10);
+    // The shown columns carry captions, not the fields' names.
+    for (Platform::Ui::DbGrid *grid : {w.cxInvalid, w.cxPatent, w.cxPayment11}) {
+        Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                EXPECT_NE(model->headerData(c, Qt::Horizontal).toString(), model->fieldOfColumn(c)->name())
+                    << grid->objectName().toStdString() << " " << c;
+    }
+    Platform::Ui::DataSetModel *persons = w.cxInvalid->dataSetModel();
+    for (int c = 0; c < persons->columnCount(); ++c)
+        if (persons->fieldOfColumn(c)->name() == u"S1")
+            EXPECT_EQ(persons->headerData(c, Qt::Horizontal).toString(), QStringLiteral("1 месяц"));
 }
 
 // Leaving a row re-checks it, then once each distinct field its ratios read (through the field's
