@@ -21,6 +21,7 @@ constexpr int kReport = 12;
 struct Filled : Bench::ReportDatabase {
     Filled() {
         run(QStringLiteral("insert into bd_insureds_org (id, name) values (501, 'Ромашка')"));
+        run(QStringLiteral("delete from bd_period"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2015, 1)"));
         run(QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s2r1, s2r19, ioo_c, ioo_ci) values "
                            "(12, 902, 501, 1000, 900, 3, 1)"));
@@ -78,5 +79,29 @@ void BM_PaymentProcedures(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_PaymentProcedures)->Unit(benchmark::kMicrosecond);
+
+// The two procedure queries prepared once and run again with the report as a parameter, each read
+// in full every time: the floor of a calculation that keeps its statements.
+void BM_PaymentProceduresPrepared(benchmark::State &state) {
+    Filled &db = database();
+    Statement t1p16(db.dm.Transact,
+                    QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from pr_calc_t1p16(?, ?)"));
+    Statement t7p12(db.dm.Transact,
+                    QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from pr_calc_t7p12(?, ?)"));
+    for (auto _ : state) {
+        qsizetype values = 0;
+        int mode = 1;
+        for (Statement *st : {&t1p16, &t7p12}) {
+            st->setParamAt(0, kReport);
+            st->setParamAt(1, mode++);
+            st->execute();
+            for (; !st->eof(); st->next())
+                for (int c = 0; c < st->columnCount(); ++c)
+                    values += st->value(c).isValid();
+        }
+        benchmark::DoNotOptimize(values);
+    }
+}
+BENCHMARK(BM_PaymentProceduresPrepared)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -58,6 +58,18 @@ QString identifier(const QString &name) {
 
 } // namespace
 
+// The statements an operation made for itself are freed when the outermost operation ends.
+struct StatementUse {
+    explicit StatementUse(DataSet &ds) : m_ds(ds) { ++m_ds.m_statementUsers; }
+    ~StatementUse() {
+        if (--m_ds.m_statementUsers == 0)
+            m_ds.m_transient.clear();
+    }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+    DataSet &m_ds;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Field
 
@@ -66,6 +78,9 @@ Field::Field(DataSet *owner, QString name, Kind kind, ColumnInfo::Type type, int
 
 QVariant Field::value() const {
     const DataSet &ds = *m_dataSet;
+    // A calculated or lookup value of a record whose calculation is held is calculated first.
+    if (m_kind != Kind::Data && ds.m_calculationPending && !ds.m_inCalc)
+        m_dataSet->calculateHeldRecord();
     if (ds.m_inCalc && ds.m_calcRow)
         return (*ds.m_calcRow)[size_t(m_index)];
     if (ds.isEditing())
@@ -86,6 +101,8 @@ QVariant Field::oldValue() const {
 
 QVariant Field::valueAt(int row) const {
     const DataSet &ds = *m_dataSet;
+    if (m_kind != Kind::Data && ds.m_calculationPending && !ds.m_inCalc && row == ds.m_current)
+        m_dataSet->calculateHeldRecord();
     if (ds.isEditing() && row == ds.m_current)
         return ds.m_buffer[size_t(m_index)];
     if (row < 0 || row >= int(ds.m_rows.size()))
@@ -305,7 +322,10 @@ Field &DataSet::addLookupField(const QString &name, const QString &keyField, Dat
 }
 
 Field *DataSet::findField(const QString &name) const {
-    const auto it = m_fieldIndex.constFind(name.toUpper());
+    // The index holds upper-case names: a name already written so is found without a copy.
+    auto it = m_fieldIndex.constFind(name);
+    if (it == m_fieldIndex.constEnd())
+        it = m_fieldIndex.constFind(name.toUpper());
     return it == m_fieldIndex.constEnd() ? nullptr : m_fields[size_t(*it)].get();
 }
 
@@ -574,6 +594,7 @@ void DataSet::Refresh() {
 }
 
 void DataSet::RefreshRecord() {
+    const StatementUse use(*this);
     checkBrowseMode();
     if (m_rows.empty())
         return;
@@ -693,6 +714,7 @@ void DataSet::changeState(DataSetState s) {
 }
 
 void DataSet::startInsert(bool append) {
+    const StatementUse use(*this);
     checkBrowseMode();
     if (BeforeInsert)
         BeforeInsert(*this);
@@ -790,13 +812,65 @@ void DataSet::notifyFieldChange(Field &f) {
         }
     if (f.OnChange)
         f.OnChange(f);
-    calculate(m_buffer);
+    if (m_calculationHeld > 0)
+        m_calculationPending = true;
+    else
+        calculate(m_buffer);
     m_changedField = &f;
     notify([this](DataSetObserver *o) { o->rowChanged(m_current); });
     m_changedField = nullptr;
 }
 
 QVariant &DataSet::bufferValue(int fieldIndex) { return m_buffer[size_t(fieldIndex)]; }
+
+void DataSet::calculateHeldRecord() {
+    if (!m_calculationPending)
+        return;
+    m_calculationPending = false;
+    if (isEditing())
+        calculate(m_buffer);
+}
+
+void DataSet::releaseCalculation() {
+    if (m_calculationHeld == 0 || --m_calculationHeld > 0 || !m_calculationPending)
+        return;
+    calculateHeldRecord();
+    if (isEditing())
+        notify([this](DataSetObserver *o) { o->rowChanged(m_current); });
+}
+
+void DataSet::releaseStatements() {
+    if (m_statementsKept > 0 && --m_statementsKept == 0)
+        m_statements.clear();
+}
+
+Statement &DataSet::statementFor(Transaction &transaction, const QString &sql, StatementKind kind) {
+    if (m_statementsKept == 0) {
+        m_transient.push_back(std::make_unique<Statement>(transaction, sql, kind));
+        if (m_statementUsers == 0) {
+            // Not inside an operation: the statement lives until the next one ends.
+            std::unique_ptr<Statement> last = std::move(m_transient.back());
+            m_transient.clear();
+            m_transient.push_back(std::move(last));
+        }
+        return *m_transient.back();
+    }
+    for (const auto &st : m_statements) {
+        if (st->transaction() == &transaction && st->kind() == kind && st->sql() == sql) {
+            st->close();
+            st->clearParams();
+            return *st;
+        }
+    }
+    // Statements whose transaction is gone are dropped, and the oldest beyond a few (an update of
+    // the changed fields only has a text of its own for each set of them).
+    constexpr size_t kKept = 8;
+    std::erase_if(m_statements, [](const auto &st) { return st->transaction() == nullptr; });
+    if (m_statements.size() >= kKept)
+        m_statements.erase(m_statements.begin());
+    m_statements.push_back(std::make_unique<Statement>(transaction, sql, kind));
+    return *m_statements.back();
+}
 
 void DataSet::takeGeneratedKey(Row &row) {
     if (GeneratorName.isEmpty() || KeyField.isEmpty())
@@ -805,11 +879,12 @@ void DataSet::takeGeneratedKey(Row &row) {
     if (!key || !isNullValue(row[size_t(key->m_index)]))
         return;
     Transaction &tr = m_updateTransaction ? *m_updateTransaction : *m_transaction;
-    Statement st(tr, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(identifier(GeneratorName)),
-                 StatementKind::DataSet);
+    Statement &st = statementFor(tr, QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(identifier(GeneratorName)),
+                                 StatementKind::DataSet);
     if (!st.execute())
         Abort();
     row[size_t(key->m_index)] = st.value(0);
+    st.close();
 }
 
 QString DataSet::insertSql() const {
@@ -881,15 +956,16 @@ void DataSet::refreshRow(Row &row) {
     if (sql.isEmpty())
         return;
     Transaction &tr = m_updateTransaction ? *m_updateTransaction : *m_transaction;
-    Statement st(tr, sql, StatementKind::DataSet);
+    Statement &st = statementFor(tr, sql, StatementKind::DataSet);
     bindRow(st, row, &row);
     if (!st.execute())
         Abort();
-    if (st.eof())
-        return;
-    for (int c = 0; c < st.columnCount(); ++c)
-        if (Field *f = findField(st.column(c).name); f && f->m_kind == Field::Kind::Data)
-            row[size_t(f->m_index)] = st.value(c);
+    if (!st.eof()) {
+        for (int c = 0; c < st.columnCount(); ++c)
+            if (Field *f = findField(st.column(c).name); f && f->m_kind == Field::Kind::Data)
+                row[size_t(f->m_index)] = st.value(c);
+    }
+    st.close();
 }
 
 void DataSet::UpdateRecord() {
@@ -901,7 +977,10 @@ void DataSet::UpdateRecord() {
             o->updateRecord();
 }
 
-void DataSet::Post() { inOperation([this] { postRecord(); }); }
+void DataSet::Post() {
+    const StatementUse use(*this);
+    inOperation([this] { postRecord(); });
+}
 
 void DataSet::postRecord() {
     checkActive();
@@ -910,6 +989,7 @@ void DataSet::postRecord() {
     UpdateRecord();
     if (!isEditing())
         return;
+    calculateHeldRecord();
     if (BeforePost)
         BeforePost(*this);
     for (const auto &f : m_fields)
@@ -926,7 +1006,7 @@ void DataSet::postRecord() {
             // The data set's insert, update and delete run as plain queries, so that the error
             // translation's rules for written rows (unique keys, references, required values)
             // apply to a post as to any other write.
-            Statement st(tr, sql, StatementKind::Query);
+            Statement &st = statementFor(tr, sql, StatementKind::Query);
             bindRow(st, row, &m_oldValues);
             // A swallowed error fails the post silently: the record stays in edit.
             if (!st.execute())
@@ -967,6 +1047,7 @@ void DataSet::Cancel() {
     m_buffer.clear();
     m_oldValues.clear();
     m_modified = false;
+    m_calculationPending = false;
     m_state = DataSetState::Browse;
     if (inserting && m_insertRow >= 0) {
         const int at = m_insertRow;
@@ -987,6 +1068,7 @@ void DataSet::Cancel() {
 }
 
 void DataSet::Delete() {
+    const StatementUse use(*this);
     checkActive();
     if (m_state == DataSetState::Insert) {
         Cancel();
@@ -1011,7 +1093,7 @@ void DataSet::Delete() {
     }
     Transaction &tr = m_updateTransaction ? *m_updateTransaction : *m_transaction;
     {
-        Statement st(tr, sql, StatementKind::Query); // a write, as the post's statements
+        Statement &st = statementFor(tr, sql, StatementKind::Query); // a write, as the post's statements
         const Row &row = m_rows[size_t(m_current)];
         bindRow(st, row, &row);
         if (!st.execute())

@@ -275,6 +275,20 @@ public:
     // Whether a field of the pending edit differs from its old value.
     bool isModified() const { return m_modified; }
 
+    // While held, a field change of the pending edit does not calculate the record (OnCalcFields
+    // and the lookup fields) at once: the calculation runs once, when the last hold is released,
+    // or earlier when the record is posted or one of its calculated or lookup fields is read. For
+    // loads that set many fields of one record.
+    void holdCalculation() { ++m_calculationHeld; }
+    void releaseCalculation();
+
+    // While kept, the insert, update, delete, refresh and key statements of posts and deletes stay
+    // prepared from one to the next (for loads of many rows); released, they are freed. Otherwise
+    // each operation prepares its statements and frees them when it ends, so that it sees the
+    // schema as it is then.
+    void keepStatements() { ++m_statementsKept; }
+    void releaseStatements();
+
     // Notifications to observers pause until the matching EnableControls, which sends one
     // dataSetChanged; master–detail reopening pauses with them.
     void DisableControls() { ++m_controlsDisabled; }
@@ -293,6 +307,11 @@ private:
     void bindFields(const Statement &select);
     Row readRow(const Statement &select) const;
     void calculate(Row &row);
+    void calculateHeldRecord();
+    // The data set's prepared statement of this text in this transaction, with its parameters
+    // cleared: while statements are kept, made on first use and kept for the next operation;
+    // otherwise made for the operation under way and freed when it ends.
+    Statement &statementFor(Transaction &transaction, const QString &sql, StatementKind kind);
     void setCurrent(int row, bool scrollEvents);
     void startInsert(bool append);
     void ensureStatements();
@@ -340,6 +359,13 @@ private:
     int m_operationDepth = 0;        // field changes and posts under way
     bool m_refreshPending = false;   // RefreshDeferred asked for during one of them
     std::unique_ptr<Statement> m_select;
+    std::vector<std::unique_ptr<Statement>> m_statements; // kept: insert, update, delete, refresh, key
+    std::vector<std::unique_ptr<Statement>> m_transient;  // those of the operation under way
+    int m_statementsKept = 0;
+    int m_statementUsers = 0; // operations under way that may use m_transient
+    friend struct StatementUse;
+    int m_calculationHeld = 0;
+    bool m_calculationPending = false; // a held field change has not been calculated
     std::vector<DataSetObserver *> m_observers; // not owned
 };
 

@@ -6,6 +6,7 @@
 #include "sql_params.h"
 #include "transaction.h"
 
+#include <platform/text/codepage.h>
 #include <platform/text/value_convert.h>
 
 #include <QDate>
@@ -46,10 +47,27 @@ bool isNull(const QVariant &v) {
     if (!v.isValid() || v.isNull())
         return true;
     if (v.typeId() == QMetaType::QString)
-        return v.toString().isNull();
+        return static_cast<const QString *>(v.constData())->isNull();
     if (v.typeId() == QMetaType::QByteArray)
-        return v.toByteArray().isNull();
+        return static_cast<const QByteArray *>(v.constData())->isNull();
     return false;
+}
+
+// The UTF-16 text of a QString value, without a copy.
+const QString &stringOf(const QVariant &v) { return *static_cast<const QString *>(v.constData()); }
+
+// An integer value the engine takes without a scale: int and qlonglong, read in place.
+bool plainInteger(const QVariant &v, qint64 *out) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        *out = *static_cast<const int *>(v.constData());
+        return true;
+    case QMetaType::LongLong:
+        *out = *static_cast<const qlonglong *>(v.constData());
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool toNumeric(const QVariant &v, int digits, Numeric *out) {
@@ -447,13 +465,23 @@ bool Statement::buildInput(std::vector<unsigned> *textLengths, bool force) {
 bool Statement::packInput() {
     const size_t count = m_inSlots.size();
     m_textCache.resize(count);
+    m_directText.resize(count);
     std::vector<unsigned> &lengths = m_textLengths;
     lengths.assign(count, 0);
     bool needsText = false;
     for (size_t i = 0; i < count; ++i) {
         const Slot &s = m_inSlots[i];
         const QVariant &v = m_paramValues[i];
+        m_directText[i] = false;
         if ((s.type == SQL_VARYING || s.type == SQL_BLOB) && !isNull(v)) {
+            // A text that fits its slot is encoded straight into the message below: a character
+            // takes one byte at most, so its length in characters bounds its length in bytes.
+            if (s.type == SQL_VARYING && v.typeId() == QMetaType::QString &&
+                stringOf(v).size() <= qsizetype(s.length)) {
+                m_directText[i] = true;
+                lengths[i] = unsigned(stringOf(v).size());
+                continue;
+            }
             m_textCache[i] = toText(v);
             if (s.type == SQL_VARYING) {
                 lengths[i] = unsigned(m_textCache[i].size());
@@ -481,8 +509,10 @@ bool Statement::packInput() {
         case SQL_LONG:
         case SQL_INT64: {
             Numeric n;
-            if (!toNumeric(v, -s.scale, &n))
-                return fail(conversionError(v));
+            if (s.scale != 0 || !plainInteger(v, &n.value)) {
+                if (!toNumeric(v, -s.scale, &n))
+                    return fail(conversionError(v));
+            }
             if (s.type == SQL_SHORT) {
                 if (n.value < std::numeric_limits<short>::min() || n.value > std::numeric_limits<short>::max())
                     return fail(DbError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation"),
@@ -545,6 +575,12 @@ bool Statement::packInput() {
             break;
         }
         case SQL_VARYING: {
+            if (m_directText[i]) {
+                const qsizetype n = Platform::Text::encodeInto(stringOf(v), Platform::Text::CodePage::Windows1251,
+                                                               reinterpret_cast<char *>(data + sizeof(unsigned short)));
+                *reinterpret_cast<unsigned short *>(data) = static_cast<unsigned short>(n);
+                break;
+            }
             const QByteArray &t = m_textCache[i];
             const unsigned n = std::min(unsigned(t.size()), s.length);
             *reinterpret_cast<unsigned short *>(data) = static_cast<unsigned short>(n);

@@ -132,6 +132,7 @@ private:
     std::vector<unsigned char> m_inBuffer;
     std::vector<unsigned char> m_outBuffer;
     std::vector<QByteArray> m_textCache;
+    std::vector<char> m_directText; // per parameter: its QString is encoded into the message
     std::vector<unsigned> m_textLengths;
     std::vector<ColumnInfo> m_columns;
     QHash<QString, int> m_columnIndex;

@@ -79,11 +79,8 @@ QString decode(QByteArrayView bytes, CodePage page) {
     return out;
 }
 
-QByteArray encode(QStringView text, CodePage page) {
+qsizetype encodeInto(QStringView text, CodePage page, char *dst) {
     const auto &rev = reverse(page).bytes;
-    QByteArray out;
-    out.resize(text.size());
-    char *dst = out.data();
     qsizetype n = 0;
     const char16_t *src = text.utf16();
     for (qsizetype i = 0, len = text.size(); i < len; ++i) {
@@ -98,7 +95,13 @@ QByteArray encode(QStringView text, CodePage page) {
             dst[n++] = b ? char(b) : '?';
         }
     }
-    out.truncate(n);
+    return n;
+}
+
+QByteArray encode(QStringView text, CodePage page) {
+    QByteArray out;
+    out.resize(text.size());
+    out.truncate(encodeInto(text, page, out.data()));
     return out;
 }
 

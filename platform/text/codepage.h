@@ -19,6 +19,10 @@ QString decode(QByteArrayView bytes, CodePage page);
 // outside the Basic Multilingual Plane (a surrogate pair) becomes one '?'.
 QByteArray encode(QStringView text, CodePage page);
 
+// Encodes text as encode() does, into out, which has room for text.size() bytes (a character never
+// takes more than one byte); returns the number of bytes written.
+qsizetype encodeInto(QStringView text, CodePage page, char *out);
+
 // True when every character of text has a byte in the code page.
 bool canEncode(QStringView text, CodePage page);
 

@@ -11,6 +11,12 @@ QString DelphiTrim(QStringView text) {
     return text.mid(b, e - b).toString();
 }
 
+QString DelphiTrim(const QString &text) {
+    if (!text.isEmpty() && text.front().unicode() > 0x20 && text.back().unicode() > 0x20)
+        return text;
+    return DelphiTrim(QStringView(text));
+}
+
 QString DelphiTrimLeft(QStringView text) {
     qsizetype b = 0;
     while (b < text.size() && text[b].unicode() <= 0x20)

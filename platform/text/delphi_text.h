@@ -8,6 +8,8 @@ namespace Platform::Text {
 // Delphi's Trim: removes leading and trailing characters up to and including the blank (every
 // control character among them), unlike QString::trimmed, which follows Unicode's white space.
 QString DelphiTrim(QStringView text);
+// The same for a string, which comes back itself, without a copy, when it has nothing to trim.
+QString DelphiTrim(const QString &text);
 QString DelphiTrimLeft(QStringView text);
 QString DelphiTrimRight(QStringView text);
 

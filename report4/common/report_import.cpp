@@ -23,6 +23,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -109,6 +110,45 @@ private:
     Core::TDM &m_dm;
     DataSet::Event m_reportAfterPost, m_p11AfterPost, m_p72AfterPost;
     bool m_paymentsPosted = false;
+};
+
+// The report row is calculated once, when it is posted, instead of after every attribute the
+// load stores into it (each calculation reads the payment orders' figures from the database).
+class CalculationHold {
+public:
+    explicit CalculationHold(DataSet &ds) : m_ds(ds) { m_ds.holdCalculation(); }
+    ~CalculationHold() {
+        try {
+            m_ds.releaseCalculation();
+        } catch (const std::exception &) {
+            // Only a failing load leaves a held calculation behind; its own fault is reported.
+        }
+    }
+    CalculationHold(const CalculationHold &) = delete;
+    CalculationHold &operator=(const CalculationHold &) = delete;
+
+private:
+    DataSet &m_ds;
+};
+
+// The statements of the report's data sets stay prepared from one row of the load to the next.
+class StatementsKept {
+public:
+    explicit StatementsKept(Core::TDM &dm)
+        : m_sets{&dm.dsF4Edit, &dm.dsInvalid, &dm.dsInOst, &dm.dsPatent, &dm.dsPayment11, &dm.dsPayment72,
+                 &dm.dsF4DECODE, &dm.dsF4Dogov} {
+        for (DataSet *ds : m_sets)
+            ds->keepStatements();
+    }
+    ~StatementsKept() {
+        for (DataSet *ds : m_sets)
+            ds->releaseStatements();
+    }
+    StatementsKept(const StatementsKept &) = delete;
+    StatementsKept &operator=(const StatementsKept &) = delete;
+
+private:
+    std::array<DataSet *, 8> m_sets;
 };
 
 QString attributeText(const XmlNode *node, const char *name) {
@@ -436,8 +476,9 @@ private:
     }
 
     void newRow(const XmlNode &node, Element element, DataSet &ds, int payKind = 0) {
+        // Appended: a new row inserted before the current one would move every row after it.
         if (ds.state() != Platform::Db::DataSetState::Insert)
-            ds.Insert();
+            ds.Append();
         ds.FieldByName(QStringLiteral("ID_F4")).setValue(m_id);
         if (payKind)
             ds.FieldByName(QStringLiteral("ID_TABLE_PAY_ORDER")).setValue(payKind);
@@ -529,6 +570,8 @@ int importSingle(Core::TDM &dm, const ReportImportHost &host, const XmlNode &roo
         return 0;
     Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_XML"));
     CommitHold hold(dm);
+    const StatementsKept statements(dm);
+    CalculationHold calculation(dm.dsF4Edit);
     ReportLoader loader(dm, host, false, version);
     const int id = loader.importInsured(title);
     if (id <= 0)
@@ -591,6 +634,8 @@ bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const XmlN
         return false;
     Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_REPORT"));
     CommitHold hold(dm);
+    const StatementsKept statements(dm);
+    CalculationHold calculation(dm.dsF4Edit);
     ReportLoader loader(dm, host, true, version);
     const int id = loader.importInsured(title);
     if (id <= 0)

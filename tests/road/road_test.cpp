@@ -771,7 +771,7 @@ protected:
         return [endpoint](const QString &section, const QString &name) {
             if (section == u"KRV_WEB_SERVICE_20" && name == u"WSDLLocation")
                 return endpoint;
-            return name == u"ProxyTimeout" ? QStringLiteral("3") : QString();
+            return name == u"ProxyTimeout" ? QStringLiteral("30") : QString();
         };
     }
 

@@ -356,6 +356,122 @@ TEST_F(DataSetTest, BufferedRowsSurviveAHardCommitAndFieldsAreFoundByAnyCase) {
     EXPECT_EQ(ds.state(), DataSetState::Insert);
 }
 
+// A load that sets many fields holds the calculation: it runs once at the release, and earlier
+// only where something needs it (a calculated field read, a post), never with stale values.
+TEST_F(DataSetTest, AHeldCalculationRunsOnceWhereItIsNeeded) {
+    DataSet ds(tr);
+    ds.SelectSQL = QStringLiteral("select ID, ID_F4, LNAME, S, S1 from BD_INVALID order by ID");
+    ds.TableName = QStringLiteral("BD_INVALID");
+    ds.KeyField = QStringLiteral("ID");
+    ds.addCalculatedField(QStringLiteral("TOTAL"), ColumnInfo::Type::Float);
+    int calcs = 0;
+    ds.OnCalcFields = [&](DataSet &d) {
+        ++calcs;
+        d.FieldByName(QStringLiteral("TOTAL")).setValue(d.FieldByName(QStringLiteral("S")).asFloat() +
+                                                        d.FieldByName(QStringLiteral("S1")).asFloat());
+    };
+    double totalBeforePost = 0;
+    ds.BeforePost = [&](DataSet &d) { totalBeforePost = d.FieldByName(QStringLiteral("TOTAL")).asFloat(); };
+    ds.Open();
+    ds.Edit();
+    const Field &s = ds.FieldByName(QStringLiteral("S")), &s1 = ds.FieldByName(QStringLiteral("S1"));
+    const Field &total = ds.FieldByName(QStringLiteral("TOTAL"));
+
+    int at = calcs;
+    ds.holdCalculation();
+    ds.FieldByName(QStringLiteral("S")).setValue(7);
+    ds.FieldByName(QStringLiteral("S1")).setValue(8);
+    EXPECT_EQ(calcs, at);
+    ds.releaseCalculation();
+    EXPECT_EQ(calcs, at + 1);
+    EXPECT_EQ(total.asFloat(), 15.0);
+
+    // Read while held: calculated then, and not again at the release.
+    ds.holdCalculation();
+    ds.FieldByName(QStringLiteral("S")).setValue(1);
+    at = calcs;
+    EXPECT_EQ(total.asFloat(), 9.0);
+    EXPECT_EQ(calcs, at + 1);
+    ds.releaseCalculation();
+    EXPECT_EQ(calcs, at + 1);
+
+    // Posted while held: BeforePost sees the values of the record as posted.
+    ds.holdCalculation();
+    ds.FieldByName(QStringLiteral("S1")).setValue(2);
+    ds.Post();
+    EXPECT_EQ(totalBeforePost, 3.0);
+    ds.releaseCalculation();
+    EXPECT_EQ(s.asFloat() + s1.asFloat(), 3.0);
+    EXPECT_EQ(scalar(QStringLiteral("select S + S1 from BD_INVALID where ID = 10")).toDouble(), 3.0);
+
+    // A cancelled edit leaves nothing to calculate; a hold without a change calculates nothing.
+    ds.Edit();
+    ds.holdCalculation();
+    ds.FieldByName(QStringLiteral("S")).setValue(50);
+    ds.Cancel();
+    at = calcs;
+    ds.releaseCalculation();
+    ds.holdCalculation();
+    ds.releaseCalculation();
+    EXPECT_EQ(calcs, at);
+}
+
+// Kept, the statements of posts, deletes, refreshes and keys are prepared once and run again: every
+// run binds its own record, also after a failed run, a hard commit, a change of the update
+// transaction and the end of the transaction they were made in.
+TEST_F(DataSetTest, KeptStatementsBindEachRecordAcrossTransactions) {
+    DataSet ds(tr);
+    ds.SelectSQL = QStringLiteral("select ID, ID_F4, LNAME, S, S1 from BD_INVALID order by ID");
+    ds.TableName = QStringLiteral("BD_INVALID");
+    ds.KeyField = QStringLiteral("ID");
+    ds.GeneratorName = QStringLiteral("GEN_BD_INVALID_ID");
+    ds.keyGeneration = DataSet::KeyGeneration::BeforePost;
+    ds.updateChangedFieldsOnly = true;
+    ds.keepStatements();
+    ds.Open();
+    const auto append = [&ds](const QVariant &name, double sum) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("ID_F4")).setValue(5);
+        ds.FieldByName(QStringLiteral("LNAME")).setValue(name);
+        ds.FieldByName(QStringLiteral("S")).setValue(sum);
+        ds.Post();
+    };
+    append(QStringLiteral("Первая"), 1);
+    append(QStringLiteral("Вторая"), 2);
+    // A record the table refuses (LNAME is required there) stays in insert; the next run of the
+    // same statement binds the corrected record only.
+    EXPECT_THROW(append(QVariant(), 3), Error);
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    ds.FieldByName(QStringLiteral("LNAME")).setValue(QStringLiteral("Третья"));
+    ds.Post();
+    tr.commit();
+    append(QStringLiteral("Четвёртая"), 4);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("S1")).setValue(40);
+    ds.Post();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("S")).setValue(44);
+    ds.Post();
+    {
+        Transaction other(att, TransactionParams::writeNowaitReadCommitted());
+        ds.setUpdateTransaction(&other);
+        append(QStringLiteral("Пятая"), 5);
+        other.commit();
+    }
+    ds.setUpdateTransaction(nullptr);
+    ds.Locate(QStringLiteral("LNAME"), QStringLiteral("Первая"));
+    ds.Delete();
+    append(QStringLiteral("Шестая"), 6);
+    ds.releaseStatements();
+    append(QStringLiteral("Седьмая"), 7);
+    tr.commit();
+    EXPECT_EQ(scalar(QStringLiteral("select list(LNAME || ':' || S || ':' || coalesce(S1, '-'), ' ') from "
+                                    "(select * from BD_INVALID where ID_F4 = 5 order by ID)"))
+                  .toString(),
+              QStringLiteral("Вторая:2.00:- Третья:3.00:- Четвёртая:44.00:40.00 Пятая:5.00:- Шестая:6.00:- Седьмая:7.00:-"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct ID) from BD_INVALID where ID_F4 = 5")).toInt(), 6);
+}
+
 } // namespace
 
 TEST_F(DataSetTest, ARefreshAskedForByAFieldChangeRunsWhenTheChangeIsDone) {

@@ -3,9 +3,12 @@
 #include <platform/db/attachment.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
+#include <platform/text/codepage.h>
 #include <platform/xml/reader.h>
 #include <tests/support_db/db_fixture.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -86,6 +89,44 @@ TEST(ImportLines, PersonFieldWithElementsAndHostileFilesAreRefused) {
     EXPECT_THROW(importLinesFromXml(doc("<P><SURNAME><B>x</B></SURNAME></P>")), Platform::Xml::XmlReadError);
     EXPECT_THROW(importLinesFromXml(fixture("entity_expansion.xml")), Platform::Xml::XmlReadError);
     EXPECT_THROW(importLinesFromXml(fixture("not_well_formed.xml")), Platform::Xml::XmlReadError);
+}
+
+// A file far larger than one block of the reading: the same lines in UTF-8 (with and without a
+// byte order mark), in windows-1251 and in UTF-16, with characters of two bytes across every block boundary;
+// invalid bytes deep in the file and a file cut short are refused as the document layer refuses
+// them.
+TEST(ImportLines, LargeFilesReadTheSameInEveryEncoding) {
+    QString body;
+    for (int i = 0; i < 4000; ++i)
+        body += QStringLiteral("<P><SNILS>%1</SNILS><SURNAME>Фамилия-%1</SURNAME><ADDR>Ёлкино, ул. Щорса, %1</ADDR></P>\n")
+                    .arg(i);
+    const QString text = QStringLiteral("<R author=\"а\" software=\"с\" version_software=\"1\">\n") + body +
+                         QStringLiteral("</R>\n");
+    const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text.toUtf8();
+    const QByteArray cp1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + Platform::Text::toCp1251(text);
+    ASSERT_GT(utf8.size(), 400 * 1024); // more than one block of the reading
+    const auto expected = importRowsFromXml(utf8);
+    ASSERT_EQ(expected.size(), size_t(1 + 3 * 4000));
+    EXPECT_EQ(expected[3 * 3999 + 3].text, QStringLiteral("ADDR~Ёлкино, ул. Щорса, 3999~BD_ADDRESS~~ADDRESS~~Z~"));
+    EXPECT_EQ(expected.back().person, 4000);
+    const QString declared16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n") + text;
+    const QByteArray utf16 = QByteArray("\xFF\xFE") +
+                             QByteArray(reinterpret_cast<const char *>(declared16.utf16()), declared16.size() * 2);
+    for (const QByteArray &file : {QByteArray(QByteArray("\xEF\xBB\xBF") + utf8), cp1251, utf16}) {
+        const auto rows = importRowsFromXml(file);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            ASSERT_EQ(rows[i].text, expected[i].text) << i;
+    }
+    QByteArray invalid = utf8;
+    invalid[invalid.size() - 100] = char(0xFF);
+    try {
+        importRowsFromXml(invalid);
+        ADD_FAILURE() << "invalid bytes were read";
+    } catch (const Platform::Xml::XmlReadError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Документ XML содержит байты, недопустимые в кодировке UTF-8."));
+    }
+    EXPECT_THROW(importRowsFromXml(utf8.left(utf8.size() - 30)), Platform::Xml::XmlReadError);
 }
 
 class PersonImport : public ::testing::Test {
@@ -257,6 +298,83 @@ TEST_F(PersonImport, WorkTableIsPrivateToItsAttachment) {
     Statement p(otherTr, QStringLiteral("select result, msg from pr_import_empl_from_temp1"));
     ASSERT_TRUE(p.execute());
     EXPECT_EQ(p.value(0).toInt(), 0);
+}
+
+// Every stored column of the persons and their records, by name, for a comparison with a record
+// made once: an import must store the same rows whatever way it goes about it. The audit columns
+// (who and when) are left out, and today's date stands as <today>.
+QStringList storedPersons(Transaction &tr) {
+    QStringList out;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const char *table : {"bd_employes_insur", "bd_doc_employes", "bd_address", "bd_account", "bd_paycard",
+                              "bd_insureds_org", "bd_employe_in_insured"}) {
+        Statement s(tr, QStringLiteral("select * from %1 order by id").arg(QLatin1String(table)));
+        EXPECT_TRUE(s.execute()) << table;
+        for (int row = 1; !s.eof(); s.next(), ++row) {
+            for (int c = 0; c < s.columnCount(); ++c) {
+                const QString name = s.column(c).name;
+                if (name.endsWith(QLatin1String("_USER")) ||
+                    (name.endsWith(QLatin1String("_DATE")) &&
+                     (name.startsWith(QLatin1String("CREATE")) || name.startsWith(QLatin1String("MODIFY")))))
+                    continue;
+                const QVariant v = s.value(c);
+                QString text = !v.isValid() ? QStringLiteral("<null>")
+                               : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                                                                    : v.toString();
+                if (text.startsWith(today))
+                    text = QStringLiteral("<today>");
+                out.append(QStringLiteral("%1 %2 %3=%4").arg(QLatin1String(table)).arg(row).arg(name, text));
+            }
+        }
+    }
+    return out;
+}
+
+// Files with every element, imported twice (the second time over the persons of the first), store
+// exactly the rows recorded for them (tests/fixtures/insured_import/stored.txt;
+// VELGOR_RECORD_STORED_ROWS=1 writes the record instead).
+TEST_F(PersonImport, StoresTheRecordedRows) {
+    QStringList rows;
+    for (const char *file : {"every_field.xml", "two_persons.xml", "persons_in_a_row.xml"}) {
+        for (int pass = 1; pass <= 2; ++pass) {
+            const auto outcome = importPersonsFromXml(tr, fixture(file));
+            EXPECT_GT(outcome.result, 0) << file;
+            tr.commit();
+            rows.append(QStringLiteral("%1 pass %2").arg(QLatin1String(file)).arg(pass));
+            rows.append(storedPersons(tr));
+            tr.commit();
+        }
+    }
+    QFile f(QStringLiteral(VELGOR_FIXTURES_DIR "/insured_import/stored.txt"));
+    if (qEnvironmentVariableIsSet("VELGOR_RECORD_STORED_ROWS")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rows.join(u'\n').toUtf8() + '\n');
+        return;
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList expected = QString::fromUtf8(f.readAll()).trimmed().split(u'\n');
+    ASSERT_EQ(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].toStdString(), expected[i].toStdString());
+}
+
+// A file that breaks after thousands of persons' lines were written leaves the work table and
+// every person as they were.
+TEST_F(PersonImport, AFileBrokenLateChangesNothing) {
+    ASSERT_EQ(importPersonsFromXml(tr, fixture("two_persons.xml")).result, 2);
+    tr.commit();
+    const QVariant lines = one(QStringLiteral("select count(*) || '/' || max(text0) from temp1"));
+    QByteArray many;
+    for (int i = 0; i < 3000; ++i)
+        many += "<P><SNILS>" + QByteArray::number(10000000000LL + i) + "</SNILS><SURNAME>x</SURNAME><NAME>y</NAME></P>";
+    const auto outcome = importPersonsFromXml(tr, doc(many.constData()).replace("</R>", "</Q>"));
+    EXPECT_EQ(outcome.result, 0);
+    ASSERT_FALSE(outcome.messages.empty());
+    EXPECT_TRUE(outcome.messages.front().text.startsWith(QStringLiteral("Ошибка :Ошибка разбора документа XML")))
+        << outcome.messages.front().text.toStdString();
+    tr.commit();
+    EXPECT_EQ(one(QStringLiteral("select count(*) || '/' || max(text0) from temp1")), lines);
+    EXPECT_EQ(persons(), 2);
 }
 
 } // namespace

@@ -328,4 +328,79 @@ TEST_F(ReportImport, TheCommandLogsRefusesWhileEditingAndReportsErrors) {
     EXPECT_TRUE(lines[2].isEmpty());
 }
 
+
+// Every stored column of the loaded report and of its detail rows, by name, for a comparison with
+// a record made once: a load must store the same rows whatever way it goes about it. The audit
+// columns (who and when) are left out.
+QStringList storedRows(Core::TDM &dm, int id) {
+    QStringList out;
+    const struct {
+        const char *table;
+        const char *key;
+    } tables[] = {{"bd_f4", "id"},        {"bd_paym_order", "id_f4"}, {"bd_f4decode", "id_f4"},
+                  {"bd_f4dogov", "id_f4"}, {"bd_inost", "id_f4"},      {"bd_invalid", "id_f4"},
+                  {"bd_patent", "id_f4"}};
+    Platform::Db::Transaction t(dm.BASE, Platform::Db::TransactionParams::writeWaitReadCommitted());
+    for (const auto &table : tables) {
+        Platform::Db::Statement s(t, QStringLiteral("select * from %1 where %2 = %3 order by id")
+                                         .arg(QLatin1String(table.table), QLatin1String(table.key))
+                                         .arg(id));
+        s.execute();
+        for (int row = 1; !s.eof(); s.next(), ++row) {
+            for (int c = 0; c < s.columnCount(); ++c) {
+                const QString name = s.column(c).name;
+                if (name.endsWith(QLatin1String("_USER")) || name.endsWith(QLatin1String("_DATE")) &&
+                                                                  (name.startsWith(QLatin1String("CREATE")) ||
+                                                                   name.startsWith(QLatin1String("MODIFY"))))
+                    continue;
+                const QVariant v = s.value(c);
+                QString text = !v.isValid() ? QStringLiteral("<null>")
+                               : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                               : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
+                                                                    : v.toString();
+                out.append(QStringLiteral("%1 %2 %3=%4").arg(QLatin1String(table.table)).arg(row).arg(name, text));
+            }
+        }
+    }
+    t.rollback();
+    return out;
+}
+
+class StoredRows : public ReportImport, public ::testing::WithParamInterface<const char *> {};
+
+// A file with every field of its version, loaded into a new report and then over it again, stores
+// exactly the rows recorded for it (tests/fixtures/report4xml/stored; VELGOR_RECORD_STORED_ROWS=1
+// writes the record instead).
+TEST_P(StoredRows, ALoadStoresTheRecordedRows) {
+    QFile dense(fixture(GetParam()));
+    ASSERT_TRUE(dense.open(QIODevice::ReadOnly));
+    const QString path = write(QStringLiteral("dense.xml"), Testing::shortenWriterTexts(dense.readAll()));
+    messages.answer(Platform::Ui::Id::Yes);
+    messages.answer(Platform::Ui::Id::Yes);
+    QStringList rows;
+    for (int pass = 1; pass <= 2; ++pass) {
+        const int id = load(path);
+        ASSERT_GT(id, 0) << pass;
+        rows.append(QStringLiteral("pass %1").arg(pass));
+        rows.append(storedRows(dm, id));
+    }
+    const QString record = QStringLiteral(VELGOR_FIXTURES_DIR "/report4xml/stored/") +
+                           QString::fromLatin1(GetParam()).replace(QStringLiteral(".xml"), QStringLiteral(".txt"));
+    QFile f(record);
+    if (qEnvironmentVariableIsSet("VELGOR_RECORD_STORED_ROWS")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(rows.join(u'\n').toUtf8() + '\n');
+        return;
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << record.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).trimmed().split(u'\n');
+    ASSERT_EQ(rows.size(), expected.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].toStdString(), expected[i].toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, StoredRows,
+                         ::testing::Values("dense_0_3.xml", "dense_0_4.xml", "dense_0_5.xml", "dense_0_7.xml",
+                                           "dense_0_8.xml", "dense_0_9.xml", "dense_0_92.xml", "dense_0_93.xml"));
+
 } // namespace
