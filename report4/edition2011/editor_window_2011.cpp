@@ -269,12 +269,7 @@ void TfrEditF4::FormCreate() {
     if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
         Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
     if (Periods2011::From2012.holds(year, quarter))
-        Platform::Ui::RunShowingErrors([this] {
-            dsYesNo.Close();
-            dsYesNo.Open();
-            dsPriznak.Close();
-            dsPriznak.Open();
-        });
+        openTitleLookups();
     applyLayout(year, quarter);
 
     for (DbVerticalGrid *g : findChildren<DbVerticalGrid *>())
@@ -400,14 +395,6 @@ void TfrEditF4::HintShow(const QString &rowName, int ruleId, bool keepHint) {
     m_control->HintShow(*this, rowName, ruleId, keepHint);
 }
 
-void TfrEditF4::showEvent(QShowEvent *event) {
-    TEditionEditor::showEvent(event);
-    if (m_showRan || event->spontaneous())
-        return;
-    m_showRan = true;
-    Platform::Ui::RunShowingErrors([this] { FormShow(); });
-}
-
 void TfrEditF4::FormShow() {
     lookUpOkvedNames();
     FShown = true;
@@ -421,14 +408,9 @@ void TfrEditF4::RedAllComponent() {
 }
 
 void TfrEditF4::FormActivate() {
-    if (FClosing)
+    if (!activateOnTitle(pg4KRV, vgr4KRVTitul))
         return;
-    pg4KRV->setCurrentIndex(0);
-    if (!dm().dsF4Edit.isActive())
-        return;
-    refreshReportFigures();
-    vgr4KRVTitul->setFocus();
-    TEditionEditor::FormActivate();
+    // The print button runs the main window's print of the report; the XML button is enabled.
     if (Core::TfrmMainVelgor *w = Core::frmMainVelgor) {
         QList<Core::SharedButtonState> states{{w->dxBarLargeButtonExportXML, nullptr, true}};
         if (Core::DMm)

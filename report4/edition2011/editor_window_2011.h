@@ -78,7 +78,7 @@ public:
     void FormActivate() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormFirstShown() override { FormShow(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void FormClose() override;
     QString ruleMessage(int ruleId) override;
@@ -93,7 +93,6 @@ private:
     std::unique_ptr<IEditControl2011> m_control;
     QStringList FRelatedRows;
     bool FShown = false;
-    bool m_showRan = false;
 };
 
 // The editor of the editions up to 2014 as the report list opens it.

@@ -164,12 +164,7 @@ void TfrEditF4_2017::FormCreate() {
     FXMLErrors.clear();
     if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
         Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
-    Platform::Ui::RunShowingErrors([this] {
-        dsYesNo.Close();
-        dsYesNo.Open();
-        dsPriznak.Close();
-        dsPriznak.Open();
-    });
+    openTitleLookups();
 
     QHash<QString, DbVerticalGrid *> grids;
     for (DbVerticalGrid *g : {vgr4KRVTitul, vgrT6, vgrDogovData, vgrT7, vgrT8, vgrT9, vgrT10, vgrDecodeData})
@@ -211,14 +206,6 @@ void TfrEditF4_2017::FormCreate() {
 }
 
 
-void TfrEditF4_2017::showEvent(QShowEvent *event) {
-    TEditionEditor::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    Platform::Ui::RunShowingErrors([this] { FormShow(); });
-}
-
 void TfrEditF4_2017::FormShow() {
     Platform::Ui::RunShowingErrors([this] {
         dsCountres.Close();
@@ -229,16 +216,7 @@ void TfrEditF4_2017::FormShow() {
     fillAddressFromInsurer();
 }
 
-void TfrEditF4_2017::FormActivate() {
-    if (FClosing)
-        return;
-    pg4KRV->setCurrentIndex(0);
-    if (!dm().dsF4Edit.isActive())
-        return;
-    refreshReportFigures();
-    vgr4KRVTitul->setFocus();
-    TEditionEditor::FormActivate();
-}
+void TfrEditF4_2017::FormActivate() { activateOnTitle(pg4KRV, vgr4KRVTitul); }
 
 void TfrEditF4_2017::FormClose() {
     FXMLErrors.clear();
