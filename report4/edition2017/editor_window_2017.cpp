@@ -122,6 +122,8 @@ void TfrEditF4_2017::buildLayout() {
         oneRow->setMaximumHeight(48);
     cxF4Dogov = new Platform::Ui::DbGrid(&dm().dsF4Dogov, this);
     cxF4Dogov->setObjectName(QStringLiteral("cxF4Dogov"));
+    // The contracts' captions are long: they wrap, and the header grows to hold them.
+    cxF4Dogov->setHeaderAutoHeight(true);
     cxPayment72 = new Platform::Ui::DbGrid(&dm().dsPayment72, this);
     cxPayment72->setObjectName(QStringLiteral("cxPayment72"));
     barPayment72 = FCommands->makePaymentToolBar(this);
@@ -191,6 +193,8 @@ void TfrEditF4_2017::FormCreate() {
         addGrid(g);
     setOkvedRows(okvedRows2017(), year, quarter);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
+    addDetailGrid(cxPayment72);
+    addDetailGrid(cxDecode);
     addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
     Common::IReportValueSource &source = *this;
     m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});

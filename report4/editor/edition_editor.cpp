@@ -298,7 +298,12 @@ void TEditionEditor::addGrid(Platform::Ui::DbVerticalGrid *grid) {
     });
 }
 
-void TEditionEditor::addDetailGrid(ReportDataSet ds, Platform::Ui::DbGrid *grid) { m_detailGrids.emplace_back(ds, grid); }
+void TEditionEditor::addDetailGrid(ReportDataSet ds, Platform::Ui::DbGrid *grid) {
+    m_detailGrids.emplace_back(ds, grid);
+    addDetailGrid(grid);
+}
+
+void TEditionEditor::addDetailGrid(Platform::Ui::DbGrid *grid) { grid->setNewItemRow(true); }
 
 void TEditionEditor::hideColumns(Platform::Ui::DbGrid *grid, const QStringList &fields) {
     const auto apply = [grid, fields] {

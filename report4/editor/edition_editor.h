@@ -168,6 +168,9 @@ protected:
     void addGrid(Platform::Ui::DbVerticalGrid *grid);
     // The grid shown over a detail data set, whose footer summaries the checker may read.
     void addDetailGrid(Common::ReportDataSet ds, Platform::Ui::DbGrid *grid);
+    // A detail grid the checker does not read. Every detail grid shows a new-item row, so that
+    // the user adds a record by typing into it.
+    void addDetailGrid(Platform::Ui::DbGrid *grid);
     // The edition's OKVED rows, on the grids already added: read-only, their buttons of the
     // reporting period, the code shown with its name (two blanks between; " Не указан " when the
     // classifier names the code "Коды ОКВЭД").
