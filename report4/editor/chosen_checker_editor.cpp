@@ -2,13 +2,11 @@
 
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
-#include <core/shell/main_window.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/layout_store.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/record_editors.h>
 
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -36,11 +34,10 @@ void TChosenCheckerEditor::startCreate() {
     FXMLErrors.clear();
     if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
         Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
+    openTitleLookups();
     Platform::Ui::RunShowingErrors([this] {
-        for (Platform::Db::DataSet *ds : {&dsYesNo, &dsPriznak, &dsCountres}) {
-            ds->Close();
-            ds->Open();
-        }
+        dsCountres.Close();
+        dsCountres.Open();
     });
 }
 
@@ -80,14 +77,6 @@ void TChosenCheckerEditor::finishCreate(std::initializer_list<Platform::Ui::DbGr
         t.clear();
 }
 
-void TChosenCheckerEditor::showEvent(QShowEvent *event) {
-    TEditionEditor::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    Platform::Ui::RunShowingErrors([this] { FormShow(); });
-}
-
 void TChosenCheckerEditor::FormShow() {
     Platform::Ui::RunShowingErrors([this] {
         dsCountres.Close();
@@ -98,35 +87,11 @@ void TChosenCheckerEditor::FormShow() {
     fillAddressFromInsurer();
 }
 
-void TChosenCheckerEditor::FormActivate() {
-    if (FClosing)
-        return;
-    if (m_pages)
-        m_pages->setCurrentIndex(0);
-    Platform::Db::DataSet &f4 = dm().dsF4Edit;
-    if (!f4.isActive())
-        return;
-    // The payment-order figures are calculated fields of the report row (its calculation reads
-    // the orders afresh); reading the row again brings them up to date. A pending edit is left.
-    Platform::Ui::RunShowingErrors([&f4] {
-        if (!f4.isEmpty() && !f4.isEditing())
-            f4.RefreshRecord();
-    });
-    if (m_title)
-        m_title->setFocus();
-    TEditionEditor::FormActivate();
-}
+void TChosenCheckerEditor::FormActivate() { activateOnTitle(m_pages, m_title); }
 
 void TChosenCheckerEditor::FormClose() {
     FXMLErrors.clear();
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
-                                                  {w->dxBarLargeButtonPrint, nullptr, false},
-                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
+    releaseSharedButtons();
 }
 
 QString TChosenCheckerEditor::ruleMessage(int ruleId) {

@@ -53,14 +53,13 @@ protected:
     // stored layout, the contracts' footer texts emptied.
     void finishCreate(std::initializer_list<Platform::Ui::DbGrid *> details, std::span<QString> footerTexts);
 
-    void showEvent(QShowEvent *event) override;
+    void FormFirstShown() override { FormShow(); }
     void FormClose() override;
     QString ruleMessage(int ruleId) override;
     void checkStarted() override;
     void checkEnded() override;
 
 private:
-    bool m_shown = false;
     QTabWidget *m_pages = nullptr;
     Platform::Ui::DbVerticalGrid *m_title = nullptr;
     std::unique_ptr<CheckerChoice> m_choice;

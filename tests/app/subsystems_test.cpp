@@ -175,12 +175,12 @@ TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
                                 WindowKind::frmRefOKVED2,    WindowKind::frmRefOKVED22, WindowKind::frmF4,
                                 WindowKind::frmHL,           WindowKind::frmF4a, WindowKind::frmELNJournal};
     // The table holds every window kind the program registers, but the two modal dialogs and the
-    // report (2016 and 2017), case and certificate editors, which only their lists open on an open report, case
+    // report, case and certificate editors, which only their lists open on an open report, case
     // or certificate.
     for (int k = 0; k < int(WindowKind::Count); ++k) {
         const auto kind = WindowKind(k);
         if (dma->Windows.hasWindow(kind) && kind != WindowKind::frRestoreDB && kind != WindowKind::MainForm
-            && kind != WindowKind::frEditF4_2016 && kind != WindowKind::frEditF4_2017 && kind != WindowKind::frEditHL && kind != WindowKind::frEditF4a
+            && kind != WindowKind::frEditF4 && kind != WindowKind::frEditF4_2016 && kind != WindowKind::frEditF4_2017 && kind != WindowKind::frEditHL && kind != WindowKind::frEditF4a
             && kind != WindowKind::frmELNEdit)
             EXPECT_NE(std::find(std::begin(books), std::end(books), kind), std::end(books))
                 << windowKindName(kind).toStdString();
