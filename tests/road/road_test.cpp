@@ -14,6 +14,7 @@
 #include <exchange/signing/sent_archive.h>
 #include <exchange/signing/signing_window.h>
 #include <platform/settings/registry.h>
+#include <core/util/constants.h>
 #include <core/util/run_state.h>
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
@@ -21,6 +22,8 @@
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/vertical_grid.h>
+#include <refbooks/address/address_entry_window.h>
+#include <refbooks/address/qv_address.h>
 #include <refbooks/books/address_page.h>
 #include <refbooks/books/edit_panel.h>
 #include <benefits/editor/case_editor_window.h>
@@ -896,6 +899,78 @@ protected:
         closeChild(book);
     }
 
+    // The address classifier of the fund's files loaded by "Загрузка адресной базы" into the empty
+    // address database a new installation has beside the main one, in the program folder.
+    void loadAddressClassifier() {
+        SCOPED_TRACE("step 5, \"Загрузка адресной базы\"");
+        const QString database = Refbooks::Address::TQvAddress::defaultDatabasePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(database).path()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_ADDRESS_DB), database));
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        // The component lives as long as the program and keeps the folder of the first test that
+        // made it; each test's program has a folder of its own.
+        auto *component = Refbooks::Address::TQvAddress::GetInstance(Core::ProgramRegKey);
+        component->SetDatabaseName(database);
+        component->SaveSettings();
+        // The classifier's files, as the accountant has them from the fund: copied into a folder
+        // of their own, where the load leaves its protocol.
+        const QString folder = program.path() + QStringLiteral("/kladr");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char *name : {"KLADR.DBF", "STREET.DBF", "DOMA.DBF"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/tests/fixtures/kladr/") + QLatin1String(name),
+                                    folder + QLatin1Char('/') + QLatin1String(name)));
+        Testing::whenFileDialog([folder](const QString &) -> QString { return folder + QStringLiteral("/KLADR.DBF"); });
+        dma->actLoadAddress->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.texts().contains(QStringLiteral("Обновление базы адресов прошло успешно!"))) << shown();
+    }
+
+    // The person's registration address on the address page of "Застрахованные лица": the region,
+    // street and index chosen from the classifier in "Адрес КЛАДР", the house and flat typed there.
+    void typeRegistrationAddress(const QString &surname, const QString &street, const QString &house) {
+        SCOPED_TRACE(QString(QStringLiteral("step 5, the address page of \"Застрахованные лица\", person ") + surname)
+                         .toStdString());
+        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
+        ASSERT_NE(book, nullptr);
+        const QString id = value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
+        ASSERT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
+        DataSet &addresses = book->page(TfrRefEmplIns::Address)->data;
+        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::Address);
+        QApplication::processEvents();
+        book->navInsert->trigger();
+        set(addresses, {{"ID_TYPE_ADDRESS", value(QStringLiteral("select id from kl_type_address where code = 'REG'")).toInt()},
+                        {"ISACTUAL", 1}});
+        // The entry window is answered by a timer of this step alone, so that a window that does
+        // not open leaves nothing behind to close the next step's dialogs.
+        bool entrySeen = false;
+        QTimer entryTimer;
+        entryTimer.setInterval(10);
+        QObject::connect(&entryTimer, &QTimer::timeout, [&] {
+            using Entry = Refbooks::Address::TfrmAddrFull;
+            auto *entry = qobject_cast<Entry *>(QApplication::activeModalWidget());
+            if (!entry)
+                return;
+            entryTimer.stop();
+            entrySeen = entry->choose(Entry::Region, QStringLiteral("77")) >= 0 && entry->choose(Entry::Street, street) >= 0;
+            entry->edHouse->setText(house);
+            entry->edFlat->setText(QStringLiteral("15"));
+            entry->btnOk->click();
+            if (entry->isVisible())
+                entry->reject();
+        });
+        entryTimer.start();
+        book->kladrButton->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(entrySeen) << "\"Адрес КЛАДР\" did not offer the street; " << shown();
+        book->navPost->trigger();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_address a join bd_employes_insur e on e.id_address_main = "
+                                      "a.id where e.id = %1 and a.a_home = '%2' and a.a_index <> '' and "
+                                      "a.addres_code_kladr starting with '#77'").arg(id, house)),
+                  1)
+            << shown();
+        closeChild(book);
+    }
+
     // A paper certificate's case of the kind for the person, made by the journal's wizard and typed
     // into the editor: the certificate, the release from work by the doctor, the person's identity
     // document and account, the earnings of the two years before; then posted and calculated.
@@ -992,6 +1067,11 @@ TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegiste
     ASSERT_FALSE(HasFatalFailure());
     typeMedicalOrganisationAndDoctor();
     ASSERT_FALSE(HasFatalFailure());
+    loadAddressClassifier();
+    ASSERT_FALSE(HasFatalFailure());
+    typeRegistrationAddress(QStringLiteral("Иванов"), QStringLiteral("0001"), QStringLiteral("3"));
+    typeRegistrationAddress(QStringLiteral("Петрова"), QStringLiteral("0002"), QStringLiteral("12"));
+    ASSERT_FALSE(HasFatalFailure());
     auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
     ASSERT_NE(journal, nullptr);
     ASSERT_TRUE(typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
@@ -1012,6 +1092,11 @@ TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneReg
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
     typeMedicalOrganisationAndDoctor();
+    ASSERT_FALSE(HasFatalFailure());
+    loadAddressClassifier();
+    ASSERT_FALSE(HasFatalFailure());
+    typeRegistrationAddress(QStringLiteral("Иванов"), QStringLiteral("0001"), QStringLiteral("3"));
+    typeRegistrationAddress(QStringLiteral("Петрова"), QStringLiteral("0002"), QStringLiteral("12"));
     ASSERT_FALSE(HasFatalFailure());
     auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
     ASSERT_NE(journal, nullptr);
