@@ -971,6 +971,32 @@ protected:
         closeChild(book);
     }
 
+    // An order of the employer about the person typed on the page "Приказы" of "Застрахованные
+    // лица"; gives its id.
+    int typeOrder(const QString &surname, const QString &typeCode, const QString &number, const QDate &ordered,
+                  const QDate &from, const QDate &to) {
+        SCOPED_TRACE(QString(QStringLiteral("step 5, the page \"Приказы\" of \"Застрахованные лица\", person ") + surname)
+                         .toStdString());
+        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
+        EXPECT_NE(book, nullptr);
+        if (!book)
+            return 0;
+        const QString id = value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
+        EXPECT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
+        DataSet &orders = book->page(TfrRefEmplIns::Order)->data;
+        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::Order);
+        QApplication::processEvents();
+        book->navInsert->trigger();
+        set(orders, {{"ID_TYPE_ORDER", value(QStringLiteral("select id from kl_type_order where code = '%1'").arg(typeCode)).toInt()},
+                     {"NUMBER", number}, {"DATE_ORDER", ordered}, {"BDATE", from}, {"EDATE", to}});
+        book->navPost->trigger();
+        const int order = value(QStringLiteral("select id from bd_order where id_object_new = %1 and number = '%2'")
+                                    .arg(id, number)).toInt();
+        EXPECT_NE(order, 0) << shown();
+        closeChild(book);
+        return order;
+    }
+
     // A paper certificate's case of the kind for the person, made by the journal's wizard and typed
     // into the editor: the certificate, the release from work by the doctor, the person's identity
     // document and account, the earnings of the two years before; then posted and calculated.
@@ -1003,7 +1029,10 @@ protected:
             {"ACCOUNT_BIC", QStringLiteral("044525225")}, {"ACCOUNT_NAME", QStringLiteral("ПАО Сбербанк")},
             {"ACCOUNT", QStringLiteral("40817810938160925982")}, {"YEAR1", 2022}, {"YEAR2", 2023},
             {"BASE_SUM1", 800000}, {"BASE_SUM2", 800000}, {"CALC_METHOD", 1}, {"KF_SHORT_DAY", 1},
-            {"AGE_YEAR_INSURED", 10}, {"AGE_MONTH_INSURED", 0}, {"OWNER_FLAG", 1}};
+            {"AGE_YEAR_INSURED", 10}, {"AGE_MONTH_INSURED", 0}, {"OWNER_FLAG", 1},
+            // The two years of earnings hold 730 calendar days; Moscow has no regional coefficient.
+            {"BASE_CALC_DAYS", 730},
+            {"ID_REGION_KOEFF", value(QStringLiteral("select id from kl_region_koeff where code = '1'"))}};
         for (auto it = own.begin(); it != own.end(); ++it)
             values.insert(it.key(), it.value());
         DataSet &hl = DM->dsEditHL;
@@ -1054,15 +1083,9 @@ protected:
     int medOrgId = 0, doctorId = 0, doctorLinkId = 0;
 };
 
-// A case refuses its calculation until the person has a main identity document, which the
-// database does not maintain from the documents typed into the persons book; a register needs
-// the registration address's FIAS identifier, which only the address classifier gives; the birth
-// grant and child care need the kinds of birth certificate, which a new database lacks.
-class RoadWaitingBenefits : public RoadBenefits {};
-
 // A maternity case of the second person, calculated and written alone into the 1.7.7 register,
 // which goes to signing.
-TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegister) {
+TEST_F(RoadBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegister) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
     typeMedicalOrganisationAndDoctor();
@@ -1074,10 +1097,14 @@ TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegiste
     ASSERT_FALSE(HasFatalFailure());
     auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
     ASSERT_NE(journal, nullptr);
+    // The employer's order of the maternity leave, which the case names.
+    const int leave = typeOrder(QStringLiteral("Петрова"), QStringLiteral("04"), QStringLiteral("15-о"),
+                                QDate(2024, 2, 28), QDate(2024, 3, 1), QDate(2024, 7, 18));
     ASSERT_TRUE(typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
                          {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
                           {"BDATE_LIBERATION1", QDate(2024, 3, 1)}, {"EDATE_LIBERATION1", QDate(2024, 7, 18)},
-                          {"BDATE_PERIOD", QDate(2024, 3, 1)}, {"EDATE_PERIOD", QDate(2024, 7, 18)}}));
+                          {"BDATE_PERIOD", QDate(2024, 3, 1)}, {"EDATE_PERIOD", QDate(2024, 7, 18)},
+                          {"DATE_WORK", QDate(2024, 7, 19)}, {"ID_ORDER_BER", leave}}));
     EXPECT_GT(value(QStringLiteral("select summ_krv from bd_hl where number = '910000000002'")).toDouble(), 0.0);
     bool handed = false;
     const QString written = writeRegister(*journal, handed);
@@ -1085,6 +1112,10 @@ TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegiste
     EXPECT_EQ(registerRows(written), 1) << shown();
     EXPECT_TRUE(handed) << "not handed to signing; " << shown();
 }
+
+// The birth grant and child care wait for the kinds of the child's birth certificate, which a new
+// database lacks; the child's documents and the care order are not typed here yet.
+class RoadWaitingBenefits : public RoadBenefits {};
 
 // The four kinds: an illness of the first person, maternity, a birth grant and child care of the
 // second; the four cases in one register.
@@ -1119,12 +1150,15 @@ TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneReg
     };
     calculated += typeCase(*journal, QStringLiteral("1"), QStringLiteral("Иванов"), 1,
                            {{"ID_CAUSE_DISABILITY1", illness}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
-                            {"EDATE_PERIOD", QDate(2024, 3, 10)}},
+                            {"EDATE_PERIOD", QDate(2024, 3, 10)}, {"DATE_WORK", QDate(2024, 3, 11)}},
                            excludedPeriod);
+    const int leave = typeOrder(QStringLiteral("Петрова"), QStringLiteral("04"), QStringLiteral("15-о"),
+                                QDate(2024, 2, 28), QDate(2024, 3, 1), QDate(2024, 7, 18));
     calculated += typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
                            {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
                             {"EDATE_LIBERATION1", QDate(2024, 7, 18)}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
-                            {"EDATE_PERIOD", QDate(2024, 7, 18)}});
+                            {"EDATE_PERIOD", QDate(2024, 7, 18)}, {"DATE_WORK", QDate(2024, 7, 19)},
+                            {"ID_ORDER_BER", leave}});
     calculated += typeCase(*journal, QStringLiteral("4"), QStringLiteral("Петрова"), 4,
                            {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 10)}, {"EDATE_PERIOD", QDate(2024, 7, 10)}});
     calculated += typeCase(*journal, QStringLiteral("5"), QStringLiteral("Петрова"), 5,
