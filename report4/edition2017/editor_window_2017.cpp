@@ -122,6 +122,8 @@ void TfrEditF4_2017::buildLayout() {
         oneRow->setMaximumHeight(48);
     cxF4Dogov = new Platform::Ui::DbGrid(&dm().dsF4Dogov, this);
     cxF4Dogov->setObjectName(QStringLiteral("cxF4Dogov"));
+    // The contracts' captions are long: they wrap, and the header grows to hold them.
+    cxF4Dogov->setHeaderAutoHeight(true);
     cxPayment72 = new Platform::Ui::DbGrid(&dm().dsPayment72, this);
     cxPayment72->setObjectName(QStringLiteral("cxPayment72"));
     barPayment72 = FCommands->makePaymentToolBar(this);
@@ -164,12 +166,7 @@ void TfrEditF4_2017::FormCreate() {
     FXMLErrors.clear();
     if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
         Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
-    Platform::Ui::RunShowingErrors([this] {
-        dsYesNo.Close();
-        dsYesNo.Open();
-        dsPriznak.Close();
-        dsPriznak.Open();
-    });
+    openTitleLookups();
 
     QHash<QString, DbVerticalGrid *> grids;
     for (DbVerticalGrid *g : {vgr4KRVTitul, vgrT6, vgrDogovData, vgrT7, vgrT8, vgrT9, vgrT10, vgrDecodeData})
@@ -196,6 +193,8 @@ void TfrEditF4_2017::FormCreate() {
         addGrid(g);
     setOkvedRows(okvedRows2017(), year, quarter);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
+    addDetailGrid(cxPayment72);
+    addDetailGrid(cxDecode);
     addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
     Common::IReportValueSource &source = *this;
     m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});
@@ -211,14 +210,6 @@ void TfrEditF4_2017::FormCreate() {
 }
 
 
-void TfrEditF4_2017::showEvent(QShowEvent *event) {
-    TEditionEditor::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    Platform::Ui::RunShowingErrors([this] { FormShow(); });
-}
-
 void TfrEditF4_2017::FormShow() {
     Platform::Ui::RunShowingErrors([this] {
         dsCountres.Close();
@@ -229,33 +220,11 @@ void TfrEditF4_2017::FormShow() {
     fillAddressFromInsurer();
 }
 
-void TfrEditF4_2017::FormActivate() {
-    if (FClosing)
-        return;
-    pg4KRV->setCurrentIndex(0);
-    DataSet &f4 = dm().dsF4Edit;
-    if (!f4.isActive())
-        return;
-    // The payment-order figures are calculated fields of the report row (its calculation reads
-    // the orders afresh); reading the row again brings them up to date. A pending edit is left.
-    Platform::Ui::RunShowingErrors([&f4] {
-        if (!f4.isEmpty() && !f4.isEditing())
-            f4.RefreshRecord();
-    });
-    vgr4KRVTitul->setFocus();
-    TEditionEditor::FormActivate();
-}
+void TfrEditF4_2017::FormActivate() { activateOnTitle(pg4KRV, vgr4KRVTitul); }
 
 void TfrEditF4_2017::FormClose() {
     FXMLErrors.clear();
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
-                                                  {w->dxBarLargeButtonPrint, nullptr, false},
-                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
+    releaseSharedButtons();
 }
 
 void TfrEditF4_2017::pg4KRVChange() {

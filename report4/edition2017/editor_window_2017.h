@@ -56,7 +56,7 @@ public:
     void FormActivate() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormFirstShown() override { FormShow(); }
     void FormClose() override;
 
     // One checker answers every rule of a check; it is freed when the check ends.
@@ -68,7 +68,6 @@ protected:
 private:
     void FormCreate();
     void buildLayout();
-    bool m_shown = false;
     // The checker of the report's period (the 2017 edition's one entry), re-chosen as it changes.
     std::unique_ptr<Editor::CheckerChoice> m_choice;
 };
