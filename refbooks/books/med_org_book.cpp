@@ -64,6 +64,8 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
         dsReferBeforePost(ds);
     };
     dsRefer.AfterPost = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
+    // A delete is made durable at once, as a post is.
+    dsRefer.AfterDelete = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
     dsRefer.AfterScroll = [this](DataSet &) {
         if (!m_firstActivation)
             loadAddresses();

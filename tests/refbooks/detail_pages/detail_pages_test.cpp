@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QWindow>
 #include <QTabWidget>
 #include <QToolBar>
@@ -216,9 +217,19 @@ protected:
 
         messages.answer(Platform::Ui::Id::Yes);
         clickInto(c.grid);
+        const QVariant removed = c.data->FieldByName(QStringLiteral("ID")).value();
         c.nav.remove();
         EXPECT_EQ(c.data->RecordCount(), before);
         EXPECT_EQ(since(shown), "Удалить запись?");
+        // The delete is committed at once: another transaction no longer sees the row.
+        // The table is the one the data set's delete statement names, or the one it writes.
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("delete\\s+from\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption)
+                .match(c.data->DeleteSQL);
+        const QString table = named.hasMatch() ? named.captured(1) : c.data->TableName;
+        ASSERT_FALSE(table.isEmpty());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where ID = %2").arg(table, removed.toString())).toInt(),
+                  0);
     }
 };
 
