@@ -134,6 +134,8 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     };
     // A delete is made durable at once, as a post is.
     dsRefer.AfterDelete = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
+    // A cancelled new organisation gives the details of the current one back.
+    dsRefer.AfterCancel = [this](DataSet &) { UpdateDetailPanel(); };
     dsRefer.AfterScroll = [this](DataSet &) {
         if (!m_firstActivation)
             reloadDetails();

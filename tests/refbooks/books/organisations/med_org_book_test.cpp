@@ -92,6 +92,14 @@ TEST_F(MedOrg, TheAddressNavigatorShowsWithTheAddresses) {
     book.dsRefer.Insert();
     EXPECT_FALSE(book.ChildDS->isVisibleTo(&book));
     book.dsRefer.Cancel();
+    // The details come back after a cancel, and show for a new organisation once it is saved.
+    EXPECT_TRUE(book.ChildDS->isVisibleTo(&book));
+    book.dsRefer.Insert();
+    book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Поликлиника 2"));
+    book.dsRefer.FieldByName(QStringLiteral("OGRN")).setValue(QStringLiteral("1027700000002"));
+    book.dsRefer.Post();
+    EXPECT_TRUE(book.ChildDS->isVisibleTo(&book));
+    EXPECT_EQ(book.tsAddress->dsAddrIns.RecordCount(), 0);
 }
 
 TEST_F(MedOrg, AddressToolbarHintsAndPanelOrder) {
