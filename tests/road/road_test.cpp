@@ -42,6 +42,7 @@
 #include <platform/print/prepared_report.h>
 #include <tests/platform/print/print_test_support.h>
 #include <report4/editor/edition_commands.h>
+#include <report4/edition2011/editor_window_2011.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
 #include <tests/exchange/fund_double.h>
@@ -330,6 +331,35 @@ TEST_F(Road, Step2_AReportOf2017CreatedTypedAndChecked) {
 
 // Step 2, the print: the report's form prepared by "Печать" of the 2017 editor, written to PDF and
 // its text read back.
+// A report of an earlier year: the third quarter of 2013, made by the wizard, opens in the editor
+// of the editions up to 2014 in the layout of its period; a value typed there is saved when the
+// editor closes and the user agrees.
+TEST_F(Road, Step2_AReportOf2013CreatedTypedAndSaved) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+    ASSERT_NE(list, nullptr);
+    const bool wizardSeen = runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
+        wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2013")));
+        wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("3")));
+    });
+    ASSERT_TRUE(wizardSeen) << "the wizard did not open";
+    auto *editor = qobject_cast<Report4::Edition2011::TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    ASSERT_NE(editor, nullptr) << "the editor up to 2014 did not open after the wizard; " << shown();
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2013 г., 3-й квартал, рег. н. 7701234567"))) << shown();
+    EXPECT_TRUE(editor->vgrInsurePayments->isRowVisible(QStringLiteral("vgrVOKVED1")));
+    EXPECT_FALSE(editor->vgr4KRVTitul->isRowVisible(QStringLiteral("vgrOKVED")));
+    EXPECT_TRUE(editor->vgrT9->setRowText(QStringLiteral("vgrM1"), QStringLiteral("2")));
+    messages.answer(Id::Yes);
+    closeChild(editor);
+    EXPECT_EQ(dma->Windows.instance(WindowKind::frEditF4), nullptr) << shown();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_f4 f join bd_period p on p.id = f.id_period where "
+                                  "p.year_num = 2013 and p.quart_num = 3 and f.m1 = 2 and f.id_insureds_new = %1")
+                       .arg(employerId)),
+              1)
+        << shown();
+}
+
 TEST_F(Road, Step2_TheReportOf2017PrintedToPdf) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
