@@ -9,6 +9,8 @@
 #include <QDateTime>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 namespace Core {
 
@@ -68,7 +70,32 @@ struct Figures {
     std::array<QVariant, 3> num, date, sum;
 };
 
+// The results kept while a PaymentFiguresHeld lives, by procedure, report and kind; null otherwise.
+struct HeldFigures {
+    QString procedure;
+    int reportId;
+    int mode;
+    const Transaction *transaction;
+    Figures figures;
+};
+std::unique_ptr<std::vector<HeldFigures>> g_heldFigures;
+
+Figures runFigures(Transaction &transaction, const char *procedure, int reportId, int mode);
+
 Figures readFigures(Transaction &transaction, const char *procedure, int reportId, int mode) {
+    if (!g_heldFigures)
+        return runFigures(transaction, procedure, reportId, mode);
+    const QLatin1String name(procedure);
+    for (const HeldFigures &h : *g_heldFigures)
+        if (h.reportId == reportId && h.mode == mode && h.transaction == &transaction && h.procedure == name)
+            return h.figures;
+    Figures f = runFigures(transaction, procedure, reportId, mode);
+    if (f.ran)
+        g_heldFigures->push_back(HeldFigures{name, reportId, mode, &transaction, f});
+    return f;
+}
+
+Figures runFigures(Transaction &transaction, const char *procedure, int reportId, int mode) {
     Figures f;
     TReadQuery q(QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from ") +
                      QLatin1String(procedure) + QLatin1Char('(') + QString::number(reportId) + QStringLiteral(" , ") +
@@ -153,6 +180,16 @@ void totalsT7P12(DataSet &ds) {
 }
 
 } // namespace
+
+PaymentFiguresHeld::PaymentFiguresHeld() : m_outermost(g_heldFigures == nullptr) {
+    if (m_outermost)
+        g_heldFigures = std::make_unique<std::vector<HeldFigures>>();
+}
+
+PaymentFiguresHeld::~PaymentFiguresHeld() {
+    if (m_outermost)
+        g_heldFigures.reset();
+}
 
 void GetFldT1P16(Transaction &transaction, int reportId, DataSet &f4Edit) {
     const Figures f = readFigures(transaction, "pr_calc_t1p16", reportId, 1);

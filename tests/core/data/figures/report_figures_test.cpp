@@ -132,6 +132,35 @@ TEST_F(ReportFigures, T7P12WithResultZeroChangesNothing) {
     EXPECT_EQ(v("T7P12C1"), QStringLiteral("9.00"));
 }
 
+TEST_F(ReportFigures, AHoldReusesEachProcedureResultUntilTheOutermostEnds) {
+    rows(1, QStringLiteral("1, 'N1', null, null, '2024-01-10', null, null, 5, 0, 0"));
+    rows(2, QStringLiteral("3, 'P1', null, null, '2024-04-01', null, null, 11.5, 0, 0"));
+    {
+        const Core::PaymentFiguresHeld held;
+        Core::GetFldT7P12(tr, 1, f4);
+        Core::GetFldT1P16(tr, 1, f4);
+        rows(1, QStringLiteral("1, 'N2', null, null, '2024-01-10', null, null, 6, 0, 0"));
+        rows(2, QStringLiteral("3, 'P2', null, null, '2024-04-01', null, null, 20, 0, 0"));
+        {
+            const Core::PaymentFiguresHeld inner;
+            Core::GetFldT7P12(tr, 1, f4);
+        }
+        Core::GetFldT7P12(tr, 1, f4);
+        Core::GetFldT1P16(tr, 1, f4);
+        EXPECT_EQ(v("T7P12SUM1"), QStringLiteral("11.50"));
+        EXPECT_EQ(t("T7P12NUM1"), QStringLiteral("P1"));
+        EXPECT_EQ(v("T1P16SUM1"), QStringLiteral("5.00"));
+        // Another report is a procedure run of its own.
+        rows(2, QStringLiteral("3, 'P3', null, null, '2024-04-01', null, null, 30, 0, 0"));
+        Core::GetFldT7P12(tr, 2, f4);
+        EXPECT_EQ(t("T7P12NUM1"), QStringLiteral("P3"));
+    }
+    Core::GetFldT7P12(tr, 1, f4);
+    Core::GetFldT1P16(tr, 1, f4);
+    EXPECT_EQ(v("T7P12SUM1"), QStringLiteral("30.00"));
+    EXPECT_EQ(v("T1P16SUM1"), QStringLiteral("6.00"));
+}
+
 TEST_F(ReportFigures, CarryingClearsLinesWithoutASum) {
     rows(1, QStringLiteral("1, 'N1', 'N2', 'N3', '2024-01-10', '2024-02-10', '2024-03-10', 1.5, 0, 2.25"));
     Core::GetFldT1P16_trans(tr, trQr, 1, f4);
