@@ -19,6 +19,8 @@ namespace Core {
 // must be editing or inserting. Statement errors take the course the error hook gives them (a
 // swallowed one leaves the fields as the routine's empty result leaves them); errors of the field
 // assignments reach the caller.
+// While `f4Edit` stays in one edit or insert, the procedures' statements stay prepared from one
+// calculation to the next; a new edit, or a calculation outside one, prepares them again.
 //
 // GetFldT1P16: the payment details of table 1 line 16 where the procedure's sums are positive;
 // the totals T1P16 and T1P161 always.
