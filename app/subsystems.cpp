@@ -29,6 +29,8 @@
 #include <refbooks/persons/person_windows.h>
 #include <platform/ui/query_services.h>
 #include <report4/common/report_data_sets.h>
+#include <report4/edition2011/editor_window_2011.h>
+#include <report4/edition2016/editor_window_2016.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/editor/edition_editor.h>
 #include <report4/form4a/form4a_data_sets.h>
@@ -195,6 +197,8 @@ void registerWindows(Core::WindowRegistry &registry) {
         SickLeave::registerElnJournalWindow(*Core::DM, registry);
         SickLeave::registerElnEditorWindow(*Core::DM, registry);
     }
+    Report4::Edition2011::registerEditor2011Window(registry);
+    Report4::Edition2016::registerEditor2016Window(registry);
     Report4::Edition2017::registerEditor2017Window(registry);
     Report4::Form4a::registerForm4aWindows(registry);
     registry.registerCommand(Core::ShellCommand::AccessRights,

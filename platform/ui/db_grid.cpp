@@ -61,6 +61,8 @@ std::vector<int> DbGrid::selectedRecords() const {
 void DbGrid::setAllowEditing(bool on) {
     m_allowEditing = on;
     m_model.setReadOnly(!on);
+    // No new record is typed into a grid that is not edited.
+    m_rows.updateNewItemRow();
 }
 
 QStringList DbGrid::columnButtons(const QString &field) const {
@@ -99,6 +101,8 @@ void DbGrid::followDataSet(int row) {
 void DbGrid::followRows() {
     if (m_syncing)
         return;
+    if (dataSet()->state() != Db::DataSetState::Insert)
+        m_insertFromNewItemRow = false;
     m_syncing = true;
     const int row = dataSet()->isActive() ? dataSet()->currentRow() : -1;
     const int column = currentIndex().isValid() ? currentIndex().column() : 0;
@@ -111,9 +115,36 @@ void DbGrid::followRows() {
     Q_EMIT focusedRecordChanged();
 }
 
+void DbGrid::setNewItemRow(bool on) {
+    m_rows.setNewItemRow(on);
+    // The first key typed into a cell starts its edit, as it does in the new-item row.
+    if (on)
+        setEditTriggers(editTriggers() | QAbstractItemView::AnyKeyPressed);
+}
+
+QString DbGrid::newItemRowHint() { return QStringLiteral("Щелкните здесь, чтобы добавить запись"); }
+
+// The focus that reaches the new-item row appends a record, which takes the row's place; the
+// focus goes to it in the same column. A refused append (the pending edit did not post, or a
+// handler stopped it) leaves the focus on the current record.
+void DbGrid::enterNewItemRow(int column) {
+    Db::DataSet *ds = dataSet();
+    m_syncing = true;
+    const bool appended = ds->isActive() && RunShowingErrors([ds] { ds->Append(); });
+    m_syncing = false;
+    m_insertFromNewItemRow = appended && ds->state() == Db::DataSetState::Insert;
+    followRows();
+    if (currentIndex().isValid() && currentIndex().column() != column)
+        setCurrentIndex(m_rows.index(currentIndex().row(), column));
+}
+
 void DbGrid::followView(const QModelIndex &current) {
     if (m_syncing || !current.isValid())
         return;
+    if (m_rows.isNewItemRow(current.row())) {
+        enterNewItemRow(current.column());
+        return;
+    }
     const int row = m_rows.sourceRowOf(current.row());
     Db::DataSet *ds = dataSet();
     if (row < 0 || !ds->isActive() || ds->currentRow() == row)

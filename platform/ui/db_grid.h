@@ -33,6 +33,17 @@ public:
     bool allowEditing() const { return m_allowEditing; }
     void setAllowEditing(bool on);
 
+    // A new-item row after the rows (off by default), drawn with a hint: clicking it, or moving
+    // onto it, appends a record to the data set in its place, into which the user types (typing
+    // starts the cell's edit); leaving the record unchanged cancels it, as the data set does. Down
+    // on a changed new record (or Enter in its last cell, where Enter moves to the next cell)
+    // posts it and opens the next one; Escape cancels it. The row is no
+    // record: the selection, the counts, the footers and the focus queries leave it out.
+    void setNewItemRow(bool on);
+    bool newItemRow() const { return m_rows.newItemRow(); }
+    // The hint the new-item row shows.
+    static QString newItemRowHint();
+
     // The queries of the shared data-set commands.
     int focusedRow() const;     // -1 when no record is focused
     bool isAtStart() const;     // focus on the first row, or no rows
@@ -139,6 +150,9 @@ private:
     void followDataSet(int row);
     void followView(const QModelIndex &current);
     void followRows();
+    void enterNewItemRow(int column);
+    bool keyOnNewRecord(QKeyEvent *event);
+    void paintNewItemRow();
     void sortByHeader(int column);
     QString fieldNameOf(int column) const;
     void toggleGroup(int row);
@@ -161,6 +175,7 @@ private:
     bool m_allowDeleting = true;
     bool m_allowEditing = true;
     bool m_syncing = false;
+    bool m_insertFromNewItemRow = false;         // the pending insert was begun in the new-item row
     std::vector<std::pair<QString, QStringList>> m_columnButtons; // by field, in the order set
 
     // Footer summaries (db_grid_footer.cpp).

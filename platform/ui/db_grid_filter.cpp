@@ -573,8 +573,62 @@ void DbGrid::toggleGroup(int row) {
     m_syncing = false;
 }
 
+// The new-item row: one band across the width, its hint in grey italics.
+void DbGrid::paintNewItemRow() {
+    const int row = m_rows.rowCount() - 1;
+    if (!m_rows.isNewItemRow(row) || isRowHidden(row))
+        return;
+    const int top = rowViewportPosition(row);
+    if (top >= viewport()->height() || top + rowHeight(row) <= 0)
+        return;
+    QPainter p(viewport());
+    const QRect band(0, top, viewport()->width(), rowHeight(row));
+    p.fillRect(band, palette().base());
+    p.setPen(palette().mid().color());
+    p.drawLine(band.bottomLeft(), band.bottomRight());
+    QFont f = font();
+    f.setItalic(true);
+    p.setFont(f);
+    p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    p.drawText(band.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, newItemRowHint());
+}
+
+// Keys on a record begun in the new-item row, outside a cell's edit: Down (and Enter in the last
+// cell, where Enter moves from cell to cell) posts a changed record and moves on to the new-item
+// row, a next record, in the same column (the first after Enter); Escape cancels the record.
+bool DbGrid::keyOnNewRecord(QKeyEvent *event) {
+    Db::DataSet *ds = dataSet();
+    if (!m_insertFromNewItemRow || ds->state() != Db::DataSetState::Insert || state() == EditingState ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_Escape) {
+        RunShowingErrors([ds] { ds->Cancel(); });
+        return true;
+    }
+    QHeaderView *h = horizontalHeader();
+    int first = -1, last = -1;
+    for (int v = 0; v < h->count(); ++v)
+        if (const int logical = h->logicalIndex(v); !h->isSectionHidden(logical)) {
+            if (first < 0)
+                first = logical;
+            last = logical;
+        }
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_enterMovesToNextCell &&
+        currentIndex().isValid() && currentIndex().column() == last;
+    if ((event->key() != Qt::Key_Down && !enter) || !ds->isModified())
+        return false;
+    const int column = enter ? std::max(first, 0) : currentIndex().isValid() ? currentIndex().column() : 0;
+    if (RunShowingErrors([ds] { ds->Post(); })) {
+        const int last = m_rows.rowCount() - 1;
+        if (m_rows.isNewItemRow(last))
+            setCurrentIndex(m_rows.index(last, column));
+    }
+    return true;
+}
+
 void DbGrid::paintEvent(QPaintEvent *event) {
     QTableView::paintEvent(event);
+    paintNewItemRow();
     if (m_rows.groups().isEmpty() || m_rows.rowCount() == 0)
         return;
     // Group rows span the whole width: their caption and the expand mark are drawn over the cells.
@@ -623,6 +677,10 @@ void DbGrid::keyPressEvent(QKeyEvent *event) {
             return;
         default: break;
         }
+    }
+    if (keyOnNewRecord(event)) {
+        event->accept();
+        return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

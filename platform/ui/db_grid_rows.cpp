@@ -54,18 +54,12 @@ DbGridRows::DbGridRows(DataSetModel *source, QObject *parent) : QAbstractProxyMo
         for (size_t i = 0; i < m_entries.size(); ++i)
             if (m_entries[i].source >= 0)
                 m_rowOfSource[size_t(m_entries[i].source)] = int(i);
+        m_newItemShown = newItemRowWanted();
         endResetModel();
         Q_EMIT rowsRearranged();
     });
     // The source has not changed yet: every shown row goes first, the new ones come with rowsRemoved.
-    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] {
-        if (!m_entries.empty()) {
-            beginRemoveRows({}, 0, int(m_entries.size()) - 1);
-            m_entries.clear();
-            m_rowOfSource.clear();
-            endRemoveRows();
-        }
-    });
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, &DbGridRows::removeAllRows);
     connect(source, &QAbstractItemModel::rowsRemoved, this, &DbGridRows::rebuild);
     connect(source, &QAbstractItemModel::rowsInserted, this, &DbGridRows::rebuild);
     connect(source, &QAbstractItemModel::dataChanged, this,
@@ -86,7 +80,47 @@ DbGridRows::DbGridRows(DataSetModel *source, QObject *parent) : QAbstractProxyMo
                         Q_EMIT dataChanged(index(row, topLeft.column()), index(row, bottomRight.column()), roles);
             });
     connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    // A post or a cancel changes the state only: the new-item row comes back.
+    connect(source, &DataSetModel::currentRecordChanged, this, &DbGridRows::updateNewItemRow);
     rebuild();
+}
+
+bool DbGridRows::newItemRowWanted() const {
+    const Db::DataSet &ds = *m_source->dataSet();
+    return m_newItemRow && ds.isActive() && ds.state() != Db::DataSetState::Insert && !m_source->isReadOnly() &&
+        m_source->columnCount() > 0;
+}
+
+void DbGridRows::setNewItemRow(bool on) {
+    m_newItemRow = on;
+    updateNewItemRow();
+}
+
+void DbGridRows::updateNewItemRow() {
+    const bool wanted = newItemRowWanted();
+    if (wanted == m_newItemShown)
+        return;
+    const int at = int(m_entries.size());
+    if (wanted) {
+        beginInsertRows({}, at, at);
+        m_newItemShown = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, at, at);
+        m_newItemShown = false;
+        endRemoveRows();
+    }
+    Q_EMIT rowsRearranged();
+}
+
+void DbGridRows::removeAllRows() {
+    if (rowCount() > 0) {
+        beginRemoveRows({}, 0, rowCount() - 1);
+        m_entries.clear();
+        m_rowOfSource.clear();
+        m_newItemShown = false;
+        endRemoveRows();
+    }
 }
 
 int DbGridRows::fieldIndex(const QString &name) const {
@@ -137,8 +171,10 @@ DbGridRows::Layout DbGridRows::build() const {
     const Db::DataSet &ds = *m_source->dataSet();
     const int n = m_source->rowCount();
     out.records.reserve(size_t(n));
+    // The record being inserted stays shown while it is typed, whatever its values.
+    const int inserting = ds.state() == Db::DataSetState::Insert ? ds.currentRow() : -1;
     for (int r = 0; r < n; ++r)
-        if (m_filters.isEmpty() || keeps(r))
+        if (m_filters.isEmpty() || r == inserting || keeps(r))
             out.records.push_back(r);
 
     // The groups sort first, each by its own sort key when it has one.
@@ -202,20 +238,17 @@ DbGridRows::Layout DbGridRows::build() const {
 }
 
 void DbGridRows::apply(Layout layout) {
-    if (!m_entries.empty()) {
-        beginRemoveRows({}, 0, int(m_entries.size()) - 1);
-        m_entries.clear();
-        m_rowOfSource.clear();
-        endRemoveRows();
-    }
+    removeAllRows();
     m_records = std::move(layout.records);
     m_rowOfSource.assign(size_t(m_source->rowCount()), -1);
-    if (!layout.entries.empty()) {
-        beginInsertRows({}, 0, int(layout.entries.size()) - 1);
+    const bool newItem = newItemRowWanted();
+    if (!layout.entries.empty() || newItem) {
+        beginInsertRows({}, 0, int(layout.entries.size()) - (newItem ? 0 : 1));
         m_entries = std::move(layout.entries);
         for (size_t i = 0; i < m_entries.size(); ++i)
             if (m_entries[i].source >= 0 && size_t(m_entries[i].source) < m_rowOfSource.size())
                 m_rowOfSource[size_t(m_entries[i].source)] = int(i);
+        m_newItemShown = newItem;
         endInsertRows();
     }
     Q_EMIT rowsRearranged();
@@ -352,7 +385,9 @@ QModelIndex DbGridRows::index(int row, int column, const QModelIndex &parent) co
     return createIndex(row, column);
 }
 
-int DbGridRows::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_entries.size()); }
+int DbGridRows::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_entries.size()) + (m_newItemShown ? 1 : 0);
+}
 
 int DbGridRows::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_source->columnCount(); }
 
@@ -372,7 +407,7 @@ QVariant DbGridRows::data(const QModelIndex &index, int role) const {
 Qt::ItemFlags DbGridRows::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (isGroupRow(index.row()))
+    if (isGroupRow(index.row()) || isNewItemRow(index.row()))
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return m_source->flags(mapToSource(index));
 }

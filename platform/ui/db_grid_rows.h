@@ -27,6 +27,10 @@ struct ColumnFilter {
 // the source's, one for one.
 // Changes of the rows reach the views as a removal and an insertion of every row, never as a
 // reset: a reset would lose the columns' order and widths.
+// With the new-item row on, one more row stands after all of them while the data set is open, can
+// be edited and is not inserting a record: the row a new record is typed into. It is no record
+// (no source row, no place among records()); while the record is being inserted it shows in its
+// own row instead, which stays shown whatever the filters say until it is posted or cancelled.
 class DbGridRows : public QAbstractProxyModel {
     Q_OBJECT
 public:
@@ -53,6 +57,14 @@ public:
     // Grouped fields, outermost first; a field's group order is its sort key's, ascending without one.
     void setGroups(const QStringList &fields);
     const QStringList &groups() const { return m_groups; }
+
+    // The new-item row after the rows; off by default.
+    void setNewItemRow(bool on);
+    bool newItemRow() const { return m_newItemRow; }
+    // Whether row is the new-item row (shown).
+    bool isNewItemRow(int row) const { return m_newItemShown && row == int(m_entries.size()); }
+    // Shows or hides the new-item row as the data set's state now asks.
+    void updateNewItemRow();
 
     bool isArranged() const { return !m_filters.isEmpty() || !m_sort.empty() || !m_groups.isEmpty(); }
 
@@ -108,6 +120,8 @@ private:
     Layout build() const;
     void apply(Layout layout);
     void rebuild();
+    void removeAllRows();
+    bool newItemRowWanted() const;
     bool keeps(int sourceRow, const QString &skipField = {}) const;
     int fieldIndex(const QString &name) const;
     QString groupPath(int sourceRow, int levels) const;
@@ -121,6 +135,8 @@ private:
     std::vector<int> m_records;
     std::vector<int> m_rowOfSource;
     bool m_sourceRemoving = false;
+    bool m_newItemRow = false;   // the new-item row is asked for
+    bool m_newItemShown = false; // and is shown now, after m_entries
 };
 
 } // namespace Platform::Ui

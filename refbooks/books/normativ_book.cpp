@@ -1,7 +1,6 @@
 #include "normativ_book.h"
 
 #include "book_hooks.h"
-#include "new_item_row.h"
 
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
@@ -10,6 +9,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
@@ -118,6 +118,7 @@ TfrNormativ::TfrNormativ(QWidget *owner)
         Field &f = dsReferChild.addDataField(QString::fromLatin1(name), ColumnInfo::Type::Date);
         f.setDisplayLabel(QString::fromUtf8(label));
         f.setDisplayFormat(QStringLiteral("dd.mm.yyyy"));
+        f.setEditMask(QStringLiteral("!99/99/9999;1;_"));
     }
     dsReferChild.addDataField(QStringLiteral("VAL"), ColumnInfo::Type::Float).setDisplayLabel(QStringLiteral("Значение"));
     for (auto [name, label] : {std::pair{"VALSTR", "Значение(строка)"}, std::pair{"NOTE", "Примечание"}}) {
@@ -157,19 +158,16 @@ TfrNormativ::TfrNormativ(QWidget *owner)
             });
         });
     detail->addWidget(childds);
-    // The values are edited in place; a new value is typed into the new-item row above them.
-    auto *values = new QVBoxLayout;
-    values->setContentsMargins(0, 0, 0, 0);
-    values->setSpacing(0);
+    // The values are edited in place; a new value is typed into the grid's new-item row, Enter
+    // moving from cell to cell and posting the value from its last cell.
     cxReferChild = new DbGrid(&dsReferChild, Panel2);
     cxReferChild->setAllowDeleting(false);
     cxReferChild->setAllowInserting(false);
     cxReferChild->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                   QAbstractItemView::AnyKeyPressed);
-    newValueRow = new NewItemRow(cxReferChild, Panel2);
-    values->addWidget(newValueRow);
-    values->addWidget(cxReferChild, 1);
-    detail->addLayout(values, 1);
+    cxReferChild->setNewItemRow(true);
+    cxReferChild->setEnterMovesToNextCell(true);
+    detail->addWidget(cxReferChild, 1);
     bodyLayout()->addWidget(Panel2, 1);
 
     actDef = new QAction(QStringLiteral("Исходные"), this);

@@ -4,8 +4,6 @@
 
 namespace Refbooks::Books {
 
-class NewItemRow;
-
 // The book of normative parameters (KL_NORMATIV) with their values over time (KL_NORMATIV_VAL) in
 // a detail grid. A norm's code is fixed once saved; norms are never deleted through the shared
 // toolbar; "Исходные" puts the whole classifier back to the database's initial set.
@@ -21,7 +19,6 @@ public:
     Platform::Db::DataSet dsReferChild;
     Platform::Db::DataSource srReferChild;
     Platform::Ui::DbGrid *cxReferChild;
-    NewItemRow *newValueRow; // the new-item row of cxReferChild
     QWidget *Panel2;
     QToolBar *childds;
     QAction *actDef; // "Исходные"

@@ -371,12 +371,31 @@ void setupDogov(DataSet &ds) {
     ds.KeyField = QStringLiteral("ID");
     ds.GeneratorName = QStringLiteral("GEN_BD_F4DOGOV_ID");
     ds.keyGeneration = DataSet::KeyGeneration::OnNewRecord;
-    for (const char *n : {"ID", "ID_F4", "REG_NUM_P", "INN_P", "OKVED_P", "WRK_P"})
-        field(ds, n).setEmptyAsNull(true);
-    for (const char *n : {"FOT_P", "FOTINV_P", "C1", "I1", "C2", "I2", "C3", "I3"})
-        field(ds, n, {}, kMoney);
-    field(ds, "RATE_MIS_P");
-    field(ds, "MIS_ALL_P");
+    // The grid's column captions and footer items name the figures as the report's file does.
+    const std::pair<const char *, QString> keys[] = {
+        {"ID", {}},
+        {"ID_F4", {}},
+        {"REG_NUM_P", QStringLiteral("Регистрационный номер принимающей организации в КРВ РФ")},
+        {"INN_P", QStringLiteral("ИНН принимающей организации")},
+        {"OKVED_P", QStringLiteral("ОКВЭД  принимающей организации")},
+        {"WRK_P", QStringLiteral("Численность  временно направленных работников")}};
+    for (const auto &[n, label] : keys)
+        field(ds, n, label).setEmptyAsNull(true);
+    // Since the start of the period, then months 1 to 3 of the quarter; each followed by the part
+    // paid to disabled workers.
+    const QString disabled = QStringLiteral("в т.ч. инвалиды");
+    const std::pair<const char *, QString> sums[] = {{"FOT_P", QStringLiteral("Всего с начала расчетного периода")},
+                                                     {"FOTINV_P", disabled},
+                                                     {"C1", QStringLiteral("1 месяц")},
+                                                     {"I1", disabled},
+                                                     {"C2", QStringLiteral("2 месяц")},
+                                                     {"I2", disabled},
+                                                     {"C3", QStringLiteral("3 месяц")},
+                                                     {"I3", disabled}};
+    for (const auto &[n, label] : sums)
+        field(ds, n, label, kMoney);
+    field(ds, "RATE_MIS_P", QStringLiteral("Страховой тариф принимающей организации по классу профессионального риска (в %)"));
+    field(ds, "MIS_ALL_P", QStringLiteral("Страховой тариф принимающей организации с учетом скидки (надбавки) (в %)"));
 }
 
 // Keys and names of the patent kinds; the 2016 catalogue drops nothing of keys 1-44, gives 48 a

@@ -42,12 +42,7 @@ using Editor::OkvedButton;
 // The edition reads the second edition of the classifier with its rates.
 constexpr auto kOkvedClassifier = Refbooks::Books::TfrmRefOKVED::Edition::SecondWithRates;
 
-// The contracts' footer sums, in the order of DogovFooterTexts: the workers' count (no decimals)
-// keeps 6 characters, the sums 18.
-constexpr FooterText kDogovFooters[] = {{"WRK_P", 0, 6}, {"FOT_P", 2, 18}, {"FOTINV_P", 2, 18},
-                                        {"C1", 2, 18},   {"I1", 2, 18},    {"C2", 2, 18},
-                                        {"I2", 2, 18},   {"C3", 2, 18},    {"I3", 2, 18}};
-static_assert(std::size(kDogovFooters) == std::tuple_size_v<decltype(DogovFooterTexts)>);
+static_assert(std::size(Editor::kContractFooters) == std::tuple_size_v<decltype(DogovFooterTexts)>);
 
 // The title's OKVED code: picked or cleared, then checked against 170001 and 170002.
 std::vector<Editor::OkvedRow> okvedRows2017() {
@@ -60,13 +55,6 @@ std::vector<Editor::OkvedRow> okvedRows2017() {
     r.rules = {170001, 170002};
     r.ruleRows = {r.row};
     return {r};
-}
-
-DbVerticalGrid *makeGrid(DataSet &ds, const QString &name, QWidget *parent) {
-    auto *g = new DbVerticalGrid(ds, parent);
-    g->setObjectName(name);
-    g->header()->resizeSection(0, 520);
-    return g;
 }
 
 QWidget *page(QWidget *content, QWidget *below = nullptr, QWidget *third = nullptr) {
@@ -84,7 +72,7 @@ QWidget *page(QWidget *content, QWidget *below = nullptr, QWidget *third = nullp
 } // namespace
 
 TfrEditF4_2017::TfrEditF4_2017(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent)
-    : TEditionEditor(dm, windows, Core::WindowKind::frEditF4_2017, QStringLiteral("frEditF4_2017"), parent) {
+    : TChosenCheckerEditor(dm, windows, Core::WindowKind::frEditF4_2017, QStringLiteral("frEditF4_2017"), parent) {
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4 (2017)"));
     buildLayout();
     FormCreate();
@@ -95,33 +83,26 @@ TfrEditF4_2017::~TfrEditF4_2017() = default;
 
 void TfrEditF4_2017::buildLayout() {
     DataSet &f4 = dm().dsF4Edit;
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    FCommands = new Editor::TEditionCommands(*this, commandTable2017());
-    setCreateXmlCommand(FCommands->actCreateXML);
-    barTools = FCommands->makeToolBar(this);
-    layout->addWidget(barTools);
+    pg4KRV = makeFrame(commandTable2017(), FCommands, barTools);
 
-    pg4KRV = new QTabWidget(this);
-    pg4KRV->setObjectName(QStringLiteral("pg4KRV"));
-    layout->addWidget(pg4KRV, 1);
-
-    vgr4KRVTitul = makeGrid(f4, QString::fromUtf16(kTitleGrid), this);
+    vgr4KRVTitul = Editor::makeReportGrid(f4, QString::fromUtf16(kTitleGrid), this);
     pg4KRV->addTab(page(vgr4KRVTitul), QStringLiteral("Титульный лист (Общие сведения)"));
 
     pgSection2 = new QTabWidget(this);
     pgSection2->setObjectName(QStringLiteral("pgSection2"));
-    vgrT6 = makeGrid(f4, QStringLiteral("vgrT6"), this);
-    vgrT7 = makeGrid(f4, QStringLiteral("vgrT7"), this);
-    vgrT8 = makeGrid(f4, QStringLiteral("vgrT8"), this);
-    vgrT9 = makeGrid(f4, QStringLiteral("vgrT9"), this);
-    vgrT10 = makeGrid(f4, QStringLiteral("vgrT10"), this);
-    vgrDogovData = makeGrid(f4, QString::fromUtf16(kDogovDataGrid), this);
-    vgrDecodeData = makeGrid(f4, QString::fromUtf16(kDecodeDataGrid), this);
+    vgrT6 = Editor::makeReportGrid(f4, QStringLiteral("vgrT6"), this);
+    vgrT7 = Editor::makeReportGrid(f4, QStringLiteral("vgrT7"), this);
+    vgrT8 = Editor::makeReportGrid(f4, QStringLiteral("vgrT8"), this);
+    vgrT9 = Editor::makeReportGrid(f4, QStringLiteral("vgrT9"), this);
+    vgrT10 = Editor::makeReportGrid(f4, QStringLiteral("vgrT10"), this);
+    vgrDogovData = Editor::makeReportGrid(f4, QString::fromUtf16(kDogovDataGrid), this);
+    vgrDecodeData = Editor::makeReportGrid(f4, QString::fromUtf16(kDecodeDataGrid), this);
     for (DbVerticalGrid *oneRow : {vgrDogovData, vgrDecodeData})
         oneRow->setMaximumHeight(48);
     cxF4Dogov = new Platform::Ui::DbGrid(&dm().dsF4Dogov, this);
     cxF4Dogov->setObjectName(QStringLiteral("cxF4Dogov"));
+    // The contracts' captions are long: they wrap, and the header grows to hold them.
+    cxF4Dogov->setHeaderAutoHeight(true);
     cxPayment72 = new Platform::Ui::DbGrid(&dm().dsPayment72, this);
     cxPayment72->setObjectName(QStringLiteral("cxPayment72"));
     barPayment72 = FCommands->makePaymentToolBar(this);
@@ -135,9 +116,7 @@ void TfrEditF4_2017::buildLayout() {
     pgSection2->addTab(page(vgrT10), QStringLiteral("Таблица 5"));
     pg4KRV->addTab(pgSection2, QStringLiteral("Раздел I"));
 
-    cxDBIs_budget = new Platform::Ui::DbCheckBox(f4, QStringLiteral("IS_BUDJET"),
-                                                QStringLiteral("Частичное финансирование из бюджета"), this);
-    cxDBIs_budget->setObjectName(QStringLiteral("cxDBIs_budget"));
+    cxDBIs_budget = makeBudgetBox();
     pg4KRV->addTab(page(cxDecode, cxDBIs_budget, vgrDecodeData), QStringLiteral("Самостоятельные классификационные единицы"));
     pg4KRV->addTab(page(logRC), QStringLiteral("Лог проверки КС"));
 
@@ -151,25 +130,13 @@ void TfrEditF4_2017::buildLayout() {
     // cleared by the second button.
     addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, kOkvedClassifier);
     addDetailOkved(cxF4Dogov, QStringLiteral("OKVED_P"), false, kOkvedClassifier);
-    connect(cxDBIs_budget, &QCheckBox::clicked, this, [this] {
-        Platform::Ui::RunShowingErrors([this] { cxDBIs_budgetClick(); });
-    });
 }
 
 void TfrEditF4_2017::FormCreate() {
     const int year = Core::ReportYear;
     const int quarter = Core::ReportQuarter;
-    FClosing = false;
-    setWindowTitle(MakeEditorCaption());
-    FXMLErrors.clear();
-    if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
-        Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
-    Platform::Ui::RunShowingErrors([this] {
-        dsYesNo.Close();
-        dsYesNo.Open();
-        dsPriznak.Close();
-        dsPriznak.Open();
-    });
+    startCreate();
+    setTitlePage(pg4KRV, vgr4KRVTitul);
 
     QHash<QString, DbVerticalGrid *> grids;
     for (DbVerticalGrid *g : {vgr4KRVTitul, vgrT6, vgrDogovData, vgrT7, vgrT8, vgrT9, vgrT10, vgrDecodeData})
@@ -187,76 +154,19 @@ void TfrEditF4_2017::FormCreate() {
     });
 
     pgSection2->setCurrentIndex(0);
-    Platform::Ui::RunShowingErrors([this] {
-        dsCountres.Close();
-        dsCountres.Open();
-    });
 
     for (DbVerticalGrid *g : {vgr4KRVTitul, vgrT6, vgrDogovData, vgrT7, vgrT8, vgrT9, vgrT10, vgrDecodeData})
         addGrid(g);
     setOkvedRows(okvedRows2017(), year, quarter);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
-    addFooterTexts(cxF4Dogov, kDogovFooters, DogovFooterTexts);
-    Common::IReportValueSource &source = *this;
-    m_choice = std::make_unique<Editor::CheckerChoice>(source, std::vector<Editor::CheckerEntry>{checkerEntry2017()});
+    addDetailGrid(cxPayment72);
+    addDetailGrid(cxDecode);
+    addFooterTexts(cxF4Dogov, Editor::kContractFooters, DogovFooterTexts);
+    setCheckers({checkerEntry2017()});
     initChecks(ruleRows2017(), Common::MapEdition::F2017);
-    // The rows' own keys and the keys that tie them to the report and to its table are no one's
-    // to read or type.
-    for (Platform::Ui::DbGrid *grid : {cxF4Dogov, cxPayment72, cxDecode})
-        hideColumns(grid, {QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")});
-    fitFirstSize();
-    Platform::Ui::restoreLayout(objectName(), *this);
-    for (QString &t : DogovFooterTexts)
-        t.clear();
+    finishCreate({cxF4Dogov, cxPayment72, cxDecode}, DogovFooterTexts);
 }
 
-
-void TfrEditF4_2017::showEvent(QShowEvent *event) {
-    TEditionEditor::showEvent(event);
-    if (m_shown || event->spontaneous())
-        return;
-    m_shown = true;
-    Platform::Ui::RunShowingErrors([this] { FormShow(); });
-}
-
-void TfrEditF4_2017::FormShow() {
-    Platform::Ui::RunShowingErrors([this] {
-        dsCountres.Close();
-        dsCountres.Open();
-    });
-    lookUpOkvedNames();
-    CheckAllRows();
-    fillAddressFromInsurer();
-}
-
-void TfrEditF4_2017::FormActivate() {
-    if (FClosing)
-        return;
-    pg4KRV->setCurrentIndex(0);
-    DataSet &f4 = dm().dsF4Edit;
-    if (!f4.isActive())
-        return;
-    // The payment-order figures are calculated fields of the report row (its calculation reads
-    // the orders afresh); reading the row again brings them up to date. A pending edit is left.
-    Platform::Ui::RunShowingErrors([&f4] {
-        if (!f4.isEmpty() && !f4.isEditing())
-            f4.RefreshRecord();
-    });
-    vgr4KRVTitul->setFocus();
-    TEditionEditor::FormActivate();
-}
-
-void TfrEditF4_2017::FormClose() {
-    FXMLErrors.clear();
-    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
-        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
-                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
-                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
-                                                  {w->dxBarLargeButtonPrint, nullptr, false},
-                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
-                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
-}
 
 void TfrEditF4_2017::pg4KRVChange() {
     pgSection2->setCurrentIndex(0);
@@ -271,25 +181,6 @@ void TfrEditF4_2017::vgrIS_INVEditPropertiesChange() {
     HintShow(QStringLiteral("vgrT7R6C1"), 1702042, false);
     HintShow(QStringLiteral("vgrT7R7C1"), 1702043, false);
 }
-
-void TfrEditF4_2017::cxDBIs_budgetClick() {
-    if (!dm().dsF4Edit.isActive())
-        return;
-    CheckRows({QStringLiteral("vgrRATE_MIS"), QStringLiteral("vgrT7R6C1"), QStringLiteral("vgrT7R7C1"),
-               QStringLiteral("vgrT7R3C1")});
-}
-
-QString TfrEditF4_2017::ruleMessage(int ruleId) {
-    m_choice->choose(reportYear(), reportQuarter());
-    return m_choice->ruleMessage(ruleId);
-}
-
-void TfrEditF4_2017::checkStarted() {
-    m_choice->choose(reportYear(), reportQuarter());
-    m_choice->checkStarted();
-}
-
-void TfrEditF4_2017::checkEnded() { m_choice->checkEnded(); }
 
 void registerEditor2017Window(Core::WindowRegistry &registry) {
     registry.registerWindow(Core::WindowKind::frEditF4_2017, [&registry](int) -> QWidget * {

@@ -3,8 +3,7 @@
 #include "tables_2017.h"
 
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
-#include <report4/editor/checker_choice.h>
-#include <report4/editor/edition_editor.h>
+#include <report4/editor/chosen_checker_editor.h>
 
 #include <platform/db/data_set.h>
 
@@ -32,7 +31,7 @@ extern std::array<QString, 9> DogovFooterTexts;
 // section I with the contracts of table 1.1 and the payment orders of table 2, the insurer's
 // classification units and the check log. Every change of a value is checked at once against the
 // edition's control ratios. The report list opens the report's data sets and then this window.
-class TfrEditF4_2017 final : public Editor::TEditionEditor {
+class TfrEditF4_2017 final : public Editor::TChosenCheckerEditor {
     Q_OBJECT
 public:
     TfrEditF4_2017(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent = nullptr);
@@ -48,29 +47,15 @@ public:
     Editor::TEditionCommands *FCommands;
 
     void vgrIS_INVEditPropertiesChange();
-    void cxDBIs_budgetClick();
     void pg4KRVChange();
-    void FormShow();
-    // When it becomes the active child: the title page in front, the payment-order figures read
-    // again, then the main window's buttons as every editor binds them.
-    void FormActivate() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void FormClose() override;
 
-    // One checker answers every rule of a check; it is freed when the check ends.
-    QString ruleMessage(int ruleId) override;
-    void checkStarted() override;
-    void checkEnded() override;
     Common::OwnerEditor ownerEditor() const override { return Common::OwnerEditor::Editor2017; }
 
 private:
     void FormCreate();
     void buildLayout();
-    bool m_shown = false;
-    // The checker of the report's period (the 2017 edition's one entry), re-chosen as it changes.
-    std::unique_ptr<Editor::CheckerChoice> m_choice;
 };
 
 // The 2017 editor as the report list opens it.

@@ -13,18 +13,6 @@ using Common::Period;
 using Editor::EditionRow;
 using Kind = Platform::Ui::RowEditorKind;
 
-EditionRow category(const char16_t *grid, const char16_t *parent, const char16_t *name, const char16_t *caption,
-                    bool hidden = false) {
-    EditionRow r;
-    r.grid = grid;
-    r.parent = parent;
-    r.name = QString::fromUtf16(name);
-    r.caption = QString::fromUtf16(caption);
-    r.hidden = hidden;
-    r.isCategory = true;
-    return r;
-}
-
 EditionRow row(const char16_t *grid, const char16_t *parent, const QString &field, Kind editor = Kind::Text,
                bool hidden = false) {
     EditionRow r;
@@ -59,7 +47,7 @@ std::vector<EditionRow> makeRows() {
     rows.push_back(row(t, u"", QStringLiteral("BO_IF")));
     rows.back().shown = Common::Periods2017::FromQ3_2017;
     rows.back().fallbackCaption = QStringLiteral("Бюджетная организация");
-    rows.push_back(category(t, u"", u"vgrTax", u"Код страхователя", true));
+    rows.push_back(Editor::categoryRow(t, u"", u"vgrTax", u"Код страхователя", true));
     for (const char *f : {"TAXTYPE", "TAXTYPE2", "TAXTYPE3"})
         rows.push_back(row(t, u"vgrTax", QString::fromLatin1(f)));
     for (const char *f : {"VREG_NUM", "VKPS_NUM", "YEAR_NUM", "QUART_NUM", "NUMCORR", "NUMDOT"})
@@ -75,10 +63,10 @@ std::vector<EditionRow> makeRows() {
     rows.push_back(row(t, u"", QStringLiteral("VCEO")));
     rows.push_back(row(t, u"", QStringLiteral("CRE_DATE"), Kind::Date));
     rows.push_back(row(t, u"", QStringLiteral("UPOLNDOC")));
-    rows.push_back(category(t, u"", u"vgrKatCodes", u"Коды", true));
+    rows.push_back(Editor::categoryRow(t, u"", u"vgrKatCodes", u"Коды", true));
     for (const char *f : {"OKOPF", "OKPO", "OKFS", "OKVED"})
         rows.push_back(row(t, u"vgrKatCodes", QString::fromLatin1(f)));
-    rows.push_back(category(t, u"", u"vgrKatOfficials", u"Должностные лица", true));
+    rows.push_back(Editor::categoryRow(t, u"", u"vgrKatOfficials", u"Должностные лица", true));
     for (const char *f : {"CFO", "AUTHOR"})
         rows.push_back(row(t, u"vgrKatOfficials", QString::fromLatin1(f)));
 
@@ -92,20 +80,7 @@ std::vector<EditionRow> makeRows() {
                 r.fallbackCaption = QString::fromUtf16(caption);
 
     // Table 5 groups its cells under the categories of its two parts.
-    rows.push_back(category(u"vgrT10", u"", u"cxCategoryRow105",
-                            u"Сведения  о результатах проведенной специальной оценки условий труда* и "
-                            u"проведенных обязательных предварительных и периодических медицинских "
-                            u"осмотров работников на начало года"));
-    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow2",
-                            u"Проведение специальной оценки условий труда*"));
-    rows.push_back(category(u"vgrT10", u"cxCategoryRow105", u"vgrT10CategoryRow1",
-                            u"Проведение обязательных предварительных и периодических медицинских осмотров работников"));
-    // The rows of table 5 that the form names.
-    const std::pair<const char16_t *, const char16_t *> table5Captions[] = {
-        {u"ATT_C1", u"Общее количество рабочих мест страхователя"},
-        {u"ATT_C2", u"Кол-во рабочих мест, на которых проведена оценка на начало года - Всего"},
-        {u"ATT_CL3", u"в т.ч. отнесенных к вредным и опасным условиям труда - 3 класс"},
-        {u"ATT_CL4", u"в т.ч. отнесенных к вредным и опасным условиям труда - 4 класс"}};
+    Editor::addWorkingConditionsCategories(rows, u"vgrT10");
 
     // The rows of tables 1 to 4 with a text of their own: the lines the control ratios name by
     // their content and the sums they check. A line's month cells add the month to its text;
@@ -152,10 +127,10 @@ std::vector<EditionRow> makeRows() {
         {QStringLiteral("T9P4C3"), QStringLiteral("4. Сумма строк 1 и 3 по графе 3")},
     };
 
-    const auto overrides = [&table5Captions, &lineCaptions](EditionRow &r, const Common::TF4_Map &cell) {
+    const auto overrides = [&lineCaptions](EditionRow &r, const Common::TF4_Map &cell) {
         const QString field = r.field;
         if (cell.Table == 5)
-            r.parent = cell.Row == 1 ? u"vgrT10CategoryRow2" : u"vgrT10CategoryRow1";
+            r.parent = Editor::workingConditionsCategory(cell.Row);
         if (cell.Table == 11 || cell.Table == 55) {
             r.field.clear();
             r.editor = Kind::Text;
@@ -168,9 +143,8 @@ std::vector<EditionRow> makeRows() {
         for (const auto &[name, caption] : lineCaptions)
             if (field == name)
                 r.caption = caption;
-        for (const auto &[name, caption] : table5Captions)
-            if (field == QStringView(name))
-                r.caption = QString::fromUtf16(caption);
+        if (const QString caption = Editor::workingConditionsCaption(field); !caption.isEmpty())
+            r.caption = caption;
         if (field == u"IS_INV") {
             r.editor = Kind::Check;
             r.fallbackCaption = QStringLiteral("Льгота 60%");

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTabWidget>
 #include <QDir>
 #include <QFile>
 #include <QCloseEvent>
@@ -210,11 +211,55 @@ void TEditionEditor::FormDeactivate() {
             {{w->dxBarLargeButtonExportXML, nullptr, false}, {w->dxBarLargeButtonPrint, nullptr, false}});
 }
 
+bool TEditionEditor::activateOnTitle(QTabWidget *pages, QWidget *title) {
+    if (FClosing)
+        return false;
+    pages->setCurrentIndex(0);
+    if (!m_dm.dsF4Edit.isActive())
+        return false;
+    refreshReportFigures();
+    title->setFocus();
+    TEditionEditor::FormActivate();
+    return true;
+}
+
+void TEditionEditor::refreshReportFigures() {
+    Platform::Db::DataSet &f4 = m_dm.dsF4Edit;
+    Platform::Ui::RunShowingErrors([&f4] {
+        if (f4.isActive() && !f4.isEmpty() && !f4.isEditing())
+            f4.RefreshRecord();
+    });
+}
+
+void TEditionEditor::releaseSharedButtons() {
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        Core::TfrmMainVelgor::ApplySharedButtons({{w->dxBarLargeButtonExpand, nullptr, false},
+                                                  {w->dxBarLargeButtonCollapse, nullptr, false},
+                                                  {w->dxBarLargeButtonExportXML, nullptr, false},
+                                                  {w->dxBarLargeButtonPrint, nullptr, false},
+                                                  {w->dxBarLargeButtonDelAll, nullptr, false, 0},
+                                                  {w->dxBarLargeButtonTo, nullptr, false, 0},
+                                                  {w->dxBarLargeButtonFrom, nullptr, false, 0}});
+}
+
 void TEditionEditor::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     for (QWidget *child : findChildren<QWidget *>())
         child->setToolTipDuration(10000);
     setToolTipDuration(10000);
+    if (!m_firstShown && !event->spontaneous()) {
+        m_firstShown = true;
+        Platform::Ui::RunShowingErrors([this] { FormFirstShown(); });
+    }
+}
+
+void TEditionEditor::openTitleLookups() {
+    Platform::Ui::RunShowingErrors([this] {
+        dsYesNo.Close();
+        dsYesNo.Open();
+        dsPriznak.Close();
+        dsPriznak.Open();
+    });
 }
 
 void TEditionEditor::fitFirstSize() {
@@ -253,7 +298,12 @@ void TEditionEditor::addGrid(Platform::Ui::DbVerticalGrid *grid) {
     });
 }
 
-void TEditionEditor::addDetailGrid(ReportDataSet ds, Platform::Ui::DbGrid *grid) { m_detailGrids.emplace_back(ds, grid); }
+void TEditionEditor::addDetailGrid(ReportDataSet ds, Platform::Ui::DbGrid *grid) {
+    m_detailGrids.emplace_back(ds, grid);
+    addDetailGrid(grid);
+}
+
+void TEditionEditor::addDetailGrid(Platform::Ui::DbGrid *grid) { grid->setNewItemRow(true); }
 
 void TEditionEditor::hideColumns(Platform::Ui::DbGrid *grid, const QStringList &fields) {
     const auto apply = [grid, fields] {

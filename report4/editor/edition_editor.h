@@ -22,6 +22,7 @@
 class QAction;
 class QCloseEvent;
 class QPlainTextEdit;
+class QTabWidget;
 
 namespace Core {
 class TDM;
@@ -69,6 +70,12 @@ struct FooterText {
     int decimals;
     int width;
 };
+
+// The footer sums of the contracts grid whose texts the editions' checkers read, in order: the
+// workers' count (no decimals) keeps 6 characters, the sums 18.
+inline constexpr FooterText kContractFooters[] = {{"WRK_P", 0, 6}, {"FOT_P", 2, 18}, {"FOTINV_P", 2, 18},
+                                                  {"C1", 2, 18},   {"I1", 2, 18},    {"C2", 2, 18},
+                                                  {"I2", 2, 18},   {"C3", 2, 18},    {"I3", 2, 18}};
 
 // The frame every edition editor stands on: the report row's vertical grids and the detail grids
 // over the main data module's data sets, the shared data-set commands (post, cancel, refresh of
@@ -167,6 +174,9 @@ protected:
     void addGrid(Platform::Ui::DbVerticalGrid *grid);
     // The grid shown over a detail data set, whose footer summaries the checker may read.
     void addDetailGrid(Common::ReportDataSet ds, Platform::Ui::DbGrid *grid);
+    // A detail grid the checker does not read. Every detail grid shows a new-item row, so that
+    // the user adds a record by typing into it.
+    void addDetailGrid(Platform::Ui::DbGrid *grid);
     // The edition's OKVED rows, on the grids already added: read-only, their buttons of the
     // reporting period, the code shown with its name (two blanks between; " Не указан " when the
     // classifier names the code "Коды ОКВЭД").
@@ -198,14 +208,31 @@ protected:
     // The change of a row's value: the row is checked against every rule that concerns it.
     void vgrInsurePaymentsEdited(const QString &row);
 
+    // The steps every edition's activation starts with: nothing while the window closes; the title
+    // page (page 0 of `pages`) in front; with the report open, its payment figures read again, the
+    // title grid focused and the shared buttons bound as the frame binds them. Whether the report
+    // is open (and the edition may bind more).
+    bool activateOnTitle(QTabWidget *pages, QWidget *title);
+    // The payment-order figures of the report row are its calculated fields; reading the row
+    // again (not while it is being edited) brings them up to date. Errors are shown.
+    void refreshReportFigures();
+    // When an editor closes: the main window's expand, collapse, XML and print buttons are
+    // released and disabled, and the three buttons of the persons' table are hidden.
+    static void releaseSharedButtons();
+
     // The close steps: a pending edit of the report row is posted first; when that fails the
     // error is shown and the window stays open with the edit kept.
     void closeEvent(QCloseEvent *event) override;
     // What the edition does besides when the window closes (after the post).
     virtual void FormClose() {}
     void setAskSaveOnClose(bool on) { m_askSaveOnClose = on; }
-    // The grids' rows' tool tips stay 10 000 ms while the editor is in front.
+    // The grids' rows' tool tips stay 10 000 ms while the editor is in front. The first show that
+    // is not the window system's own runs FormFirstShown.
     void showEvent(QShowEvent *event) override;
+    // Once, when the window is first shown: the edition's opening steps; errors are shown.
+    virtual void FormFirstShown() {}
+    // The lookup lists of the title rows (dsYesNo, dsPriznak) read afresh; errors are shown.
+    void openTitleLookups();
     // The window's first size: what its content asks for, within the screen's free area; a
     // stored layout (restoreLayout) wins over it.
     void fitFirstSize();
@@ -269,6 +296,7 @@ private:
     std::unique_ptr<TRowChecks> m_checks;
     int m_busy = 0;
     bool m_askSaveOnClose = false;
+    bool m_firstShown = false;
     QAction *m_createXml = nullptr;
     Platform::Db::DataSource m_captionSource;
     std::vector<std::pair<Platform::Ui::DbGrid *, QStringList>> m_sumGrids;

@@ -2,6 +2,7 @@
 
 #include <report4/common/report_columns.h>
 
+#include <QHeaderView>
 #include <QSet>
 
 namespace Report4::Editor {
@@ -91,6 +92,50 @@ void buildGrids(const std::vector<EditionRow> &rows, const QHash<QString, Platfo
         }
         grid->setRowVisible(r.name, !r.hidden && r.shown.holds(year, quarter));
     }
+}
+
+EditionRow categoryRow(const char16_t *grid, const char16_t *parent, const char16_t *name, const char16_t *caption,
+                       bool hidden) {
+    EditionRow r;
+    r.grid = grid;
+    r.parent = parent;
+    r.name = QString::fromUtf16(name);
+    r.caption = QString::fromUtf16(caption);
+    r.hidden = hidden;
+    r.isCategory = true;
+    return r;
+}
+
+void addWorkingConditionsCategories(std::vector<EditionRow> &rows, const char16_t *grid) {
+    rows.push_back(categoryRow(grid, u"", u"cxCategoryRow105",
+                               u"Сведения  о результатах проведенной специальной оценки условий труда* и "
+                               u"проведенных обязательных предварительных и периодических медицинских "
+                               u"осмотров работников на начало года"));
+    rows.push_back(categoryRow(grid, u"cxCategoryRow105", u"vgrT10CategoryRow2",
+                               u"Проведение специальной оценки условий труда*"));
+    rows.push_back(categoryRow(grid, u"cxCategoryRow105", u"vgrT10CategoryRow1",
+                               u"Проведение обязательных предварительных и периодических медицинских осмотров работников"));
+}
+
+const char16_t *workingConditionsCategory(int line) { return line == 1 ? u"vgrT10CategoryRow2" : u"vgrT10CategoryRow1"; }
+
+QString workingConditionsCaption(QStringView field) {
+    static const std::pair<const char16_t *, const char16_t *> captions[] = {
+        {u"ATT_C1", u"Общее количество рабочих мест страхователя"},
+        {u"ATT_C2", u"Кол-во рабочих мест, на которых проведена оценка на начало года - Всего"},
+        {u"ATT_CL3", u"в т.ч. отнесенных к вредным и опасным условиям труда - 3 класс"},
+        {u"ATT_CL4", u"в т.ч. отнесенных к вредным и опасным условиям труда - 4 класс"}};
+    for (const auto &[name, caption] : captions)
+        if (field == QStringView(name))
+            return QString::fromUtf16(caption);
+    return {};
+}
+
+Platform::Ui::DbVerticalGrid *makeReportGrid(Platform::Db::DataSet &ds, const QString &name, QWidget *parent) {
+    auto *g = new Platform::Ui::DbVerticalGrid(ds, parent);
+    g->setObjectName(name);
+    g->header()->resizeSection(0, 520);
+    return g;
 }
 
 } // namespace Report4::Editor

@@ -57,6 +57,21 @@ std::vector<EditionRow> rowsFromMap(const Common::F4Map &map, const std::functio
                                     const std::function<void(EditionRow &row, const Common::TF4_Map &cell)> &overrides,
                                     const std::vector<EditionRow> &taken = {});
 
+// A category row of a grid: its name, its caption and the category it stands under.
+EditionRow categoryRow(const char16_t *grid, const char16_t *parent, const char16_t *name, const char16_t *caption,
+                       bool hidden = false);
+// The categories of the table of working conditions, the same in every edition that has it: its
+// heading cxCategoryRow105 and its two parts vgrT10CategoryRow2 (the assessment, the cells of its
+// line 1) and vgrT10CategoryRow1 (the medical examinations, line 2), appended to the rows.
+void addWorkingConditionsCategories(std::vector<EditionRow> &rows, const char16_t *grid);
+// The category a cell of the table of working conditions stands under, by its line.
+const char16_t *workingConditionsCategory(int line);
+// The caption the form gives a cell of the table of working conditions; empty for the others.
+QString workingConditionsCaption(QStringView field);
+// A vertical grid over the report row as the edition editors show it: its name, the caption
+// column 520 wide.
+Platform::Ui::DbVerticalGrid *makeReportGrid(Platform::Db::DataSet &ds, const QString &name, QWidget *parent);
+
 // Puts every row of the table into its grid (grids found by name; rows of another grid are
 // skipped), in table order, with the caption, visibility and editor of the reporting period.
 // Rows that cannot be focused get the read-only style.

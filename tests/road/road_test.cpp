@@ -14,6 +14,7 @@
 #include <exchange/signing/sent_archive.h>
 #include <exchange/signing/signing_window.h>
 #include <platform/settings/registry.h>
+#include <core/util/constants.h>
 #include <core/util/run_state.h>
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
@@ -21,6 +22,8 @@
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/vertical_grid.h>
+#include <refbooks/address/address_entry_window.h>
+#include <refbooks/address/qv_address.h>
 #include <refbooks/books/address_page.h>
 #include <refbooks/books/edit_panel.h>
 #include <benefits/editor/case_editor_window.h>
@@ -42,6 +45,7 @@
 #include <platform/print/prepared_report.h>
 #include <tests/platform/print/print_test_support.h>
 #include <report4/editor/edition_commands.h>
+#include <report4/edition2011/editor_window_2011.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
 #include <tests/exchange/fund_double.h>
@@ -330,6 +334,35 @@ TEST_F(Road, Step2_AReportOf2017CreatedTypedAndChecked) {
 
 // Step 2, the print: the report's form prepared by "Печать" of the 2017 editor, written to PDF and
 // its text read back.
+// A report of an earlier year: the third quarter of 2013, made by the wizard, opens in the editor
+// of the editions up to 2014 in the layout of its period; a value typed there is saved when the
+// editor closes and the user agrees.
+TEST_F(Road, Step2_AReportOf2013CreatedTypedAndSaved) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+    ASSERT_NE(list, nullptr);
+    const bool wizardSeen = runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
+        wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2013")));
+        wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("3")));
+    });
+    ASSERT_TRUE(wizardSeen) << "the wizard did not open";
+    auto *editor = qobject_cast<Report4::Edition2011::TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    ASSERT_NE(editor, nullptr) << "the editor up to 2014 did not open after the wizard; " << shown();
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2013 г., 3-й квартал, рег. н. 7701234567"))) << shown();
+    EXPECT_TRUE(editor->vgrInsurePayments->isRowVisible(QStringLiteral("vgrVOKVED1")));
+    EXPECT_FALSE(editor->vgr4KRVTitul->isRowVisible(QStringLiteral("vgrOKVED")));
+    EXPECT_TRUE(editor->vgrT9->setRowText(QStringLiteral("vgrM1"), QStringLiteral("2")));
+    messages.answer(Id::Yes);
+    closeChild(editor);
+    EXPECT_EQ(dma->Windows.instance(WindowKind::frEditF4), nullptr) << shown();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_f4 f join bd_period p on p.id = f.id_period where "
+                                  "p.year_num = 2013 and p.quart_num = 3 and f.m1 = 2 and f.id_insureds_new = %1")
+                       .arg(employerId)),
+              1)
+        << shown();
+}
+
 TEST_F(Road, Step2_TheReportOf2017PrintedToPdf) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
@@ -896,6 +929,104 @@ protected:
         closeChild(book);
     }
 
+    // The address classifier of the fund's files loaded by "Загрузка адресной базы" into the empty
+    // address database a new installation has beside the main one, in the program folder.
+    void loadAddressClassifier() {
+        SCOPED_TRACE("step 5, \"Загрузка адресной базы\"");
+        const QString database = Refbooks::Address::TQvAddress::defaultDatabasePath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(database).path()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_ADDRESS_DB), database));
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        // The component lives as long as the program and keeps the folder of the first test that
+        // made it; each test's program has a folder of its own.
+        auto *component = Refbooks::Address::TQvAddress::GetInstance(Core::ProgramRegKey);
+        component->SetDatabaseName(database);
+        component->SaveSettings();
+        // The classifier's files, as the accountant has them from the fund: copied into a folder
+        // of their own, where the load leaves its protocol.
+        const QString folder = program.path() + QStringLiteral("/kladr");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char *name : {"KLADR.DBF", "STREET.DBF", "DOMA.DBF"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/tests/fixtures/kladr/") + QLatin1String(name),
+                                    folder + QLatin1Char('/') + QLatin1String(name)));
+        Testing::whenFileDialog([folder](const QString &) -> QString { return folder + QStringLiteral("/KLADR.DBF"); });
+        dma->actLoadAddress->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.texts().contains(QStringLiteral("Обновление базы адресов прошло успешно!"))) << shown();
+    }
+
+    // The person's registration address on the address page of "Застрахованные лица": the region,
+    // street and index chosen from the classifier in "Адрес КЛАДР", the house and flat typed there.
+    void typeRegistrationAddress(const QString &surname, const QString &street, const QString &house) {
+        SCOPED_TRACE(QString(QStringLiteral("step 5, the address page of \"Застрахованные лица\", person ") + surname)
+                         .toStdString());
+        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
+        ASSERT_NE(book, nullptr);
+        const QString id = value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
+        ASSERT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
+        DataSet &addresses = book->page(TfrRefEmplIns::Address)->data;
+        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::Address);
+        QApplication::processEvents();
+        book->navInsert->trigger();
+        set(addresses, {{"ID_TYPE_ADDRESS", value(QStringLiteral("select id from kl_type_address where code = 'REG'")).toInt()},
+                        {"ISACTUAL", 1}});
+        // The entry window is answered by a timer of this step alone, so that a window that does
+        // not open leaves nothing behind to close the next step's dialogs.
+        bool entrySeen = false;
+        QTimer entryTimer;
+        entryTimer.setInterval(10);
+        QObject::connect(&entryTimer, &QTimer::timeout, [&] {
+            using Entry = Refbooks::Address::TfrmAddrFull;
+            auto *entry = qobject_cast<Entry *>(QApplication::activeModalWidget());
+            if (!entry)
+                return;
+            entryTimer.stop();
+            entrySeen = entry->choose(Entry::Region, QStringLiteral("77")) >= 0 && entry->choose(Entry::Street, street) >= 0;
+            entry->edHouse->setText(house);
+            entry->edFlat->setText(QStringLiteral("15"));
+            entry->btnOk->click();
+            if (entry->isVisible())
+                entry->reject();
+        });
+        entryTimer.start();
+        book->kladrButton->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(entrySeen) << "\"Адрес КЛАДР\" did not offer the street; " << shown();
+        book->navPost->trigger();
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_address a join bd_employes_insur e on e.id_address_main = "
+                                      "a.id where e.id = %1 and a.a_home = '%2' and a.a_index <> '' and "
+                                      "a.addres_code_kladr starting with '#77'").arg(id, house)),
+                  1)
+            << shown();
+        closeChild(book);
+    }
+
+    // An order of the employer about the person typed on the page "Приказы" of "Застрахованные
+    // лица"; gives its id.
+    int typeOrder(const QString &surname, const QString &typeCode, const QString &number, const QDate &ordered,
+                  const QDate &from, const QDate &to) {
+        SCOPED_TRACE(QString(QStringLiteral("step 5, the page \"Приказы\" of \"Застрахованные лица\", person ") + surname)
+                         .toStdString());
+        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
+        EXPECT_NE(book, nullptr);
+        if (!book)
+            return 0;
+        const QString id = value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
+        EXPECT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
+        DataSet &orders = book->page(TfrRefEmplIns::Order)->data;
+        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::Order);
+        QApplication::processEvents();
+        book->navInsert->trigger();
+        set(orders, {{"ID_TYPE_ORDER", value(QStringLiteral("select id from kl_type_order where code = '%1'").arg(typeCode)).toInt()},
+                     {"NUMBER", number}, {"DATE_ORDER", ordered}, {"BDATE", from}, {"EDATE", to}});
+        book->navPost->trigger();
+        const int order = value(QStringLiteral("select id from bd_order where id_object_new = %1 and number = '%2'")
+                                    .arg(id, number)).toInt();
+        EXPECT_NE(order, 0) << shown();
+        closeChild(book);
+        return order;
+    }
+
     // A paper certificate's case of the kind for the person, made by the journal's wizard and typed
     // into the editor: the certificate, the release from work by the doctor, the person's identity
     // document and account, the earnings of the two years before; then posted and calculated.
@@ -928,7 +1059,10 @@ protected:
             {"ACCOUNT_BIC", QStringLiteral("044525225")}, {"ACCOUNT_NAME", QStringLiteral("ПАО Сбербанк")},
             {"ACCOUNT", QStringLiteral("40817810938160925982")}, {"YEAR1", 2022}, {"YEAR2", 2023},
             {"BASE_SUM1", 800000}, {"BASE_SUM2", 800000}, {"CALC_METHOD", 1}, {"KF_SHORT_DAY", 1},
-            {"AGE_YEAR_INSURED", 10}, {"AGE_MONTH_INSURED", 0}, {"OWNER_FLAG", 1}};
+            {"AGE_YEAR_INSURED", 10}, {"AGE_MONTH_INSURED", 0}, {"OWNER_FLAG", 1},
+            // The two years of earnings hold 730 calendar days; Moscow has no regional coefficient.
+            {"BASE_CALC_DAYS", 730},
+            {"ID_REGION_KOEFF", value(QStringLiteral("select id from kl_region_koeff where code = '1'"))}};
         for (auto it = own.begin(); it != own.end(); ++it)
             values.insert(it.key(), it.value());
         DataSet &hl = DM->dsEditHL;
@@ -979,25 +1113,28 @@ protected:
     int medOrgId = 0, doctorId = 0, doctorLinkId = 0;
 };
 
-// A case refuses its calculation until the person has a main identity document, which the
-// database does not maintain from the documents typed into the persons book; a register needs
-// the registration address's FIAS identifier, which only the address classifier gives; the birth
-// grant and child care need the kinds of birth certificate, which a new database lacks.
-class RoadWaitingBenefits : public RoadBenefits {};
-
 // A maternity case of the second person, calculated and written alone into the 1.7.7 register,
 // which goes to signing.
-TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegister) {
+TEST_F(RoadBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegister) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
     typeMedicalOrganisationAndDoctor();
     ASSERT_FALSE(HasFatalFailure());
+    loadAddressClassifier();
+    ASSERT_FALSE(HasFatalFailure());
+    typeRegistrationAddress(QStringLiteral("Иванов"), QStringLiteral("0001"), QStringLiteral("3"));
+    typeRegistrationAddress(QStringLiteral("Петрова"), QStringLiteral("0002"), QStringLiteral("12"));
+    ASSERT_FALSE(HasFatalFailure());
     auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
     ASSERT_NE(journal, nullptr);
+    // The employer's order of the maternity leave, which the case names.
+    const int leave = typeOrder(QStringLiteral("Петрова"), QStringLiteral("04"), QStringLiteral("15-о"),
+                                QDate(2024, 2, 28), QDate(2024, 3, 1), QDate(2024, 7, 18));
     ASSERT_TRUE(typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
                          {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
                           {"BDATE_LIBERATION1", QDate(2024, 3, 1)}, {"EDATE_LIBERATION1", QDate(2024, 7, 18)},
-                          {"BDATE_PERIOD", QDate(2024, 3, 1)}, {"EDATE_PERIOD", QDate(2024, 7, 18)}}));
+                          {"BDATE_PERIOD", QDate(2024, 3, 1)}, {"EDATE_PERIOD", QDate(2024, 7, 18)},
+                          {"DATE_WORK", QDate(2024, 7, 19)}, {"ID_ORDER_BER", leave}}));
     EXPECT_GT(value(QStringLiteral("select summ_krv from bd_hl where number = '910000000002'")).toDouble(), 0.0);
     bool handed = false;
     const QString written = writeRegister(*journal, handed);
@@ -1006,12 +1143,21 @@ TEST_F(RoadWaitingBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegiste
     EXPECT_TRUE(handed) << "not handed to signing; " << shown();
 }
 
+// The birth grant and child care wait for the kinds of the child's birth certificate, which a new
+// database lacks; the child's documents and the care order are not typed here yet.
+class RoadWaitingBenefits : public RoadBenefits {};
+
 // The four kinds: an illness of the first person, maternity, a birth grant and child care of the
 // second; the four cases in one register.
 TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneRegister) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
     typeMedicalOrganisationAndDoctor();
+    ASSERT_FALSE(HasFatalFailure());
+    loadAddressClassifier();
+    ASSERT_FALSE(HasFatalFailure());
+    typeRegistrationAddress(QStringLiteral("Иванов"), QStringLiteral("0001"), QStringLiteral("3"));
+    typeRegistrationAddress(QStringLiteral("Петрова"), QStringLiteral("0002"), QStringLiteral("12"));
     ASSERT_FALSE(HasFatalFailure());
     auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
     ASSERT_NE(journal, nullptr);
@@ -1034,12 +1180,15 @@ TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneReg
     };
     calculated += typeCase(*journal, QStringLiteral("1"), QStringLiteral("Иванов"), 1,
                            {{"ID_CAUSE_DISABILITY1", illness}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
-                            {"EDATE_PERIOD", QDate(2024, 3, 10)}},
+                            {"EDATE_PERIOD", QDate(2024, 3, 10)}, {"DATE_WORK", QDate(2024, 3, 11)}},
                            excludedPeriod);
+    const int leave = typeOrder(QStringLiteral("Петрова"), QStringLiteral("04"), QStringLiteral("15-о"),
+                                QDate(2024, 2, 28), QDate(2024, 3, 1), QDate(2024, 7, 18));
     calculated += typeCase(*journal, QStringLiteral("2"), QStringLiteral("Петрова"), 2,
                            {{"ID_CAUSE_DISABILITY1", value(QStringLiteral("select id from kl_cause_disability where code = '05'"))},
                             {"EDATE_LIBERATION1", QDate(2024, 7, 18)}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
-                            {"EDATE_PERIOD", QDate(2024, 7, 18)}});
+                            {"EDATE_PERIOD", QDate(2024, 7, 18)}, {"DATE_WORK", QDate(2024, 7, 19)},
+                            {"ID_ORDER_BER", leave}});
     calculated += typeCase(*journal, QStringLiteral("4"), QStringLiteral("Петрова"), 4,
                            {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 10)}, {"EDATE_PERIOD", QDate(2024, 7, 10)}});
     calculated += typeCase(*journal, QStringLiteral("5"), QStringLiteral("Петрова"), 5,

@@ -363,4 +363,96 @@ TEST_F(ArrangedGrid, TheLayoutKeepsTheGroupingAndSortOfTheListedFields) {
     EXPECT_EQ(other.sortOrderOf(QStringLiteral("NAME")), 0);
 }
 
+// The new-item row (off by default) stands after the records and is none of them. Clicking it
+// appends a record in its place; leaving that record unchanged takes it away again. What is typed
+// goes into the cells, and the record is posted once the user moves on; Escape drops it.
+TEST_F(ArrangedGrid, ANewRecordIsTypedIntoTheNewItemRow) {
+    DbGrid grid(&ds);
+    grid.addFooterCount(QStringLiteral("ID"));
+    grid.resize(600, 400);
+    grid.show();
+    EXPECT_FALSE(grid.newItemRow());
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    grid.setNewItemRow(true);
+    const auto newItemRow = [&] { return grid.model()->rowCount() - 1; };
+    ASSERT_EQ(grid.model()->rowCount(), 6);
+    EXPECT_TRUE(grid.rows()->isNewItemRow(5));
+    EXPECT_EQ(grid.rows()->sourceRowOf(5), -1);
+    EXPECT_EQ(grid.recordCount(), 5);
+    EXPECT_EQ(grid.footerSummaryText(0), QStringLiteral("Итого=5"));
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid.selectAll();
+    EXPECT_EQ(grid.selectedRecords(), (std::vector<int>{0, 1, 2, 3, 4}));
+    ds.Last();
+    EXPECT_TRUE(grid.isAtEnd());
+    EXPECT_EQ(grid.focusedRow(), 4);
+
+    const auto clickRow = [&](int row, int column) {
+        click(grid.viewport(), grid.visualRect(grid.model()->index(row, column)).center());
+    };
+    // The editor the first typed key opened takes the rest of the text, and Enter ends it.
+    const auto typeIntoCell = [&](const QString &text) {
+        Testing::typeKeys(&grid, text.left(1));
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : grid.viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        Testing::typeKeys(editor, text.mid(1));
+        Testing::sendKey(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor's Enter is handled queued
+    };
+
+    // Clicked and left: nothing stays.
+    clickRow(newItemRow(), 2);
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(ds.RecordCount(), 6);
+    EXPECT_EQ(grid.model()->rowCount(), 6); // the record in the row's place
+    EXPECT_FALSE(grid.rows()->isNewItemRow(5));
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(5, 2));
+    clickRow(0, 2);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.RecordCount(), 5);
+    EXPECT_TRUE(grid.rows()->isNewItemRow(5));
+    EXPECT_EQ(id(), 1);
+
+    // Typed, then Down: posted, and the next new record begun.
+    clickRow(newItemRow(), 0);
+    typeIntoCell(QStringLiteral("7"));
+    grid.setCurrentIndex(grid.model()->index(5, 2));
+    typeIntoCell(QStringLiteral("новый"));
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).asInteger(), 7);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("новый"));
+    Testing::sendKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(6, 2));
+    Testing::sendKey(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.RecordCount(), 6);
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), 7));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("новый"));
+    EXPECT_EQ(grid.footerSummaryText(0), QStringLiteral("Итого=6"));
+    EXPECT_TRUE(grid.rows()->isNewItemRow(newItemRow()));
+
+    // Filtered and grouped, the row stays last, and the new record stays shown while it is typed.
+    grid.setColumnFilter(QStringLiteral("NAME"), {ColumnFilter::Kind::Value, QStringLiteral("первый")});
+    grid.setGroupIndex(QStringLiteral("YEAR_NUM"), 0);
+    EXPECT_EQ(shown(grid), (QStringList{QStringLiteral("[YEAR_NUM : 2016]"), QStringLiteral("первый"), QString()}));
+    EXPECT_TRUE(grid.rows()->isNewItemRow(2));
+    EXPECT_EQ(grid.recordCount(), 1);
+    clickRow(2, 2);
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(grid.rows()->sourceRowOf(grid.currentIndex().row()), ds.currentRow());
+    EXPECT_FALSE(grid.rows()->isNewItemRow(newItemRow()));
+    Testing::sendKey(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.RecordCount(), 6);
+    EXPECT_TRUE(grid.rows()->isNewItemRow(newItemRow()));
+
+    // A grid that is not edited takes no new records.
+    grid.setAllowEditing(false);
+    EXPECT_FALSE(grid.rows()->isNewItemRow(newItemRow()));
+    EXPECT_EQ(shown(grid).size(), 2);
+}
+
 } // namespace

@@ -7,12 +7,14 @@
 #include <platform/ui/db_grid.h>
 #include <report4/edition2017/tables_2017.h>
 #include <platform/print/template.h>
+#include <tests/support/typing.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTreeWidgetItem>
@@ -394,6 +396,69 @@ TEST_F(Editor2017, TheSumOfAPaymentOrderTakesOnlyDigitsAndTheSeparator) {
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral(","));
     orders.Cancel();
+}
+
+// The detail grids end in a new-item row. A payment order is added by clicking it and typing:
+// Down posts the order and begins the next one, which Escape drops. The contracts' columns carry
+// the report's captions.
+TEST_F(Editor2017, APaymentOrderIsTypedIntoTheNewItemRow) {
+    TfrEditF4_2017 &w = open(22, 2017, 3);
+    w.resize(900, 700);
+    w.pg4KRV->setCurrentIndex(1);
+    w.pgSection2->setCurrentIndex(2);
+    QApplication::processEvents();
+    for (Platform::Ui::DbGrid *grid : {w.cxF4Dogov, w.cxPayment72, w.cxDecode})
+        EXPECT_TRUE(grid->newItemRow()) << grid->objectName().toStdString();
+    Platform::Ui::DbGrid *grid = w.cxPayment72;
+    Platform::Db::DataSet &orders = dm.dsPayment72;
+    ASSERT_TRUE(orders.isActive());
+    ASSERT_EQ(orders.RecordCount(), 0);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const auto columnOf = [](Platform::Ui::DbGrid *g, const char *field) {
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (g->dataSetModel()->fieldOfColumn(c)->name() == QLatin1String(field))
+                return c;
+        return -1;
+    };
+    const auto column = [&](const char *field) { return columnOf(grid, field); };
+    const auto typeIntoCell = [&](int c, const QString &text) {
+        grid->setCurrentIndex(grid->model()->index(0, c));
+        Testing::typeKeys(grid, text.left(1));
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        Testing::typeKeys(editor, text.mid(1));
+        Testing::sendKey(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    const QPoint at = grid->visualRect(grid->model()->index(0, column("NUM"))).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &release);
+    ASSERT_EQ(orders.state(), Platform::Db::DataSetState::Insert);
+    typeIntoCell(column("NUM"), QStringLiteral("15"));
+    typeIntoCell(column("SUM_"), QStringLiteral("1200"));
+    Testing::sendKey(grid, Qt::Key_Down);
+    EXPECT_EQ(orders.state(), Platform::Db::DataSetState::Insert);
+    Testing::sendKey(grid, Qt::Key_Escape);
+    EXPECT_EQ(orders.state(), Platform::Db::DataSetState::Browse);
+    orders.Refresh();
+    ASSERT_EQ(orders.RecordCount(), 1);
+    EXPECT_EQ(orders.FieldByName(QStringLiteral("NUM")).asString(), QStringLiteral("15"));
+    EXPECT_EQ(orders.FieldByName(QStringLiteral("SUM_")).asInteger(), 1200);
+    EXPECT_EQ(orders.FieldByName(QStringLiteral("ID_TABLE_PAY_ORDER")).asInteger(), 2);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+
+    const QAbstractItemModel *contracts = w.cxF4Dogov->model();
+    EXPECT_EQ(contracts->headerData(columnOf(w.cxF4Dogov, "REG_NUM_P"), Qt::Horizontal).toString(),
+              QStringLiteral("Регистрационный номер принимающей организации в КРВ РФ"));
+    EXPECT_EQ(contracts->headerData(columnOf(w.cxF4Dogov, "I3"), Qt::Horizontal).toString(), QStringLiteral("в т.ч. инвалиды"));
 }
 
 } // namespace

@@ -1,12 +1,15 @@
-#include <refbooks/books/new_item_row.h>
 #include <refbooks/books/normativ_book.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 
 #include <platform/ui/data_set_action_target.h>
+#include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <tests/support/typing.h>
 
 using namespace Refbooks::Books;
 using namespace Platform::Db;
@@ -85,37 +88,64 @@ TEST_F(Norms, ValuesFollowTheCurrentNorm) {
 
 TEST_F(Norms, ANewValueIsTypedIntoTheNewItemRowAndStored) {
     TfrNormativ book(nullptr);
+    book.resize(900, 600);
+    book.show();
     ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 100));
-    NewItemRow *row = book.newValueRow;
-    ASSERT_EQ(row->columnCount(), book.cxReferChild->dataSetModel()->columnCount());
+    Platform::Ui::DbGrid *grid = book.cxReferChild;
+    ASSERT_TRUE(grid->newItemRow());
+    ASSERT_EQ(grid->model()->rowCount(), 1); // no values yet: the new-item row only
     const auto column = [&](const char *label) {
-        for (int c = 0; c < row->columnCount(); ++c)
-            if (book.cxReferChild->dataSetModel()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(label))
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(label))
                 return c;
         return -1;
     };
-    // Typed into the row's cells as the user does; Enter in the last cell posts.
-    row->item(0, column("Начало действия"))->setText(QStringLiteral("01.01.2025"));
-    EXPECT_TRUE(row->isInserting());
-    row->item(0, column("Значение"))->setText(QStringLiteral("2.5"));
-    row->item(0, column("Примечание"))->setText(QStringLiteral("с 2025 года"));
-    EXPECT_EQ(row->item(0, column("Начало действия"))->text(), QStringLiteral("01.01.2025"));
-    row->setCurrentCell(0, row->columnCount() - 1);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(row, &enter);
-    EXPECT_FALSE(row->isInserting());
+    // The cell's editor is opened by the first key typed and ended by Enter, which then moves on.
+    const auto typeIntoCell = [&](const QString &text) {
+        Testing::typeKeys(grid, text.left(1));
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        Testing::typeKeys(editor, text.mid(1));
+        Testing::sendKey(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    const QPoint at = grid->visualRect(grid->model()->index(0, column("Начало действия"))).center();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &release);
+    ASSERT_EQ(book.dsReferChild.state(), DataSetState::Insert);
+
+    // Typed into the cells as the user does; Enter in the last cell posts.
+    typeIntoCell(QStringLiteral("01012025"));
+    grid->setCurrentIndex(grid->model()->index(0, column("Значение")));
+    typeIntoCell(QStringLiteral("2.5"));
+    grid->setCurrentIndex(grid->model()->index(0, column("Примечание")));
+    typeIntoCell(QStringLiteral("с 2025 года"));
+    EXPECT_EQ(grid->model()->index(0, column("Начало действия")).data().toString(), QStringLiteral("01.01.2025"));
+    ASSERT_EQ(grid->currentIndex().column(), column("Примечание")); // the last cell
+    Testing::sendKey(grid, Qt::Key_Return);
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select bdate || ' ' || note from KL_NORMATIV_VAL where ID_KL_NORMATIV = 100"))
                   .toString(),
               QStringLiteral("2025-01-01 с 2025 года"));
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select val from KL_NORMATIV_VAL where ID_KL_NORMATIV = 100")).toDouble(), 2.5);
-    EXPECT_TRUE(row->item(0, column("Значение"))->text().isEmpty()); // ready for the next value
-    EXPECT_EQ(book.dsReferChild.RecordCount(), 1);
+    // Ready for the next value: a new empty record in the new-item row's place.
+    EXPECT_EQ(book.dsReferChild.state(), DataSetState::Insert);
+    EXPECT_EQ(book.dsReferChild.RecordCount(), 2);
+    EXPECT_TRUE(book.dsReferChild.FieldByName(QStringLiteral("VAL")).value().isNull());
 
     // A value the field refuses is reported and nothing is written.
-    row->item(0, column("Значение"))->setText(QStringLiteral("много"));
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), column("Значение")));
+    typeIntoCell(QStringLiteral("много"));
     EXPECT_FALSE(messages.texts().isEmpty());
     book.dsReferChild.Cancel();
+    EXPECT_EQ(book.dsReferChild.RecordCount(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from KL_NORMATIV_VAL where ID_KL_NORMATIV = 100")).toInt(), 1);
 }
 

@@ -1,0 +1,526 @@
+#include "editor_window_2011.h"
+
+#include <core/data/main_data_module.h>
+#include <core/data/report_data.h>
+#include <core/data/run_state.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_window.h>
+#include <platform/ui/data_set_model.h>
+#include <platform/ui/db_grid.h>
+#include <platform/ui/error_net.h>
+#include <platform/ui/layout_store.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
+#include <platform/ui/record_editors.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace Report4::Edition2011 {
+
+namespace {
+
+using Platform::Db::DataSet;
+using Platform::Ui::DbGrid;
+using Platform::Ui::DbVerticalGrid;
+
+// The control until the ratios of the periods are plugged in: nothing is checked.
+class NoControl final : public IEditControl2011 {
+public:
+    void AllLogicRelat(TfrEditF4 &, const QString &, QStringList &) override {}
+    void HintShow(TfrEditF4 &, const QString &, int, bool) override {}
+};
+
+// Sets a flag for the life of the scope and clears it at its end, also when the scope throws.
+struct FlagScope {
+    bool &flag;
+    explicit FlagScope(bool &f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+
+// Shows the busy cursor for the life of the scope.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QWidget *page(QWidget *content, QWidget *below = nullptr) {
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(content, 1);
+    if (below)
+        l->addWidget(below);
+    return w;
+}
+
+// A vertical grid above the group of its payment orders, with a splitter between them.
+QWidget *paymentPage(QWidget *grid, const QString &group, QToolBar *bar, QWidget *orders) {
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(grid);
+    auto *box = new QGroupBox(group);
+    auto *l = new QVBoxLayout(box);
+    l->addWidget(bar);
+    l->addWidget(orders, 1);
+    splitter->addWidget(box);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
+    auto *g = new DbGrid(&ds, parent);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+// Captions of a detail grid's columns whose fields have no label of their own; set again whenever
+// the grid's rows are read afresh.
+void captionColumns(DbGrid *grid, std::initializer_list<std::pair<const char *, const char16_t *>> captions) {
+    std::vector<std::pair<QString, QString>> list;
+    for (const auto &[field, caption] : captions)
+        list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
+    const auto apply = [grid, list] {
+        Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const Platform::Db::Field *f = model->fieldOfColumn(c);
+            if (!f || f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0)
+                continue;
+            for (const auto &[field, caption] : list)
+                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
+                    model->setHeaderData(c, Qt::Horizontal, caption);
+        }
+    };
+    apply();
+    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::modelReset, grid, apply);
+    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
+}
+
+} // namespace
+
+TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent,
+                     std::unique_ptr<IEditControl2011> control)
+    : TEditionEditor(dm, windows, Core::WindowKind::frEditF4, QStringLiteral("frEditF4"), parent),
+      m_control(control ? std::move(control) : std::make_unique<NoControl>()) {
+    setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4"));
+    setAskSaveOnClose(true);
+    buildLayout();
+    FormCreate();
+}
+
+TfrEditF4::~TfrEditF4() = default;
+
+void TfrEditF4::setControl(std::unique_ptr<IEditControl2011> control) {
+    m_control = control ? std::move(control) : std::make_unique<NoControl>();
+}
+
+QToolBar *TfrEditF4::paymentBar(DataSet &ds, const QString &name) {
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(name);
+    QAction *del = bar->addAction(QStringLiteral("Удалить"));
+    del->setObjectName(name + QStringLiteral("Delete"));
+    connect(del, &QAction::triggered, this, [&ds] {
+        Platform::Ui::RunShowingErrors([&ds] {
+            if (ds.isActive() && !ds.isEmpty())
+                ds.Delete();
+        });
+    });
+    QAction *cancel = bar->addAction(QStringLiteral("Отменить"));
+    cancel->setObjectName(name + QStringLiteral("Cancel"));
+    connect(cancel, &QAction::triggered, this, [&ds] {
+        Platform::Ui::RunShowingErrors([&ds] {
+            if (ds.isEditing())
+                ds.Cancel();
+        });
+    });
+    QAction *refresh = bar->addAction(QStringLiteral("Обновить"));
+    refresh->setObjectName(name + QStringLiteral("Refresh"));
+    connect(refresh, &QAction::triggered, this, [&ds] {
+        Platform::Ui::RunShowingErrors([&ds] {
+            if (ds.isActive())
+                ds.Refresh();
+        });
+    });
+    return bar;
+}
+
+void TfrEditF4::buildLayout() {
+    DataSet &f4 = dm().dsF4Edit;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto makeGrid = [this, &f4](const char16_t *name) {
+        auto *g = new DbVerticalGrid(f4, this);
+        g->setObjectName(QString::fromUtf16(name));
+        g->header()->resizeSection(0, 520);
+        return g;
+    };
+    DbVerticalGrid **grids[] = {&vgr4KRVTitul,    &vgrInsurePayments, &vgrBenefitPayments, &vgrCalculation,
+                                &vgrTable4,       &vgrTable41,        &vgrTable4_2012,     &vgrTable41_2012,
+                                &vgrTable42_2012, &vgrTable43_2012,   &vgrTable44_2012,    &vgrTable5,
+                                &vgrT6,           &vgrT7,             &vgrT8,              &vgrT9,
+                                &vgrT10};
+    static_assert(std::size(grids) == std::size(kGrids2011));
+    for (size_t i = 0; i < std::size(grids); ++i)
+        *grids[i] = makeGrid(kGrids2011[i]);
+
+    cxPayment11 = detailGrid(dm().dsPayment11, "cxPayment11", this);
+    cxPayment72 = detailGrid(dm().dsPayment72, "cxPayment72", this);
+    cxInvalid = detailGrid(dm().dsInvalid, "cxInvalid", this);
+    cxPatent = detailGrid(dm().dsPatent, "cxPatent", this);
+    cxDecode = detailGrid(dm().dsF4DECODE, "cxDecode", this);
+    barPayment11 = paymentBar(dm().dsPayment11, QStringLiteral("barPayment11"));
+    barPayment72 = paymentBar(dm().dsPayment72, QStringLiteral("barPayment72"));
+
+    pg4KRV = new QTabWidget(this);
+    pg4KRV->setObjectName(QStringLiteral("pg4KRV"));
+    layout->addWidget(pg4KRV, 1);
+    pg4KRV->addTab(page(vgr4KRVTitul), QStringLiteral("Титульный лист (Общие сведения)"));
+
+    pgSection1 = new QTabWidget(this);
+    pgSection1->setObjectName(QStringLiteral("pgSection1"));
+    pgSection1->addTab(paymentPage(vgrInsurePayments, QStringLiteral("Платёжные поручения (Таблица 1)"), barPayment11,
+                                   cxPayment11),
+                       QStringLiteral("Таблица 1 "));
+    pgSection1->addTab(page(vgrBenefitPayments), QStringLiteral("Таблица 2 "));
+    pgSection1->addTab(page(vgrCalculation), QStringLiteral("Таблица 3"));
+    pgSection1->addTab(page(cxInvalid), QStringLiteral("Таблица 3.1 (Сведения об инвалидах)"));
+    pgSection1->addTab(page(vgrTable4), QStringLiteral("Таблица 4"));
+    pgSection1->addTab(page(vgrTable41), QStringLiteral("Таблица 4.1 "));
+    pgSection1->addTab(page(vgrTable4_2012), QStringLiteral("Таблица 4"));
+    pgSection1->addTab(page(vgrTable41_2012), QStringLiteral("Таблица 4.1"));
+    pgSection1->addTab(page(vgrTable42_2012), QStringLiteral("Таблица 4.2"));
+    pgSection1->addTab(page(vgrTable43_2012), QStringLiteral("Таблица 4.3"));
+    pgSection1->addTab(page(vgrTable44_2012), QStringLiteral("Таблица 4.4"));
+    pgSection1->addTab(page(cxPatent), QStringLiteral("Таблица 4.5"));
+    pgSection1->addTab(page(vgrTable5), QStringLiteral("Таблица 5 "));
+    pg4KRV->addTab(pgSection1, QStringLiteral("Раздел I"));
+
+    pgSection2 = new QTabWidget(this);
+    pgSection2->setObjectName(QStringLiteral("pgSection2"));
+    pgSection2->addTab(page(vgrT6), QStringLiteral("Таблица 6 "));
+    pgSection2->addTab(paymentPage(vgrT7, QStringLiteral("Платёжные поручения (Таблица 7)"), barPayment72, cxPayment72),
+                       QStringLiteral("Таблица 7 "));
+    pgSection2->addTab(page(vgrT8), QStringLiteral("Таблица 8 "));
+    pgSection2->addTab(page(vgrT9), QStringLiteral("Таблица 9"));
+    pgSection2->addTab(page(vgrT10), QStringLiteral("Таблица 10"));
+    pg4KRV->addTab(pgSection2, QStringLiteral("Раздел II"));
+
+    cxDBIs_budget = new Platform::Ui::DbCheckBox(f4, QStringLiteral("IS_BUDJET"),
+                                                QStringLiteral("Частичное финансирование из бюджета"), this);
+    cxDBIs_budget->setObjectName(QStringLiteral("cxDBIs_budget"));
+    auto *units = new QWidget;
+    auto *ul = new QVBoxLayout(units);
+    ul->setContentsMargins(0, 0, 0, 0);
+    ul->addWidget(cxDBIs_budget);
+    ul->addWidget(cxDecode, 1);
+    pg4KRV->addTab(units, QStringLiteral("Самостоятельные классификационные единицы"));
+    pg4KRV->widget(3)->setObjectName(QStringLiteral("TabSheet6"));
+
+    connect(pg4KRV, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0)
+            vgr4KRVTitul->FullExpand();
+        Platform::Ui::RunShowingErrors([this] { pg4KRVChange(); });
+    });
+    for (QTabWidget *pages : {pgSection1, pgSection2})
+        connect(pages, &QTabWidget::currentChanged, this,
+                [this] { Platform::Ui::RunShowingErrors([this] { RedAllComponent(); }); });
+    connect(cxDBIs_budget, &QCheckBox::clicked, this, [this] {
+        Platform::Ui::RunShowingErrors([this] { cxDBIs_budgetClick(); });
+    });
+    connect(vgrT6, &DbVerticalGrid::editValueChanged, this, [this](const QString &row) {
+        if (row == u"vgrIS_INV")
+            Platform::Ui::RunShowingErrors([this] { vgrIS_INVEditPropertiesChange(); });
+    });
+    // Enter released in a grid is seen by the window's application-wide key filter (the same one
+    // that filters the amount columns; installing it again keeps one).
+    qApp->installEventFilter(this);
+    for (DbVerticalGrid *g : findChildren<DbVerticalGrid *>()) {
+        connect(g, &DbVerticalGrid::focusedRowChanged, this, [this, g](const QString &current, const QString &previous) {
+            g->setProperty("focusedRow", current);
+            // The rows read afresh after a post keep the focus where it was: no row was left.
+            if (previous.isEmpty() || previous == current || FClosing)
+                return;
+            Platform::Ui::RunShowingErrors([this, g, previous] {
+                if (g == vgrT7)
+                    vgrT7ItemChanged(previous);
+                else
+                    vgr4KRVTitulItemChanged(previous);
+            });
+        });
+    }
+}
+
+void TfrEditF4::FormCreate() {
+    const int year = Core::ReportYear;
+    const int quarter = Core::ReportQuarter;
+    FClosing = false;
+    FShown = false;
+    setWindowTitle(MakeEditorCaption());
+    FXMLErrors.clear();
+    FRelatedRows.clear();
+    if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
+        Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
+    if (Periods2011::From2012.holds(year, quarter))
+        openTitleLookups();
+    applyLayout(year, quarter);
+
+    for (DbVerticalGrid *g : findChildren<DbVerticalGrid *>())
+        addGrid(g);
+    setOkvedRows(okvedRows2011(), year, quarter);
+    setDateOfSettingRow(vgrT6, QStringLiteral("vgrINC_DATE"));
+
+    // The footers the ratios read by number: the sums of the amounts, then the counts of the
+    // persons (or patents) with an end and a start date.
+    for (const auto &[grid, set, end, start] :
+         {std::tuple{cxInvalid, Common::ReportDataSet::Invalid, "MSEDATEF", "MSEDATE"},
+          std::tuple{cxPatent, Common::ReportDataSet::Patent, "PATDATEF", "PATDATE"}}) {
+        for (const char *f : {"S", "S1", "S2", "S3"})
+            grid->addFooterSummary(QLatin1String(f));
+        grid->addFooterCount(QLatin1String(end));
+        grid->addFooterCount(QLatin1String(start));
+        addDetailGrid(set, grid);
+    }
+    for (DbGrid *g : {cxPayment11, cxPayment72})
+        g->addFooterSummary(QStringLiteral("SUM_"));
+    for (const char *f : {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"})
+        cxDecode->addFooterSummary(QLatin1String(f));
+    addDetailGrid(Common::ReportDataSet::Decode, cxDecode);
+    addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, Refbooks::Books::TfrmRefOKVED::Edition::First);
+    filterSumKeys(cxInvalid, {QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")});
+    filterSumKeys(cxPayment11, {QStringLiteral("SUM_")});
+    filterSumKeys(cxPayment72, {QStringLiteral("SUM_")});
+    // Each detail grid shows the columns of its table on the form; the rows' keys, the keys that
+    // tie them to the report and the helper fields of the data sets are hidden.
+    const std::pair<DbGrid *, QStringList> shownColumns[] = {
+        {cxPayment11, {"NUM", "DT", "SUM_"}},
+        {cxPayment72, {"NUM", "DT", "SUM_"}},
+        {cxInvalid, {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S", "S1", "S2", "S3"}},
+        {cxPatent, {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S", "S1", "S2", "S3"}},
+        {cxDecode, {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1",
+                    "I2", "I3", "NC", "RECKON"}}};
+    captionColumns(cxInvalid, {{"LNAME", u"Фамилия"},
+                               {"FNAME", u"Имя"},
+                               {"MNAME", u"Отчество"},
+                               {"MSEDATE", u"Дата выдачи справки МСЭ"},
+                               {"MSEDATEF", u"Дата окончания действия справки МСЭ"},
+                               {"S", u"Всего с начала расчетного периода"},
+                               {"S1", u"1 месяц"},
+                               {"S2", u"2 месяц"},
+                               {"S3", u"3 месяц"}});
+    captionColumns(cxPatent, {{"NUM", u"№ патента"},
+                              {"ID_WPAT", u"Вид предпринимательской деятельности, установленный законом субъекта РФ"},
+                              {"PATDATE", u"Дата начала"},
+                              {"PATDATEF", u"Дата окончания"},
+                              {"S", u"Всего с начала расчетного периода"},
+                              {"S1", u"1 месяц"},
+                              {"S2", u"2 месяц"},
+                              {"S3", u"3 месяц"}});
+    for (const auto &[grid, shown] : shownColumns) {
+        QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
+        const DataSet *ds = grid->dataSet();
+        for (int i = 0; ds && i < ds->fieldCount(); ++i)
+            if (!shown.contains(ds->field(i).name(), Qt::CaseInsensitive))
+                hidden << ds->field(i).name();
+        hideColumns(grid, hidden);
+    }
+
+    pgSection1->setCurrentIndex(0);
+    fitFirstSize();
+    Platform::Ui::restoreLayout(objectName(), *this);
+}
+
+void TfrEditF4::applyLayout(int year, int quarter) {
+    QHash<QString, DbVerticalGrid *> grids;
+    for (DbVerticalGrid *g : findChildren<DbVerticalGrid *>())
+        grids.insert(g->objectName(), g);
+    Editor::buildGrids(editorRows2011(), grids, year, quarter, blueTextStyle());
+    for (const PeriodHide &h : periodHides2011()) {
+        if (!h.hiddenIn.holds(year, quarter))
+            continue;
+        for (DbVerticalGrid *g : grids)
+            if (g->row(QString::fromUtf16(h.row)))
+                g->setRowVisible(QString::fromUtf16(h.row), false);
+    }
+    for (const TabHide &t : tabHides2011()) {
+        QTabWidget *pages = QString::fromUtf16(t.pages) == pgSection1->objectName() ? pgSection1 : pgSection2;
+        pages->setTabVisible(t.index, !t.hiddenIn.holds(year, quarter));
+    }
+    for (const QString &field : listFields2011())
+        vgr4KRVTitul->setRowItems(QStringLiteral("vgr") + field, listItems2011(field, year, quarter));
+    vgr4KRVTitul->setRowEditor(QStringLiteral("vgrLIKV"), Platform::Ui::RowEditorKind::Lookup,
+                               {&dsYesNo, QStringLiteral("ID"), QStringLiteral("NAME")});
+    vgr4KRVTitul->setRowEditor(QStringLiteral("vgrUPOLN"), Platform::Ui::RowEditorKind::Lookup,
+                               {&dsPriznak, QStringLiteral("ID"), QStringLiteral("NAME")});
+    // The codes take digits only, as many as the code has.
+    for (const CodeDigits &c : codeDigits2011()) {
+        const Editor::EditionRow *r = Editor::rowOfField(editorRows2011(), QString::fromUtf16(c.field));
+        if (!r)
+            continue;
+        const QString row = r->name;
+        const int digits = c.digits;
+        vgr4KRVTitul->setRowValidator(row, [digits](QString &text) {
+            text = text.trimmed();
+            for (QChar ch : text)
+                if (!ch.isDigit() || ch.unicode() >= 128 || text.size() > digits) {
+                    Platform::Ui::ShowMessageBox(
+                        QStringLiteral("Код должен состоять не более чем из %1 цифр").arg(digits),
+                        QStringLiteral("Внимание"), Platform::Ui::Mb::Ok | Platform::Ui::Mb::IconWarning);
+                    return false;
+                }
+            return true;
+        });
+    }
+    const bool budget = Periods2011::From2014.holds(year, quarter);
+    cxDBIs_budget->setVisible(budget);
+}
+
+DbVerticalGrid *TfrEditF4::grid(const QString &name) const {
+    for (DbVerticalGrid *g : findChildren<DbVerticalGrid *>())
+        if (g->objectName() == name)
+            return g;
+    return nullptr;
+}
+
+bool TfrEditF4::isTitlePageShown() const { return pg4KRV->currentIndex() == 0; }
+
+void TfrEditF4::HintShow(const QString &rowName, int ruleId, bool keepHint) {
+    m_control->HintShow(*this, rowName, ruleId, keepHint);
+}
+
+void TfrEditF4::FormShow() {
+    lookUpOkvedNames();
+    FShown = true;
+    RedAllComponent();
+}
+
+void TfrEditF4::RedAllComponent() {
+    BusyCursor busy;
+    for (const QString &row : editorRowNames())
+        m_control->AllLogicRelat(*this, row, FRelatedRows);
+}
+
+void TfrEditF4::FormActivate() {
+    if (!activateOnTitle(pg4KRV, vgr4KRVTitul))
+        return;
+    // The print button runs the main window's print of the report; the XML button is enabled.
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor) {
+        QList<Core::SharedButtonState> states{{w->dxBarLargeButtonExportXML, nullptr, true}};
+        if (Core::DMm)
+            states << Core::SharedButtonState{w->dxBarLargeButtonPrint, Core::DMm->actCrutchPrint, true};
+        Core::TfrmMainVelgor::ApplySharedButtons(states);
+    }
+}
+
+void TfrEditF4::FormClose() {
+    FXMLErrors.clear();
+    FRelatedRows.clear();
+    releaseSharedButtons();
+}
+
+QString TfrEditF4::ruleMessage(int) { return {}; }
+
+void TfrEditF4::vgr4KRVTitulItemChanged(const QString &oldRow) {
+    FRelatedRows.clear();
+    const QString found = findEditorRow(oldRow);
+    if (found.isEmpty())
+        return;
+    m_control->AllLogicRelat(*this, found, FRelatedRows);
+    if (FRelatedRows.isEmpty())
+        return;
+    // Every field the ratios read is re-checked once, through its own row; the names these
+    // checks add are not worked through again.
+    QStringList names = FRelatedRows;
+    Editor::RemoveDuplicates(names);
+    const int year = reportYear();
+    const int quarter = reportQuarter();
+    for (const QString &name : names) {
+        const QString row = findEditorRow(rowOfRelatedField(name, year, quarter));
+        if (!row.isEmpty() && row.compare(found, Qt::CaseInsensitive) != 0)
+            m_control->AllLogicRelat(*this, row, FRelatedRows);
+    }
+}
+
+void TfrEditF4::vgrT7ItemChanged(const QString &oldRow) {
+    DataSet &f4 = dm().dsF4Edit;
+    if (f4.isEditing())
+        f4.Post();
+    vgr4KRVTitulItemChanged(oldRow);
+}
+
+void TfrEditF4::vgr4KRVTitulKeyUp(const QString &row) {
+    bool selected = false;
+    for (const char16_t *name : kEnterRows2011)
+        selected = selected || row.compare(QString::fromUtf16(name), Qt::CaseInsensitive) == 0;
+    if (!selected)
+        return;
+    DataSet &f4 = dm().dsF4Edit;
+    {
+        FlagScope quiet(Core::QuietReportPost);
+        if (f4.isEditing())
+            f4.Post();
+    }
+    vgr4KRVTitulItemChanged(row);
+}
+
+bool TfrEditF4::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyRelease) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *g = qobject_cast<DbVerticalGrid *>(watched);
+        if (g && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            const QString row = g->property("focusedRow").toString();
+            Platform::Ui::RunShowingErrors([this, row] { vgr4KRVTitulKeyUp(row); });
+        }
+    }
+    return TEditionEditor::eventFilter(watched, event);
+}
+
+void TfrEditF4::pg4KRVChange() {
+    const int index = pg4KRV->currentIndex();
+    if (index == 1) {
+        pgSection1->setCurrentIndex(0);
+        for (DbVerticalGrid *g : {vgrInsurePayments, vgrBenefitPayments, vgrCalculation, vgrTable5, vgrTable41, vgrTable4,
+                                  vgrTable4_2012, vgrTable41_2012, vgrTable42_2012, vgrTable43_2012, vgrTable44_2012})
+            g->FullExpand();
+    } else if (index == 2) {
+        pgSection2->setCurrentIndex(0);
+        for (DbVerticalGrid *g : {vgrT6, vgrT7, vgrT8, vgrT9, vgrT10})
+            g->FullExpand();
+    }
+    RedAllComponent();
+}
+
+void TfrEditF4::cxDBIs_budgetClick() {
+    if (reportYear() < 2012 || !dm().dsF4Edit.isActive())
+        return;
+    HintShow(QStringLiteral("vgrRATE_MIS"), 300600, false);
+    HintShow(QStringLiteral("vgrT7R6C1"), 30070002, false);
+    HintShow(QStringLiteral("vgrT7R7C1"), 30070003, false);
+    HintShow(QStringLiteral("vgrT7R3C1"), 30070004, false);
+}
+
+void TfrEditF4::vgrIS_INVEditPropertiesChange() {
+    if (!dm().dsF4Edit.isActive() || reportYear() <= 2011)
+        return;
+    HintShow(QStringLiteral("vgrT7R6C1"), 30070002, false);
+    HintShow(QStringLiteral("vgrT7R7C1"), 30070003, false);
+}
+
+void registerEditor2011Window(Core::WindowRegistry &registry) {
+    registry.registerWindow(Core::WindowKind::frEditF4, [&registry](int) -> QWidget * {
+        return new TfrEditF4(*Core::DM, &registry);
+    });
+    QStringList grids;
+    for (const char16_t *g : kGrids2011)
+        grids << QString::fromUtf16(g);
+    registry.registerEditorGrids(Core::WindowKind::frEditF4, grids);
+}
+
+} // namespace Report4::Edition2011

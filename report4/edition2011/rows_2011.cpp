@@ -1,0 +1,404 @@
+#include "tables_2011.h"
+
+#include <QSet>
+
+namespace Report4::Edition2011 {
+
+namespace {
+
+using Common::Period;
+using Editor::EditionRow;
+using Kind = Platform::Ui::RowEditorKind;
+namespace P = Periods2011;
+
+// The report fields whose names the title rows show without their "V".
+constexpr std::pair<const char *, const char *> kTitleNames[] = {
+    {"VREG_NUM", "vgrREG_NUM"}, {"VDOP_NUM", "vgrDOP_NUM"}, {"VKPS_NUM", "vgrKPS_NUM"}, {"VNAME", "vgrNAME"},
+    {"VINN", "vgrINN"},         {"VKPP", "vgrKPP"},         {"VOGRN", "vgrOGRN"},       {"VOKATO", "vgrOKATO"},
+    {"VCADDR", "vgrCADDR"},     {"VEMAIL", "vgrEMAIL"},     {"VOKOPF", "vgrOKOPF"},     {"VOKPO", "vgrOKPO"},
+    {"VOKFS", "vgrOKFS"},       {"VOKVED", "vgrOKVED"},     {"VCFO", "vgrCFO"},         {"VCEO", "vgrCEO"}};
+
+// Adds the rows of a grid as the row table writes them: "*" ends a read-only field, "(h)" a
+// hidden one, "n:" starts a row named "vgrn" + field; a name that starts with "vgr" is the row's
+// own name over that field.
+class Builder {
+public:
+    explicit Builder(std::vector<EditionRow> &rows) : m_rows(rows) {}
+
+    void category(const char16_t *grid, const char16_t *name, const char16_t *caption, const char16_t *parent = u"") {
+        EditionRow r;
+        r.grid = grid;
+        r.parent = parent;
+        r.name = QString::fromUtf16(name);
+        r.caption = QString::fromUtf16(caption);
+        r.isCategory = true;
+        m_rows.push_back(r);
+    }
+
+    void rows(const char16_t *grid, const char16_t *parent, std::initializer_list<const char *> specs) {
+        for (const char *spec : specs)
+            add(grid, parent, QString::fromLatin1(spec));
+    }
+
+    void add(const char16_t *grid, const char16_t *parent, QString spec) {
+        EditionRow r;
+        r.grid = grid;
+        r.parent = parent;
+        if (spec.endsWith(QLatin1String("(h)"))) {
+            r.hidden = true;
+            spec.chop(3);
+        }
+        if (spec.endsWith(u'*')) {
+            r.focusable = false;
+            spec.chop(1);
+        }
+        QString prefix = QStringLiteral("vgr");
+        if (spec.startsWith(QLatin1String("n:"))) {
+            prefix = QStringLiteral("vgrn");
+            spec.remove(0, 2);
+        }
+        if (spec.startsWith(QLatin1String("vgr"))) {
+            r.field = spec.mid(3);
+            r.name = spec;
+        } else {
+            r.field = spec;
+            r.name = prefix + spec;
+        }
+        if (grid == std::u16string_view(u"vgr4KRVTitul"))
+            for (const auto &[field, name] : kTitleNames)
+                if (r.field == QLatin1String(field))
+                    r.name = QLatin1String(name);
+        if (r.field == u"KRVDEBTC")
+            r.name = QStringLiteral("vgrKRVDEBT");
+        else if (r.field == u"INSDEBTC")
+            r.name = QStringLiteral("vgrINSDEBT");
+        else if (r.field == u"T1P151")
+            r.name = QStringLiteral("vgrT1p151");
+        r.editor = Editor::editorOfField(r.field);
+        // A display row that stands in several tables is one component per table.
+        if (m_names.contains(r.name.toUpper()))
+            r.name += QStringLiteral("_") + QString::fromUtf16(grid).mid(3);
+        m_names.insert(r.name.toUpper());
+        m_rows.push_back(r);
+    }
+
+private:
+    std::vector<EditionRow> &m_rows;
+    QSet<QString> m_names;
+};
+
+void title(Builder &b) {
+    const char16_t *t = u"vgr4KRVTitul";
+    b.category(t, u"vgrKatIdent", u"Идентификация страхователя в КРВ");
+    b.rows(t, u"vgrKatIdent", {"VREG_NUM", "VDOP_NUM", "VKPS_NUM", "WRO"});
+    b.category(t, u"vgrKatDocument", u"Формирование документа");
+    b.rows(t, u"vgrKatDocument", {"PERSTR*", "YEAR_NUM*", "NUMCORR", "NUMDOT", "LIKV"});
+    b.category(t, u"vgrKatOrg", u"Реквизиты организации");
+    b.rows(t, u"vgrKatOrg", {"VNAME", "VINN", "VKPP", "VOGRN", "VOKATO", "PHONE", "VCADDR", "VEMAIL"});
+    b.category(t, u"vgrKatTax", u"Шифр страхователя");
+    b.rows(t, u"vgrKatTax", {"TAXTYPE", "TAXTYPE2", "TAXTYPE3"});
+    b.category(t, u"vgrKatCodes", u"Коды");
+    b.rows(t, u"vgrKatCodes", {"VOKOPF", "VOKPO", "VOKFS", "VOKVED"});
+    b.category(t, u"vgrKatOfficials", u"Должностные лица");
+    b.rows(t, u"vgrKatOfficials", {"VCFO", "AUTHOR"});
+    b.category(t, u"vgrKatWorkers", u"Численность работников");
+    b.rows(t, u"vgrKatWorkers", {"T1R1C2", "T1R2C2", "T1R4C2", "T1R6C2"});
+    b.category(t, u"vgrFORMAT2012_0", u"Подпись");
+    b.rows(t, u"vgrFORMAT2012_0", {"UPOLN", "VCEO", "CRE_DATE", "UPOLNDOC"});
+}
+
+void section1(Builder &b) {
+    b.rows(u"vgrInsurePayments", u"",
+           {"VOKVED1*(h)", "S2R1",    "T1P2*",   "S2R3",    "T1P21*",  "CH1",     "CH2",      "CH3",
+            "T1P3*",       "N0",      "T1P31*",  "N1",      "N2",      "N3",      "S2R2",     "T1P5*",
+            "NRE0",        "T1P51*",  "NRE1",    "NRE2",    "S2R13",   "T1P6*",   "S2F0",     "T1P61*",
+            "S2F1",        "S2F2",    "S2R16",   "S2N",     "T1P8*",   "KRVDEBTC*", "T1P10*", "S2R18",
+            "S2R19",       "T1P13*",  "S2R20",   "T1P15*",  "S2R21",   "T1P151*", "RE1",      "RE2",
+            "RE3",         "T1P16*",  "S2R27",   "T1P161*", "T1P16NOM1*(h)", "T1P16DAT1*(h)", "S2R29",
+            "T1P16NOM2*(h)", "T1P16DAT2*(h)", "S2R30", "T1P16NOM3*(h)", "T1P16DAT3*(h)", "S2R26", "S2R32",
+            "T1P18*",      "INSDEBTC*", "INSDELDEBT"});
+    b.rows(u"vgrBenefitPayments", u"",
+           {"S3QCASE", "S3R1C1",  "S3R1C2",  "S3R1C3",  "S3QCASE2", "S3R2C1",  "S3R2C2",  "S3R2C3",
+            "S3QCASE4", "S3R4C1", "S3R4C2",  "S3R4C3",  "S3QCASE3", "S3R41C1", "S3R41C2", "S3R41C3",
+            "S3R5C1",  "S3R5C2",  "S3R6C1",  "S3R6C2",  "S3RCP7",   "T2P7C3",  "T2P7C4",  "T2P7C5",
+            "S3RCP71", "S3R71C1", "S3R71C2", "S3R71C3", "S3RCP72",  "S3R72C1", "S3R72C2", "S3R72C3",
+            "S3R3C1",  "S3R3C2",  "S3R3C3",  "S3R8C1",  "S3R8C2",   "S3R8C3",  "T2P12C4*", "T2P12C5*"});
+    // Table 3 in its eight line groups; groups 6 (pharmacies), 7 (ship crews) and 8 (the patent
+    // system) are categories of their own, shown or hidden as a whole.
+    const char16_t *c = u"vgrCalculation";
+    b.rows(c, u"", {"S1", "vgrSumRecQuarterAll*", "S1_1", "S1_2", "S1_3", "S2", "SumNotSubjectQuarterAll*", "S2_1",
+                    "S2_2", "S2_3", "S4", "SumOverLimitQuarterAll*", "S4_1", "S4_2", "S4_3", "T3P4C3*",
+                    "vgrTaxBaseQuarterAll*", "T3P4C4*", "T3P4C5*", "T3P4C6*", "S3", "S3_1", "S3_2", "S3_3"});
+    b.category(c, u"vgrFORMAT2012_3_6", u"6. Выплаты фармацевтов аптечных организаций");
+    b.rows(c, u"vgrFORMAT2012_3_6", {"S6", "S6_1", "S6_2", "S6_3"});
+    b.category(c, u"vgrFORMAT2012_3_7", u"7. Выплаты членам экипажей судов");
+    b.rows(c, u"vgrFORMAT2012_3_7", {"S7", "S7_1", "S7_2", "S7_3"});
+    b.category(c, u"vgrFORMAT2014_1_8", u"8. Выплаты по патентной системе налогообложения");
+    b.rows(c, u"vgrFORMAT2014_1_8", {"S8", "S8_1", "S8_2", "S8_3"});
+
+    b.rows(u"vgrTable4", u"",
+           {"IOO_C",  "IOO_C1",  "IOO_C2",  "IOO_C3",  "IOO_CI",  "SumNotSubjectQuarterAll*", "IOO_CI1", "IOO_CI2",
+            "IOO_CI3", "T4P3C3*", "SumDisabledQuarterAll*", "T4P3C4*", "T4P3C5*", "T4P3C6*", "IUK_C",
+            "SumOverLimitQuarterAll*", "IUK_C1", "IUK_C2", "IUK_C3", "IUK_CI", "TaxBaseQuarterAll*", "IUK_CI1",
+            "IUK_CI2", "IUK_CI3", "T4P6C3*", "T4P6C4*", "T4P6C5*", "T4P6C6*", "IUK_S", "IUK_S1", "IUK_S2",
+            "IUK_S3", "IUK_SI", "IUK_SI1", "IUK_SI2", "IUK_SI3", "T4P9C3*", "T4P9C4*", "T4P9C5*", "T4P9C6*"});
+    b.rows(u"vgrTable41", u"", {"IT_WRK_CNT", "IT_PRF_ALL", "IT_PRF_SPC", "T41P4C3*", "IT_ACC_DT", "IT_ACC_NM"});
+    b.rows(u"vgrTable4_2012", u"",
+           {"n:IOO_C", "n:IOO_C1", "n:IOO_C2", "n:IOO_C3", "n:IOO_CI", "SumNotSubjectQuarterAll*", "n:IOO_CI1",
+            "n:IOO_CI2", "n:IOO_CI3", "n:T4P3C3*", "SumDisabledQuarterAll*", "T4P3C4*", "T4P3C5*", "T4P3C6*"});
+    b.rows(u"vgrTable41_2012", u"",
+           {"n:IUK_C",   "SumOverLimitQuarterAll*", "n:IUK_C1", "n:IUK_C2",  "n:IUK_C3",  "n:IUK_CI",
+            "TaxBaseQuarterAll*", "n:IUK_CI1", "n:IUK_CI2", "n:IUK_CI3", "n:T4P6C3*", "T4P6C4*", "T4P6C5*",
+            "T4P6C6*",   "n:IUK_S",  "n:IUK_S1", "n:IUK_S2",  "n:IUK_S3",  "n:IUK_SI",  "n:IUK_SI1",
+            "n:IUK_SI2", "n:IUK_SI3", "n:T4P9C3*", "T4P9C4*", "T4P9C5*", "T4P9C6*"});
+    b.rows(u"vgrTable42_2012", u"",
+           {"n:IT_WRK_CNT", "n:IT2WRK_CNT", "n:IT_PRF_ALL", "n:IT2PRF_ALL", "n:IT_PRF_SPC", "n:IT2PRF_SPC",
+            "n:T41P4C3*", "n:T42P4C4*", "n:IT_ACC_DT", "n:IT_ACC_NM"});
+    b.rows(u"vgrTable43_2012", u"", {"n:OKV_S1", "n:OKV_S2", "n:t43p3c3*"});
+    b.rows(u"vgrTable44_2012", u"",
+           {"n:CUL_SP1", "n:CUL_S1", "n:CUL_SP2", "n:CUL_S2", "n:CUL_SP3", "n:CUL_S3", "n:CUL_SP4", "n:CUL_S4",
+            "n:T44P5C3*", "n:T44P5C4*"});
+}
+
+// Table 5: each part (1, 2, 3, 3.1, 3.2, 4) opens with its three totals, then its cells; the
+// totals of line 7 close it.
+void table5(Builder &b) {
+    const char16_t *g = u"vgrTable5";
+    const std::vector<int> full{4, 14, 3, 6, 16, 5, 8, 18, 7, 10, 20, 9, 12, 22, 11};
+    const std::vector<int> part2{4, 14, 3, 6, 16, 5, 10, 20, 9, 12, 22, 11};
+    const std::vector<int> short3{4, 14, 3, 6, 16, 5, 10, 20, 9};
+    const struct {
+        int n;
+        const char *line;
+        const std::vector<int> *columns;
+    } parts[] = {{1, "1", &full}, {2, "2", &part2}, {3, "3", nullptr}, {4, "31", &short3}, {5, "32", &short3},
+                 {6, "4", &short3}};
+    for (const auto &p : parts) {
+        for (int c : {3, 4, 5})
+            b.add(g, u"", QStringLiteral("T5P%1C%2*").arg(p.n).arg(c));
+        if (p.columns) {
+            for (int c : *p.columns)
+                b.add(g, u"", QStringLiteral("T5R%1C%2").arg(QLatin1String(p.line)).arg(c));
+        } else {
+            for (int c : {4, 6, 10})
+                b.add(g, u"", QStringLiteral("T5R3C%1").arg(c));
+            for (int c : {7, 8, 10, 11, 16, 17})
+                b.add(g, u"", QStringLiteral("T5P3C%1*").arg(c));
+        }
+    }
+    for (int c : {3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20})
+        b.add(g, u"", QStringLiteral("T5P7C%1*").arg(c));
+}
+
+void section2(Builder &b) {
+    b.rows(u"vgrT6", u"",
+           {"VOKVED*(h)", "IS_INV(h)", "T1R3C2", "T1R5C2", "NC", "RATE_MIS", "RATE_DEC", "INC_DATE", "RATE_INC",
+            "T6P1C10*", "T6P2C3*", "T6P2C4*", "T6P2C5*", "C1", "I1", "NC1", "C2", "I2", "NC2", "C3", "I3", "NC3"});
+    b.rows(u"vgrT7", u"",
+           {"T7R1C1",   "T7P2C3*",  "T7R3C1",   "T7P2C1*",  "T7R5C1",  "T7R6C1",  "T7R7C1",  "T7R9C1",
+            "T7R13C1",  "T7R11C1",  "T7R16C1",  "T7R17C61", "T7P8C3*", "T7R18C1", "T7R19C1", "T7P11C3*",
+            "T7R21C1",  "T7P11C1*", "T7R23C1",  "T7R24C1",  "T7R25C1", "T7P12C3*", "T7R27C1", "T7P12C1*",
+            "T7P12NUM1*(h)", "T7P12DAT1*(h)", "T7R29C1", "T7P12NUM2*(h)", "T7P12DAT2*(h)", "T7R30C1",
+            "T7P12NUM3*(h)", "T7P12DAT3*(h)", "T7R31C1", "T7R38C1", "T7P14C3*", "T7R34C1", "T7R35C1"});
+    b.rows(u"vgrT8", u"",
+           {"T6R3C1", "T6R3C2", "T6R13C1", "T6R13C2", "T6R4C1", "T6R4C2", "T6R8C1", "T6R8C2", "T6R14C1",
+            "T6R14C2", "T6R9C1", "T6R9C2", "T6R5C1", "T6R5C2", "T6R6C1", "T6R6C2", "T6R10C2", "T8P10C4*"});
+    b.rows(u"vgrT9", u"", {"M1", "M2", "M3", "T9P4C3*", "M5"});
+    const char16_t *t10 = u"vgrT10";
+    b.category(t10, u"cxCategoryRow105", u"Сведения о результатах аттестации рабочих мест по условиям труда и "
+                                         u"проведенных обязательных предварительных и периодических медицинских "
+                                         u"осмотров работников на начало года");
+    b.category(t10, u"vgrT10CategoryRow2", u"Аттестация рабочих мест по условиям труда", u"cxCategoryRow105");
+    b.rows(t10, u"vgrT10CategoryRow2", {"ATT_C1", "ATT_C2", "ATT_CL3", "ATT_CL4"});
+    b.category(t10, u"vgrT10CategoryRow1", u"Проведение обязательных предварительных и периодических медицинских осмотров",
+               u"cxCategoryRow105");
+    b.rows(t10, u"vgrT10CategoryRow1", {"MED_C1", "MED_C2"});
+}
+
+// Captions from 2014 on: table 10 names the special assessment of working conditions.
+constexpr std::pair<const char16_t *, const char16_t *> kCaptions2014[] = {
+    {u"cxCategoryRow105", u"Сведения  о результатах проведенной специальной оценки условий труда* и проведенных "
+                          u"обязательных предварительных и периодических медицинских осмотров работников на начало "
+                          u"года"},
+    {u"vgrT10CategoryRow2", u"Проведение специальной оценки условий труда*"},
+    {u"vgrT10CategoryRow1", u"Проведение обязательных предварительных и периодических медицинских осмотров работников"},
+    {u"vgrATT_C1", u"Общее количество рабочих мест страхователя"},
+    {u"vgrATT_C2", u"Кол-во рабочих мест, на которых проведена оценка на начало года - Всего"},
+    {u"vgrATT_CL3", u"в т.ч. отнесенных к вредным и опасным условиям труда - 3 класс"},
+    {u"vgrATT_CL4", u"в т.ч. отнесенных к вредным и опасным условиям труда - 4 класс"}};
+
+// Captions of rows whose fields may lack a label of their own.
+constexpr std::pair<const char16_t *, const char16_t *> kFallbackCaptions[] = {
+    {u"vgrIS_INV", u"Льгота 60%"},
+    {u"vgrINC_DATE", u"Дата установления"},
+    {u"vgrYEAR_NUM", u"Текущий расчетный период"},
+    {u"vgrPERSTR", u"Отчетный период"},
+    {u"vgrPHONE", u"Телефон"},
+    {u"vgrCRE_DATE", u"Дата представления"},
+    {u"vgrTAXTYPE", u"Шифр: код тарифа"},
+    {u"vgrTAXTYPE2", u"Шифр: вторая часть"},
+    {u"vgrTAXTYPE3", u"Шифр: третья часть"}};
+
+std::vector<EditionRow> makeRows() {
+    std::vector<EditionRow> rows;
+    Builder b(rows);
+    title(b);
+    section1(b);
+    table5(b);
+    section2(b);
+    // The table-1 code is the row vgrVOKVED1; the table-6 code (VOKVED) is vgrVOKVED, the title's
+    // own code row is vgrOKVED. Both later rows stand in the layout from the second quarter of 2013.
+    for (EditionRow &r : rows) {
+        if (r.grid == std::u16string_view(u"vgrInsurePayments") && r.field == u"VOKVED1") {
+            r.hidden = false;
+            r.shown = P::FromQ2_2013;
+        }
+        if (r.grid == std::u16string_view(u"vgrT6") && r.field == u"VOKVED") {
+            r.hidden = false;
+            r.shown = P::FromQ2_2013;
+        }
+        if (r.field == u"IS_INV") {
+            r.hidden = false;
+            r.shown = P::From2014;
+            r.editor = Kind::Check;
+        }
+        if (r.field == u"LIKV" || r.field == u"UPOLN")
+            r.editor = Kind::Lookup;
+        if (listFields2011().contains(r.field))
+            r.editor = Kind::List;
+        for (const auto &[name, caption] : kCaptions2014)
+            if (r.name == QStringView(name)) {
+                r.periodCaption = QString::fromUtf16(caption);
+                r.captionPeriod = P::From2014;
+            }
+        for (const auto &[name, caption] : kFallbackCaptions)
+            if (r.name == QStringView(name))
+                r.fallbackCaption = QString::fromUtf16(caption);
+    }
+    return rows;
+}
+
+} // namespace
+
+const std::vector<EditionRow> &editorRows2011() {
+    static const std::vector<EditionRow> rows = makeRows();
+    return rows;
+}
+
+const std::vector<PeriodHide> &periodHides2011() {
+    static const std::vector<PeriodHide> hides{
+        // The 2011 layout: no signature, no pharmacy and ship-crew groups of table 3.
+        {u"vgrFORMAT2012_0", P::Year2011},
+        {u"vgrFORMAT2012_3_6", P::Year2011},
+        {u"vgrFORMAT2012_3_7", P::Year2011},
+        {u"vgrS3QCASE4", P::Year2011},
+        // From 2012 the title drops the executive body's code, the codes and the officials.
+        {u"vgrWRO", P::From2012},
+        {u"vgrOKOPF", P::From2012},
+        {u"vgrOKPO", P::From2012},
+        {u"vgrOKFS", P::From2012},
+        {u"vgrAUTHOR", P::From2012},
+        {u"vgrCFO", P::From2012},
+        // From the second quarter of 2013 the OKVED codes stand in tables 1 and 6.
+        {u"vgrOKVED", P::FromQ2_2013},
+        {u"vgrKatCodes", P::FromQ2_2013},
+        {u"vgrKatOfficials", P::FromQ2_2013},
+        {u"vgrOKATO", P::From2014},
+    };
+    return hides;
+}
+
+const std::vector<TabHide> &tabHides2011() {
+    static const std::vector<TabHide> hides{
+        {u"pgSection1", 4, P::From2012},
+        {u"pgSection1", 5, P::From2012},
+        {u"pgSection1", 6, P::Year2011},
+        {u"pgSection1", 7, P::Year2011},
+        {u"pgSection1", 8, P::Year2011},
+        {u"pgSection1", 9, P::Year2011},
+        {u"pgSection1", 10, P::Year2011},
+        {u"pgSection2", 4, Period(2011, 1, 2013, 1)},
+    };
+    return hides;
+}
+
+QStringList listFields2011() { return {QStringLiteral("TAXTYPE"), QStringLiteral("TAXTYPE2"), QStringLiteral("TAXTYPE3")}; }
+
+QList<Platform::Ui::RowItem> listItems2011(const QString &field, int year, int quarter) {
+    QStringList codes;
+    if (field == u"TAXTYPE") {
+        codes = {QStringLiteral("032"), QStringLiteral("041"), QStringLiteral("042"), QStringLiteral("043"),
+                 QStringLiteral("051"), QStringLiteral("061"), QStringLiteral("071"), QStringLiteral("081"),
+                 QStringLiteral("091"), QStringLiteral("101"), QStringLiteral("121"), QStringLiteral("131"),
+                 QStringLiteral("141"), QStringLiteral("151"), QStringLiteral("161"), QString()};
+        if (P::FromQ2_2013.holds(year, quarter))
+            codes.insert(15, QStringLiteral("171"));
+    } else if (field == u"TAXTYPE2") {
+        codes = {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
+    } else if (field == u"TAXTYPE3") {
+        codes = {QStringLiteral("00"), QStringLiteral("01")};
+    }
+    QList<Platform::Ui::RowItem> items;
+    for (const QString &c : codes)
+        items.push_back({c, c});
+    return items;
+}
+
+const std::vector<CodeDigits> &codeDigits2011() {
+    static const std::vector<CodeDigits> codes{{u"VREG_NUM", 10}, {u"VDOP_NUM", 10}, {u"VKPS_NUM", 5}, {u"WRO", 4},
+                                               {u"VINN", 12},     {u"VKPP", 9},      {u"VOGRN", 15},   {u"VOKATO", 11},
+                                               {u"VOKOPF", 2},    {u"VOKFS", 2},     {u"VOKPO", 10}};
+    return codes;
+}
+
+std::vector<Editor::OkvedRow> okvedRows2011() {
+    using Editor::OkvedButton;
+    constexpr auto first = Refbooks::Books::TfrmRefOKVED::Edition::First;
+    const std::vector<OkvedButton> buttons{{OkvedButton::Kind::Pick, QStringLiteral("…"), first},
+                                           {OkvedButton::Kind::Clear, QStringLiteral("×"), first}};
+    std::vector<Editor::OkvedRow> rows(3);
+    rows[0].row = QStringLiteral("vgrOKVED");
+    rows[0].field = QStringLiteral("VOKVED");
+    rows[1].row = QStringLiteral("vgrVOKVED1");
+    rows[1].field = QStringLiteral("VOKVED1");
+    rows[1].rules = {120011, 120012};
+    rows[1].rulesPeriod = P::FromQ2_2013;
+    rows[2].row = QStringLiteral("vgrVOKVED");
+    rows[2].field = QStringLiteral("VOKVED");
+    rows[2].rules = {30000201, 30000202};
+    rows[2].rulesPeriod = Period::from(2013, 1);
+    for (Editor::OkvedRow &r : rows) {
+        r.nameTable = QStringLiteral("KL_OKVED");
+        r.buttons = buttons;
+        r.hintRules = true;
+        r.ruleRows = {r.row};
+    }
+    return rows;
+}
+
+const QStringList &vgrnFields2011() {
+    static const QStringList fields{
+        QStringLiteral("IOO_C"),      QStringLiteral("IOO_C1"),     QStringLiteral("IOO_C2"),     QStringLiteral("IOO_C3"),
+        QStringLiteral("IOO_CI"),     QStringLiteral("IOO_CI1"),    QStringLiteral("IOO_CI2"),    QStringLiteral("IOO_CI3"),
+        QStringLiteral("T4P3C3"),     QStringLiteral("T4P6C3"),     QStringLiteral("T4P9C3"),     QStringLiteral("IUK_C"),
+        QStringLiteral("IUK_C1"),     QStringLiteral("IUK_C2"),     QStringLiteral("IUK_C3"),     QStringLiteral("IUK_CI"),
+        QStringLiteral("IUK_CI1"),    QStringLiteral("IUK_CI2"),    QStringLiteral("IUK_CI3"),    QStringLiteral("IUK_S"),
+        QStringLiteral("IUK_S1"),     QStringLiteral("IUK_S2"),     QStringLiteral("IUK_S3"),     QStringLiteral("IUK_SI"),
+        QStringLiteral("IUK_SI1"),    QStringLiteral("IUK_SI2"),    QStringLiteral("IUK_SI3"),    QStringLiteral("IT_WRK_CNT"),
+        QStringLiteral("IT2WRK_CNT"), QStringLiteral("IT_PRF_ALL"), QStringLiteral("IT2PRF_ALL"), QStringLiteral("IT_PRF_SPC"),
+        QStringLiteral("IT2PRF_SPC"), QStringLiteral("IT_ACC_DT"),  QStringLiteral("IT_ACC_NM"),  QStringLiteral("T41P4C3"),
+        QStringLiteral("T42P4C4"),    QStringLiteral("OKV_S1"),     QStringLiteral("OKV_S2"),     QStringLiteral("t43p3c3"),
+        QStringLiteral("CUL_SP1"),    QStringLiteral("CUL_SP2"),    QStringLiteral("CUL_SP3"),    QStringLiteral("CUL_SP4"),
+        QStringLiteral("CUL_S1"),     QStringLiteral("CUL_S2"),     QStringLiteral("CUL_S3"),     QStringLiteral("CUL_S4"),
+        QStringLiteral("T44P5C3"),    QStringLiteral("T44P5C4")};
+    return fields;
+}
+
+QString rowOfRelatedField(const QString &field, int year, int quarter) {
+    // The names are compared as written: the control names the fields as the report does.
+    if (P::FromQ2_2013.holds(year, quarter) && vgrnFields2011().contains(field))
+        return QStringLiteral("vgrn") + field;
+    return QStringLiteral("vgr") + field;
+}
+
+} // namespace Report4::Edition2011

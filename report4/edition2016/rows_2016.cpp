@@ -1,0 +1,199 @@
+#include "tables_2016.h"
+
+#include <report4/common/map_f4.h>
+#include <report4/ratios/ratios2016/periods_2016.h>
+
+#include <iterator>
+
+namespace Report4::Edition2016 {
+
+namespace {
+
+using Editor::EditionRow;
+using Kind = Platform::Ui::RowEditorKind;
+
+// A row of the title: its name (the field's own unless the form names it otherwise), its caption.
+EditionRow titleRow(const char *field, const char16_t *caption, Kind editor = Kind::Text, const char *name = nullptr,
+                    bool hidden = false, const char16_t *parent = u"") {
+    EditionRow r;
+    r.grid = kTitleGrid;
+    r.parent = parent;
+    r.field = QString::fromLatin1(field);
+    r.name = QStringLiteral("vgr") + QString::fromLatin1(name ? name : field);
+    r.caption = QString::fromUtf16(caption);
+    r.editor = editor;
+    r.hidden = hidden;
+    r.focusable = !Editor::isCalculatedField(r.field);
+    return r;
+}
+
+EditionRow hiddenRow(const char16_t *grid, const QString &field) {
+    EditionRow r;
+    r.grid = grid;
+    r.name = QStringLiteral("vgr") + field;
+    r.field = field;
+    r.hidden = true;
+    return r;
+}
+
+const char16_t *gridOfTable(int table) {
+    switch (table) {
+    case 0: return kTitleGrid;
+    case 1: return kTable1Grid;
+    case 2: return kTable2Grid;
+    case 3: return kTable3Grid;
+    case 31: return kInOstDataGrid;
+    case 4: return kTable4Grid;
+    case 41: return kTable41Grid;
+    case 42: return kTable42Grid;
+    case 43: return kPatentDataGrid;
+    case 5: return kTable5Grid;
+    case 6: return u"vgrT6";
+    case 61: return kDogovDataGrid;
+    case 7: return u"vgrT7";
+    case 8: return u"vgrT8";
+    case 9: return u"vgrT9";
+    case 10: return u"vgrT10";
+    default: return u"";
+    }
+}
+
+std::vector<EditionRow> makeRows() {
+    std::vector<EditionRow> rows;
+    // The title page in the order of the form.
+    rows.push_back(titleRow("VREG_NUM", u"Регистрационный номер страхователя", Kind::Text, "REG_NUM"));
+    rows.push_back(titleRow("VKPS_NUM", u"Код подчиненности", Kind::Text, "KPS_NUM"));
+    rows.push_back(titleRow("WRO", u"", Kind::Text, nullptr, true));
+    rows.push_back(titleRow("PERSTR", u"Отчетный период"));
+    rows.back().focusable = false;
+    rows.push_back(titleRow("YEAR_NUM", u"Календарный год"));
+    rows.back().focusable = false;
+    rows.push_back(titleRow("NUMCORR", u"Номер корректировки", Kind::Number));
+    rows.push_back(titleRow("NUMDOT", u"Номер обращения за дотацией", Kind::Number));
+    rows.push_back(titleRow("LIKV", u"Прекращение деятельности", Kind::Lookup));
+    rows.push_back(titleRow("VNAME", u"Наименование организации", Kind::Text, "NAME"));
+    rows.push_back(titleRow("VINN", u"ИНН", Kind::Text, "INN"));
+    rows.push_back(titleRow("VKPP", u"КПП", Kind::Text, "KPP"));
+    rows.push_back(titleRow("VOGRN", u"ОГРН (ОГРНИП)", Kind::Text, "OGRN"));
+    rows.push_back(titleRow("VOKATO", u"", Kind::Text, "OKATO", true));
+    rows.push_back(titleRow("PHONE", u"Контактный телефон"));
+    rows.push_back(titleRow("VCADDR", u"Адрес регистрации", Kind::Text, "CADDR"));
+    rows.push_back(titleRow("VEMAIL", u"Электронная почта", Kind::Text, "EMAIL"));
+    rows.push_back(titleRow("TAXTYPE", u"Шифр (первая часть)", Kind::List));
+    rows.push_back(titleRow("TAXTYPE2", u"Шифр (вторая часть)", Kind::List));
+    rows.push_back(titleRow("TAXTYPE3", u"Шифр (третья часть)", Kind::List));
+    rows.push_back(Editor::categoryRow(kTitleGrid, u"", u"vgrKatCodes", u"Коды", true));
+    rows.push_back(titleRow("VOKOPF", u"", Kind::Text, "OKOPF", true, u"vgrKatCodes"));
+    rows.push_back(titleRow("VOKPO", u"", Kind::Text, "OKPO", true, u"vgrKatCodes"));
+    rows.push_back(titleRow("VOKFS", u"", Kind::Text, "OKFS", true, u"vgrKatCodes"));
+    rows.push_back(titleRow("VOKVED", u"", Kind::Text, "OKVED", true, u"vgrKatCodes"));
+    rows.push_back(Editor::categoryRow(kTitleGrid, u"", u"vgrKatOfficials", u"Должностные лица", true));
+    rows.push_back(titleRow("VCFO", u"", Kind::Text, "CFO", true, u"vgrKatOfficials"));
+    rows.push_back(titleRow("AUTHOR", u"", Kind::Text, nullptr, true, u"vgrKatOfficials"));
+    rows.push_back(titleRow("T1R1C2", u"Численность работников", Kind::Number));
+    rows.push_back(titleRow("T1R2C2", u" из них: женщин", Kind::Number));
+    rows.push_back(titleRow("UPOLN", u"Признак лица, подписавшего документ", Kind::Lookup));
+    rows.push_back(titleRow("VCEO", u"Руководитель организации", Kind::Text, "CEO"));
+    rows.push_back(titleRow("CRE_DATE", u"Дата подписания расчета", Kind::Date));
+    rows.push_back(titleRow("UPOLNDOC", u"Документ, подтверждающий полномочия представителя"));
+
+    // Table 10 groups its cells under the categories of its two parts.
+    Editor::addWorkingConditionsCategories(rows, u"vgrT10");
+    const std::pair<const char16_t *, const char16_t *> captions[] = {
+        {u"VOKVED1", u"Код по ОКВЭД (статья 58)"},
+        {u"VOKVED", u"ОКВЭД"},
+        {u"IS_INV", u"Льгота 60%"}};
+
+    const auto overrides = [&captions](EditionRow &r, const Common::TF4_Map &cell) {
+        const QString field = r.field;
+        if (cell.Table == 4 || cell.Table == 41 || cell.Table == 42)
+            r.name = QStringLiteral("vgrn") + field;
+        if (cell.Table == 10)
+            r.parent = Editor::workingConditionsCategory(cell.Row);
+        if (cell.Table == 31 || cell.Table == 43 || cell.Table == 61) {
+            r.field.clear();
+            r.editor = Kind::Text;
+            r.caption = cell.Table == 31 ? QStringLiteral("Данные таблицы 3.1")
+                : cell.Table == 43       ? QStringLiteral("Данные таблицы 4.3")
+                                         : QStringLiteral("Данные таблицы 6.1");
+            r.focusable = false;
+            if (cell.Table == 61)
+                r.shown = Common::Periods2016::FromQ3_2016;
+        }
+        // The line 19 of table 1 keeps the name the form gave it.
+        if (field == u"INSDEBTC")
+            r.name = QStringLiteral("vgrINSDEBT");
+        // A cell without a label of its own is named by its place on the form.
+        const QString column = QString::fromUtf16(cell.Column);
+        bool numeric = false;
+        column.toInt(&numeric);
+        r.fallbackCaption = cell.Row == 0 ? column
+            : numeric ? QStringLiteral("Строка %1 графа %2").arg(cell.Row).arg(column)
+                      : QStringLiteral("Строка %1, графа %2").arg(cell.Row).arg(column);
+        if (const QString caption = Editor::workingConditionsCaption(field); !caption.isEmpty())
+            r.caption = caption;
+        for (const auto &[name, caption] : captions)
+            if (field == QStringView(name))
+                r.caption = QString::fromUtf16(caption);
+        if (field == u"IS_INV")
+            r.editor = Kind::Check;
+        if (field == u"VOKVED1" || field == u"VOKVED")
+            r.focusable = false;
+    };
+    std::vector<EditionRow> cells =
+        Editor::rowsFromMap(Common::F4Map::forEdition(Common::MapEdition::F2016), gridOfTable, overrides, rows);
+    rows.insert(rows.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    // The number and date of each month's payment order of line 16 of tables 1 and 7: read by the
+    // print, never shown.
+    for (int m = 1; m <= 3; ++m) {
+        rows.push_back(hiddenRow(kTable1Grid, QStringLiteral("T1P16NOM%1").arg(m)));
+        rows.push_back(hiddenRow(kTable1Grid, QStringLiteral("T1P16DAT%1").arg(m)));
+        rows.push_back(hiddenRow(u"vgrT7", QStringLiteral("T7P12NUM%1").arg(m)));
+        rows.push_back(hiddenRow(u"vgrT7", QStringLiteral("T7P12DAT%1").arg(m)));
+    }
+    return rows;
+}
+
+} // namespace
+
+const std::vector<const char16_t *> &sectionIGrids2016() {
+    static const std::vector<const char16_t *> grids{kTable1Grid, kTable2Grid, kTable3Grid, kInOstDataGrid, kTable4Grid,
+                                                     kTable41Grid, kTable42Grid, kPatentDataGrid, kTable5Grid};
+    return grids;
+}
+
+const std::vector<const char16_t *> &sectionIIGrids2016() {
+    static const std::vector<const char16_t *> grids{u"vgrT6", kDogovDataGrid, u"vgrT7", u"vgrT8", u"vgrT9", u"vgrT10"};
+    return grids;
+}
+
+const std::vector<const char16_t *> &allGrids2016() {
+    static const std::vector<const char16_t *> grids = [] {
+        std::vector<const char16_t *> g{kTitleGrid};
+        g.insert(g.end(), sectionIGrids2016().begin(), sectionIGrids2016().end());
+        g.insert(g.end(), sectionIIGrids2016().begin(), sectionIIGrids2016().end());
+        return g;
+    }();
+    return grids;
+}
+
+const std::vector<EditionRow> &editorRows2016() {
+    static const std::vector<EditionRow> rows = makeRows();
+    return rows;
+}
+
+QString rowCaption2016(const QString &field, int year, int quarter, const QString &displayLabel) {
+    const EditionRow *r = Editor::rowOfField(editorRows2016(), field);
+    return r ? Editor::rowCaption(*r, year, quarter, displayLabel) : QString();
+}
+
+const QStringList &taxTypeCodes2016() {
+    static const QStringList codes{QStringLiteral("051"), QStringLiteral("071"), QStringLiteral("081"),
+                                   QStringLiteral("091"), QStringLiteral("101"), QStringLiteral("121"),
+                                   QStringLiteral("131"), QStringLiteral("141"), QStringLiteral("151"),
+                                   QStringLiteral("161"), QStringLiteral("171"), QStringLiteral("181"),
+                                   QStringLiteral("191"), QStringLiteral("201")};
+    return codes;
+}
+
+} // namespace Report4::Edition2016

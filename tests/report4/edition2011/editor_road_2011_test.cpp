@@ -1,0 +1,102 @@
+// The editor of the editions up to 2014 in the program as main() puts it together: a 2013 report
+// opened from the report list that the main menu opens, edited and closed with its edit saved.
+#include <core/data/main_data_module.h>
+#include <core/data/run_state.h>
+#include <core/shell/action_module.h>
+#include <core/shell/main_window.h>
+#include <platform/db/data_set.h>
+#include <platform/ui/message_box.h>
+#include <report4/common/report_before_post.h>
+#include <report4/common/report_editor_lookup.h>
+#include <report4/edition2011/editor_window_2011.h>
+#include <report4/list/report_list_window.h>
+#include <tests/support/test_support.h>
+#include <tests/support_app/program_fixture.h>
+#include <tests/support_db/db_fixture.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Core;
+using Report4::Edition2011::TfrEditF4;
+
+class Editor2011Road : public Testing::ProgramFixture {
+protected:
+    Testing::TestDatabase db;
+    Testing::MessageRecorder messages;
+    QTemporaryDir program;
+};
+
+TEST_F(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasTyped) {
+    ASSERT_TRUE(db.isValid());
+    resetRunState();
+    AppPath = Testing::makeTempDir(program);
+    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
+            QStringLiteral("delete from bd_period"),
+            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, vcaddr) values "
+                           "(11, 901, 501, 'Ромашка', '1234567890', 'ул. Садовая')")});
+    startProgram(db.params());
+
+    window->UpdateActions();
+    dma->actF4->trigger();
+    QApplication::processEvents();
+    auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), 11));
+    list->actEdit->trigger();
+    QApplication::processEvents();
+
+    QPointer<TfrEditF4> editor = qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    ASSERT_NE(editor.data(), nullptr);
+    EXPECT_EQ(window->ActiveChild(), editor.data());
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("2013 г., 3-й квартал, рег. н. 1234567890, Ромашка"));
+    // The report row's handlers reach it as the title editor.
+    EXPECT_EQ(Report4::openReportTitleEditor(), static_cast<Report4::IReportTitleEditor *>(editor.data()));
+    // The layout of the later 2013 quarters.
+    EXPECT_TRUE(editor->vgrInsurePayments->isRowVisible(QStringLiteral("vgrVOKVED1")));
+    EXPECT_FALSE(editor->vgr4KRVTitul->isRowVisible(QStringLiteral("vgrOKVED")));
+    EXPECT_TRUE(editor->pgSection2->isTabVisible(4));
+    EXPECT_TRUE(dmm->actExpandEditF4->isEnabled());
+    EXPECT_TRUE(window->dxBarLargeButtonExpand->isEnabled());
+
+    // Asked again, the list reopens the report: one editor of the kind, in front.
+    list->actEdit->trigger();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    editor = qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    ASSERT_NE(editor.data(), nullptr);
+    EXPECT_EQ(window->ActiveChild(), editor.data());
+    int editors = 0;
+    for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
+        editors += qobject_cast<TfrEditF4 *>(sub->widget()) ? 1 : 0;
+    EXPECT_EQ(editors, 1);
+    // Shown again while it is open, it comes to the front as it is.
+    list->ShowEditor();
+    EXPECT_EQ(dma->Windows.instance(WindowKind::frEditF4), editor.data());
+    EXPECT_EQ(window->ActiveChild(), editor.data());
+
+    ASSERT_TRUE(editor->vgrT9->setRowText(QStringLiteral("vgrM1"), QStringLiteral("7")));
+    for (const QString &text : messages.texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("Ошибка"))) << text.toStdString();
+
+    messages.answer(Platform::Ui::Id::Yes);
+    for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
+        if (sub->widget() == editor.data())
+            sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(dma->Windows.instance(WindowKind::frEditF4), nullptr);
+    EXPECT_FALSE(window->dxBarLargeButtonExpand->isEnabled());
+    EXPECT_EQ(Testing::committedScalar(DM->TransactionLup, QStringLiteral("select m1 from bd_f4 where id = 11")).toInt(), 7);
+}
+
+} // namespace

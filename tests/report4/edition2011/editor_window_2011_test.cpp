@@ -1,0 +1,346 @@
+#include <report4/edition2011/editor_window_2011.h>
+
+#include <tests/report4/data/report_fixture.h>
+
+#include <platform/db/data_set.h>
+#include <platform/ui/data_set_model.h>
+#include <platform/ui/db_grid.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/record_editors.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidgetItem>
+
+#include <memory>
+
+namespace {
+
+using Report4::Edition2011::IEditControl2011;
+using Report4::Edition2011::TfrEditF4;
+namespace Id = Platform::Ui::Id;
+
+// A control that records what it is asked and names, for a row it checks, the fields the test
+// gives that row.
+class FakeControl final : public IEditControl2011 {
+public:
+    void AllLogicRelat(TfrEditF4 &, const QString &row, QStringList &related) override {
+        checked << row;
+        related << reads.value(row);
+    }
+    void HintShow(TfrEditF4 &, const QString &row, int ruleId, bool keepHint) override {
+        shown << QStringLiteral("%1 %2 %3").arg(row).arg(ruleId).arg(keepHint ? 1 : 0);
+    }
+    QHash<QString, QStringList> reads;
+    QStringList checked, shown;
+};
+
+// Reports of one insurer in every layout of the editor: 2010 Q4 (id 31), 2011 Q1 (32), 2012 Q3
+// (33), 2013 Q1 (34), 2013 Q2 (11, the fixture's), 2013 Q4 (35), 2014 Q3 (36).
+class Editor2011 : public Testing::ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        const int periods[][3] = {{910, 2010, 4}, {911, 2011, 1}, {912, 2012, 3}, {913, 2013, 1}, {914, 2013, 4}, {915, 2014, 3}};
+        const int ids[] = {31, 32, 33, 34, 35, 36};
+        for (int i = 0; i < 6; ++i)
+            db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (%1, %2, %3)")
+                        .arg(periods[i][0])
+                        .arg(periods[i][1])
+                        .arg(periods[i][2]),
+                    QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
+                                   "(%1, %2, 501, 'Ромашка', '1234567890')")
+                        .arg(ids[i])
+                        .arg(periods[i][0])});
+    }
+    void TearDown() override {
+        if (editor)
+            editor->close();
+        editor.reset();
+        ReportFixture::TearDown();
+    }
+    TfrEditF4 &open(int id, int year, int quarter, FakeControl **control = nullptr) {
+        Report4::openReportDataSets(dm, id, year, quarter);
+        auto fake = std::make_unique<FakeControl>();
+        if (control)
+            *control = fake.get();
+        editor = std::make_unique<TfrEditF4>(dm, &windows, nullptr, std::move(fake));
+        editor->show();
+        return *editor;
+    }
+    void closeEditor() {
+        if (editor && editor->close())
+            (void)editor.release(); // deleted on close
+        QApplication::processEvents();
+    }
+
+    Core::WindowRegistry windows;
+    std::unique_ptr<TfrEditF4> editor;
+};
+
+QStringList captions(const QList<Platform::Ui::RowItem> &items) {
+    QStringList c;
+    for (const Platform::Ui::RowItem &i : items)
+        c << i.caption;
+    return c;
+}
+
+TEST_F(Editor2011, TheLayoutFollowsTheReportingPeriod) {
+    const QStringList taxTypes{"032", "041", "042", "043", "051", "061", "071", "081",
+                               "091", "101", "121", "131", "141", "151", "161", ""};
+    QStringList taxTypes171 = taxTypes;
+    taxTypes171.insert(15, QStringLiteral("171"));
+    const QString attestation = QStringLiteral("Общее количество рабочих мест страхователя");
+    const struct {
+        int id, year, quarter;
+        bool tables2011, tables2012, table10, signature, groups67, titleOkved, tableOkveds, wro, okato, budget;
+        const QStringList *taxTypes;
+    } cases[] = {
+        {31, 2010, 4, true, true, true, true, true, true, false, true, true, false, &taxTypes},
+        {32, 2011, 1, true, false, false, false, false, true, false, true, true, false, &taxTypes},
+        {33, 2012, 3, false, true, false, true, true, true, false, false, true, false, &taxTypes},
+        {34, 2013, 1, false, true, false, true, true, true, false, false, true, false, &taxTypes},
+        {11, 2013, 2, false, true, true, true, true, false, true, false, true, false, &taxTypes171},
+        {36, 2014, 3, false, true, true, true, true, false, true, false, false, true, &taxTypes171},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        TfrEditF4 &w = open(c.id, c.year, c.quarter);
+        EXPECT_EQ(w.pgSection1->isTabVisible(4), c.tables2011);
+        EXPECT_EQ(w.pgSection1->isTabVisible(5), c.tables2011);
+        for (int page = 6; page <= 10; ++page)
+            EXPECT_EQ(w.pgSection1->isTabVisible(page), c.tables2012) << page;
+        EXPECT_EQ(w.pgSection2->isTabVisible(4), c.table10);
+        EXPECT_EQ(w.vgr4KRVTitul->isRowVisible(QStringLiteral("vgrFORMAT2012_0")), c.signature);
+        EXPECT_EQ(w.vgrCalculation->isRowVisible(QStringLiteral("vgrFORMAT2012_3_6")), c.groups67);
+        EXPECT_EQ(w.vgrCalculation->isRowVisible(QStringLiteral("vgrFORMAT2012_3_7")), c.groups67);
+        EXPECT_TRUE(w.vgrCalculation->isRowVisible(QStringLiteral("vgrFORMAT2014_1_8")));
+        EXPECT_EQ(w.vgrBenefitPayments->isRowVisible(QStringLiteral("vgrS3QCASE4")), c.groups67);
+        EXPECT_EQ(w.vgr4KRVTitul->isRowVisible(QStringLiteral("vgrOKVED")), c.titleOkved);
+        EXPECT_EQ(w.vgrInsurePayments->isRowVisible(QStringLiteral("vgrVOKVED1")), c.tableOkveds);
+        EXPECT_EQ(w.vgrT6->isRowVisible(QStringLiteral("vgrVOKVED")), c.tableOkveds);
+        EXPECT_EQ(w.vgr4KRVTitul->isRowVisible(QStringLiteral("vgrWRO")), c.wro);
+        EXPECT_EQ(w.vgr4KRVTitul->isRowVisible(QStringLiteral("vgrOKATO")), c.okato);
+        EXPECT_EQ(w.vgrT6->isRowVisible(QStringLiteral("vgrIS_INV")), c.budget);
+        EXPECT_EQ(!w.cxDBIs_budget->isHidden(), c.budget);
+        EXPECT_EQ(w.vgrT10->rowCaption(QStringLiteral("vgrATT_C1")) == attestation, c.budget);
+        EXPECT_EQ(captions(w.vgr4KRVTitul->rowItems(QStringLiteral("vgrTAXTYPE"))), *c.taxTypes);
+        // Rows hidden in every period.
+        EXPECT_FALSE(w.vgrInsurePayments->isRowVisible(QStringLiteral("vgrT1P16NOM1")));
+        EXPECT_FALSE(w.vgrT7->isRowVisible(QStringLiteral("vgrT7P12DAT3")));
+        EXPECT_FALSE(w.vgrInsurePayments->isRowFocusable(QStringLiteral("vgrT1P2")));
+        EXPECT_EQ(w.vgrTable5->rowNames().size(), 93);
+        EXPECT_TRUE(w.isTitlePageShown());
+        w.pg4KRV->setCurrentIndex(2);
+        EXPECT_FALSE(w.isTitlePageShown());
+        EXPECT_EQ(w.pgSection2->currentIndex(), 0);
+        for (const QString &text : messages.texts())
+            EXPECT_FALSE(text.contains(QStringLiteral("Ошибка"))) << text.toStdString();
+        closeEditor();
+    }
+}
+
+TEST_F(Editor2011, TheCaptionNamesTheQuarterExceptTheFourth) {
+    EXPECT_EQ(open(34, 2013, 1).windowTitle(), QStringLiteral("2013 г., 1-й квартал, рег. н. 1234567890, Ромашка"));
+    closeEditor();
+    EXPECT_EQ(open(35, 2013, 4).windowTitle(), QStringLiteral("2013 г., рег. н. 1234567890, Ромашка"));
+}
+
+TEST_F(Editor2011, TheAmountColumnsTakeDigitsAndTheSeparatorAndTheTitleTakesAnyLetter) {
+    TfrEditF4 &w = open(11, 2013, 2);
+    w.pg4KRV->setCurrentIndex(1);
+    Platform::Db::DataSet &orders = dm.dsPayment11;
+    ASSERT_TRUE(orders.isActive());
+    orders.Append();
+    const Platform::Db::Field *sum = orders.findField(QStringLiteral("SUM_"));
+    ASSERT_NE(sum, nullptr);
+    w.cxPayment11->setFocus();
+    w.cxPayment11->setCurrentIndex(w.cxPayment11->model()->index(0, sum->index()));
+    QKeyEvent letter(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ж"));
+    QApplication::sendEvent(w.cxPayment11, &letter);
+    EXPECT_EQ(w.cxPayment11->findChild<QLineEdit *>(), nullptr);
+    QKeyEvent comma(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("б"));
+    QApplication::sendEvent(w.cxPayment11, &comma);
+    auto *edit = w.cxPayment11->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral(","));
+    orders.Cancel();
+
+    w.pg4KRV->setCurrentIndex(0);
+    QTreeWidgetItem *item = w.vgr4KRVTitul->row(QStringLiteral("vgrPHONE"));
+    ASSERT_NE(item, nullptr);
+    w.vgr4KRVTitul->setCurrentItem(item, 1);
+    w.vgr4KRVTitul->editItem(item, 1);
+    auto *title = qobject_cast<QLineEdit *>(w.vgr4KRVTitul->indexWidget(w.vgr4KRVTitul->currentIndex()));
+    ASSERT_NE(title, nullptr);
+    QKeyEvent same(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("б"));
+    QApplication::sendEvent(title, &same);
+    EXPECT_TRUE(title->text().endsWith(QStringLiteral("б"))) << title->text().toStdString();
+}
+
+TEST_F(Editor2011, TheCountFootersOfTable31CountThePersons) {
+    TfrEditF4 &w = open(11, 2013, 2);
+    EXPECT_EQ(w.cxInvalid->footerSummaryCount(), 6);
+    EXPECT_EQ(w.cxInvalid->footerSummaryText(4), QStringLiteral("Итого=0"));
+    EXPECT_EQ(w.cxInvalid->footerSummaryText(5), QStringLiteral("Итого=0"));
+    for (int i = 1; i <= 3; ++i)
+        db.run({QStringLiteral("insert into bd_invalid (id, id_f4, lname, msedate, msedatef, s, s1) values "
+                               "(%1, 11, 'Иванов%1', '2012-01-0%1', '2014-01-0%1', 100, %1)")
+                    .arg(i)});
+    dm.dsInvalid.Close();
+    dm.dsInvalid.Open();
+    EXPECT_EQ(w.cxInvalid->footerSummaryText(4), QStringLiteral("Итого=3"));
+    EXPECT_EQ(w.cxInvalid->footerSummaryText(5), QStringLiteral("Итого=3"));
+    EXPECT_EQ(w.cxInvalid->footerSummaryValue(0).toDouble(), 300.0);
+    EXPECT_EQ(w.cxInvalid->footerSummaryValue(1).toDouble(), 6.0);
+    EXPECT_EQ(w.cxPatent->footerSummaryCount(), 6);
+    EXPECT_EQ(w.cxDecode->footerSummaryCount(), 10);
+    // The shown columns carry captions, not the fields' names.
+    for (Platform::Ui::DbGrid *grid : {w.cxInvalid, w.cxPatent, w.cxPayment11}) {
+        Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                EXPECT_NE(model->headerData(c, Qt::Horizontal).toString(), model->fieldOfColumn(c)->name())
+                    << grid->objectName().toStdString() << " " << c;
+    }
+    Platform::Ui::DataSetModel *persons = w.cxInvalid->dataSetModel();
+    for (int c = 0; c < persons->columnCount(); ++c)
+        if (persons->fieldOfColumn(c)->name() == u"S1")
+            EXPECT_EQ(persons->headerData(c, Qt::Horizontal).toString(), QStringLiteral("1 месяц"));
+}
+
+// Leaving a row re-checks it, then once each distinct field its ratios read (through the field's
+// row in the period), and nothing the second round adds.
+TEST_F(Editor2011, LeavingARowRechecksEachFieldItsRatiosReadOnce) {
+    FakeControl *control = nullptr;
+    TfrEditF4 &w = open(11, 2013, 2, &control);
+    control->reads.insert(QStringLiteral("vgrS2R1"), {QStringLiteral("S2R3"), QStringLiteral("T1P2"),
+                                                      QStringLiteral("S2R3"), QStringLiteral("S2R1")});
+    control->reads.insert(QStringLiteral("vgrS2R3"), {QStringLiteral("CH1")});
+    control->reads.insert(QStringLiteral("vgrnIOO_C"), {QStringLiteral("IOO_C1"), QStringLiteral("NO_SUCH")});
+    control->reads.insert(QStringLiteral("vgrCH1"), {QStringLiteral("CH1")});
+    // A long list is worked through to its end.
+    QStringList many(31, QStringLiteral("CH3"));
+    many << QStringLiteral("S2R3");
+    control->reads.insert(QStringLiteral("vgrCH3"), many);
+    const struct {
+        Platform::Ui::DbVerticalGrid *grid;
+        const char *left, *entered;
+        QStringList checked;
+    } cases[] = {
+        {w.vgrInsurePayments, "vgrS2R1", "vgrCH2", {"vgrS2R1", "vgrS2R3", "vgrT1P2"}},
+        // A ratio of the row alone re-checks nothing else.
+        {w.vgrInsurePayments, "vgrCH1", "vgrCH2", {"vgrCH1"}},
+        {w.vgrInsurePayments, "vgrCH3", "vgrCH2", {"vgrCH3", "vgrS2R3"}},
+        // The fields of tables 4 to 4.4 have their "vgrn" rows from the second quarter of 2013.
+        {w.vgrTable4_2012, "vgrnIOO_C", "vgrnIOO_C2", {"vgrnIOO_C", "vgrnIOO_C1"}},
+    };
+    for (const auto &c : cases) {
+        c.grid->setCurrentItem(c.grid->row(QLatin1String(c.left)), 1);
+        control->checked.clear();
+        c.grid->setCurrentItem(c.grid->row(QLatin1String(c.entered)), 1);
+        EXPECT_EQ(control->checked, c.checked) << c.left;
+    }
+}
+
+// The title's code: a code the classifier lacks shows with two blanks; a picker closed without a
+// choice changes nothing, a pick stores the code with its name.
+TEST_F(Editor2011, TheTitleOkvedRowShowsItsCodeAndThePickerChangesOnlyOnAChoice) {
+    db.run({QStringLiteral("update bd_f4 set vokved = '99.99' where id = 33")});
+    TfrEditF4 &w = open(33, 2012, 3);
+    const QString row = QStringLiteral("vgrOKVED");
+    EXPECT_EQ(w.vgr4KRVTitul->rowText(row), QStringLiteral("99.99  "));
+    w.pickOkved = [](QString &, QString &) { return false; };
+    w.vgr4KRVTitul->clickRowButton(row, 0);
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VOKVED")).asString(), QStringLiteral("99.99"));
+    EXPECT_FALSE(dm.dsF4Edit.isEditing());
+    w.pickOkved = [](QString &code, QString &name) {
+        code = QStringLiteral("01.11");
+        name = QStringLiteral("Выращивание зерновых");
+        return true;
+    };
+    w.vgr4KRVTitul->clickRowButton(row, 0);
+    EXPECT_EQ(w.vgr4KRVTitul->rowText(row), QStringLiteral("01.11  Выращивание зерновых"));
+    EXPECT_EQ(scalar(QStringLiteral("select vokved from bd_f4 where id = 33")).toString(), QStringLiteral("01.11"));
+}
+
+TEST_F(Editor2011, EnterOnSelectedRowsPostsWithoutTheTitleChecksAndRechecksTheRow) {
+    FakeControl *control = nullptr;
+    TfrEditF4 &w = open(11, 2013, 2, &control);
+    Platform::Db::DataSet &f4 = dm.dsF4Edit;
+    bool quietAtPost = false;
+    auto before = f4.BeforePost;
+    f4.BeforePost = [&quietAtPost, before](Platform::Db::DataSet &ds) {
+        quietAtPost = Core::QuietReportPost;
+        if (before)
+            before(ds);
+    };
+    const auto enter = [&w, control](const char *row) {
+        w.vgrT6->setCurrentItem(w.vgrT6->row(QLatin1String(row)), 1);
+        control->checked.clear();
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w.vgrT6, &release);
+    };
+    f4.Edit();
+    f4.FieldByName(QStringLiteral("NC2")).setText(QStringLiteral("10"));
+    enter("vgrNC2");
+    EXPECT_TRUE(f4.isEditing());
+    EXPECT_TRUE(control->checked.isEmpty());
+    enter("vgrNC3");
+    EXPECT_FALSE(f4.isEditing());
+    EXPECT_TRUE(quietAtPost);
+    EXPECT_FALSE(Core::QuietReportPost);
+    EXPECT_EQ(control->checked, QStringList{QStringLiteral("vgrNC3")});
+    EXPECT_EQ(scalar(QStringLiteral("select nc2 from bd_f4 where id = 11")).toDouble(), 10.0);
+    f4.BeforePost = before;
+}
+
+TEST_F(Editor2011, TheBudgetBoxAndTheBenefitFlagShowTheirRatiosOnlyOnAnOpenReport) {
+    FakeControl *control = nullptr;
+    TfrEditF4 &w = open(36, 2014, 3, &control);
+    control->shown.clear();
+    w.cxDBIs_budgetClick();
+    EXPECT_EQ(control->shown, (QStringList{"vgrRATE_MIS 300600 0", "vgrT7R6C1 30070002 0", "vgrT7R7C1 30070003 0",
+                                           "vgrT7R3C1 30070004 0"}));
+    control->shown.clear();
+    w.vgrIS_INVEditPropertiesChange();
+    EXPECT_EQ(control->shown, (QStringList{"vgrT7R6C1 30070002 0", "vgrT7R7C1 30070003 0"}));
+    control->shown.clear();
+    dm.dsF4Edit.Close();
+    w.cxDBIs_budgetClick();
+    w.vgrIS_INVEditPropertiesChange();
+    EXPECT_TRUE(control->shown.isEmpty());
+}
+
+TEST_F(Editor2011, ClosingWithUnsavedEditsAsksAndARefusedPostKeepsTheWindow) {
+    open(34, 2013, 1);
+    dm.dsF4Edit.Edit();
+    dm.dsF4Edit.FieldByName(QStringLiteral("VNAME")).setValue(QStringLiteral("Лютик"));
+    messages.answer(Id::No);
+    EXPECT_TRUE(editor->close());
+    (void)editor.release();
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("Данные были изменены. Сохранить данные?"));
+    EXPECT_EQ(scalar(QStringLiteral("select vname from bd_f4 where id = 34")).toString(), QStringLiteral("Ромашка"));
+    QApplication::processEvents();
+
+    TfrEditF4 &w = open(34, 2013, 1);
+    dm.dsF4Edit.Edit();
+    dm.dsF4Edit.FieldByName(QStringLiteral("VNAME")).setValue(QStringLiteral("Лютик"));
+    auto before = dm.dsF4Edit.BeforePost;
+    dm.dsF4Edit.BeforePost = [](Platform::Db::DataSet &) { throw Platform::Db::Error(QStringLiteral("Отказ")); };
+    messages.answer(Id::Yes);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(dm.dsF4Edit.isEditing());
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VNAME")).asString(), QStringLiteral("Лютик"));
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("Отказ")));
+    dm.dsF4Edit.BeforePost = before;
+    messages.answer(Id::Yes);
+    EXPECT_TRUE(w.close());
+    (void)editor.release();
+    EXPECT_EQ(scalar(QStringLiteral("select vname from bd_f4 where id = 34")).toString(), QStringLiteral("Лютик"));
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include <tests/report4/edition2016/editor_2016_fixture.h>
+
+#include <platform/db/data_set.h>
+#include <platform/ui/data_set_action_target.h>
+#include <platform/ui/db_grid.h>
+#include <report4/edition2016/tables_2016.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace {
+
+using Testing::Editor2016;
+using Testing::TfrEditF4_2016;
+using namespace Report4::Edition2016;
+
+TEST_F(Editor2016, TheThirdQuarterBringsTableSixOneAndTheSecondOkvedButton) {
+    const struct {
+        int id, quarter;
+        bool from3;
+    } cases[] = {{13, 2, false}, {14, 3, true}};
+    for (const auto &c : cases) {
+        TfrEditF4_2016 &w = open(c.id, c.quarter);
+        EXPECT_EQ(w.pgSection2->isTabVisible(1), c.from3) << c.quarter;
+        EXPECT_EQ(w.pgSection2->tabText(1), QStringLiteral("Таблица 6.1"));
+        const QStringList buttons = grid(kTable1Grid).rowButtons(QStringLiteral("vgrVOKVED1"));
+        EXPECT_EQ(buttons.contains(QStringLiteral("ОКВЭД2")), c.from3) << buttons.join(u' ').toStdString();
+        EXPECT_EQ(buttons.value(0), QStringLiteral("ОКВЭД"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("2016 г., %1рег. н. 1234567890, Ромашка")
+                                       .arg(c.quarter == 2 ? QStringLiteral("полугодие, ") : QStringLiteral("3-й квартал, ")));
+        editor->close();
+        editor.reset();
+    }
+}
+
+TEST_F(Editor2016, ThePagesHoldTheGridsOfTheForm) {
+    registerEditor2016Window(windows);
+    TfrEditF4_2016 &w = open(14, 3);
+    ASSERT_EQ(w.pg4KRV->count(), 5);
+    EXPECT_EQ(w.pg4KRV->tabText(1), QStringLiteral("Раздел I"));
+    EXPECT_EQ(w.pgSection1->count(), 9);
+    EXPECT_EQ(w.pgSection1->tabText(3), QStringLiteral("Таблица 3.1 (Сведения об иностранцах)"));
+    EXPECT_EQ(w.pgSection2->count(), 6);
+    // The rows the form and the checks name.
+    for (const auto &[g, row] : {std::pair{kTitleGrid, u"vgrREG_NUM"}, {kTitleGrid, u"vgrCEO"}, {kTitleGrid, u"vgrTAXTYPE"},
+                                 {kTable1Grid, u"vgrINSDEBT"}, {kTable4Grid, u"vgrnIT_WRK_CNT"}, {kTable42Grid, u"vgrnT44P5C4"},
+                                 {kInOstDataGrid, u"vgrT31"}, {kPatentDataGrid, u"vgrT43"}, {kDogovDataGrid, u"vgrT61"},
+                                 {u"vgrT6", u"vgrIS_INV"}, {u"vgrT10", u"vgrMED_C2"}})
+        EXPECT_NE(grid(g).row(QString::fromUtf16(row)), nullptr) << QString::fromUtf16(row).toStdString();
+    // Every detail grid takes new records through its new-item row.
+    for (Platform::Ui::DbGrid *g : {w.cxInOst, w.cxPatent, w.cxF4Dogov, w.cxPayment11, w.cxPayment72, w.cxDecode})
+        EXPECT_TRUE(g->newItemRow()) << g->objectName().toStdString();
+    EXPECT_EQ(grid(kTitleGrid).rowItems(QStringLiteral("vgrTAXTYPE")).size(), 14);
+    EXPECT_FALSE(grid(kTitleGrid).isRowVisible(QStringLiteral("vgrOKVED")));
+    EXPECT_FALSE(grid(kTable1Grid).isRowFocusable(QStringLiteral("vgrT1P2")));
+    EXPECT_EQ(grid(kTable1Grid).rowStyle(QStringLiteral("vgrT1P2")), TfrEditF4_2016::blueTextStyle());
+    EXPECT_EQ(grid(u"vgrT10").rowCaption(QStringLiteral("vgrATT_C1")), QStringLiteral("Общее количество рабочих мест страхователя"));
+    // The main window's expand and collapse reach every report grid but the title.
+    const QStringList expanded = windows.editorGrids(Core::WindowKind::frEditF4_2016);
+    EXPECT_FALSE(expanded.contains(QString::fromUtf16(kTitleGrid)));
+    EXPECT_TRUE(expanded.contains(QStringLiteral("vgrT10")));
+    EXPECT_TRUE(expanded.contains(QString::fromUtf16(kTable5Grid)));
+}
+
+TEST_F(Editor2016, MoreWomenThanWorkersMarksBothRowsOnce) {
+    TfrEditF4_2016 &w = open(14, 3);
+    Platform::Ui::DbVerticalGrid &t = grid(kTitleGrid);
+    ASSERT_TRUE(t.setRowText(QStringLiteral("vgrT1R1C2"), QStringLiteral("10")));
+    ASSERT_TRUE(t.setRowText(QStringLiteral("vgrT1R2C2"), QStringLiteral("12")));
+    for (const char *row : {"vgrT1R1C2", "vgrT1R2C2"}) {
+        const QString hint = t.rowHint(QString::fromLatin1(row));
+        EXPECT_EQ(hint, QStringLiteral("[150001]  Женщин больше чем всего численность сотрудников")) << row;
+        EXPECT_EQ(t.rowStyle(QString::fromLatin1(row)), TfrEditF4_2016::redStyle()) << row;
+    }
+    // An empty headcount counts 0, so the women still outnumber it; nothing raises.
+    ASSERT_TRUE(t.setRowValue(QStringLiteral("vgrT1R1C2"), QVariant()));
+    EXPECT_TRUE(t.rowHint(QStringLiteral("vgrT1R2C2")).startsWith(QStringLiteral("[150001]")));
+    ASSERT_TRUE(t.setRowText(QStringLiteral("vgrT1R1C2"), QStringLiteral("12")));
+    EXPECT_TRUE(t.rowHint(QStringLiteral("vgrT1R1C2")).isEmpty());
+    EXPECT_TRUE(t.rowHint(QStringLiteral("vgrT1R2C2")).isEmpty());
+    EXPECT_EQ(t.rowStyle(QStringLiteral("vgrT1R2C2")), Platform::Ui::RowStyle{});
+    EXPECT_FALSE(w.log()->toPlainText().contains(QStringLiteral("[150001]")));
+    for (const QString &text : messages.texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("Ошибка"))) << text.toStdString();
+}
+
+TEST_F(Editor2016, TheTableOneOkvedShowsNotGivenAndItsRatiosRunWhateverTheButton) {
+    TfrEditF4_2016 &w = open(14, 3);
+    Platform::Ui::DbVerticalGrid &t1 = grid(kTable1Grid);
+    const QString row = QStringLiteral("vgrVOKVED1");
+    w.pickOkved = [](QString &code, QString &name) {
+        code = QStringLiteral("00");
+        name = QStringLiteral("Коды ОКВЭД");
+        return true;
+    };
+    t1.clickRowButton(row, 0);
+    EXPECT_EQ(t1.rowText(row), QStringLiteral("00 Не указан "));
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VOKVED1")).asString(), QStringLiteral("00"));
+    // The ratios of the code run after a clear and after a picker closed without a choice: a stale
+    // line of each is taken away, since they hold.
+    w.pickOkved = [](QString &, QString &) { return false; };
+    for (int button : {1, 0}) {
+        t1.setRowHint(row, QStringLiteral("[120011]  старое\r\n[120012]  старое"));
+        t1.clickRowButton(row, button);
+        EXPECT_TRUE(t1.rowHint(row).isEmpty()) << button << t1.rowHint(row).toStdString();
+    }
+    EXPECT_EQ(t1.rowText(row), QStringLiteral("   Не указан "));
+    EXPECT_TRUE(dm.dsF4Edit.FieldByName(QStringLiteral("VOKVED1")).isNull());
+}
+
+TEST_F(Editor2016, AnEmptyAddressTakesTheInsurersCutTo128AndAGivenOneIsKept) {
+    const QString longAddress = QString(200, u'А');
+    db.run({QStringLiteral("insert into bd_address (id, id_type_address, address, isactual) values (77, 1, '%1', 1)")
+                .arg(longAddress),
+            QStringLiteral("update bd_insureds_org set id_address_juridic = 77 where id = 501"),
+            QStringLiteral("update bd_f4 set vcaddr = null where id = 14")});
+    open(14, 3);
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VCADDR")).asString(), longAddress.left(128));
+    editor->close();
+    editor.reset();
+    // A report with an address keeps it, and the report row is not read again for it.
+    int opened = 0;
+    Platform::Db::DataSet::Event afterOpen = dm.dsF4Edit.AfterOpen;
+    dm.dsF4Edit.AfterOpen = [&opened, afterOpen](Platform::Db::DataSet &ds) {
+        ++opened;
+        if (afterOpen)
+            afterOpen(ds);
+    };
+    Report4::openReportDataSets(dm, 13, 2016, 2);
+    const int openedBefore = opened;
+    editor = std::make_unique<TfrEditF4_2016>(dm, &windows);
+    editor->show();
+    EXPECT_EQ(opened, openedBefore);
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("VCADDR")).asString(), QStringLiteral("ул. Садовая"));
+    dm.dsF4Edit.AfterOpen = afterOpen;
+}
+
+TEST_F(Editor2016, ClosingPostsAPendingEditUnlessTheDatabaseRefusesIt) {
+    TfrEditF4_2016 &w = open(14, 3);
+    dm.dsF4Edit.Edit();
+    dm.dsF4Edit.FieldByName(QStringLiteral("T7R5C1")).setText(QStringLiteral("100"));
+    dm.dsF4Edit.BeforePost = [](Platform::Db::DataSet &) { throw Platform::Db::Error(QStringLiteral("Отказ")); };
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("Отказ")));
+    dm.dsF4Edit.BeforePost = nullptr;
+    const int asked = int(messages.texts().size());
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(int(messages.texts().size()), asked); // posted without a question
+    EXPECT_FALSE(dm.dsF4Edit.isActive());
+    EXPECT_EQ(scalar(QStringLiteral("select t7r5c1 from bd_f4 where id = 14")).toDouble(), 100.0);
+}
+
+TEST_F(Editor2016, TheSumsOfBothPaymentGridsTakeOnlyDigitsAndTheSeparator) {
+    TfrEditF4_2016 &w = open(14, 3);
+    for (auto [orders, g] : {std::pair{&dm.dsPayment11, w.cxPayment11}, std::pair{&dm.dsPayment72, w.cxPayment72}}) {
+        ASSERT_TRUE(orders->isActive());
+        orders->Append();
+        const Platform::Db::Field *sum = orders->findField(QStringLiteral("SUM_"));
+        ASSERT_NE(sum, nullptr);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, sum->index()));
+        for (const char16_t *dropped : {u"a", u"-"}) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf16(dropped));
+            QApplication::sendEvent(g, &key);
+            EXPECT_EQ(g->findChild<QLineEdit *>(), nullptr) << g->objectName().toStdString();
+        }
+        QKeyEvent comma(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("б"));
+        QApplication::sendEvent(g, &comma);
+        auto *edit = g->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr) << g->objectName().toStdString();
+        EXPECT_EQ(edit->text(), QStringLiteral(","));
+        orders->Cancel();
+    }
+}
+
+} // namespace

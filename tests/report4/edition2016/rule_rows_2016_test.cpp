@@ -1,0 +1,200 @@
+// The 2016 rule-row table against the editor's rows, and the row checks it drives with a fake
+// window and a fake checker.
+#include <report4/edition2016/tables_2016.h>
+#include <report4/editor/row_checks.h>
+
+#include <report4/common/map_f4.h>
+#include <report4/ratios/ratios2016/equal_f4_2016.h>
+
+#include <QHash>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace Report4::Editor;
+using namespace Report4::Edition2016;
+using Report4::Common::F4Map;
+using Report4::Common::MapEdition;
+
+QSet<QString> editorRowNames2016() {
+    QSet<QString> names;
+    for (const EditionRow &r : editorRows2016())
+        if (!r.isCategory)
+            names.insert(r.name.toUpper());
+    return names;
+}
+
+TEST(RuleRows2016, EveryRowOfTheRatioAndMonthTablesIsARowOfTheEditor) {
+    const QSet<QString> rows = editorRowNames2016();
+    const F4Map &map = F4Map::forEdition(MapEdition::F2016);
+    const std::vector<ResolvedRule> resolved = resolveRules(ruleRows2016(), map);
+    const std::vector<int> &ids = Report4::Common::TEqualF42016::RuleIds();
+    for (const ResolvedRule &r : resolved) {
+        EXPECT_NE(std::find(ids.begin(), ids.end(), r.ruleId), ids.end()) << r.ruleId;
+        for (const QString &name : r.rowNames)
+            if (name != u"vgrINSDEBTC") // line 19 of table 1 keeps the form's name vgrINSDEBT
+                EXPECT_TRUE(rows.contains(name.toUpper())) << r.ruleId << " " << name.toStdString();
+    }
+    for (int code : {51, 71, 81, 91, 101, 121, 131, 141, 151, 161, 171, 181, 191, 201})
+        for (int month = 1; month <= 3; ++month)
+            for (const QString &name : monthRuleRows2016(code, month))
+                EXPECT_TRUE(rows.contains(name.toUpper())) << code << " " << name.toStdString();
+    // The rows of tables 4, 4.1 and 4.2 carry the "vgrn" prefix.
+    EXPECT_TRUE(rows.contains(QStringLiteral("VGRNOKV_S1")));
+    EXPECT_FALSE(rows.contains(QStringLiteral("VGROKV_S1")));
+}
+
+TEST(RuleRows2016, TheMonthRatiosTakeTheRowsOfTheTariffCode) {
+    const struct {
+        int code, month;
+        QStringList rows;
+    } cases[] = {
+        {51, 1, {"vgrTAXTYPE", "vgrCH1", "vgrT3P4C4", "vgrS9_1"}},
+        {81, 2, {"vgrTAXTYPE", "vgrCH2"}},
+        {131, 3, {"vgrTAXTYPE", "vgrCH3", "vgrT3P4C6", "vgrS7_3", "vgrS9_3"}},
+        {141, 1, {"vgrTAXTYPE", "vgrCH1", "vgrT3P4C4", "vgrS6_1", "vgrS9_1"}},
+        {171, 2, {"vgrTAXTYPE", "vgrCH2", "vgrT3P4C5", "vgrS8_2", "vgrS9_2"}},
+        {201, 3, {"vgrTAXTYPE", "vgrCH3", "vgrT3P4C6"}},
+        {0, 1, {}},
+        {52, 1, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(monthRuleRows2016(c.code, c.month), c.rows) << c.code << " " << c.month;
+}
+
+// The editor's rows without a window: values, hints, marks and the log kept in memory.
+class FakeMarks : public IRowMarks {
+public:
+    FakeMarks() {
+        for (const EditionRow &r : editorRows2016())
+            if (!r.isCategory) {
+                rows << r.name;
+                if (!r.focusable)
+                    readOnly.insert(r.name);
+            }
+    }
+    QStringList editorRowNames() const override { return rows; }
+    QString findEditorRow(const QString &name) const override {
+        for (const QString &r : rows)
+            if (r.compare(name, Qt::CaseInsensitive) == 0)
+                return r;
+        return {};
+    }
+    QString rowHint(const QString &row) const override { return hints.value(row); }
+    void setRowHint(const QString &row, const QString &hint) override { hints[row] = hint; }
+    bool isReadOnlyRow(const QString &row) const override { return readOnly.contains(row); }
+    void setRowMark(const QString &row, RowMark mark) override { marks[row] = mark; }
+    QString logText() const override { return log.join(QStringLiteral("\r\n")); }
+    void setLogText(const QString &text) override {
+        log = text.isEmpty() ? QStringList() : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    }
+    void appendLogLine(const QString &line) override { log << line; }
+    void clearLog() override { log.clear(); }
+    void setDetailControlsEnabled(bool) override {}
+    void setCheckCommandEnabled(bool) override {}
+    void setBusy(bool) override {}
+    void showCheckError(const QString &text) override { errors << text; }
+    RowMark mark(const QString &row) const { return marks.value(row, RowMark::Normal); }
+    QVariant rowValue(const QString &row) const override {
+        return findEditorRow(row).isEmpty() ? QVariant() : values.value(row.toUpper(), QString());
+    }
+
+    QStringList rows;
+    QSet<QString> readOnly;
+    QHash<QString, QString> hints;
+    QHash<QString, RowMark> marks;
+    QHash<QString, QVariant> values; // by upper-case row name
+    QStringList log;
+    QStringList errors;
+};
+
+class FakeRules : public IRuleEvaluator {
+public:
+    QString ruleMessage(int ruleId) override {
+        ++asked[ruleId];
+        const auto it = broken.find(ruleId);
+        return it == broken.end() ? QString() : u'[' + QString::number(ruleId) + QStringLiteral("]  ") + it->second;
+    }
+    std::map<int, QString> broken;
+    std::map<int, int> asked;
+};
+
+class RowChecks2016 : public ::testing::Test {
+protected:
+    const F4Map &map = F4Map::forEdition(MapEdition::F2016);
+    FakeMarks marks;
+    FakeRules rules;
+    TRowChecks checks{marks, rules, map, resolveRules(ruleRows2016(), map)};
+};
+
+TEST_F(RowChecks2016, TheHeadcountFormulaComparesTheRowsAsNumbersEmptyCountingZero) {
+    const QString total = QStringLiteral("vgrT1R1C2"), women = QStringLiteral("vgrT1R2C2");
+    const QString line = QStringLiteral("[150001]  Женщин больше чем всего численность сотрудников");
+    const struct {
+        const char *total, *women;
+        bool fails;
+    } cases[] = {{"10", "12", true}, {"", "1", true}, {"", "", false}, {"12,5", "12", false},
+                 {"12.5", "13,5", true}, {"5", "5", false}};
+    for (const auto &c : cases) {
+        marks.values[total.toUpper()] = QString::fromLatin1(c.total);
+        marks.values[women.toUpper()] = QString::fromLatin1(c.women);
+        checks.AllLogicRelat(women);
+        for (const QString &row : {total, women}) {
+            EXPECT_EQ(marks.hints.value(row).contains(line), c.fails) << c.total << " / " << c.women << " " << row.toStdString();
+            EXPECT_EQ(marks.hints.value(row).count(QStringLiteral("[150001]")), c.fails ? 1 : 0) << c.total << " / " << c.women;
+        }
+        EXPECT_TRUE(marks.errors.isEmpty());
+    }
+}
+
+TEST_F(RowChecks2016, APatentsRatioReplacesTheWholeHint) {
+    const QString row = QStringLiteral("vgrT43");
+    marks.hints[row] = QStringLiteral("[144500]  прежняя\r\n[150000]  чужая");
+    rules.broken[144501] = QStringLiteral("нет патента");
+    checks.AllLogicRelat(row);
+    EXPECT_EQ(marks.hints.value(row), QStringLiteral("[144501]  нет патента"));
+    EXPECT_EQ(marks.mark(row), RowMark::Broken);
+}
+
+TEST_F(RowChecks2016, AComponentMarksTheRatiosRowsButNotItself) {
+    rules.broken[150307] = QStringLiteral("база");
+    checks.AllLogicRelat(QStringLiteral("vgrS2"));
+    EXPECT_TRUE(marks.hints.value(QStringLiteral("vgrT3P4C3")).startsWith(QStringLiteral("[150307]")));
+    EXPECT_FALSE(marks.hints.value(QStringLiteral("vgrS2")).contains(QStringLiteral("[150307]")));
+    // The full check knows no components: S2 is marked only by its own ratios.
+    rules.broken[150303] = QStringLiteral("строка 2");
+    checks.CheckAllRows();
+    EXPECT_TRUE(marks.hints.value(QStringLiteral("vgrS2")).contains(QStringLiteral("[150303]")));
+    EXPECT_FALSE(marks.hints.value(QStringLiteral("vgrS2")).contains(QStringLiteral("[150307]")));
+    EXPECT_EQ(marks.log.count(u'[' + QStringLiteral("150307]  база")), 1);
+}
+
+TEST_F(RowChecks2016, TheMonthRatiosAreOfferedByTheTariffCodeShown) {
+    const struct {
+        const char *code;
+        int asked;
+    } cases[] = {{"081", 1}, {"0", 0}, {"", 0}, {"052", 0}, {"181", 1}};
+    for (const auto &c : cases) {
+        rules.asked.clear();
+        marks.values[QStringLiteral("VGRTAXTYPE")] = QString::fromLatin1(c.code);
+        checks.AllLogicRelat(QStringLiteral("vgrCH1"));
+        EXPECT_EQ(rules.asked[1501041], c.asked) << c.code;
+        EXPECT_EQ(rules.asked[1501042], 0) << c.code;
+    }
+}
+
+TEST_F(RowChecks2016, TheRateRowsShowTheirRatioDirectly) {
+    for (const auto &[row, id] : {std::pair{u"vgrRATE_MIS", 300600}, {u"vgrRATE_DEC", 30060001}, {u"vgrRATE_INC", 30060002}}) {
+        const QString name = QString::fromUtf16(row);
+        marks.hints[name] = QStringLiteral("[160602]  прежняя");
+        rules.broken[id] = QStringLiteral("ставка");
+        checks.AllLogicRelat(name);
+        EXPECT_TRUE(marks.hints.value(name).contains(u'[' + QString::number(id) + u']')) << id;
+    }
+}
+
+} // namespace
