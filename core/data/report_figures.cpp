@@ -2,6 +2,7 @@
 
 #include <platform/db/data_set.h>
 #include <platform/db/numeric.h>
+#include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 #include <platform/ui/query_services.h>
 
@@ -9,6 +10,9 @@
 #include <QDateTime>
 
 #include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace Core {
 
@@ -68,7 +72,100 @@ struct Figures {
     std::array<QVariant, 3> num, date, sum;
 };
 
-Figures readFigures(Transaction &transaction, const char *procedure, int reportId, int mode) {
+// The results kept while a PaymentFiguresHeld lives, by procedure, report and kind; null otherwise.
+struct HeldFigures {
+    QString procedure;
+    int reportId;
+    int mode;
+    const Transaction *transaction;
+    Figures figures;
+};
+std::unique_ptr<std::vector<HeldFigures>> g_heldFigures;
+
+Figures runFigures(Transaction &transaction, const DataSet &f4Edit, const char *procedure, int reportId, int mode);
+
+Figures readFigures(Transaction &transaction, const DataSet &f4Edit, const char *procedure, int reportId,
+                    int mode) {
+    if (!g_heldFigures)
+        return runFigures(transaction, f4Edit, procedure, reportId, mode);
+    const QLatin1String name(procedure);
+    for (const HeldFigures &h : *g_heldFigures)
+        if (h.reportId == reportId && h.mode == mode && h.transaction == &transaction && h.procedure == name)
+            return h.figures;
+    Figures f = runFigures(transaction, f4Edit, procedure, reportId, mode);
+    if (f.ran)
+        g_heldFigures->push_back(HeldFigures{name, reportId, mode, &transaction, f});
+    return f;
+}
+
+// The statement of a figures procedure kept prepared for one edit of the report row, which is
+// calculated on every change of a field: it is run again with the report and the kind as
+// parameters while that edit lasts. Any other edit, and any calculation outside an edit, prepares
+// the statement again, so that a procedure changed meanwhile (by this or another connection) is
+// the one that runs.
+struct KeptFigures {
+    const char *procedure;
+    const Transaction *transaction;
+    quint64 edit;
+    std::unique_ptr<Platform::Db::Statement> statement;
+};
+
+// Left to the end of the program: its statements are never closed after the connection.
+std::vector<KeptFigures> &g_keptFigures = *new std::vector<KeptFigures>;
+
+Platform::Db::Statement *keptFigures(Transaction &transaction, const DataSet &f4Edit, const char *procedure) {
+    std::vector<KeptFigures> &kept = g_keptFigures;
+    if (!f4Edit.isEditing()) {
+        kept.clear();
+        return nullptr;
+    }
+    const quint64 edit = f4Edit.stateSerial();
+    std::erase_if(kept, [&](const KeptFigures &k) {
+        return k.edit != edit || k.statement->transaction() != k.transaction;
+    });
+    for (const KeptFigures &k : kept)
+        if (std::strcmp(k.procedure, procedure) == 0 && k.transaction == &transaction)
+            return k.statement.get();
+    kept.push_back(KeptFigures{procedure, &transaction, edit,
+                               std::make_unique<Platform::Db::Statement>(
+                                   transaction,
+                                   QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  "
+                                                  "from ") +
+                                       QLatin1String(procedure) + QStringLiteral("(?, ?)"),
+                                   Platform::Db::StatementKind::ReadQuery)});
+    return kept.back().statement.get();
+}
+
+Figures runFigures(Transaction &transaction, const DataSet &f4Edit, const char *procedure, int reportId, int mode) {
+    if (Platform::Db::Statement *kept = keptFigures(transaction, f4Edit, procedure)) {
+        Figures f;
+        // A failed run leaves no statement behind: the next calculation prepares its own.
+        const auto drop = [kept] {
+            std::erase_if(g_keptFigures, [kept](const KeptFigures &k) { return k.statement.get() == kept; });
+        };
+        kept->setParamAt(0, reportId);
+        kept->setParamAt(1, mode);
+        try {
+            f.ran = kept->execute();
+        } catch (...) {
+            drop();
+            throw;
+        }
+        if (!f.ran) {
+            drop();
+            return f;
+        }
+        if (!kept->eof()) {
+            f.result = kept->value(0);
+            for (int k = 0; k < 3; ++k) {
+                f.num[k] = kept->value(1 + k);
+                f.date[k] = kept->value(4 + k);
+                f.sum[k] = kept->value(7 + k);
+            }
+        }
+        kept->close();
+        return f;
+    }
     Figures f;
     TReadQuery q(QStringLiteral("select result, num1, num2, num3, d1, d2, d3, sum1, sum2, sum3  from ") +
                      QLatin1String(procedure) + QLatin1Char('(') + QString::number(reportId) + QStringLiteral(" , ") +
@@ -154,15 +251,25 @@ void totalsT7P12(DataSet &ds) {
 
 } // namespace
 
+PaymentFiguresHeld::PaymentFiguresHeld() : m_outermost(g_heldFigures == nullptr) {
+    if (m_outermost)
+        g_heldFigures = std::make_unique<std::vector<HeldFigures>>();
+}
+
+PaymentFiguresHeld::~PaymentFiguresHeld() {
+    if (m_outermost)
+        g_heldFigures.reset();
+}
+
 void GetFldT1P16(Transaction &transaction, int reportId, DataSet &f4Edit) {
-    const Figures f = readFigures(transaction, "pr_calc_t1p16", reportId, 1);
+    const Figures f = readFigures(transaction, f4Edit, "pr_calc_t1p16", reportId, 1);
     if (resultAboveZero(f.result))
         writePositive(f4Edit, f, kT1P16);
     totalsT1P16(f4Edit);
 }
 
 void GetFldT1P16_trans(Transaction &transaction, Transaction &transactQr, int reportId, DataSet &f4Edit) {
-    const Figures f = readFigures(transaction, "pr_calc_t1p16", reportId, 1);
+    const Figures f = readFigures(transaction, f4Edit, "pr_calc_t1p16", reportId, 1);
     // A failed statement (already shown by the error hook) must not wipe the figures typed into
     // the report: nothing is carried over then.
     if (!f.ran)
@@ -175,7 +282,7 @@ void GetFldT1P16_trans(Transaction &transaction, Transaction &transactQr, int re
 }
 
 void GetFldT7P12(Transaction &transaction, int reportId, DataSet &f4Edit) {
-    const Figures f = readFigures(transaction, "pr_calc_t7p12", reportId, 2);
+    const Figures f = readFigures(transaction, f4Edit, "pr_calc_t7p12", reportId, 2);
     if (!resultAboveZero(f.result))
         return;
     writePositive(f4Edit, f, kT7P12);
@@ -183,7 +290,7 @@ void GetFldT7P12(Transaction &transaction, int reportId, DataSet &f4Edit) {
 }
 
 void GetFldT7P12_trans(Transaction &transaction, int reportId, DataSet &f4Edit) {
-    const Figures f = readFigures(transaction, "pr_calc_t7p12", reportId, 2);
+    const Figures f = readFigures(transaction, f4Edit, "pr_calc_t7p12", reportId, 2);
     if (!f.ran)
         return;
     carry(f4Edit, f, kT7P12Trans, f.result.isValid() && !f.result.isNull() && f.result.toInt() > 0);

@@ -19,6 +19,8 @@ namespace Core {
 // must be editing or inserting. Statement errors take the course the error hook gives them (a
 // swallowed one leaves the fields as the routine's empty result leaves them); errors of the field
 // assignments reach the caller.
+// While `f4Edit` stays in one edit or insert, the procedures' statements stay prepared from one
+// calculation to the next; a new edit, or a calculation outside one, prepares them again.
 //
 // GetFldT1P16: the payment details of table 1 line 16 where the procedure's sums are positive;
 // the totals T1P16 and T1P161 always.
@@ -34,6 +36,22 @@ void GetFldT1P16_trans(Platform::Db::Transaction &transaction, Platform::Db::Tra
 void GetFldT7P12(Platform::Db::Transaction &transaction, int reportId, Platform::Db::DataSet &f4Edit);
 // GetFldT7P12_trans: as GetFldT1P16_trans into T7R29C1, T7R30C1, T7R31C1; no transaction is ended.
 void GetFldT7P12_trans(Platform::Db::Transaction &transaction, int reportId, Platform::Db::DataSet &f4Edit);
+
+// While a PaymentFiguresHeld lives, each of the two procedures above runs once for a report and a
+// kind of order, and the routines reuse its result: for a span in which neither the report's
+// payment orders nor its period change, such as the post of the report row that ends a load (its
+// checks read the calculated fields again after each figure they set). A failed statement is not
+// kept. Holds nest; the outermost one ends the reuse.
+class PaymentFiguresHeld {
+public:
+    PaymentFiguresHeld();
+    ~PaymentFiguresHeld();
+    PaymentFiguresHeld(const PaymentFiguresHeld &) = delete;
+    PaymentFiguresHeld &operator=(const PaymentFiguresHeld &) = delete;
+
+private:
+    bool m_outermost;
+};
 
 // One figure of the insurer's classification data from get_info_from_ske(IdF4, Okved): kinds 1,
 // 2, 13, 14 as int, kinds 3 to 12 as a Numeric of four decimals, any other kind the int 0; a

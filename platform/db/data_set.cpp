@@ -531,7 +531,7 @@ void DataSet::Open() {
     m_bof = true;
     m_eof = m_rows.empty();
     m_modified = false;
-    m_state = DataSetState::Browse;
+    setState(DataSetState::Browse);
     notify([](DataSetObserver *o) {
         o->stateChanged();
         o->dataSetChanged();
@@ -553,7 +553,7 @@ void DataSet::Close() {
     m_bookmarks.clear();
     m_current = 0;
     m_bof = m_eof = true;
-    m_state = DataSetState::Inactive;
+    setState(DataSetState::Inactive);
     notify([](DataSetObserver *o) {
         o->stateChanged();
         o->dataSetChanged();
@@ -708,8 +708,14 @@ QVariant DataSet::Lookup(const QString &keyField, const QVariant &key, const QSt
     return {};
 }
 
-void DataSet::changeState(DataSetState s) {
+void DataSet::setState(DataSetState s) {
+    static quint64 serials = 0;
     m_state = s;
+    m_stateSerial = ++serials;
+}
+
+void DataSet::changeState(DataSetState s) {
+    setState(s);
     notify([](DataSetObserver *o) { o->stateChanged(); });
 }
 
@@ -727,7 +733,7 @@ void DataSet::startInsert(bool append) {
     m_bookmarks.insert(m_bookmarks.begin() + at, m_nextBookmark++);
     m_insertRow = at;
     m_current = at;
-    m_state = DataSetState::Insert;
+    setState(DataSetState::Insert);
     m_bof = m_eof = false;
     notify([at](DataSetObserver *o) {
         o->rowInserted(at);
@@ -1048,7 +1054,7 @@ void DataSet::Cancel() {
     m_oldValues.clear();
     m_modified = false;
     m_calculationPending = false;
-    m_state = DataSetState::Browse;
+    setState(DataSetState::Browse);
     if (inserting && m_insertRow >= 0) {
         const int at = m_insertRow;
         m_rows.erase(m_rows.begin() + at);

@@ -225,6 +225,10 @@ public:
     bool isActive() const { return m_state != DataSetState::Inactive; }
     DataSetState state() const { return m_state; }
     bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+    // A number that changes with every change of the state (an edit or an insert begun, a post, a
+    // cancel, an open, a close) and is never the same for two data sets: read while editing, it
+    // names that one edit.
+    quint64 stateSerial() const { return m_stateSerial; }
     // Closes, re-reads and moves back to the record of that key (KeyField), or the first.
     void ReopenLocate(const QVariant &key);
     // Re-reads every row, staying on the current record's key when it is still there.
@@ -347,6 +351,8 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     DataSetState m_state = DataSetState::Inactive;
+    quint64 m_stateSerial = 0;
+    void setState(DataSetState s);
     Row m_buffer;    // the edit buffer
     Row m_oldValues; // values before the edit
     int m_insertRow = -1;

@@ -4,6 +4,7 @@
 
 #include <core/data/main_data_module.h>
 #include <core/data/report_data.h>
+#include <core/data/report_figures.h>
 #include <core/data/run_state.h>
 #include <platform/db/data_set.h>
 #include <platform/db/error.h>
@@ -579,8 +580,12 @@ int importSingle(Core::TDM &dm, const ReportImportHost &host, const XmlNode &roo
     loader.openDataSets(id);
     loader.loadChildren(root);
     loader.clearLeftOut();
-    loader.postReportRow();
-    hold.finish();
+    {
+        // The orders are all in: the row's post and the refresh after it read the same figures.
+        const Core::PaymentFiguresHeld figures;
+        loader.postReportRow();
+        hold.finish();
+    }
     savepoint.release();
     commitReport(dm);
     return id;
@@ -655,6 +660,7 @@ bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const XmlN
             return false;
         }
         loader.clearLeftOut();
+        const Core::PaymentFiguresHeld figures;
         loader.postReportRow();
         hold.finish();
     } catch (...) {

@@ -132,6 +132,53 @@ TEST_F(ReportFigures, T7P12WithResultZeroChangesNothing) {
     EXPECT_EQ(v("T7P12C1"), QStringLiteral("9.00"));
 }
 
+TEST_F(ReportFigures, AHoldReusesEachProcedureResultUntilTheOutermostEnds) {
+    rows(1, QStringLiteral("1, 'N1', null, null, '2024-01-10', null, null, 5, 0, 0"));
+    rows(2, QStringLiteral("3, 'P1', null, null, '2024-04-01', null, null, 11.5, 0, 0"));
+    {
+        const Core::PaymentFiguresHeld held;
+        Core::GetFldT7P12(tr, 1, f4);
+        Core::GetFldT1P16(tr, 1, f4);
+        rows(1, QStringLiteral("1, 'N2', null, null, '2024-01-10', null, null, 6, 0, 0"));
+        rows(2, QStringLiteral("3, 'P2', null, null, '2024-04-01', null, null, 20, 0, 0"));
+        {
+            const Core::PaymentFiguresHeld inner;
+            Core::GetFldT7P12(tr, 1, f4);
+        }
+        Core::GetFldT7P12(tr, 1, f4);
+        Core::GetFldT1P16(tr, 1, f4);
+        EXPECT_EQ(v("T7P12SUM1"), QStringLiteral("11.50"));
+        EXPECT_EQ(t("T7P12NUM1"), QStringLiteral("P1"));
+        EXPECT_EQ(v("T1P16SUM1"), QStringLiteral("5.00"));
+        // Another report is a procedure run of its own.
+        rows(2, QStringLiteral("3, 'P3', null, null, '2024-04-01', null, null, 30, 0, 0"));
+        Core::GetFldT7P12(tr, 2, f4);
+        EXPECT_EQ(t("T7P12NUM1"), QStringLiteral("P3"));
+    }
+    Core::GetFldT7P12(tr, 1, f4);
+    Core::GetFldT1P16(tr, 1, f4);
+    EXPECT_EQ(v("T7P12SUM1"), QStringLiteral("30.00"));
+    EXPECT_EQ(v("T1P16SUM1"), QStringLiteral("6.00"));
+}
+
+TEST_F(ReportFigures, AnEditReadsFreshOrdersAndANewEditTheProcedureAsItIsNow) {
+    rows(2, QStringLiteral("3, 'P1', null, null, '2024-04-01', null, null, 11.5, 0, 0"));
+    Core::GetFldT7P12(tr, 1, f4);
+    rows(2, QStringLiteral("3, 'P2', null, null, '2024-04-01', null, null, 12.5, 0, 0"));
+    Core::GetFldT7P12(tr, 1, f4);
+    EXPECT_EQ(t("T7P12NUM1"), QStringLiteral("P2"));
+    EXPECT_EQ(v("T7P12SUM1"), QStringLiteral("12.50"));
+    f4.Cancel();
+    db.run({QStringLiteral("create or alter procedure pr_calc_t7p12 (id integer, mode integer) returns (result integer, "
+                           "num1 varchar(30), num2 varchar(30), num3 varchar(30), d1 date, d2 date, d3 date, "
+                           "sum1 numeric(18,2), sum2 numeric(18,2), sum3 numeric(18,2)) as begin "
+                           "result = 1; num1 = 'Q'; sum1 = 42; sum2 = 0; sum3 = 0; suspend; end")});
+    f4.Edit();
+    Core::GetFldT7P12(tr, 1, f4);
+    EXPECT_EQ(t("T7P12NUM1"), QStringLiteral("Q"));
+    EXPECT_EQ(v("T7P12SUM1"), QStringLiteral("42.00"));
+}
+
 TEST_F(ReportFigures, CarryingClearsLinesWithoutASum) {
     rows(1, QStringLiteral("1, 'N1', 'N2', 'N3', '2024-01-10', '2024-02-10', '2024-03-10', 1.5, 0, 2.25"));
     Core::GetFldT1P16_trans(tr, trQr, 1, f4);
