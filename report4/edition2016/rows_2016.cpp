@@ -187,8 +187,11 @@ std::vector<EditionRow> makeRows() {
         {u"1 за 1 мес.", u"графа 1, 1-й месяц"},
         {u"1 за 2 мес.", u"графа 1, 2-й месяц"},
         {u"1 за 3 мес.", u"графа 1, 3-й месяц"}};
+    // The columns of table 3, whose cells the report's fields label by the column alone.
+    const std::pair<const char16_t *, const char16_t *> table3Columns[] = {
+        {u"3", u"Всего"}, {u"4", u"1 месяц"}, {u"5", u"2 месяц"}, {u"6", u"3 месяц"}};
 
-    const auto overrides = [&captions, &columnWords](EditionRow &r, const Common::TF4_Map &cell) {
+    const auto overrides = [&captions, &columnWords, &table3Columns](EditionRow &r, const Common::TF4_Map &cell) {
         const QString field = r.field;
         if (cell.Table == 4 || cell.Table == 41 || cell.Table == 42)
             r.name = QStringLiteral("vgrn") + field;
@@ -219,6 +222,10 @@ std::vector<EditionRow> makeRows() {
                 r.fallbackCaption = QStringLiteral("Строка %1, ").arg(cell.Row) + QString::fromUtf16(words);
         if (const QString caption = Editor::workingConditionsCaption(field); !caption.isEmpty())
             r.caption = caption;
+        if (cell.Table == 3)
+            for (const auto &[text, word] : table3Columns)
+                if (column == QStringView(text))
+                    r.caption = r.fallbackCaption + QStringLiteral(": ") + QString::fromUtf16(word);
         for (const auto &[name, caption] : captions)
             if (field == name)
                 r.caption = caption;
