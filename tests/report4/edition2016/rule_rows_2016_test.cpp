@@ -48,6 +48,59 @@ TEST(RuleRows2016, EveryRowOfTheRatioAndMonthTablesIsARowOfTheEditor) {
     EXPECT_FALSE(rows.contains(QStringLiteral("VGROKV_S1")));
 }
 
+// The form's texts on a few rows of each table: the line sums and quotients the ratios check, the
+// month cells of a split line, and the parts of column 1 of table 1.
+TEST(RuleRows2016, TheRowsCarryTheFormsLineTexts) {
+    const std::pair<const char *, const char16_t *> cases[] = {
+        {"T1P8", u"8. Всего (сумма строк 1+2+3+4+5+6+7)"},
+        {"KRVDEBTC", u"9. Разница строк 18 и 8 по графе 3 (сумма строк 10 и 11)"},
+        {"S2R19", u"12. Сумма строк 13 и 14 по графе 3"},
+        {"T1P18", u"18. Всего (сумма строк 12+15+16+17)"},
+        {"INSDEBTC", u"19. Разница строк 8 и 18 по графе 3"},
+        {"S2R21", u"Строка 15, графа 1: на начало отчетного периода"},
+        {"T1P161", u"Строка 16, графа 1: за последние три месяца отчетного периода"},
+        {"CH2", u"Строка 2, графа 1, 2-й месяц"},
+        {"S2R1", u"Строка 1 графа 3"},
+        {"T3P4C5", u"4. Сумма строк 1, 2, 3 по графе 5"},
+        {"S7", u"Строка 6 графа 3: Всего"},
+        {"S9_2", u"Строка 8 графа 5: 2 месяц"},
+        {"IT_WRK_CNT", u"1. Среднесписочная численность работников"},
+        {"T42P4C4", u"4. (строка 3 / строка 2) * 100, графа 4"},
+        {"t43p3c3", u"3. (строка 2 / строка 1) * 100"},
+        {"T44P5C3", u"5. (сумма строк 2+3+4 / строка 1) * 100, графа 3"},
+        {"NC_T1R3C2", u"1. Всего (сумма строк 2+3)"},
+        {"I3", u"4. Выплаты в пользу работающих инвалидов, 3-й месяц"},
+        {"T6P1C10", u"9. Тариф с учетом скидки и надбавки: строка 5 * (1 – строка 6 / 100 + строка 7 / 100)"},
+        {"T7P2C1", u"2. Начисленные страховые взносы: за последние три месяца отчетного периода"},
+        {"T7R6C1", u"2. Начисленные страховые взносы, 2-й месяц"},
+        {"T7P14C3", u"18. Всего (сумма строк 12+15+16+17)"},
+        {"T7R34C1", u"19. Разница строк 8 и 18 по графе 3"},
+        {"T8P10C4", u"10. Сумма строк 1, 4, 7, 9 по графе 4"},
+        {"T9P4C3", u"4. Сумма строк 1 и 3 по графе 3"},
+        {"ATT_C1", u"Общее количество рабочих мест страхователя"},
+        {"VOKVED1", u"Код по ОКВЭД (статья 58)"},
+    };
+    for (const auto &[field, caption] : cases) {
+        // The field as an unlabelled field of the report's data set labels it: by its name.
+        const QString name = QLatin1String(field);
+        EXPECT_EQ(rowCaption2016(name, 2016, 3, name).toStdString(), QString::fromUtf16(caption).toStdString())
+            << field;
+    }
+}
+
+// However the report's data set labels its fields, no row the window shows is captioned by the bare
+// name of its field.
+TEST(RuleRows2016, NoShownRowIsCaptionedByItsFieldName) {
+    for (int quarter : {2, 3})
+        for (const EditionRow &r : editorRows2016()) {
+            if (r.isCategory || r.field.isEmpty() || r.hidden || !r.shown.holds(2016, quarter))
+                continue;
+            const QString caption = rowCaption(r, 2016, quarter, r.field);
+            EXPECT_FALSE(caption.isEmpty()) << r.name.toStdString();
+            EXPECT_NE(caption.compare(r.field, Qt::CaseInsensitive), 0) << r.name.toStdString();
+        }
+}
+
 TEST(RuleRows2016, TheMonthRatiosTakeTheRowsOfTheTariffCode) {
     const struct {
         int code, month;
