@@ -132,6 +132,7 @@ AddressPage::AddressPage(const Options &options, QWidget *parent)
                 ds.FieldByName(QStringLiteral("ADDRESS")).setValue(kNoIndex);
         }
     };
+    dsAddrIns.AfterDelete = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
     dsAddrIns.AfterPost = [this](DataSet &) {
         TryCommit(Core::DM->Transact, false);
         load(m_ownerId);

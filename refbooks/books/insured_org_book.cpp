@@ -132,6 +132,10 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
         ds.Close();
         ds.Open();
     };
+    // A delete is made durable at once, as a post is.
+    dsRefer.AfterDelete = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
+    // A cancelled new organisation gives the details of the current one back.
+    dsRefer.AfterCancel = [this](DataSet &) { UpdateDetailPanel(); };
     dsRefer.AfterScroll = [this](DataSet &) {
         if (!m_firstActivation)
             reloadDetails();
@@ -217,6 +221,7 @@ TfrRefInsuredOrg::TfrRefInsuredOrg(QWidget *owner, bool selectMode)
     dsKRVDEPT.BeforePost = [this](DataSet &ds) {
         ds.FieldByName(QStringLiteral("ID_INSUREDS_NEW")).setValue(dsRefer.FieldByName(QStringLiteral("ID")).value());
     };
+    dsKRVDEPT.AfterDelete = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
     dsKRVDEPT.AfterPost = [this](DataSet &) {
         TryCommit(Core::DM->Transact, false);
         reloadOffices();

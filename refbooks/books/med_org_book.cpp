@@ -63,7 +63,23 @@ TfrRefMedOrg::TfrRefMedOrg(QWidget *owner, bool selectMode)
         }
         dsReferBeforePost(ds);
     };
-    dsRefer.AfterPost = [](DataSet &) { TryCommit(Core::DM->Transact, false); };
+    // After a post, a cancel or a delete the details follow the record that is current then (a new
+    // organisation saved, or the one a cancelled new record leaves), as after a move.
+    const auto detailsFollow = [this] {
+        if (!m_firstActivation)
+            loadAddresses();
+        UpdateDetailPanel();
+    };
+    dsRefer.AfterPost = [detailsFollow](DataSet &) {
+        TryCommit(Core::DM->Transact, false);
+        detailsFollow();
+    };
+    dsRefer.AfterCancel = [detailsFollow](DataSet &) { detailsFollow(); };
+    // A delete is made durable at once, as a post is.
+    dsRefer.AfterDelete = [detailsFollow](DataSet &) {
+        TryCommit(Core::DM->Transact, false);
+        detailsFollow();
+    };
     dsRefer.AfterScroll = [this](DataSet &) {
         if (!m_firstActivation)
             loadAddresses();

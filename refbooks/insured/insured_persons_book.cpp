@@ -373,8 +373,16 @@ void TfrRefEmplIns::buildMaster() {
     dsRefer.AfterCancel = [this](DataSet &) {
         FNewRecord = false;
         askSaveDetails();
+        // A cancelled new person gives the details of the current one back.
+        UpdateDetailPanel();
     };
-    dsRefer.AfterDelete = [this](DataSet &) { FNewRecord = false; };
+    dsRefer.AfterDelete = [this](DataSet &) {
+        FNewRecord = false;
+        // A deleted person stays deleted when the program ends or another window reads the
+        // database, as the book's posts and its detail deletes do.
+        TryCommit(Core::DM->Transact, false);
+        UpdateDetailPanel();
+    };
     // A detail record being edited is asked about before the details follow another person.
     dsRefer.BeforeScroll = [this](DataSet &) { askSaveDetails(); };
     dsRefer.AfterScroll = [this](DataSet &) {
@@ -468,7 +476,7 @@ void TfrRefEmplIns::buildPages() {
     // The persons above, the detail pages below, a splitter between them; the persons' height is
     // kept with the layout.
     bodyLayout()->removeWidget(Panel200());
-    auto *splitter = new QSplitter(Qt::Vertical, this);
+    auto *splitter = cxSplitter1 = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("cxSplitter1"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(Panel200());
@@ -476,8 +484,8 @@ void TfrRefEmplIns::buildPages() {
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     bodyLayout()->addWidget(splitter, 1);
-    const int panelHeight = std::max(layoutStore().readInteger(QStringLiteral("Panel200"), 300), 60);
-    splitter->setSizes({panelHeight, std::max(height() - panelHeight, 100)});
+    m_personsHeight = std::max(layoutStore().readInteger(QStringLiteral("Panel200"), 300), 60);
+    splitter->setSizes({m_personsHeight, std::max(height() - m_personsHeight, 100)});
     pages.assign(10, nullptr);
 
     // Places of work.
@@ -952,8 +960,21 @@ void TfrRefEmplIns::UpdateDetailPanel() {
     T_Reference::UpdateDetailPanel();
     if (!pcAddProp)
         return;
-    pcAddProp->setVisible(HasCurrentRecord());
-    ChildDS->setVisible(pcAddProp->isVisibleTo(this));
+    const bool details = HasCurrentRecord();
+    QWidget *pane = cxSplitter1->widget(1);
+    if (details != pane->isVisibleTo(this)) {
+        if (!details) {
+            if (isVisible())
+                m_personsHeight = Panel200()->height();
+            pane->setVisible(false);
+        } else {
+            pane->setVisible(true);
+            const int total = cxSplitter1->height();
+            cxSplitter1->setSizes({m_personsHeight, std::max(total - cxSplitter1->handleWidth() - m_personsHeight, 100)});
+        }
+    }
+    pcAddProp->setVisible(details);
+    ChildDS->setVisible(details);
     // Links are added and removed by "<" and ">" only.
     const bool links = pcAddProp->currentIndex() == PlaceWork;
     for (QAction *a : {navInsert, navDelete, navEdit})
@@ -1200,7 +1221,8 @@ bool TfrRefEmplIns::FormCloseQuery() {
 void TfrRefEmplIns::FormClose() {
     askSaveDetails();
     FClosed = true;
-    layoutStore().storeInteger(QStringLiteral("Panel200"), Panel200()->height());
+    layoutStore().storeInteger(QStringLiteral("Panel200"),
+                               cxSplitter1->widget(1)->isVisibleTo(this) ? Panel200()->height() : m_personsHeight);
     T_Reference::FormClose();
     if (frRefEmplIns == this)
         frRefEmplIns = nullptr;

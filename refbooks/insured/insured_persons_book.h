@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QScrollArea;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
@@ -115,6 +116,11 @@ protected:
     void FormClose() override;
 
 private:
+    // The persons above the detail pages; while no person is current (a new one is typed, the book
+    // is empty) the detail pane is hidden and the persons take the whole height.
+    QSplitter *cxSplitter1 = nullptr;
+    // The persons' height while the detail pane shows, kept while it is hidden.
+    int m_personsHeight = 300;
     void buildMaster();
     void buildPages();
     void buildActions();

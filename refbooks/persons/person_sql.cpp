@@ -104,9 +104,16 @@ const QString OtherLinkUpdate = QStringLiteral(
 
 const QString LinkRefresh = QStringLiteral(" and (EI.ID = :OLD_ID)");
 
+// The person's first current place of work is the main job, any further one a job besides it
+// (the column's default would mark even a person's only place of work as a job besides the main one).
 const QString LinkInsert = QStringLiteral(
-    "insert into BD_EMPLOYE_IN_INSURED (ID_INSUREDS_NEW, ID_EMPLOYE_NEW, TYPE_OBJECT, TYPE_OBJECT_INS) "
-    "values (:ID_INSUREDS_NEW, :ID_EMPLOYE_NEW, :TYPE_OBJECT, :TYPE_OBJECT_INS)");
+    "insert into BD_EMPLOYE_IN_INSURED (ID_INSUREDS_NEW, ID_EMPLOYE_NEW, TYPE_OBJECT, TYPE_OBJECT_INS, ISMAIN) "
+    "select cast(:ID_INSUREDS_NEW as integer), cast(:ID_EMPLOYE_NEW as integer), cast(:TYPE_OBJECT as integer), "
+    "cast(:TYPE_OBJECT_INS as integer), "
+    "iif(exists(select 1 from BD_EMPLOYE_IN_INSURED e where e.ID_EMPLOYE_NEW = :ID_EMPLOYE_NEW "
+    "and e.TYPE_OBJECT = :TYPE_OBJECT and e.TYPE_OBJECT_INS = :TYPE_OBJECT_INS and e.ISMAIN = 1 "
+    "and coalesce(e.DATE_EXPIRY, cast('01.01.2050' as d_date)) > cast('today' as d_date)), 0, 1) "
+    "from rdb$database");
 const QString LinkDelete = QStringLiteral("delete from BD_EMPLOYE_IN_INSURED where ID = :ID");
 
 const QString Documents = lines({"select", "d.*", "from bd_doc_employes d", "where d.id_employes_new = :id_employe",

@@ -192,6 +192,13 @@ TPersonBook::TPersonBook(QWidget *owner, bool selectMode, BookKind kind)
         guarded([this] { reloadDetailsShown(); });
         UpdateDetailPanel();
     };
+    // A cancelled new person gives the details of the current one back.
+    const auto dataCancel = dsRefer.AfterCancel;
+    dsRefer.AfterCancel = [this, dataCancel](DataSet &ds) {
+        if (dataCancel)
+            dataCancel(ds);
+        UpdateDetailPanel();
+    };
     const auto baseDataChange = srRefer.OnDataChange;
     srRefer.OnDataChange = [this, baseDataChange](DataSource &s, Field *f) {
         if (baseDataChange)

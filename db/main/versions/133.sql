@@ -1894,30 +1894,24 @@ begin
   suspend;
 end^
 
-/* Imports the person whose value lines are the TEMP1 rows FIRST_LINE to LAST_LINE (LINE_NO).
-   The person is found by SNILS among the actual persons, or created, from the person's own
-   elements wherever they stand among the lines. Then the documents, addresses, bank accounts,
-   Mir cards and employers are made in the order of the lines: each of them is a run of its
-   elements, and a new one begins where an element of the current one comes again, so one
-   document's date or department never lands on another. The first document and the first
-   address are the person's main ones. ID is the person; MSG not null refuses the import. */
-CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_ONE (FIRST_LINE BIGINT, LAST_LINE BIGINT)
+/* Imports the person whose value lines are the TEMP1 rows FIRST_LINE to LAST_LINE (LINE_NO),
+   with the person's own elements as PR_IMPORT_EMPL_FROM_TEMP1 read them from those lines (the
+   last value of a repeated one). The person is found by SNILS among the actual persons, or
+   created. Then the documents, addresses, bank accounts, Mir cards and employers are made in the
+   order of the lines: each of them is a run of its elements, and a new one begins where an
+   element of the current one comes again, so one document's date or department never lands on
+   another. The first document and the first address are the person's main ones. ID is the
+   person; MSG not null refuses the import. */
+CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_ONE (FIRST_LINE BIGINT, LAST_LINE BIGINT,
+    SNILS VARCHAR(20), INN VARCHAR(12), SURNAME VARCHAR(64), FSTNAME VARCHAR(64), PATNAME VARCHAR(64),
+    RESIDENT SMALLINT, BIRTHDAY DATE, SEX SMALLINT, INSUR_YY INTEGER, INSUR_MM INTEGER, INSUR_DATE DATE)
 RETURNS (ID INTEGER, MSG VARCHAR(500)) AS
 declare variable line varchar(4000);
+declare variable rest varchar(4000);
+declare variable p integer;
 declare variable nm varchar(100);
 declare variable v varchar(4000);
 declare variable kind char(1);
-declare variable snils varchar(20);
-declare variable inn varchar(12);
-declare variable surname varchar(64);
-declare variable fstname varchar(64);
-declare variable patname varchar(64);
-declare variable resident smallint;
-declare variable birthday date;
-declare variable sex smallint;
-declare variable insur_yy integer;
-declare variable insur_mm integer;
-declare variable insur_date date;
 declare variable id_type varchar(10);
 declare variable id_no varchar(50);
 declare variable id_dt date;
@@ -1958,26 +1952,6 @@ declare variable main_addr integer;
 begin
   id = null;
   msg = null;
-
-  /* The person's own elements; a repeated one keeps its last value. */
-  for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
-      order by t.line_no into :line do
-  begin
-    select result from pr_temp1_field(:line, 1) into :nm;
-    select nullif(trim(result), '') from pr_temp1_field(:line, 2) into :v;
-    if (nm = 'SNILS') then snils = v;
-    else if (nm = 'INN_PERSON') then inn = v;
-    else if (nm = 'SURNAME') then surname = v;
-    else if (nm = 'NAME') then fstname = v;
-    else if (nm = 'PATRONIMIC') then patname = v;
-    else if (nm = 'RESIDENT_FLAG') then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
-    else if (nm = 'BIRTHDAY') then birthday = cast(v as date);
-    else if (nm = 'GENDER') then
-      sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
-    else if (nm = 'INSUR_YY') then insur_yy = cast(v as integer);
-    else if (nm = 'INSUR_MM') then insur_mm = cast(v as integer);
-    else if (nm = 'INSUR_DATE') then insur_date = cast(v as date);
-  end
 
   if (surname is null or fstname is null or snils is null) then
   begin
@@ -2020,8 +1994,12 @@ begin
   for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
       order by t.line_no into :line do
   begin
-    select result from pr_temp1_field(:line, 1) into :nm;
-    select nullif(trim(result), '') from pr_temp1_field(:line, 2) into :v;
+    /* The name, the first field; the value, the second, of a record's element only (unescaped
+       only when it holds an escape). */
+    p = position('~' in line);
+    nm = null;
+    v = null;
+    if (p > 0) then nm = substring(line from 1 for p - 1);
     kind = case
       when nm in ('ID_TYPE', 'ID_NO', 'ID_DT', 'ID_DEPT') then 'D'
       when nm in ('ADDR', 'ADDR_KLADR', 'ADDR_A1', 'ADDR_A2', 'ADDR_A3', 'ADDR_A4', 'ADDR_A5',
@@ -2031,6 +2009,16 @@ begin
       when nm in ('EMPLOYER', 'EMPL_FLAG', 'EMPL_OGRN', 'EMPL_REG_NO', 'EMPL_PARENT_NO', 'EMPL_KPP',
                   'EMPL_INN', 'APPROVE1', 'APPROVE2', 'APPROVE1_ROLE') then 'E'
       else null end;
+    if (kind is not null) then
+    begin
+      rest = substring(line from p + 1);
+      p = position('~' in rest);
+      if (p > 0) then
+        v = substring(rest from 1 for p - 1);
+      if (position('\' in v) > 0) then
+        select result from pr_temp1_field(:line, 2) into :v;
+      v = nullif(trim(v), '');
+    end
     if (kind = 'D') then
     begin
       if (position(';' || nm || ';' in seen_doc) > 0) then
@@ -2128,10 +2116,9 @@ begin
   execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
       :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
 
-  if (main_doc is not null) then
-    update bd_employes_insur e set e.id_doc_employes = :main_doc where e.id = :id;
-  if (main_addr is not null) then
-    update bd_employes_insur e set e.id_address_main = :main_addr where e.id = :id;
+  if (main_doc is not null or main_addr is not null) then
+    update bd_employes_insur e set e.id_doc_employes = coalesce(:main_doc, e.id_doc_employes),
+      e.id_address_main = coalesce(:main_addr, e.id_address_main) where e.id = :id;
   suspend;
 end^
 
@@ -2142,10 +2129,13 @@ end^
    and repetition of the elements. Lines without PERSON_NO (written by text alone) end a person
    where an element it already has comes again. RESULT is the number of persons imported (1 or
    more), or 0 with MSG saying why nothing should be kept; the caller rolls back what a refused
-   import wrote. */
+   import wrote. Each line is split here, once, by the position of its separators (PR_TEMP1_FIELD
+   only unescapes a value that holds an escape), the lines are read in the order of their index,
+   and the person's own elements go to PR_IMPORT_EMPL_ONE with the person's lines. */
 CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_FROM_TEMP1
 RETURNS (RESULT INTEGER, MSG VARCHAR(1000)) AS
 declare variable line varchar(4000);
+declare variable p integer;
 declare variable line_no bigint;
 declare variable person_no integer;
 declare variable current_no integer;
@@ -2156,6 +2146,19 @@ declare variable nm varchar(100);
 declare variable seen varchar(4000);
 declare variable id integer;
 declare variable person_msg varchar(500);
+declare variable rest varchar(4000);
+declare variable v varchar(4000);
+declare variable snils varchar(20);
+declare variable inn varchar(12);
+declare variable surname varchar(64);
+declare variable fstname varchar(64);
+declare variable patname varchar(64);
+declare variable resident smallint;
+declare variable birthday date;
+declare variable sex smallint;
+declare variable insur_yy integer;
+declare variable insur_mm integer;
+declare variable insur_date date;
 begin
   result = 0;
   msg = null;
@@ -2176,21 +2179,37 @@ begin
   first_line = null;
   current_no = null;
   seen = ';';
-  /* A last row without a line closes the last person. */
+  /* The lines in their order, through the index; the last person is imported after them. */
   for select t.text0, t.line_no, t.person_no from temp1 t where t.line_no > :header_no
-      union all select null, null, null from rdb$database
-      order by 2 nulls last
+      order by t.line_no
       into :line, :line_no, :person_no do
   begin
+    /* The name, the first field, and for the person's own elements the value, the second
+       (unescaped only when it holds an escape). */
     nm = null;
-    if (line_no is not null) then
-      select result from pr_temp1_field(:line, 1) into :nm;
+    v = null;
+    p = position('~' in line);
+    if (p > 0) then
+    begin
+      nm = substring(line from 1 for p - 1);
+      if (nm in ('SNILS', 'INN_PERSON', 'SURNAME', 'NAME', 'PATRONIMIC', 'RESIDENT_FLAG', 'BIRTHDAY', 'GENDER',
+                 'INSUR_YY', 'INSUR_MM', 'INSUR_DATE')) then
+      begin
+        rest = substring(line from p + 1);
+        p = position('~' in rest);
+        if (p > 0) then
+          v = substring(rest from 1 for p - 1);
+        if (position('\' in v) > 0) then
+          select result from pr_temp1_field(:line, 2) into :v;
+        v = nullif(trim(v), '');
+      end
+    end
     if (first_line is not null
-        and (line_no is null
-             or (person_no is not null and person_no is distinct from current_no)
+        and ((person_no is not null and person_no is distinct from current_no)
              or (person_no is null and (current_no is not null or position(';' || nm || ';' in seen) > 0)))) then
     begin
-      select id, msg from pr_import_empl_one(:first_line, :last_line) into :id, :person_msg;
+      select id, msg from pr_import_empl_one(:first_line, :last_line, :snils, :inn, :surname, :fstname,
+          :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm, :insur_date) into :id, :person_msg;
       if (person_msg is not null) then
       begin
         result = 0;
@@ -2201,8 +2220,9 @@ begin
       result = result + 1;
       first_line = null;
       seen = ';';
+      snils = null; inn = null; surname = null; fstname = null; patname = null; resident = null;
+      birthday = null; sex = null; insur_yy = null; insur_mm = null; insur_date = null;
     end
-    if (line_no is null) then leave;
     if (first_line is null) then
     begin
       first_line = line_no;
@@ -2210,6 +2230,32 @@ begin
     end
     last_line = line_no;
     if (char_length(seen) < 3900) then seen = seen || nm || ';';
+    /* The person's own elements; a repeated one keeps its last value. */
+    if (nm = 'SNILS') then snils = v;
+    else if (nm = 'INN_PERSON') then inn = v;
+    else if (nm = 'SURNAME') then surname = v;
+    else if (nm = 'NAME') then fstname = v;
+    else if (nm = 'PATRONIMIC') then patname = v;
+    else if (nm = 'RESIDENT_FLAG') then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
+    else if (nm = 'BIRTHDAY') then birthday = cast(v as date);
+    else if (nm = 'GENDER') then
+      sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
+    else if (nm = 'INSUR_YY') then insur_yy = cast(v as integer);
+    else if (nm = 'INSUR_MM') then insur_mm = cast(v as integer);
+    else if (nm = 'INSUR_DATE') then insur_date = cast(v as date);
+  end
+  if (first_line is not null) then
+  begin
+    select id, msg from pr_import_empl_one(:first_line, :last_line, :snils, :inn, :surname, :fstname,
+          :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm, :insur_date) into :id, :person_msg;
+    if (person_msg is not null) then
+    begin
+      result = 0;
+      msg = person_msg;
+      suspend;
+      exit;
+    end
+    result = result + 1;
   end
   if (result = 0) then msg = 'файл не содержит застрахованных лиц';
   suspend;
@@ -7412,384 +7458,6 @@ UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (48, '48', '
 UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (49, '49', 'Заболевание или травма, продолжающиеся свыше 4 месяцев подряд') MATCHING (ID);
 UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (50, '50', 'Заболевание или травма, продолжающиеся свыше 5 месяцев в календарном году') MATCHING (ID);
 UPDATE OR INSERT INTO KL_CONDITION_CALCULUS (ID, CODE, NAME) VALUES (51, '51', 'Работа на условиях неполного рабочего времени') MATCHING (ID);
-
-/* The import of insured persons splits every line of the work table where it reads it, by the
-   position of its separators, instead of calling PR_TEMP1_FIELD for each field of each line;
-   PR_TEMP1_FIELD now only unescapes a value that holds an escape. The person's own elements are
-   read as the lines are divided into persons and handed to PR_IMPORT_EMPL_ONE, which reads the
-   person's lines once more for the records only. The lines are read in the order of their index
-   rather than sorted, and a person's main document and address are set in one update. What the
-   import stores is unchanged. */
-SET TERM ^ ;
-
-/* PR_IMPORT_EMPL_FROM_TEMP1 is emptied first, so that the parameters of PR_IMPORT_EMPL_ONE may
-   change; it gets its body again below. */
-CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_FROM_TEMP1
-RETURNS (RESULT INTEGER, MSG VARCHAR(1000)) AS
-begin
-  result = 0;
-  msg = null;
-  suspend;
-end^
-
-/* Imports the person whose value lines are the TEMP1 rows FIRST_LINE to LAST_LINE (LINE_NO),
-   with the person's own elements as PR_IMPORT_EMPL_FROM_TEMP1 read them from those lines (the
-   last value of a repeated one). The person is found by SNILS among the actual persons, or
-   created. Then the documents, addresses, bank accounts, Mir cards and employers are made in the
-   order of the lines: each of them is a run of its elements, and a new one begins where an
-   element of the current one comes again, so one document's date or department never lands on
-   another. The first document and the first address are the person's main ones. ID is the
-   person; MSG not null refuses the import. */
-CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_ONE (FIRST_LINE BIGINT, LAST_LINE BIGINT,
-    SNILS VARCHAR(20), INN VARCHAR(12), SURNAME VARCHAR(64), FSTNAME VARCHAR(64), PATNAME VARCHAR(64),
-    RESIDENT SMALLINT, BIRTHDAY DATE, SEX SMALLINT, INSUR_YY INTEGER, INSUR_MM INTEGER, INSUR_DATE DATE)
-RETURNS (ID INTEGER, MSG VARCHAR(500)) AS
-declare variable line varchar(4000);
-declare variable rest varchar(4000);
-declare variable p integer;
-declare variable nm varchar(100);
-declare variable v varchar(4000);
-declare variable kind char(1);
-declare variable id_type varchar(10);
-declare variable id_no varchar(50);
-declare variable id_dt date;
-declare variable id_dept varchar(255);
-declare variable addr varchar(500);
-declare variable addr_kladr varchar(50);
-declare variable a1 varchar(50);
-declare variable a2 varchar(50);
-declare variable a3 varchar(50);
-declare variable a4 varchar(50);
-declare variable a5 varchar(50);
-declare variable post_index varchar(10);
-declare variable house varchar(50);
-declare variable building varchar(50);
-declare variable flat varchar(50);
-declare variable account_bic varchar(50);
-declare variable account varchar(50);
-declare variable account_name varchar(255);
-declare variable paycard_num varchar(19);
-declare variable employer varchar(255);
-declare variable empl_flag smallint;
-declare variable empl_ogrn varchar(15);
-declare variable empl_reg_no varchar(10);
-declare variable empl_parent_no varchar(5);
-declare variable empl_kpp varchar(50);
-declare variable empl_inn varchar(12);
-declare variable approve1 varchar(64);
-declare variable approve2 varchar(64);
-declare variable approve1_role varchar(250);
-declare variable seen_doc varchar(200);
-declare variable seen_addr varchar(200);
-declare variable seen_account varchar(200);
-declare variable seen_card varchar(200);
-declare variable seen_org varchar(200);
-declare variable id_row integer;
-declare variable main_doc integer;
-declare variable main_addr integer;
-begin
-  id = null;
-  msg = null;
-
-  if (surname is null or fstname is null or snils is null) then
-  begin
-    msg = 'не заполнены фамилия, имя или СНИЛС застрахованного лица'
-          || coalesce(' (' || surname || ')', coalesce(' (СНИЛС ' || snils || ')', ''));
-    suspend;
-    exit;
-  end
-
-  /* The SNILS as the book keeps it. */
-  select result from pr_format_snils(:snils) into :snils;
-
-  /* The expression of BD_EMPLOYES_INSUR_IDX1, so that the index finds the person. */
-  select first 1 e.id from bd_employes_insur e
-    where (case when e.date_expiry is null then e.snils else '#' || e.id end) = :snils into :id;
-  if (id is null) then
-    insert into bd_employes_insur (snils, inn_employe, surname, fstname, patname, birthday, sex,
-                                   is_resident, insur_yy, insur_mm, insur_date_record, sname)
-      values (:snils, :inn, :surname, :fstname, :patname, :birthday, :sex, coalesce(:resident, 1),
-              coalesce(:insur_yy, 0), coalesce(:insur_mm, 0), coalesce(:insur_date, current_date),
-              trim(:surname || ' ' || :fstname || ' ' || coalesce(:patname, '')))
-      returning id into :id;
-  else
-    update bd_employes_insur e set
-      e.surname = :surname, e.fstname = :fstname, e.patname = coalesce(:patname, e.patname),
-      e.inn_employe = coalesce(:inn, e.inn_employe), e.birthday = coalesce(:birthday, e.birthday),
-      e.sex = coalesce(:sex, e.sex), e.is_resident = coalesce(:resident, e.is_resident),
-      e.insur_yy = coalesce(:insur_yy, e.insur_yy), e.insur_mm = coalesce(:insur_mm, e.insur_mm),
-      e.insur_date_record = coalesce(:insur_date, e.insur_date_record)
-    where e.id = :id;
-
-  /* The person's records, each written when the next one of its kind begins or the lines end. */
-  seen_doc = ';';
-  seen_addr = ';';
-  seen_account = ';';
-  seen_card = ';';
-  seen_org = ';';
-  main_doc = null;
-  main_addr = null;
-  for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
-      order by t.line_no into :line do
-  begin
-    /* The name, the first field; the value, the second, of a record's element only (unescaped
-       only when it holds an escape). */
-    p = position('~' in line);
-    nm = null;
-    v = null;
-    if (p > 0) then nm = substring(line from 1 for p - 1);
-    kind = case
-      when nm in ('ID_TYPE', 'ID_NO', 'ID_DT', 'ID_DEPT') then 'D'
-      when nm in ('ADDR', 'ADDR_KLADR', 'ADDR_A1', 'ADDR_A2', 'ADDR_A3', 'ADDR_A4', 'ADDR_A5',
-                  'POST_INDEX', 'ADDR_HOUSE', 'ADDR_BUILDING', 'ADDR_FLAT') then 'A'
-      when nm in ('ACCOUNT_BIC', 'ACCOUNT', 'ACCOUNT_NAME') then 'B'
-      when nm = 'PAYCARD_NUM' then 'C'
-      when nm in ('EMPLOYER', 'EMPL_FLAG', 'EMPL_OGRN', 'EMPL_REG_NO', 'EMPL_PARENT_NO', 'EMPL_KPP',
-                  'EMPL_INN', 'APPROVE1', 'APPROVE2', 'APPROVE1_ROLE') then 'E'
-      else null end;
-    if (kind is not null) then
-    begin
-      rest = substring(line from p + 1);
-      p = position('~' in rest);
-      if (p > 0) then
-        v = substring(rest from 1 for p - 1);
-      if (position('\' in v) > 0) then
-        select result from pr_temp1_field(:line, 2) into :v;
-      v = nullif(trim(v), '');
-    end
-    if (kind = 'D') then
-    begin
-      if (position(';' || nm || ';' in seen_doc) > 0) then
-      begin
-        select id_row from pr_import_empl_doc(:id, :id_type, :id_no, :id_dt, :id_dept) into :id_row;
-        if (main_doc is null) then main_doc = id_row;
-        id_type = null; id_no = null; id_dt = null; id_dept = null;
-        seen_doc = ';';
-      end
-      seen_doc = seen_doc || nm || ';';
-      if (nm = 'ID_TYPE') then id_type = v;
-      else if (nm = 'ID_NO') then id_no = v;
-      else if (nm = 'ID_DT') then id_dt = cast(v as date);
-      else id_dept = v;
-    end
-    else if (kind = 'A') then
-    begin
-      if (position(';' || nm || ';' in seen_addr) > 0) then
-      begin
-        select id_row from pr_import_empl_addr(:id, case when :main_addr is null then 1 else 0 end,
-            :addr, :addr_kladr, :a1, :a2, :a3, :a4, :a5, :post_index, :house, :building, :flat) into :id_row;
-        if (main_addr is null) then main_addr = id_row;
-        addr = null; addr_kladr = null; a1 = null; a2 = null; a3 = null; a4 = null; a5 = null;
-        post_index = null; house = null; building = null; flat = null;
-        seen_addr = ';';
-      end
-      seen_addr = seen_addr || nm || ';';
-      if (nm = 'ADDR') then addr = v;
-      else if (nm = 'ADDR_KLADR') then addr_kladr = v;
-      else if (nm = 'ADDR_A1') then a1 = v;
-      else if (nm = 'ADDR_A2') then a2 = v;
-      else if (nm = 'ADDR_A3') then a3 = v;
-      else if (nm = 'ADDR_A4') then a4 = v;
-      else if (nm = 'ADDR_A5') then a5 = v;
-      else if (nm = 'POST_INDEX') then post_index = v;
-      else if (nm = 'ADDR_HOUSE') then house = v;
-      else if (nm = 'ADDR_BUILDING') then building = v;
-      else flat = v;
-    end
-    else if (kind = 'B') then
-    begin
-      if (position(';' || nm || ';' in seen_account) > 0) then
-      begin
-        execute procedure pr_import_empl_account(:id, :account_bic, :account, :account_name);
-        account_bic = null; account = null; account_name = null;
-        seen_account = ';';
-      end
-      seen_account = seen_account || nm || ';';
-      if (nm = 'ACCOUNT_BIC') then account_bic = v;
-      else if (nm = 'ACCOUNT') then account = v;
-      else account_name = v;
-    end
-    else if (kind = 'C') then
-    begin
-      if (position(';' || nm || ';' in seen_card) > 0) then
-      begin
-        execute procedure pr_import_empl_card(:id, :paycard_num);
-        seen_card = ';';
-      end
-      seen_card = seen_card || nm || ';';
-      paycard_num = v;
-    end
-    else if (kind = 'E') then
-    begin
-      if (position(';' || nm || ';' in seen_org) > 0) then
-      begin
-        execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
-            :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
-        employer = null; empl_flag = null; empl_ogrn = null; empl_reg_no = null; empl_parent_no = null;
-        empl_kpp = null; empl_inn = null; approve1 = null; approve2 = null; approve1_role = null;
-        seen_org = ';';
-      end
-      seen_org = seen_org || nm || ';';
-      if (nm = 'EMPLOYER') then employer = v;
-      else if (nm = 'EMPL_FLAG') then empl_flag = case when v in ('1', 'Y', 'Д', 'да', 'true') then 1 else 0 end;
-      else if (nm = 'EMPL_OGRN') then empl_ogrn = v;
-      else if (nm = 'EMPL_REG_NO') then empl_reg_no = v;
-      else if (nm = 'EMPL_PARENT_NO') then empl_parent_no = v;
-      else if (nm = 'EMPL_KPP') then empl_kpp = v;
-      else if (nm = 'EMPL_INN') then empl_inn = v;
-      else if (nm = 'APPROVE1') then approve1 = v;
-      else if (nm = 'APPROVE2') then approve2 = v;
-      else approve1_role = v;
-    end
-  end
-
-  /* The last record of each kind. */
-  select id_row from pr_import_empl_doc(:id, :id_type, :id_no, :id_dt, :id_dept) into :id_row;
-  if (main_doc is null) then main_doc = id_row;
-  select id_row from pr_import_empl_addr(:id, case when :main_addr is null then 1 else 0 end,
-      :addr, :addr_kladr, :a1, :a2, :a3, :a4, :a5, :post_index, :house, :building, :flat) into :id_row;
-  if (main_addr is null) then main_addr = id_row;
-  execute procedure pr_import_empl_account(:id, :account_bic, :account, :account_name);
-  execute procedure pr_import_empl_card(:id, :paycard_num);
-  execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
-      :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
-
-  if (main_doc is not null or main_addr is not null) then
-    update bd_employes_insur e set e.id_doc_employes = coalesce(:main_doc, e.id_doc_employes),
-      e.id_address_main = coalesce(:main_addr, e.id_address_main) where e.id = :id;
-  suspend;
-end^
-
-CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_FROM_TEMP1
-RETURNS (RESULT INTEGER, MSG VARCHAR(1000)) AS
-declare variable line varchar(4000);
-declare variable p integer;
-declare variable line_no bigint;
-declare variable person_no integer;
-declare variable current_no integer;
-declare variable first_line bigint;
-declare variable last_line bigint;
-declare variable header_no bigint;
-declare variable nm varchar(100);
-declare variable seen varchar(4000);
-declare variable id integer;
-declare variable person_msg varchar(500);
-declare variable rest varchar(4000);
-declare variable v varchar(4000);
-declare variable snils varchar(20);
-declare variable inn varchar(12);
-declare variable surname varchar(64);
-declare variable fstname varchar(64);
-declare variable patname varchar(64);
-declare variable resident smallint;
-declare variable birthday date;
-declare variable sex smallint;
-declare variable insur_yy integer;
-declare variable insur_mm integer;
-declare variable insur_date date;
-begin
-  result = 0;
-  msg = null;
-  select first 1 t.text0, t.line_no from temp1 t order by t.line_no into :line, :header_no;
-  if (header_no is null) then
-  begin
-    msg = 'файл не содержит данных';
-    suspend;
-    exit;
-  end
-  select result from pr_temp1_field(:line, 5) into :nm;
-  if (nm is distinct from 'Z') then
-  begin
-    msg = 'у корневого элемента файла нет атрибутов author, software и version_software';
-    suspend;
-    exit;
-  end
-  first_line = null;
-  current_no = null;
-  seen = ';';
-  /* The lines in their order, through the index; the last person is imported after them. */
-  for select t.text0, t.line_no, t.person_no from temp1 t where t.line_no > :header_no
-      order by t.line_no
-      into :line, :line_no, :person_no do
-  begin
-    /* The name, the first field, and for the person's own elements the value, the second
-       (unescaped only when it holds an escape). */
-    nm = null;
-    v = null;
-    p = position('~' in line);
-    if (p > 0) then
-    begin
-      nm = substring(line from 1 for p - 1);
-      if (nm in ('SNILS', 'INN_PERSON', 'SURNAME', 'NAME', 'PATRONIMIC', 'RESIDENT_FLAG', 'BIRTHDAY', 'GENDER',
-                 'INSUR_YY', 'INSUR_MM', 'INSUR_DATE')) then
-      begin
-        rest = substring(line from p + 1);
-        p = position('~' in rest);
-        if (p > 0) then
-          v = substring(rest from 1 for p - 1);
-        if (position('\' in v) > 0) then
-          select result from pr_temp1_field(:line, 2) into :v;
-        v = nullif(trim(v), '');
-      end
-    end
-    if (first_line is not null
-        and ((person_no is not null and person_no is distinct from current_no)
-             or (person_no is null and (current_no is not null or position(';' || nm || ';' in seen) > 0)))) then
-    begin
-      select id, msg from pr_import_empl_one(:first_line, :last_line, :snils, :inn, :surname, :fstname,
-          :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm, :insur_date) into :id, :person_msg;
-      if (person_msg is not null) then
-      begin
-        result = 0;
-        msg = person_msg;
-        suspend;
-        exit;
-      end
-      result = result + 1;
-      first_line = null;
-      seen = ';';
-      snils = null; inn = null; surname = null; fstname = null; patname = null; resident = null;
-      birthday = null; sex = null; insur_yy = null; insur_mm = null; insur_date = null;
-    end
-    if (first_line is null) then
-    begin
-      first_line = line_no;
-      current_no = person_no;
-    end
-    last_line = line_no;
-    if (char_length(seen) < 3900) then seen = seen || nm || ';';
-    /* The person's own elements; a repeated one keeps its last value. */
-    if (nm = 'SNILS') then snils = v;
-    else if (nm = 'INN_PERSON') then inn = v;
-    else if (nm = 'SURNAME') then surname = v;
-    else if (nm = 'NAME') then fstname = v;
-    else if (nm = 'PATRONIMIC') then patname = v;
-    else if (nm = 'RESIDENT_FLAG') then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
-    else if (nm = 'BIRTHDAY') then birthday = cast(v as date);
-    else if (nm = 'GENDER') then
-      sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
-    else if (nm = 'INSUR_YY') then insur_yy = cast(v as integer);
-    else if (nm = 'INSUR_MM') then insur_mm = cast(v as integer);
-    else if (nm = 'INSUR_DATE') then insur_date = cast(v as date);
-  end
-  if (first_line is not null) then
-  begin
-    select id, msg from pr_import_empl_one(:first_line, :last_line, :snils, :inn, :surname, :fstname,
-          :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm, :insur_date) into :id, :person_msg;
-    if (person_msg is not null) then
-    begin
-      result = 0;
-      msg = person_msg;
-      suspend;
-      exit;
-    end
-    result = result + 1;
-  end
-  if (result = 0) then msg = 'файл не содержит застрахованных лиц';
-  suspend;
-end^
-
-SET TERM ; ^
 
 SET TERM ^ ;
 /* The data of the print of a person's details: one row per id of STR_ID (ids each followed by

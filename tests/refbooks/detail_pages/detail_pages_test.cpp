@@ -5,6 +5,7 @@
 #include <refbooks/books/insured_org_book.h>
 #include <refbooks/books/med_org_book.h>
 #include <refbooks/insured/insured_persons_book.h>
+#include <refbooks/persons/doctors_book.h>
 #include <refbooks/persons/others_book.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 #include <tests/support/typing.h>
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QWindow>
 #include <QTabWidget>
 #include <QToolBar>
@@ -216,9 +218,19 @@ protected:
 
         messages.answer(Platform::Ui::Id::Yes);
         clickInto(c.grid);
+        const QVariant removed = c.data->FieldByName(QStringLiteral("ID")).value();
         c.nav.remove();
         EXPECT_EQ(c.data->RecordCount(), before);
         EXPECT_EQ(since(shown), "Удалить запись?");
+        // The delete is committed at once: another transaction no longer sees the row.
+        // The table is the one the data set's delete statement names, or the one it writes.
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("delete\\s+from\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption)
+                .match(c.data->DeleteSQL);
+        const QString table = named.hasMatch() ? named.captured(1) : c.data->TableName;
+        ASSERT_FALSE(table.isEmpty());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where ID = %2").arg(table, removed.toString())).toInt(),
+                  0);
     }
 };
 
@@ -341,6 +353,50 @@ TEST_F(DetailPages, OtherPerson) {
     run({"address", book.tsAddress, &book.data.dsAddrEmpl, book.tsAddress->panel, book.tsAddress->grid, nav,
          {{"A_INDEX", "101000"}, {"A_CITY", "Москва"}, {"A_STREET", "Тверская"}, {"A_HOME", "1"}, {"A_FLAT", "5"}},
          QStringLiteral("A_FLAT"), QStringLiteral("6")});
+}
+
+// The detail pages hide while a new record is typed and come back for the current record when it
+// is cancelled, in every book.
+TEST_F(DetailPages, DetailsComeBackAfterACancelledNewRecord) {
+    db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME, REG_NUM) values (7, 'ООО Ромашка', '7701234567')"),
+            QStringLiteral("insert into BD_MED_ORG (ID, OGRN, NAME) values (1, '1027700000001', 'Поликлиника 1')"),
+            QStringLiteral("insert into BD_EMPLOYES_INSUR (ID, SURNAME, FSTNAME) values (1, 'Андреева', 'Анна')"),
+            QStringLiteral("insert into BD_EMPLOYES_OTHER (ID, SURNAME, FSTNAME) values (7, 'Доверенный', 'Денис')"),
+            QStringLiteral("insert into BD_EMPLOYES_DOC (ID, SURNAME, FSTNAME) values (1, 'Антонов', 'Антон')")});
+    struct Case {
+        const char *name;
+        std::function<T_Reference *()> open;
+        std::function<QWidget *(T_Reference *)> details;
+    };
+    using Refbooks::Insured::TfrRefEmplIns;
+    using Refbooks::Persons::TPersonBook;
+    const auto personPages = [](T_Reference *b) -> QWidget * { return static_cast<TPersonBook *>(b)->pcAddProp; };
+    const Case cases[] = {
+        {"insured organisation", [] { return new TfrRefInsuredOrg(nullptr, false); },
+         [](T_Reference *b) -> QWidget * { return static_cast<TfrRefInsuredOrg *>(b)->tsAddress; }},
+        {"medical organisation", [] { return new TfrRefMedOrg(nullptr, false); },
+         [](T_Reference *b) -> QWidget * { return static_cast<TfrRefMedOrg *>(b)->tsAddress; }},
+        {"insured person", [] { return new TfrRefEmplIns(nullptr, false); },
+         [](T_Reference *b) -> QWidget * { return static_cast<TfrRefEmplIns *>(b)->pcAddProp; }},
+        {"other person", [] { return new Refbooks::Persons::TfrRefEmplOther(nullptr, false); }, personPages},
+        {"doctor", [] { return new Refbooks::Persons::TfrRefEmplDoc(nullptr, false); }, personPages},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        T_Reference &book = *c.open();
+        inArea(book);
+        QWidget *details = c.details(&book);
+        ASSERT_TRUE(details);
+        EXPECT_TRUE(details->isVisibleTo(&book));
+        book.dsRefer.Insert();
+        QApplication::processEvents();
+        EXPECT_FALSE(details->isVisibleTo(&book));
+        book.dsRefer.Cancel();
+        QApplication::processEvents();
+        EXPECT_TRUE(details->isVisibleTo(&book));
+        book.close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

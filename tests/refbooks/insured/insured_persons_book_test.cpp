@@ -12,11 +12,13 @@
 #include <refbooks/pick_list/list_find.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QSplitter>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -78,6 +80,32 @@ TEST_F(InsuredBook, NewPersonIsCheckedAndGetsItsResidencyLine) {
     EXPECT_TRUE(book.pcAddProp->isVisibleTo(&book));
 }
 
+// While a new person is typed the detail pages are hidden and the edit panel takes the whole
+// height of the book; a cancel gives the details back at the height they had.
+TEST_F(InsuredBook, ANewPersonIsTypedInTheWholeHeight) {
+    TfrRefEmplIns book(nullptr, false);
+    book.resize(900, 700);
+    book.show();
+    QApplication::processEvents();
+    auto *splitter = book.findChild<QSplitter *>(QStringLiteral("cxSplitter1"));
+    ASSERT_TRUE(splitter);
+    QWidget *persons = splitter->widget(0), *details = splitter->widget(1);
+    ASSERT_TRUE(details->isVisible());
+    const int personsHeight = persons->height();
+    ASSERT_LT(personsHeight, splitter->height() - 100);
+
+    book.dsRefer.Insert();
+    QApplication::processEvents();
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_EQ(persons->height(), splitter->height());
+
+    book.dsRefer.Cancel();
+    QApplication::processEvents();
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_TRUE(book.pcAddProp->isVisible());
+    EXPECT_EQ(persons->height(), personsHeight);
+}
+
 // A person that a benefit case names is not deleted, and the book says why; without the case the
 // person goes with the rows of the book's pages.
 TEST_F(InsuredBook, APersonACaseNamesStaysAndAPersonWithoutGoesWithTheRowsOfThePages) {
@@ -106,8 +134,10 @@ TEST_F(InsuredBook, APersonACaseNamesStaysAndAPersonWithoutGoesWithTheRowsOfTheP
         messages.answer(Platform::Ui::Id::Yes);
         book.aDel->trigger();
         EXPECT_FALSE(book.dsRefer.Locate(QStringLiteral("ID"), 7)) << messages.texts().join(u'|').toStdString();
+        // Committed at once, before the book closes.
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_employes_insur where id = 7")).toInt(), 0);
         Core::OpenWindows::remove(Core::OpenWindowKind::InsuredPersons, &book);
-        book.close(); // commits what the book did
+        book.close();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_employes_insur where id = 7")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_address")).toInt(), 0);

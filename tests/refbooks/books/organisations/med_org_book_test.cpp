@@ -1,3 +1,4 @@
+#include <refbooks/books/insured_org_book.h>
 #include <refbooks/books/med_org_book.h>
 #include <tests/refbooks/books/support/book_fixture.h>
 
@@ -7,6 +8,9 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QToolBar>
+
+#include <functional>
+#include <memory>
 
 using namespace Refbooks::Books;
 using namespace Platform::Db;
@@ -88,6 +92,14 @@ TEST_F(MedOrg, TheAddressNavigatorShowsWithTheAddresses) {
     book.dsRefer.Insert();
     EXPECT_FALSE(book.ChildDS->isVisibleTo(&book));
     book.dsRefer.Cancel();
+    // The details come back after a cancel, and show for a new organisation once it is saved.
+    EXPECT_TRUE(book.ChildDS->isVisibleTo(&book));
+    book.dsRefer.Insert();
+    book.dsRefer.FieldByName(QStringLiteral("NAME")).setValue(QStringLiteral("Поликлиника 2"));
+    book.dsRefer.FieldByName(QStringLiteral("OGRN")).setValue(QStringLiteral("1027700000002"));
+    book.dsRefer.Post();
+    EXPECT_TRUE(book.ChildDS->isVisibleTo(&book));
+    EXPECT_EQ(book.tsAddress->dsAddrIns.RecordCount(), 0);
 }
 
 TEST_F(MedOrg, AddressToolbarHintsAndPanelOrder) {
@@ -146,6 +158,37 @@ TEST_F(MedOrg, AddressWithoutIndexKeepsItsText) {
                                     "|| '/' || ADDRES_GUID_FIAS from BD_ADDRESS")).toString(),
               QStringLiteral("000000/г. Тула/7/3/b2a3c0d1-0000-0000-0000-000000000000"));
     EXPECT_EQ(a.RecordCount(), 1);
+}
+
+// An organisation deleted from the shared toolbar is gone for every other reader at once, not
+// only when the book closes; a No to the question keeps it.
+TEST_F(MedOrg, ADeletedOrganisationIsCommittedAtOnce) {
+    db.run({QStringLiteral("insert into BD_INSUREDS_ORG (ID, NAME) values (4, 'ООО Ромашка')")});
+    struct Case {
+        const char *name;
+        std::function<T_Reference *()> open;
+        int id;
+        const char *table;
+    };
+    const Case cases[] = {
+        {"medical organisation", [] { return new TfrRefMedOrg(nullptr, false); }, 3, "BD_MED_ORG"},
+        {"insured organisation", [] { return new TfrRefInsuredOrg(nullptr, false); }, 4, "BD_INSUREDS_ORG"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<T_Reference> book(c.open());
+        const auto stored = [&] {
+            return scalar(QStringLiteral("select count(*) from %1 where ID = %2").arg(QLatin1String(c.table)).arg(c.id))
+                .toInt();
+        };
+        for (int answer : {Platform::Ui::Id::No, Platform::Ui::Id::Yes}) {
+            ASSERT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), c.id));
+            messages.answer(answer);
+            book->ExecuteAction(Platform::Ui::DataSetCommand::Delete);
+            EXPECT_EQ(messages.texts().last(), QStringLiteral("Удалить запись?"));
+            EXPECT_EQ(stored(), answer == Platform::Ui::Id::Yes ? 0 : 1);
+        }
+    }
 }
 
 } // namespace

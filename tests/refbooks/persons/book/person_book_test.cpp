@@ -139,10 +139,15 @@ TEST_F(PersonBookTest, DoctorsPlacesOfWork) {
     ASSERT_EQ(book.dsInsEmp.RecordCount(), 1);
     EXPECT_EQ(book.dsInsEmp.FieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Больница 2"));
 
-    // "<" adds the focused organisation; the list column joins the names.
+    // "<" adds the focused organisation; the list column joins the names. The first place of work
+    // is the main job, a further one a job besides it.
     ASSERT_TRUE(book.dsFreeInsr.Locate(QStringLiteral("ID"), 1));
     ASSERT_TRUE(book.insertLink());
     EXPECT_EQ(book.dsInsEmp.RecordCount(), 2);
+    EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select i.name || ':' || e.ismain from "
+                                                               "bd_employe_in_insured e join bd_med_org i on i.id = "
+                                                               "e.id_insureds_new order by e.id")),
+              (QStringList{QStringLiteral("Больница 2:1"), QStringLiteral("Поликлиника 1:0")}));
     EXPECT_EQ(committed(QStringLiteral("select count(*) from bd_employe_in_insured where type_object = 2 and "
                                        "type_object_ins = 7")).toInt(), 2);
     book.dsRefer.Close();

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolBar>
 
 using namespace Refbooks::Persons;
 using namespace Platform::Db;
@@ -134,6 +135,32 @@ TEST_F(PersonWindows, DeleteAsksAndIsCommitted) {
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_employes_doc where id = 1")).toInt(),
                   answer == Platform::Ui::Id::Yes ? 0 : 1);
     }
+}
+
+// The button captioned "<" links the organisation focused in the left list, the first one as the
+// doctor's main job; the one captioned ">" removes the focused link.
+TEST_F(PersonWindows, TheLinkButtonsAddAndRemoveAPlaceOfWork) {
+    TfrRefEmplDoc book(nullptr, false);
+    ASSERT_TRUE(book.dsRefer.Locate(QStringLiteral("ID"), 1));
+    ASSERT_TRUE(book.data.dsFreeInsr.Locate(QStringLiteral("ID"), 1));
+    QAction *add = nullptr, *remove = nullptr;
+    for (QAction *a : book.linkPage->buttons->actions())
+        if (a->text() == QLatin1String("<"))
+            add = a;
+        else if (a->text() == QLatin1String(">"))
+            remove = a;
+    ASSERT_TRUE(add && remove);
+    const auto links = [&] {
+        return scalar(QStringLiteral("select count(*) || '/' || coalesce(sum(ismain), 0) from bd_employe_in_insured "
+                                     "where id_employe_new = 1 and type_object = 2 and type_object_ins = 7"))
+            .toString();
+    };
+    add->trigger();
+    EXPECT_EQ(links(), QStringLiteral("1/1"));
+    ASSERT_EQ(book.data.dsInsEmp.RecordCount(), 1);
+    remove->trigger();
+    EXPECT_EQ(links(), QStringLiteral("0/0"));
+    EXPECT_EQ(book.data.dsInsEmp.RecordCount(), 0);
 }
 
 TEST_F(PersonWindows, TypeCheckListWritesTheTickedItemsAsBits) {
