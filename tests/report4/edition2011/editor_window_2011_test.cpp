@@ -1,4 +1,5 @@
 #include <report4/edition2011/editor_window_2011.h>
+#include <report4/edition2011/tables_2011.h>
 
 #include <tests/report4/data/report_fixture.h>
 
@@ -146,6 +147,81 @@ TEST_F(Editor2011, TheCaptionNamesTheQuarterExceptTheFourth) {
     EXPECT_EQ(open(34, 2013, 1).windowTitle(), QStringLiteral("2013 г., 1-й квартал, рег. н. 1234567890, Ромашка"));
     closeEditor();
     EXPECT_EQ(open(35, 2013, 4).windowTitle(), QStringLiteral("2013 г., рег. н. 1234567890, Ромашка"));
+}
+
+// The rows of the grids name their place on the form, with the line's or column's text where the
+// form gives one.
+TEST_F(Editor2011, TheRowsOfTheTablesAreCaptionedByTheirPlaceOnTheForm) {
+    const struct {
+        const char *grid, *row, *caption;
+    } cases[] = {
+        {"vgr4KRVTitul", "vgrWRO", "Код исполнительного органа Фонда, в который предоставляется отчет"},
+        {"vgrInsurePayments", "vgrS2R1", "стр.1 гр.3"},
+        {"vgrInsurePayments", "vgrCH2", "стр.2 гр.1 за 2 мес."},
+        {"vgrInsurePayments", "vgrT1P161", "стр.16 гр.1 за посл. три мес."},
+        {"vgrInsurePayments", "vgrS2R26", "стр.16 гр.1 за 3 мес."},
+        {"vgrInsurePayments", "vgrINSDEBT", "стр.19 гр.3"},
+        {"vgrBenefitPayments", "vgrS3QCASE4", "стр.3 гр.1"},
+        {"vgrBenefitPayments", "vgrS3R4C1", "стр.3 гр.3"},
+        {"vgrBenefitPayments", "vgrS3R5C1", "стр.5 гр.3"},
+        {"vgrBenefitPayments", "vgrT2P12C5", "стр.12 гр.5"},
+        {"vgrCalculation", "vgrS3", "стр.5 гр.3. Всего"},
+        {"vgrCalculation", "vgrS1_2", "стр.1 гр.5. 2 месяц"},
+        {"vgrCalculation", "vgrTaxBaseQuarterAll", "стр.4 сумма гр.4,5,6"},
+        {"vgrCalculation", "vgrS8_3", "стр.8 гр.6. 3 месяц"},
+        {"vgrTable4", "vgrIUK_SI1", "стр.8 гр.4. 1 месяц"},
+        {"vgrTable4", "vgrT4P9C6", "стр.9 гр.6. 3 месяц"},
+        {"vgrTable4", "vgrSumDisabledQuarterAll", "стр.3 сумма гр.4,5,6"},
+        {"vgrTable41", "vgrIT_ACC_NM", "стр.5 гр.4"},
+        {"vgrTable4_2012", "vgrnIOO_CI", "стр.2 гр.3. Всего"},
+        {"vgrTable41_2012", "vgrnIUK_SI2", "стр.5 гр.5. 2 месяц"},
+        {"vgrTable41_2012", "vgrTaxBaseQuarterAll_Table41_2012", "стр.2 сумма гр.4,5,6"},
+        {"vgrTable42_2012", "vgrnIT2PRF_ALL", "стр.2 гр.4. По итогам текущего отчетного (расчетного) периода"},
+        {"vgrTable43_2012", "vgrnt43p3c3", "стр.3 гр.3"},
+        {"vgrTable44_2012", "vgrnCUL_SP3", "стр.3 гр.3. По итогам года, предшествующего текущему расчетному периоду*"},
+        {"vgrTable5", "vgrT5R1C22", "стр.1 гр.19"},
+        {"vgrTable5", "vgrT5R31C14", "стр.4 гр.7"},
+        {"vgrTable5", "vgrT5P3C17", "стр.3 гр.17"},
+        {"vgrTable5", "vgrT5P7C3", "стр.7 гр.3"},
+        {"vgrT6", "vgrT1R5C2", "стр.1 гр.4. Выплаты в пользу работающих инвалидов"},
+        {"vgrT6", "vgrRATE_MIS", "стр.1 гр.6. Страховой тариф (в %)"},
+        {"vgrT6", "vgrNC2", "стр.4 гр.5. Выплаты в пользу работников, на которые не начисляются страх. взносы, 2-й месяц"},
+        {"vgrT7", "vgrT7R3C1", "стр.2 гр.1 на начало. Начисленные страховые взносы"},
+        {"vgrT7", "vgrT7R18C1", "стр.9 гр.3"},
+        {"vgrT7", "vgrT7R24C1", "стр.11 гр.1 за 2 мес."},
+        {"vgrT7", "vgrT7P12C3", "стр.12 гр.3"},
+        {"vgrT7", "vgrT7R35C1", "стр.16 гр.3"},
+        {"vgrT8", "vgrT6R9C2", "стр.6 гр.4"},
+        {"vgrT8", "vgrT8P10C4", "стр.10 гр.4. Сумма строк 1, 4, 7, 9 по графе 4"},
+        {"vgrT9", "vgrT9P4C3", "стр.4 гр.3. Сумма строк 1 и 3 по графе 3"},
+    };
+    TfrEditF4 &w = open(11, 2013, 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        auto *grid = w.findChild<Platform::Ui::DbVerticalGrid *>(QLatin1String(c.grid));
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->rowCaption(QLatin1String(c.row)), QString::fromUtf8(c.caption));
+    }
+
+    // No shown row of any layout is captioned by its bare field name, except the 2011 title's
+    // author, for whom the form gives no text.
+    const struct {
+        int id, year, quarter;
+    } periods[] = {{32, 2011, 1}, {33, 2012, 3}, {11, 2013, 2}, {36, 2014, 3}};
+    for (const auto &p : periods) {
+        SCOPED_TRACE(p.year);
+        closeEditor();
+        TfrEditF4 &e = open(p.id, p.year, p.quarter);
+        QStringList bare;
+        for (const Report4::Editor::EditionRow &r : Report4::Edition2011::editorRows2011()) {
+            auto *grid = e.findChild<Platform::Ui::DbVerticalGrid *>(QString::fromUtf16(r.grid));
+            if (r.isCategory || r.field.isEmpty() || !grid || !grid->isRowVisible(r.name))
+                continue;
+            if (grid->rowCaption(r.name).compare(r.field, Qt::CaseInsensitive) == 0)
+                bare << r.name;
+        }
+        EXPECT_EQ(bare.join(u' '), p.year == 2011 ? QStringLiteral("vgrAUTHOR") : QString());
+    }
 }
 
 TEST_F(Editor2011, TheAmountColumnsTakeDigitsAndTheSeparatorAndTheTitleTakesAnyLetter) {
