@@ -90,7 +90,7 @@ std::vector<EditionRow> makeRows() {
     const QString paid = QStringLiteral("3. Выплаты в пользу работников");
     const QString disabled = QStringLiteral("4. Выплаты в пользу работающих инвалидов");
     const QString accrued = QStringLiteral("2. Начисленные страховые взносы");
-    const auto month = [](const QString &line, int m) { return line + QStringLiteral(", %1-й месяц").arg(m); };
+    const auto month = [](const QString &line, int m) -> QString { return line + QStringLiteral(", %1-й месяц").arg(m); };
     const std::pair<QString, QString> lineCaptions[] = {
         {QStringLiteral("NC_T1R3C2"), base},
         {QStringLiteral("NC1_C1"), month(base, 1)},
