@@ -288,8 +288,10 @@ void TfrEditF4::FormCreate() {
         grid->addFooterCount(QLatin1String(start));
         addDetailGrid(set, grid);
     }
-    for (DbGrid *g : {cxPayment11, cxPayment72})
+    for (DbGrid *g : {cxPayment11, cxPayment72}) {
         g->addFooterSummary(QStringLiteral("SUM_"));
+        addDetailGrid(g);
+    }
     for (const char *f : {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"})
         cxDecode->addFooterSummary(QLatin1String(f));
     addDetailGrid(Common::ReportDataSet::Decode, cxDecode);

@@ -273,6 +273,9 @@ TEST_F(Editor2011, TheCountFootersOfTable31CountThePersons) {
     EXPECT_EQ(w.cxInvalid->footerSummaryValue(1).toDouble(), 6.0);
     EXPECT_EQ(w.cxPatent->footerSummaryCount(), 6);
     EXPECT_EQ(w.cxDecode->footerSummaryCount(), 10);
+    // Every detail grid takes new records through its new-item row.
+    for (Platform::Ui::DbGrid *g : {w.cxInvalid, w.cxPatent, w.cxPayment11, w.cxPayment72, w.cxDecode})
+        EXPECT_TRUE(g->newItemRow()) << g->objectName().toStdString();
     // The shown columns carry captions, not the fields' names.
     for (Platform::Ui::DbGrid *grid : {w.cxInvalid, w.cxPatent, w.cxPayment11}) {
         Platform::Ui::DataSetModel *model = grid->dataSetModel();
