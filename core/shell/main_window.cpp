@@ -216,6 +216,7 @@ void TfrmMainVelgor::AddChild(QWidget *window) {
         sub->resize(wanted.width() + m.left() + m.right(), wanted.height() + m.top() + m.bottom() + title);
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
+    Platform::Ui::keepNormalGeometry(*sub);
     dxBarListWindows.append({window->windowTitle(), window});
     window->show();
     // A document window never opens larger than the area or past its edges.

@@ -4,6 +4,7 @@
 
 #include <platform/settings/registry.h>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -36,6 +37,49 @@ QSize frameExtra(const QMdiSubWindow &sub) {
     return {m.left() + m.right(), m.top() + m.bottom() + title};
 }
 
+const char *const kOpensMaximized = "velgorOpensMaximized";
+const char *const kNormalGeometry = "velgorNormalGeometry";
+
+// Keeps a sub-window's normal geometry while it is normal: a maximised or minimised sub-window
+// does not tell where it returns to, and that is the place and size stored for it.
+class NormalGeometryKeeper final : public QObject {
+public:
+    explicit NormalGeometryKeeper(QMdiSubWindow &sub) : QObject(&sub), m_sub(sub) {
+        sub.installEventFilter(this);
+        keep();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == &m_sub && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+            keep();
+        return false;
+    }
+
+private:
+    void keep() {
+        // The first call marks the sub-window as kept even while it is maximised.
+        if (!(m_sub.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) || !m_sub.property(kNormalGeometry).isValid())
+            m_sub.setProperty(kNormalGeometry, m_sub.geometry());
+    }
+    QMdiSubWindow &m_sub;
+};
+
+
+} // namespace
+
+void keepNormalGeometry(QMdiSubWindow &sub);
+
+namespace {
+
+// Maximises a window in the way its kind is maximised: an MDI child through its sub-window.
+void maximize(QWidget &window) {
+    if (QMdiSubWindow *sub = subWindowOf(window)) {
+        keepNormalGeometry(*sub);
+        sub->showMaximized();
+    }
+    else
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
+
 std::optional<int> readInt(Settings::Registry &reg, const QString &name) {
     try {
         if (reg.valueExists(name))
@@ -56,6 +100,11 @@ std::optional<QString> readString(Settings::Registry &reg, const QString &name) 
 }
 
 } // namespace
+
+void keepNormalGeometry(QMdiSubWindow &sub) {
+    if (!sub.property(kNormalGeometry).isValid())
+        new NormalGeometryKeeper(sub);
+}
 
 QRect fitInto(const QRect &rect, const QRect &area) {
     if (area.isEmpty())
@@ -101,6 +150,17 @@ void fitWindow(QWidget &window) {
         window.setGeometry(fitted);
 }
 
+void setOpensMaximized(QWidget &window, bool maximized) { window.setProperty(kOpensMaximized, maximized); }
+
+bool opensMaximized(const QWidget &window) { return window.property(kOpensMaximized).toBool(); }
+
+void showAsBuilt(QWidget &window) {
+    if (opensMaximized(window) && subWindowOf(window))
+        maximize(window);
+    else
+        fitWindow(window);
+}
+
 void storeWindowPlace(Settings::Registry &reg, const QWidget &window) {
     QPoint place;
     QSize size;
@@ -108,7 +168,8 @@ void storeWindowPlace(Settings::Registry &reg, const QWidget &window) {
     if (const QMdiSubWindow *sub = subWindowOf(window)) {
         maximized = sub->isMaximized();
         // Taken from the frame as the restore puts it back, so that a store and a restore never move it.
-        const QRect normal = maximized || sub->isMinimized() ? sub->normalGeometry() : sub->geometry();
+        const QRect kept = sub->property(kNormalGeometry).toRect();
+        const QRect normal = (maximized || sub->isMinimized()) && !kept.isEmpty() ? kept : sub->geometry();
         place = normal.topLeft();
         size = normal.size() - frameExtra(*sub);
     } else {
@@ -122,7 +183,10 @@ void storeWindowPlace(Settings::Registry &reg, const QWidget &window) {
     reg.writeInteger(QStringLiteral("Top"), place.y());
     reg.writeInteger(QStringLiteral("Width"), size.width());
     reg.writeInteger(QStringLiteral("Height"), size.height());
-    reg.writeInteger(QStringLiteral("WindowState"), maximized ? 2 : 0);
+    // The state of a window that opens maximised is its MDI child's: shown as a window of its
+    // own (a pick dialog) it neither takes nor changes it.
+    if (subWindowOf(window) || !opensMaximized(window))
+        reg.writeInteger(QStringLiteral("WindowState"), maximized ? 2 : 0);
 }
 
 void restoreWindowPlace(Settings::Registry &reg, QWidget &window, bool withSize) {
@@ -137,17 +201,18 @@ void restoreWindowPlace(Settings::Registry &reg, QWidget &window, bool withSize)
         if (left && top)
             frame.moveTopLeft(QPoint(*left, *top));
         sub->setGeometry(fitInto(frame, availableArea(window)));
-        if (state && *state == 2)
-            sub->showMaximized();
-        return;
+        keepNormalGeometry(*sub);
+    } else {
+        QRect client(window.geometry().topLeft(), size);
+        if (left && top)
+            client.moveTopLeft(QPoint(*left, *top));
+        // The client area is stored and restored, so that the window manager's frame never moves it.
+        window.setGeometry(fitInto(client, availableArea(window)));
     }
-    QRect client(window.geometry().topLeft(), size);
-    if (left && top)
-        client.moveTopLeft(QPoint(*left, *top));
-    // The client area is stored and restored, so that the window manager's frame never moves it.
-    window.setGeometry(fitInto(client, availableArea(window)));
-    if (state && *state == 2)
-        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    // The state the user left; with none stored, the state the window is built to open in. The
+    // normal place set above is where a maximised window returns when the user restores it.
+    if (opensMaximized(window) ? subWindowOf(window) && (!state || *state == 2) : state && *state == 2)
+        maximize(window);
 }
 
 void storeHeader(Settings::Registry &reg, const QString &name, const QHeaderView &h) {

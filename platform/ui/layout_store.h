@@ -8,6 +8,7 @@
 
 class QHeaderView;
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 namespace Platform::Settings {
@@ -23,7 +24,8 @@ class DbGrid;
 // the window's own client area), Width, Height (the window's own size, its normal size when
 // maximised) and WindowState (0 normal, 2 maximised), and for each header given its columns as
 // the string value "<header name>" ("logical:visual:width:hidden;..." per column).
-// Restoring keeps what a missing or broken value would spoil: the window stays as built; a stored
+// Restoring keeps what a missing or broken value would spoil: the window stays as built (a missing
+// WindowState gives the state the window opens in, see setOpensMaximized); a stored
 // place and size larger than the screen (or the MDI area) are fitted into it.
 void storeLayout(const QString &windowName, const QWidget &window, std::initializer_list<const QHeaderView *> headers = {});
 void restoreLayout(const QString &windowName, QWidget &window, std::initializer_list<QHeaderView *> headers = {});
@@ -57,6 +59,19 @@ QRect fitInto(const QRect &rect, const QRect &area);
 QRect availableArea(const QWidget &window);
 // Fits a window (an MDI child through its sub-window) into its available area.
 void fitWindow(QWidget &window);
+
+// Keeps the sub-window's normal place and size from now on, so that a window closed maximised or
+// minimised stores the place it returns to, not the whole area.
+void keepNormalGeometry(QMdiSubWindow &sub);
+
+// A window built to open maximised does so as an MDI child (through its sub-window) while no
+// state of it is stored; once one is, restoring gives the state the user left. Shown as a window
+// of its own it opens at its size and leaves the stored state to its MDI child.
+void setOpensMaximized(QWidget &window, bool maximized = true);
+bool opensMaximized(const QWidget &window);
+// A window with no stored layout as it is built: maximised when it opens maximised, else fitted
+// into its available area.
+void showAsBuilt(QWidget &window);
 
 // Arranges the area's visible sub-windows as a cascade that keeps every one reachable: normal
 // state, each one step lower and to the right of the previous, starting again at the top left when

@@ -30,8 +30,9 @@ void FormLayout::restoreGeometry(QWidget &window) const {
         if (reg.openKey(key(), false))
             Platform::Ui::restoreWindowPlace(reg, window);
         else
-            Platform::Ui::fitWindow(window);
+            Platform::Ui::showAsBuilt(window);
     } catch (const RegistryError &) {
+        Platform::Ui::showAsBuilt(window);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -32,6 +33,7 @@ TfrNormativ::TfrNormativ(QWidget *owner)
       srReferChild(&dsReferChild) {
     setWindowTitle(QStringLiteral("Нормативные параметры"));
     resize(753, 520);
+    Platform::Ui::setOpensMaximized(*this, false); // a window of its own size, not maximised
 
     dsRefer.SelectSQL = QStringLiteral("select\n  kn.*\nfrom kl_normativ kn\norder by kn.code");
     dsRefer.RefreshSQL = QStringLiteral("select kn.* from kl_normativ kn where kn.id = :OLD_ID");

@@ -3,6 +3,7 @@
 #include "book_hooks.h"
 
 #include <core/data/main_data_module.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -45,6 +46,7 @@ void checkYear(const Field &f) {
 TfrRefPeriod::TfrRefPeriod(QWidget *owner) : T_Reference(owner, false, QStringLiteral("frRefPeriod")) {
     setWindowTitle(QStringLiteral("Справочник периодов отчетов"));
     resize(869, 477);
+    Platform::Ui::setOpensMaximized(*this, false); // a window of its own size, not maximised
     dsRefer.SelectSQL = QStringLiteral("SELECT\n    ID,\n    YEAR_NUM,\n    QUART_NUM\nFROM\n    BD_PERIOD \norder by 2, 3");
     dsRefer.RefreshSQL = QStringLiteral("select ID, YEAR_NUM, QUART_NUM from BD_PERIOD where ID = :OLD_ID");
     dsRefer.InsertSQL =

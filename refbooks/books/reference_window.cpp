@@ -3,6 +3,7 @@
 #include "book_hooks.h"
 
 #include <core/data/main_data_module.h>
+#include <platform/ui/layout_store.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 
@@ -97,6 +98,9 @@ T_Reference::T_Reference(QWidget *owner, bool selectMode, const QString &formNam
     resize(750, 530);
     if (!SelectMode)
         setAttribute(Qt::WA_DeleteOnClose);
+    // A book on the desk opens maximised until the user leaves it otherwise; one chosen from
+    // opens as a window of its own at its size.
+    Platform::Ui::setOpensMaximized(*this);
 
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);

@@ -5,9 +5,14 @@
 #include <tests/refbooks/books/support/book_fixture.h>
 
 #include <platform/ui/data_set_action_target.h>
+#include <core/util/constants.h>
+#include <platform/settings/registry.h>
 #include <platform/ui/message_box.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QHeaderView>
 #include <QToolBar>
 
@@ -207,6 +212,71 @@ TEST_F(ReferenceWindow, BrowseModeBindsTheSharedActionsAndLeavesTheWindowList) {
     TfrRefMedOrg pick(nullptr, true);
     pick.FormActivate();
     EXPECT_EQ(bound.size(), 2u); // a pick dialog leaves the shared actions alone
+}
+
+// A book opens maximised on the desk until the user leaves it otherwise: restored to normal it
+// reopens normal at the size it was left at, left maximised it reopens maximised and keeps the
+// normal size to return to. The periods book, built at a size of its own, opens normal.
+TEST_F(ReferenceWindow, ABookOnTheDeskReopensInTheStateItWasLeftIn) {
+    QMdiArea area;
+    area.resize(1366, 700);
+    area.show();
+    const QString key = Core::FormsRegKey + QStringLiteral("\\frRefMedOrg");
+    {
+        Platform::Settings::Registry reg;
+        reg.deleteKey(key);
+    }
+    // Opens the book as the main window adds a document window; the left-open book is closed.
+    const auto open = [&area]() -> QMdiSubWindow * {
+        auto *book = new TfrRefMedOrg(nullptr, false);
+        QMdiSubWindow *sub = area.addSubWindow(book);
+        book->show();
+        QApplication::processEvents();
+        return sub;
+    };
+    const auto closeAll = [&area] {
+        area.closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    QMdiSubWindow *sub = open();
+    EXPECT_TRUE(sub->isMaximized()) << "first open, nothing stored";
+    sub->showNormal();
+    sub->setGeometry(40, 30, 640, 420);
+    closeAll();
+
+    sub = open();
+    EXPECT_FALSE(sub->isMaximized()) << "left normal";
+    EXPECT_EQ(sub->geometry(), QRect(40, 30, 640, 420));
+    sub->showMaximized();
+    closeAll();
+
+    {
+        // The same book as a pick dialog is a window of its own: not maximised, and closing it
+        // leaves the desk's book maximised.
+        TfrRefMedOrg pick(nullptr, true);
+        pick.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(pick.isMaximized());
+        pick.close();
+    }
+
+    sub = open();
+    EXPECT_TRUE(sub->isMaximized()) << "left maximised";
+    sub->showNormal(); // back to the normal place the user left before maximising
+    EXPECT_EQ(sub->size(), QSize(640, 420));
+    closeAll();
+
+    {
+        Platform::Settings::Registry reg;
+        reg.deleteKey(Core::FormsRegKey + QStringLiteral("\\frRefPeriod"));
+    }
+    auto *periods = new TfrRefPeriod(nullptr);
+    sub = area.addSubWindow(periods);
+    periods->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(sub->isMaximized());
+    closeAll();
 }
 
 class PickMode : public Testing::BookTest {
