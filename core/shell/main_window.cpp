@@ -219,8 +219,16 @@ void TfrmMainVelgor::AddChild(QWidget *window) {
     Platform::Ui::keepNormalGeometry(*sub);
     dxBarListWindows.append({window->windowTitle(), window});
     window->show();
-    // A document window never opens larger than the area or past its edges.
-    Platform::Ui::fitWindow(*window);
+    // A document window never opens larger than the area or past its edges. One that opens
+    // maximised (as built, as the user left it, or as the area maximises the next active window)
+    // gets a normal place inside the area too, for when the user restores it.
+    if (sub->isMaximized()) {
+        sub->showNormal();
+        Platform::Ui::fitWindow(*window);
+        sub->showMaximized();
+    } else {
+        Platform::Ui::fitWindow(*window);
+    }
     MdiArea->setActiveSubWindow(sub);
 }
 

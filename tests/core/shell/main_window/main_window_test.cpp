@@ -494,6 +494,25 @@ TEST_F(MainWindow, ADocumentWindowOpensWithinTheArea) {
         << sub->geometry().width() << "x" << sub->geometry().height();
 }
 
+// Beside a maximised window a new one opens maximised as well; restored, it lies within the area.
+TEST_F(MainWindow, AWindowOpenedMaximisedRestoresWithinTheArea) {
+    window->show();
+    QApplication::processEvents();
+    window->AddChild(plainWindow(QStringLiteral("Справочник")));
+    window->MdiArea->currentSubWindow()->showMaximized();
+    QWidget *big = plainWindow(QStringLiteral("Журнал"));
+    big->resize(3000, 2000);
+    window->AddChild(big);
+    QApplication::processEvents();
+    QMdiSubWindow *sub = window->MdiArea->currentSubWindow();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->widget(), big);
+    EXPECT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    EXPECT_TRUE(window->MdiArea->viewport()->rect().contains(sub->geometry()))
+        << sub->geometry().width() << "x" << sub->geometry().height();
+}
+
 } // namespace
 
 #include "main_window_test.moc"
