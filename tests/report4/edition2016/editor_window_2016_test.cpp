@@ -72,7 +72,9 @@ TEST_F(Editor2016, MoreWomenThanWorkersMarksBothRowsOnce) {
     ASSERT_TRUE(t.setRowText(QStringLiteral("vgrT1R2C2"), QStringLiteral("12")));
     for (const char *row : {"vgrT1R1C2", "vgrT1R2C2"}) {
         const QString hint = t.rowHint(QString::fromLatin1(row));
-        EXPECT_EQ(hint, QStringLiteral("[150001]  Женщин больше чем всего численность сотрудников")) << row;
+        // The checker's own line of 150001 is there first, so the formula adds none of its own.
+        EXPECT_EQ(hint, QStringLiteral("[150001]  _Титул. Численность женщин больше \"среднесписочная численность работников\""))
+            << row;
         EXPECT_EQ(t.rowStyle(QString::fromLatin1(row)), TfrEditF4_2016::redStyle()) << row;
     }
     // An empty headcount counts 0, so the women still outnumber it; nothing raises.

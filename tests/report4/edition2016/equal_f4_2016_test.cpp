@@ -22,6 +22,16 @@ using Testing::JsonReportSource;
 QJsonObject report(const char *edit) {
     QJsonObject row{{"YEAR_NUM", 2016}, {"QUART_NUM", 3}, {"TAXTYPE", ""}, {"T1R1C2", "0"}, {"VOKVED", ""},
                     {"VOKVED1", ""}, {"VKPS_NUM", ""}, {"IT_ACC_DT", QJsonValue::Null}};
+    // The rows and cells the ratios of the title page and tables 1 and 2 read.
+    for (const char *field : {"T1R2C2", "TAXTYPE2", "T1R4C2", "T1R5C2", "KRVDEBTC", "T1P8", "T1P18", "INSDEBT",
+                              "INSDELDEBT", "T1P15", "S2R21", "T1P151", "T1P16", "S2R27", "T1P161", "S2R19", "S2R32",
+                              "T1P10", "T1P13", "S2R18", "S2R20", "S3RCP7", "S3RCP71", "S3RCP72", "T2P7C3", "T2P7C4",
+                              "T2P7C5", "S3R71C1", "S3R71C2", "S3R71C3", "S3R72C1", "S3R72C2", "S3R72C3", "S3R4C1",
+                              "S3R5C1", "S3QCASE3", "S3QCASE4", "T1R6C2", "MED_C1", "T2P12C4", "S3QCASE", "S3R1C1",
+                              "S3R1C2", "S3R1C3", "S3QCASE2", "S3R2C1", "S3R2C2", "S3R2C3", "S3R4C2", "S3R4C3", "S3R41C1",
+                              "S3R41C2", "S3R41C3", "S3QCASE5", "S3R9C1", "S3R9C2", "S3QCASE6", "S3R10C1", "S3R10C2",
+                              "S3R3C3", "S3R11C3", "T5P3C5", "T5P4C5", "T5P5C5", "T5R5C2", "T5R6C2"})
+        row.insert(QString::fromLatin1(field), 0);
     for (int n = 1; n <= 3; ++n) {
         row.insert(QStringLiteral("T3P4C%1").arg(n + 3), 0);
         for (const char *line : {"S6_", "S7_", "S8_", "S9_"})
@@ -140,6 +150,137 @@ TEST(Checker2016, AHeadcountWithAFractionRaises) {
     auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
     Decimal tolerance;
     EXPECT_THROW(checker->ExpectedContributions(0, 1, tolerance), ReportError);
+}
+
+// The ratios of the title page, section 1 and tables 1 and 2, each case a few fields of the
+// frame's report (every value 0, tariff code empty) changed.
+TEST(Checker2016, TitleAndTables1And2GiveTheirMessages) {
+    const struct {
+        int id;
+        const char *what;
+        const char *edit;
+        const char *message; // "" when the ratio holds
+    } cases[] = {
+        {150001, "women above the headcount", R"({"T1R1C2": "9", "T1R2C2": "10"})",
+         "[150001]  _Титул. Численность женщин больше \"среднесписочная численность работников\""},
+        {150001, "as many women as workers", R"({"T1R1C2": "9", "T1R2C2": "9"})", ""},
+        {150001, "empty headcount counts 0", R"({"T1R1C2": "", "T1R2C2": "1"})",
+         "[150001]  _Титул. Численность женщин больше \"среднесписочная численность работников\""},
+        {150007, "disabled payments without disabled workers", R"({"T1R5C2": 0.01})",
+         "[150007]  Численность работающих инвалидов равна 0. Т.6 стр.4 графа 3 должна быть равна 0"},
+        {150007, "disabled workers counted", R"({"T1R4C2": 1, "T1R5C2": 100})", ""},
+        {150008, "medical checks without hazardous work: a leading blank", R"({"MED_C1": 3})",
+         "[150008]   Численность работающих, занятых на работах с вредными и (или) опасными производственными факторами равна 0. Т.10 стр.2 графа 7 > 0"},
+        {150008, "hazardous work counted", R"({"MED_C1": 3, "T1R6C2": 2})", ""},
+        {120009, "tariff 0 stores nothing", R"({"TAXTYPE": "0", "TAXTYPE2": "x"})", ""},
+        {120009, "\"01\" for 121", R"({"TAXTYPE": "121", "TAXTYPE2": "01"})", ""},
+        {120009, "\"1\" reads as 1", R"({"TAXTYPE": "151", "TAXTYPE2": "1"})", ""},
+        {120009, "no number reads -1", R"({"TAXTYPE": "161", "TAXTYPE2": "a"})",
+         "[120009]  Титул. Показатель 2-я часть шифра не соответствует значению 01"},
+        {120009, "141 wants 2", R"({"TAXTYPE": "141", "TAXTYPE2": "01"})",
+         "[120009]  Титул. Показатель 2-я часть шифра не соответствует значению 02"},
+        {120009, "another code", R"({"TAXTYPE": "071", "TAXTYPE2": "a"})", ""},
+        {150009, "\"01\" for 121", R"({"TAXTYPE": "121", "TAXTYPE2": "01"})", ""},
+        {150009, "\"1\" is not the text \"01\"", R"({"TAXTYPE": "121", "TAXTYPE2": "1"})",
+         "[150009]  Показатель «шифр страхователя, 2 я часть» должна быть равна 01 при шифре  1-й части равном 121,151,161"},
+        {150009, "141", R"({"TAXTYPE": "141", "TAXTYPE2": "01"})",
+         "[150009]  Показатель «шифр страхователя, 2 я часть» должна быть равна 02 при шифре  1-й части равном 141"},
+        {150009, "tariff 0 holds", R"({"TAXTYPE": "0", "TAXTYPE2": ""})", ""},
+        {120011, "article 58 code missing for 151", R"({"TAXTYPE": "151", "VOKVED1": null})",
+         "[120011]  Раздел 1. Не заполнен обязательный показатель < Код по ОКВЭД (статья 58)>"},
+        {120011, "article 58 code given", R"({"TAXTYPE": "121", "VOKVED1": "85.11"})", ""},
+        {120011, "tariff 0 stores nothing", R"({"TAXTYPE": "", "VOKVED1": ""})", ""},
+        {120011, "not required for 141", R"({"TAXTYPE": "141", "VOKVED1": ""})", ""},
+        {150117, "a tab between the halves", R"({"S2R19": 10, "T1P13": 4, "S2R20": 5})",
+         "[150117]  Таблица 1 строка 12 графа 3 не равна\tТаблица 1 сумма строк 13 и 14 по графе 3"},
+        {150117, "within one unit", R"({"S2R19": 100.0001, "T1P13": 40, "S2R20": 60})", ""},
+        {150117, "two units", R"({"S2R19": 100.0002, "T1P13": 40, "S2R20": 60})",
+         "[150117]  Таблица 1 строка 12 графа 3 не равна\tТаблица 1 сумма строк 13 и 14 по графе 3"},
+        {150125, "a tab between the halves", R"({"T1P18": 5, "S2R32": 4})",
+         "[150125]  Таблица 1 строка 18 графа 3 не равно\tТаблица 1 сумма строк 12, 15, 16, 17 по графе 3"},
+        {150125, "the four rows", R"({"T1P18": 10, "S2R19": 1, "S2R32": 2, "T1P15": 3, "T1P16": 4})", ""},
+        {150128, "rows 8 and 9 against 18 and 19", R"({"KRVDEBTC": 1, "T1P8": 2, "T1P18": 3, "INSDEBT": 0.0002})",
+         "[150128]  Показатель Таблица 1 сумма строк 8 и 9 по графе 3 не равен Таблица 1 сумма строк 18 и 19 по графе 3"},
+        {150121, "opening plus the months", R"({"T1P15": 3, "S2R21": 1, "T1P151": 2})", ""},
+        {150121, "off by 0.01", R"({"T1P15": 3.01, "S2R21": 1, "T1P151": 2})",
+         "[150121]  Таблица 1 строка 15 графа 3 не равно Табл.1 строка 15 графа 1, показатель «на начало отчетного периода» + сумма показателей «за последние три месяца отчетного периода»"},
+        {150124, "off by 0.0002", R"({"T1P16": 2.0002, "S2R27": 1, "T1P161": 1})",
+         "[150124]  Таблица 1 строка 16 графа 3 не равно Табл.1 строка 16 графа 1, показатель «на начало отчетного периода» + сумма показателей «за последние три месяца отчетного периода»"},
+        {150122, "table 1 row 15 against table 2 row 15", R"({"T1P15": 7, "T2P12C4": 7})", ""},
+        {150122, "table 2 short", R"({"T1P15": 7, "T2P12C4": 6})",
+         "[150122]  Таблица 1 строка 15 графа 3 не равно Табл.2 строка 15 графа 4"},
+        {150127, "equal debts", R"({"INSDEBT": 5, "INSDELDEBT": 5})", ""},
+        {150127, "arrears above the debt", R"({"INSDEBT": 5, "INSDELDEBT": 5.01})",
+         "[150127]  Показатель Таблица 1 строка 20 графа 3 больше Таблица 1 строка 19 графа 3"},
+        {122, "equal debts", R"({"INSDEBT": 5, "INSDELDEBT": 5})", ""},
+        {122, "arrears above the debt", R"({"INSDEBT": 5, "INSDELDEBT": 6})",
+         "[122]  Таблица 1. Задолженность -\"в том числе\" стр.19 гр.3 больше чем \"всего\" стр.20 гр.3"},
+        {120114, "excess of expenses without its sources", R"({"T1P10": 0.01})",
+         "[120114]  Таблица 1. стр.10 гр.3  должна быть равна 0 так как равны 0 стр.13 гр.3  и стр.15 гр.3 "},
+        {120114, "row 15 not 0", R"({"T1P10": 0.01, "T1P15": 1})", ""},
+        {120115, "overpaid without its sources", R"({"S2R18": 1})",
+         "[120115]  Таблица 1. стр.11 гр.3  должна быть равна 0 так как равны 0 стр.14 гр.3  и стр.16 гр.3 "},
+        {150114, "not even a unit", R"({"T1P10": 0.0001})",
+         "[150114]  Показатель Таблица 1 строка 10 графа 3 не равен 0 , хотя т.1 стр.13 и стр.15 гр.3 равны нулю"},
+        {150115, "row 14 not 0", R"({"S2R18": 1, "S2R20": 1})", ""},
+        {150203, "part-time share above its row", R"({"S3R2C1": 3, "S3R1C1": 2})",
+         "[150203]  Таблица 2. \"в том числе\" стр.2 гр.3 больше чем \"всего\" стр.1 гр.3"},
+        {150218, "part-time share within its row", R"({"S3R41C3": 2, "S3R4C3": 2})", ""},
+        {150209, "foreign cases as counts", R"({"S3QCASE6": 2, "S3QCASE5": 1})",
+         "[150209]  Т. 2 стр. 4 гр. 1 должна быть меньше чем Т. 2 стр. 3 гр. 1"},
+        {150211, "foreign expenses", R"({"S3R10C2": 10.5, "S3R9C2": 10.5})", ""},
+        {150220, "recipients above their parts", R"({"S3RCP7": 3, "S3RCP71": 1, "S3RCP72": 1})",
+         "[150220]  Таблица 2. стр.9 гр.1 должна быть меньше, либо равна стр.10 гр.1 + стр.11 гр.1"},
+        {150221, "a part above the whole", R"({"S3RCP7": 1, "S3RCP71": 2})",
+         "[150221]  Таблица 2. стр.9 гр.1 должна быть больше, либо равна стр.10 гр.1"},
+        {150224, "expenses equal to their parts", R"({"T2P7C4": 3, "S3R71C2": 1, "S3R72C2": 2})", ""},
+        {150226, "one unit off is off", R"({"T2P7C5": 100.0001, "T5P3C5": 100})",
+         "[150226]  Таблица 2 стр.9 гр.5 должна быть равна Таблица 5 стр.3 гр.5"},
+        {150229, "equal", R"({"S3R3C3": 100.5, "T5R5C2": 100.5})", ""},
+        {150231, "one unit off is off", R"({"S3R11C3": 5.0001, "T5R6C2": 5})",
+         "[150231]  Таблица 2 строка 13 графа 5 должна быть равна Таблица 5 строка 7 графа 5"},
+        {150230, "row 13 without row 12", R"({"S3R11C3": 5})",
+         "[150230]  Таблица 2 строка 13 графа 5 должна быть равна 0 при равенстве Таблица 2 строка 12 графа 5 0"},
+        {150230, "row 12 not 0", R"({"S3R3C3": 1, "S3R11C3": 5})", ""},
+        {216, "pregnancy days without women", R"({"S3R4C1": 0.0002})",
+         "[216]  Таблица 2. стр.3 гр.3 > 0, численность женщин на титульном листе = 0"},
+        {216, "within the unit", R"({"S3R4C1": 0.0001})", ""},
+        {217, "women counted", R"({"T1R2C2": "1", "S3R5C1": 2})", ""},
+        {120206, "pregnancy cases without women", R"({"S3QCASE4": 1})",
+         "[120206]  При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1"},
+        {150215, "part-time cases above all: a leading blank", R"({"S3QCASE3": 2, "S3QCASE4": 1})",
+         "[150215]   Т.2 стр.5 графа 1 число случаев должна быть больше Т.2 стр.6 графа 1 число случаев"},
+    };
+    for (const auto &c : cases) {
+        JsonReportSource source(report(c.edit));
+        auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
+        QString message;
+        checker->GetRuleMessage(c.id, message);
+        EXPECT_EQ(message.toStdString(), std::string(c.message)) << c.id << " " << c.what;
+    }
+}
+
+// Tariff code 0 leaves 120009 and 120011 without storing: the entry keeps its earlier text.
+TEST(Checker2016, TariffZeroKeepsTheEarlierAnswer) {
+    JsonReportSource source(report(R"({"TAXTYPE": "151", "TAXTYPE2": "x", "VOKVED1": null})"));
+    auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
+    QString message;
+    for (int id : {120009, 120011}) {
+        checker->GetRuleMessage(id, message);
+        ASSERT_FALSE(message.isEmpty()) << id;
+    }
+    source.setField(QStringLiteral("TAXTYPE"), QStringLiteral("0"));
+    for (int id : {120009, 120011}) {
+        checker->GetRuleMessage(id, message);
+        EXPECT_TRUE(message.isEmpty()) << id;
+    }
+    QStringList collected;
+    checker->CollectMessages(collected, false);
+    ASSERT_EQ(collected.size(), 2);
+    EXPECT_TRUE(collected[0].startsWith(QStringLiteral("[120009]")));
+    EXPECT_TRUE(collected[1].startsWith(QStringLiteral("[120011]")));
+    // 120011 names the article 58 code among the rows it relates to.
+    EXPECT_TRUE(source.relatedRows()->contains(QStringLiteral("VOKVED1")));
 }
 
 } // namespace

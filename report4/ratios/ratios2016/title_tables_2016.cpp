@@ -1,0 +1,256 @@
+// The 2016 control ratios of the title page, section 1 and tables 1 and 2.
+#include "equal_f4_2016.h"
+
+#include <report4/common/rule_values.h>
+
+#include <platform/text/delphi_format.h>
+#include <platform/text/delphi_text.h>
+
+#include <algorithm>
+
+namespace Report4::Common {
+
+using Platform::Text::Decimal;
+using Platform::Text::StrToIntDef;
+using DS = ReportDataSet;
+
+namespace {
+
+const Decimal kZero;
+const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
+
+int tariffCode(RuleContext &ctx) {
+    return ctx.extra.value(QString::fromUtf16(Preamble2016::TaxType)).toInt();
+}
+
+bool isOneOf(int code, std::initializer_list<int> codes) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// The second part of the tariff code read as a number (text that is no whole number: -1) must
+// be 1 for the codes 121, 151 and 161 and 2 for 141; tariff code 0 stores nothing.
+RuleOutcome rule120009(RuleContext &ctx) {
+    const int code = tariffCode(ctx);
+    if (code == 0)
+        return {QString(), false};
+    int expected = 0;
+    if (isOneOf(code, {121, 151, 161}))
+        expected = 1;
+    else if (code == 141)
+        expected = 2;
+    else
+        return {};
+    if (StrToIntDef(ctx.text(V(u"TAXTYPE2")), -1) == expected)
+        return {};
+    return {expected == 1 ? QStringLiteral("Титул. Показатель 2-я часть шифра не соответствует значению 01")
+                          : QStringLiteral("Титул. Показатель 2-я часть шифра не соответствует значению 02")};
+}
+
+// The same part compared as text: "1" is not "01".
+RuleOutcome rule150009(RuleContext &ctx) {
+    const int code = tariffCode(ctx);
+    const bool first = isOneOf(code, {121, 151, 161});
+    if (!first && code != 141)
+        return {};
+    const QString expected = first ? QStringLiteral("01") : QStringLiteral("02");
+    if (ctx.text(V(u"TAXTYPE2")) == expected)
+        return {};
+    return {Platform::Text::Format(u"%s должна быть равна %s при шифре %s равном %s",
+                                   {QStringLiteral("Показатель «шифр страхователя, 2 я часть»"), expected,
+                                    QStringLiteral(" 1-й части"),
+                                    first ? QStringLiteral("121,151,161") : QStringLiteral("141")})};
+}
+
+// The OKVED code of article 58 is required for the tariff codes 121 and 151.
+RuleOutcome rule120011(RuleContext &ctx) {
+    const int code = tariffCode(ctx);
+    if (code == 0)
+        return {QString(), false};
+    if (!isOneOf(code, {121, 151}))
+        return {};
+    if (!textOf(ctx.source.fieldValue(DS::Edit, u"VOKVED1")).isEmpty())
+        return {};
+    return {QStringLiteral("Раздел 1. Не заполнен обязательный показатель < Код по ОКВЭД (статья 58)>")};
+}
+
+std::vector<SpecialRule> titleSpecials() {
+    return {{120009, rule120009}, {150009, rule150009}, {120011, rule120011}};
+}
+
+std::vector<CompareRule> titlePage() {
+    return {
+        {.id = 150001, .lhs = {M(0, 0, u"женщин")}, .cmp = Cmp::Le, .rhs = {M(0, 0, u"численность")}, .mode = Compare::Count,
+         .messages = {{.form = Form::Pattern, .pattern = u"%s Численность %s больше %s",
+                       .args = {ArgText(u"_Титул."), ArgText(u"женщин"),
+                                ArgText(u"\"среднесписочная численность работников\"")}}}},
+        {.id = 150007, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(u"T1R5C2")}, .rhs = {K(0)},
+         .mode = Compare::Exact,
+         .messages = {{.a = u"Численность работающих инвалидов равна 0. Т.6 стр.4 графа 3 должна быть равна 0"}}},
+        {.id = 150008, .when = {Is(M(10, 2, u"7"), Cmp::Gt, K(0), Compare::Count)}, .lhs = {M(6, 0, u"вредн")}, .cmp = Cmp::Ne,
+         .rhs = {K(0)}, .mode = Compare::Count,
+         .messages = {{.form = Form::F7,
+                       .a = u"работающих, занятых на работах с вредными и (или) опасными производственными факторами",
+                       .b = u"Т.10 стр.2 графа 7"}}},
+    };
+}
+
+const char16_t kNotAbove[] = u"\"в том числе\" %s больше чем \"всего\" %s";
+const char16_t kNotEqual[] = u"Показатель %s не равен %s";
+
+Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgArg> args) {
+    Msg m;
+    m.form = Form::Pattern;
+    m.prefix = prefix;
+    m.pattern = pattern;
+    m.args = std::move(args);
+    return m;
+}
+
+// Table 1: the totals of the period and the differences between them.
+std::vector<CompareRule> table1Totals() {
+    std::vector<CompareRule> rules = {
+        {.id = 150117, .lhs = {M(1, 12, u"3")}, .rhs = {M(1, 13, u"3"), M(1, 14, u"3")},
+         .messages = {{.a = u"Таблица 1 строка 12 графа 3 не равна\tТаблица 1 сумма строк 13 и 14 по графе 3"}}},
+        {.id = 150128, .lhs = {V(u"KRVDEBTC"), V(u"T1P8")}, .rhs = {V(u"T1P18"), V(u"INSDEBT")},
+         .messages = {patternMsg(u"", kNotEqual, {ArgText(u"Таблица 1 сумма строк 8 и 9 по графе 3"),
+                                                   ArgText(u"Таблица 1 сумма строк 18 и 19 по графе 3")})}},
+        {.id = 150121, .lhs = {V(u"T1P15")}, .rhs = {V(u"S2R21"), V(u"T1P151")}, .mode = Compare::Tolerant,
+         .messages = {{.a = u"Таблица 1 строка 15 графа 3 не равно Табл.1 строка 15 графа 1, показатель «на начало отчетного периода» + сумма показателей «за последние три месяца отчетного периода»"}}},
+        {.id = 150124, .lhs = {V(u"T1P16")}, .rhs = {V(u"S2R27"), V(u"T1P161")}, .mode = Compare::Tolerant,
+         .messages = {{.a = u"Таблица 1 строка 16 графа 3 не равно Табл.1 строка 16 графа 1, показатель «на начало отчетного периода» + сумма показателей «за последние три месяца отчетного периода»"}}},
+        {.id = 150125, .lhs = {V(u"T1P18")}, .rhs = {V(u"S2R19"), V(u"S2R32"), V(u"T1P15"), V(u"T1P16")},
+         .mode = Compare::Tolerant,
+         .messages = {{.a = u"Таблица 1 строка 18 графа 3 не равно\tТаблица 1 сумма строк 12, 15, 16, 17 по графе 3"}}},
+        {.id = 150122, .lhs = {M(1, 15, u"3")}, .rhs = {M(2, 15, u"4")}, .mode = Compare::Tolerant,
+         .messages = {{.a = u"Таблица 1 строка 15 графа 3 не равно Табл.2 строка 15 графа 4"}}},
+        {.id = 150127, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")}, .mode = Compare::Exact,
+         .messages = {patternMsg(u"", u"Показатель %s больше %s",
+                                 {ArgText(u"Таблица 1 строка 20 графа 3"), ArgText(u"Таблица 1 строка 19 графа 3")})}},
+        {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
+         .messages = {patternMsg(u"Таблица 1. Задолженность -", kNotAbove, {ArgText(u"стр.19 гр.3"), ArgText(u"стр.20 гр.3")})}},
+    };
+    // A part of the debt must be 0 when the rows it comes from are 0.
+    const struct {
+        int id;
+        const char16_t *part, *first, *second, *partText, *firstText, *secondText;
+    } zeroParts[] = {
+        {120114, u"T1P10", u"T1P13", u"T1P15", u"стр.10 гр.3 ", u"стр.13 гр.3 ", u"стр.15 гр.3 "},
+        {120115, u"S2R18", u"S2R20", u"T1P16", u"стр.11 гр.3 ", u"стр.14 гр.3 ", u"стр.16 гр.3 "},
+    };
+    for (const auto &z : zeroParts)
+        rules.push_back({.id = z.id,
+                         .when = {Is(V(z.first), Cmp::Eq, K(0), Compare::Exact), Is(V(z.second), Cmp::Eq, K(0), Compare::Exact)},
+                         .lhs = {V(z.part)}, .rhs = {K(0)}, .mode = Compare::Tolerant,
+                         .messages = {patternMsg(u"Таблица 1. ", u"%s должна быть равна %s так как равны %s %s и %s",
+                                                 {ArgText(z.partText), ArgText(u"0"), ArgText(u"0"), ArgText(z.firstText),
+                                                  ArgText(z.secondText)})}});
+    const struct {
+        int id, part, first, second;
+        const char16_t *pattern, *partText;
+    } zeroCells[] = {
+        {150114, 10, 13, 15, u"Показатель %s не равен %s , хотя т.1 стр.13 и стр.15 гр.3 равны нулю", u"Таблица 1 строка 10 графа 3"},
+        {150115, 11, 14, 16, u"Показатель %s не равен %s , хотя т.1 стр.14 и стр.16 гр.3 равны нулю", u"Таблица 1 строка 11 графа 3"},
+    };
+    for (const auto &z : zeroCells)
+        rules.push_back({.id = z.id,
+                         .when = {Is(M(1, z.first, u"3"), Cmp::Eq, K(0), Compare::Exact),
+                                  Is(M(1, z.second, u"3"), Cmp::Eq, K(0), Compare::Exact)},
+                         .lhs = {M(1, z.part, u"3")}, .rhs = {K(0)}, .mode = Compare::Exact,
+                         .messages = {patternMsg(u"", z.pattern, {ArgText(z.partText), ArgText(u"0")})}});
+    return rules;
+}
+
+std::vector<CompareRule> table2() {
+    std::vector<CompareRule> rules;
+    // The external part-time share does not exceed its row.
+    const struct {
+        int id, part, whole;
+        const char16_t *column, *partText, *wholeText;
+    } shares[] = {
+        {150202, 2, 1, u"1", u"стр.2 гр.1", u"стр.1 гр.1"}, {150203, 2, 1, u"3", u"стр.2 гр.3", u"стр.1 гр.3"},
+        {150204, 2, 1, u"4", u"стр.2 гр.4", u"стр.1 гр.4"}, {150205, 2, 1, u"5", u"стр.2 гр.5", u"стр.1 гр.5"},
+        {150216, 6, 5, u"3", u"стр.6 гр.3", u"стр.5 гр.3"}, {150217, 6, 5, u"4", u"стр.6 гр.4", u"стр.5 гр.4"},
+        {150218, 6, 5, u"5", u"стр.6 гр.5", u"стр.5 гр.5"},
+    };
+    for (const auto &s : shares)
+        rules.push_back({.id = s.id, .lhs = {M(2, s.part, s.column)}, .cmp = Cmp::Le, .rhs = {M(2, s.whole, s.column)},
+                         .messages = {patternMsg(u"Таблица 2. ", kNotAbove, {ArgText(s.partText), ArgText(s.wholeText)})}});
+    // The foreign workers' row 4 against row 3: counts in columns 1 and 3, amounts in column 4.
+    const struct {
+        int id;
+        const char16_t *column, *partText, *wholeText;
+        Compare mode;
+    } foreign[] = {
+        {150209, u"1", u"Т. 2 стр. 4 гр. 1", u"Т. 2 стр. 3 гр. 1", Compare::Count},
+        {150210, u"3", u"Т. 2 стр. 4 гр. 3", u"Т. 2 стр. 3 гр. 3", Compare::Count},
+        {150211, u"4", u"Т. 2 стр. 4 гр. 4", u"Т. 2 стр. 3 гр. 4", Compare::Rounded4},
+    };
+    for (const auto &f : foreign)
+        rules.push_back({.id = f.id, .lhs = {M(2, 4, f.column)}, .cmp = Cmp::Le, .rhs = {M(2, 3, f.column)}, .mode = f.mode,
+                         .messages = {patternMsg(u"", u"%s должна быть меньше чем %s", {ArgText(f.partText), ArgText(f.wholeText)})}});
+    // The child-care benefit of row 9 against its parts, rows 10 and 11, each amount rounded.
+    const struct {
+        int id;
+        Cmp cmp;
+        Operand whole;
+        Expr parts;
+        Form form;
+        const char16_t *a, *b;
+    } childCare[] = {
+        {150220, Cmp::Le, V(u"S3RCP7"), EachRounded({V(u"S3RCP71"), V(u"S3RCP72")}), Form::F3, u"стр.9 гр.1", u"стр.10 гр.1 + стр.11 гр.1"},
+        {150221, Cmp::Ge, V(u"S3RCP7"), {V(u"S3RCP71")}, Form::F2, u"стр.9 гр.1", u"стр.10 гр.1"},
+        {150222, Cmp::Ge, V(u"S3RCP7"), {V(u"S3RCP72")}, Form::F2, u"стр.9 гр.1", u"стр.11 гр.1"},
+        {150223, Cmp::Le, V(u"T2P7C3"), EachRounded({V(u"S3R71C1"), V(u"S3R72C1")}), Form::F3, u"стр.9 гр.3", u"стр.10 гр.3 + стр.11 гр.3"},
+        {150224, Cmp::Le, V(u"T2P7C4"), EachRounded({V(u"S3R71C2"), V(u"S3R72C2")}), Form::F3, u"стр.9 гр.4", u"стр.10 гр.4 + стр.11 гр.4"},
+        {150225, Cmp::Le, V(u"T2P7C5"), EachRounded({V(u"S3R71C3"), V(u"S3R72C3")}), Form::F3, u"стр.9 гр.5", u"стр.10 гр.5 + стр.11 гр.5"},
+    };
+    for (const auto &c : childCare)
+        rules.push_back({.id = c.id, .lhs = {c.whole}, .cmp = c.cmp, .rhs = c.parts,
+                         .messages = {{.form = c.form, .prefix = u"Таблица 2. ", .a = c.a, .b = c.b}}});
+    // The federal-budget expenses of rows 9 to 12 against table 5, exactly once rounded to 0.0001.
+    const struct {
+        int id, row, row5;
+        const char16_t *a, *b;
+    } toTable5[] = {
+        {150226, 9, 3, u"Таблица 2 стр.9 гр.5", u"Таблица 5 стр.3 гр.5"},
+        {150227, 10, 4, u"Таблица 2 стр.10 гр.5", u"Таблица 5 стр.4 гр.5"},
+        {150228, 11, 5, u"Таблица 2 стр.11 гр.5", u"Таблица 5 стр.5 гр.5"},
+        {150229, 12, 6, u"Таблица 2 стр.12 гр.5", u"Таблица 5 стр.6 гр.5"},
+    };
+    for (const auto &t : toTable5)
+        rules.push_back({.id = t.id, .lhs = {M(2, t.row, u"5")}, .rhs = {M(5, t.row5, u"5")}, .mode = Compare::Rounded4Exact,
+                         .messages = {{.form = Form::F5, .a = t.a, .b = t.b}}});
+    const std::vector<CompareRule> rest = {
+        {.id = 150230, .when = {Is(M(2, 12, u"5"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {M(2, 13, u"5")}, .rhs = {K(0)},
+         .mode = Compare::Rounded4Exact,
+         .messages = {patternMsg(u"", u"%s должна быть равна 0 при равенстве %s 0",
+                                 {ArgCaption(2, 13, u"5"), ArgCaption(2, 12, u"5")})}},
+        {.id = 150231, .lhs = {M(2, 13, u"5")}, .rhs = {M(5, 7, u"5")}, .mode = Compare::Rounded4Exact,
+         .messages = {patternMsg(u"", u"%s должна быть равна %s", {ArgCaption(2, 13, u"5"), ArgCaption(5, 7, u"5")})}},
+        {.id = 216, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3R4C1")}, .cmp = Cmp::Le,
+         .rhs = {K(kUnit)}, .mode = Compare::Exact,
+         .messages = {{.a = u"Таблица 2. стр.3 гр.3 > 0, численность женщин на титульном листе = 0"}}},
+        {.id = 217, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3R5C1")}, .cmp = Cmp::Le,
+         .rhs = {K(kUnit)}, .mode = Compare::Exact,
+         .messages = {{.a = u"Таблица 2. стр.5 гр.3 > 0, численность женщин на титульном листе = 0"}}},
+        {.id = 120206, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(u"S3QCASE4")}, .cmp = Cmp::Le,
+         .rhs = {K(0)}, .mode = Compare::Count,
+         .messages = {{.a = u"При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1"}}},
+        {.id = 150215, .lhs = {V(u"S3QCASE3")}, .cmp = Cmp::Le, .rhs = {V(u"S3QCASE4")}, .mode = Compare::Count,
+         .messages = {{.a = u" Т.2 стр.5 графа 1 число случаев должна быть больше Т.2 стр.6 графа 1 число случаев"}}},
+    };
+    rules.insert(rules.end(), rest.begin(), rest.end());
+    return rules;
+}
+
+} // namespace
+
+void registerTitleAndTables12_2016(EditionRules &rules) {
+    rules.relate(120011, {QStringLiteral("VOKVED1")});
+    rules.add(titleSpecials());
+    rules.add(titlePage());
+    rules.add(table1Totals());
+    rules.add(table2());
+}
+
+} // namespace Report4::Common
