@@ -160,6 +160,107 @@ std::vector<CompareRule> table1Totals() {
     return rules;
 }
 
+// Table 1: the opening values against the previous period, the previous period's value taken as
+// the expected one (the amount a message quotes).
+std::vector<CompareRule> table1Opening() {
+    const Cond q1 = InPeriod(Period::Q1);
+    std::vector<CompareRule> rules = {
+        {.id = 150101, .when = {q1}, .lhs = {M(1, 1, u"3")}, .rhs = {P(1, 19, u"3")},
+         .messages = {{.a = u"Таблица 1. стр.1 гр.3. 1 кв. не соответствует значению предыдущего расчетного периода ", .curTail = u""}}},
+        {.id = 150101, .lhs = {M(1, 1, u"3")}, .rhs = {P(1, 1, u"3")},
+         .messages = {{.a = u"Таблица 1. стр.1 гр.3. Не совпадает с предыдущим отчетным периодом ", .curTail = u""}}},
+        {.id = 150102, .when = {q1}, .lhs = {M(1, 2, u"на нач")}, .rhs = {K(0)}, .mode = Compare::Tolerant,
+         .messages = {{.a = u"Таблица 1. стр.2 гр.1. Не нулевое значение для первого квартала "}}},
+        {.id = 150102, .lhs = {M(1, 2, u"на нач")}, .rhs = {P(1, 2, u"3")},
+         .messages = {patternMsg(u"", u"%s Не совпадает с предыдущим отчетным периодом %s",
+                                 {ArgCaption(1, 2, u"на нач"), ArgExpected(MsgArg::As::AmountText)})}},
+        {.id = 120121, .when = {q1}, .lhs = {V(u"S2R27")}, .rhs = {K(0)}, .mode = Compare::Tolerant,
+         .messages = {{.form = Form::F8, .prefix = u"Таблица 1. ", .a = u"стр.16 гр.1 "}}},
+        {.id = 150116, .when = {q1}, .lhs = {V(u"S2R19")}, .rhs = {P(1, 9, u"3")},
+         .messages = {{.a = u"Таблица 1. стр.12 гр.3 несовпадение с предыдущим расчетным периодом [", .curTail = u"]"}}},
+        {.id = 150116, .lhs = {V(u"S2R19")}, .rhs = {P(1, 12, u"3")},
+         .messages = {patternMsg(u"Таблица 1. ", u"%s отличается от суммы на конец пр.квартала - %f",
+                                 {ArgText(u"стр.12 гр.3 "), ArgExpected()})}},
+    };
+    // The opening part of column 1: 0 in quarter 1, else the previous period's column 3.
+    const struct {
+        int id, row;
+        const char16_t *field, *text;
+    } openings[] = {{150105, 3, u"N0", u"стр.3 гр.1 "}, {150107, 5, u"NRE0", u"стр.5 гр.1 "}, {150109, 6, u"S2F0", u"стр.6 гр.1 "}};
+    for (const auto &o : openings) {
+        rules.push_back({.id = o.id, .when = {q1}, .lhs = {V(o.field)}, .rhs = {K(0)}, .mode = Compare::Tolerant,
+                         .messages = {{.form = Form::F8, .prefix = u"Таблица 1. ", .a = o.text}}});
+        rules.push_back({.id = o.id, .lhs = {V(o.field)}, .rhs = {P(1, o.row, u"3")},
+                         .messages = {patternMsg(u"Таблица 1. ", u"%s отличается от суммы на конец пр.квартала - %f",
+                                                 {ArgText(o.text), ArgExpected()})}});
+    }
+    // Rows 13 and 14 continue rows 10 and 11 of the previous year in quarter 1.
+    const struct {
+        int id, row, q1Row;
+        const char16_t *current, *q1Text, *text;
+    } debts[] = {
+        {150118, 13, 10, u"Таблица 1 строка 13 графа 3", u"Таблица 1 строка 10 графа 3 за предыдущий расчётный период - ",
+         u"Таблица 1 строка 13 графа 3 за предыдущий расчётный период - "},
+        {150119, 14, 11, u"Таблица 1 строка 14 графа 3", u"Таблица 1 строка 11 графа 3 за предыдущий расчётный период - ",
+         u"Таблица 1 строка 14 графа 3 за предыдущий расчётный период - "},
+    };
+    for (const auto &d : debts) {
+        rules.push_back({.id = d.id, .when = {q1}, .lhs = {M(1, d.row, u"3")}, .rhs = {P(1, d.q1Row, u"3")},
+                         .messages = {{.form = Form::F5, .a = d.current, .b = d.q1Text, .curTail = u""}}});
+        rules.push_back({.id = d.id, .lhs = {M(1, d.row, u"3")}, .rhs = {P(1, d.row, u"3")},
+                         .messages = {{.form = Form::F5, .a = d.current, .b = d.text, .curTail = u""}}});
+    }
+    // The opening parts of rows 15 and 16.
+    const struct {
+        int id, row;
+        Operand q1Value;
+        const char16_t *current, *text;
+    } expenses[] = {
+        {150120, 15, M(1, 15, u"1 на начало"), u"Таблица 1 строка 15 графа 1", u"Таблица 1 строка 15 графа 3 за предыдущий расчётный период - "},
+        {150123, 16, V(u"S2R27"), u"Таблица 1 строка 16 графа 1", u"Таблица 1 строка 16 графа 3 за предыдущий расчётный период - "},
+    };
+    for (const auto &e : expenses) {
+        rules.push_back({.id = e.id, .when = {q1}, .lhs = {e.q1Value}, .rhs = {K(0)}, .mode = Compare::Tolerant,
+                         .messages = {{.form = Form::F5, .a = e.current, .b = u"0"}}});
+        rules.push_back({.id = e.id, .lhs = {M(1, e.row, u"1 на начало")}, .rhs = {P(1, e.row, u"3")},
+                         .messages = {{.form = Form::F5, .a = e.current, .b = e.text, .curTail = u""}}});
+    }
+    // With a previous-period report, the opening part is its opening part plus its three months.
+    const Cond hasPrevReport = Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count);
+    const struct {
+        int id;
+        const char16_t *a, *b, *c, *d, *text;
+        bool notQ1;
+    } carried[] = {
+        {1123, u"S2R3", u"CH1", u"CH2", u"CH3", u"стр.2 гр.1 ", false},
+        {1124, u"N0", u"N1", u"N2", u"N3", u"стр.3 гр.1 ", false},
+        {1125, u"NRE0", u"NRE1", u"NRE2", u"S2R13", u"стр.5 гр.1 ", false},
+        {1126, u"S2F0", u"S2F1", u"S2F2", u"S2R16", u"стр.6 гр.1 ", false},
+        {1127, u"S2R21", u"RE1", u"RE2", u"RE3", u"стр.15 гр.1 ", true},
+        {1128, u"S2R27", u"S2R29", u"S2R30", u"S2R26", u"стр.16 гр.1 ", true},
+    };
+    for (const auto &c : carried) {
+        std::vector<Cond> when{hasPrevReport};
+        if (c.notQ1)
+            when.push_back(InPeriod(Period::NotQ1));
+        rules.push_back({.id = c.id, .when = when, .lhs = {V(c.a)}, .rhs = {PF(c.a), PF(c.b), PF(c.c), PF(c.d)},
+                         .messages = {patternMsg(u"Таблица 1. ", u"%s отличается от суммы на конец пр.квартала - %f",
+                                                 {ArgText(c.text), ArgExpected()})}});
+    }
+    // With a previous-year report, the debts continue the end of the previous year.
+    const Cond hasPrevYear = Is(PF(u"ID_PREV_YEAR"), Cmp::Gt, K(0), Compare::Count);
+    const std::vector<CompareRule> yearEnd = {
+        {.id = 11, .when = {hasPrevYear}, .lhs = {V(u"S2R1")}, .rhs = {M(1, 19, u"3")}, .mode = Compare::Tolerant,
+         .messages = {{.a = u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"}}},
+        {.id = 124, .when = {hasPrevYear}, .lhs = {V(u"T1P13")}, .rhs = {PF(u"T1P10_PREV_YEAR")}, .mode = Compare::Tolerant,
+         .messages = {{.form = Form::F5, .prefix = u"Таблица 1. Задолженность -", .a = u"стр.13 гр.3", .b = u"стр.10 гр.3 конец прошлого года"}}},
+        {.id = 125, .when = {hasPrevYear}, .lhs = {V(u"S2R20")}, .rhs = {PF(u"S2R18_PREV_YEAR")}, .mode = Compare::Tolerant,
+         .messages = {{.form = Form::F5, .prefix = u"Таблица 1. Задолженность -", .a = u"стр.14 гр.3", .b = u"стр.11 гр.3 конец прошлого года"}}},
+    };
+    rules.insert(rules.end(), yearEnd.begin(), yearEnd.end());
+    return rules;
+}
+
 std::vector<CompareRule> table2() {
     std::vector<CompareRule> rules;
     // The external part-time share does not exceed its row.
@@ -249,6 +350,7 @@ void registerTitleAndTables12_2016(EditionRules &rules) {
     rules.relate(120011, {QStringLiteral("VOKVED1")});
     rules.add(titleSpecials());
     rules.add(titlePage());
+    rules.add(table1Opening());
     rules.add(table1Totals());
     rules.add(table2());
 }

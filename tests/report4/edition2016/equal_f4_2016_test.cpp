@@ -6,6 +6,7 @@
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
 
 #include <platform/text/decimal.h>
+#include <platform/text/delphi_format.h>
 
 #include <QJsonDocument>
 
@@ -19,7 +20,7 @@ using Testing::JsonReportSource;
 
 // A report of the third quarter of 2016 with every field the frame and the expected contributions
 // read, empty or 0, and the given fields of the report row over them.
-QJsonObject report(const char *edit) {
+QJsonObject report(const char *edit, const char *prev = "{}") {
     QJsonObject row{{"YEAR_NUM", 2016}, {"QUART_NUM", 3}, {"TAXTYPE", ""}, {"T1R1C2", "0"}, {"VOKVED", ""},
                     {"VOKVED1", ""}, {"VKPS_NUM", ""}, {"IT_ACC_DT", QJsonValue::Null}};
     // The rows and cells the ratios of the title page and tables 1 and 2 read.
@@ -37,8 +38,17 @@ QJsonObject report(const char *edit) {
         for (const char *line : {"S6_", "S7_", "S8_", "S9_"})
             row.insert(QString::fromLatin1(line) + QString::number(n), 0);
     }
-    const QJsonObject base{{"owner", "2016"}, {"edit", row}, {"prev", QJsonObject{{"TAXTYPE_PREV_QUART", ""}}}};
-    const QByteArray patch = QByteArrayLiteral(R"({"edit": )") + edit + '}';
+    for (const char *field : {"S2R1", "INSDEBTC", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2",
+                              "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "RE1", "RE2", "RE3", "S2R29", "S2R30", "S2R26"})
+        row.insert(QString::fromLatin1(field), 0);
+    QJsonObject previous{{"TAXTYPE_PREV_QUART", ""}};
+    for (const char *field : {"ID_PREV_F4", "ID_PREV_YEAR", "S2R1", "INSDEBT_PREV_YEAR", "T1P2", "T1P3", "T1P5", "T1P6",
+                              "KRVDEBT_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R19", "T1P13", "S2R20", "T1P15",
+                              "T1P16", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13",
+                              "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26"})
+        previous.insert(QString::fromLatin1(field), 0);
+    const QJsonObject base{{"owner", "2016"}, {"edit", row}, {"prev", previous}};
+    const QByteArray patch = QByteArrayLiteral(R"({"edit": )") + edit + R"(, "prev": )" + prev + '}';
     return JsonReportSource::patched(base, patch.constData());
 }
 
@@ -281,6 +291,60 @@ TEST(Checker2016, TariffZeroKeepsTheEarlierAnswer) {
     EXPECT_TRUE(collected[1].startsWith(QStringLiteral("[120011]")));
     // 120011 names the article 58 code among the rows it relates to.
     EXPECT_TRUE(source.relatedRows()->contains(QStringLiteral("VOKVED1")));
+}
+
+// The opening values of table 1 against the previous period, in the third quarter unless the
+// case says otherwise; the decimal separator is the comma.
+TEST(Checker2016, TheOpeningValuesOfTable1FollowThePreviousPeriod) {
+    Platform::Text::ScopedDecimalSeparator comma(u',');
+    const struct {
+        int id;
+        const char *what;
+        const char *edit, *prev;
+        const char *message;
+    } cases[] = {
+        {150101, "one unit apart holds", R"({"S2R1": 100.0001})", R"({"S2R1": 100})", ""},
+        {150101, "two units apart", R"({"S2R1": 100.0002})", R"({"S2R1": 100})",
+         "[150101]  Таблица 1. стр.1 гр.3. Не совпадает с предыдущим отчетным периодом 100"},
+        {150101, "quarter 1 takes row 19 of the previous year", R"({"QUART_NUM": 1, "S2R1": 5})", R"({"INSDEBT_PREV_YEAR": 4.5})",
+         "[150101]  Таблица 1. стр.1 гр.3. 1 кв. не соответствует значению предыдущего расчетного периода 4,5"},
+        {150102, "quarter 1: 0.00005 is 0", R"({"QUART_NUM": 1, "S2R3": "0,00005"})", "{}", ""},
+        {150102, "quarter 1: 0.0002 is not", R"({"QUART_NUM": 1, "S2R3": "0,0002"})", "{}",
+         "[150102]  Таблица 1. стр.2 гр.1. Не нулевое значение для первого квартала "},
+        {150102, "the cell caption and the previous amount", R"({"S2R3": 1000})", R"({"T1P2": 1500.5})",
+         "[150102]  Таблица 1 строка 2 графа на нач Не совпадает с предыдущим отчетным периодом 1500,5"},
+        {150105, "quarter 1", R"({"QUART_NUM": 1, "N0": 1})", "{}", "[150105]  Таблица 1. стр.3 гр.1  в I квартале должна быть равна 0"},
+        {150109, "the previous column 3 with two decimals", R"({"S2F0": 1})", R"({"T1P6": 2.5})",
+         "[150109]  Таблица 1. стр.6 гр.1  отличается от суммы на конец пр.квартала - 2,50"},
+        {120121, "quarter 1", R"({"QUART_NUM": 1, "S2R27": 0.01})", "{}", "[120121]  Таблица 1. стр.16 гр.1  в I квартале должна быть равна 0"},
+        {120121, "quarter 3 never", R"({"S2R27": 0.01})", "{}", ""},
+        {150116, "quarter 1: row 9 of the previous year in brackets", R"({"QUART_NUM": 1, "S2R19": 1})", R"({"KRVDEBT_PREV_YEAR": 2})",
+         "[150116]  Таблица 1. стр.12 гр.3 несовпадение с предыдущим расчетным периодом [2]"},
+        {150118, "quarter 1 takes row 10", R"({"QUART_NUM": 1, "T1P13": 3})", R"({"T1P10_PREV_YEAR": 3})", ""},
+        {150119, "quarter 3 takes row 14", R"({"S2R20": 3})", R"({"S2R20": 2})",
+         "[150119]  Таблица 1 строка 14 графа 3 должна быть равна Таблица 1 строка 14 графа 3 за предыдущий расчётный период - 2"},
+        {150120, "quarter 1", R"({"QUART_NUM": 1, "S2R21": 1})", "{}", "[150120]  Таблица 1 строка 15 графа 1 должна быть равна 0"},
+        {150123, "quarter 3", R"({"S2R27": 1})", R"({"T1P16": 1})", ""},
+        {1123, "no previous report", R"({"S2R3": 7})", "{}", ""},
+        {1123, "the previous opening and its months", R"({"S2R3": 7})", R"({"ID_PREV_F4": 12, "S2R3": 1, "CH1": 2, "CH2": 3, "CH3": 0.5})",
+         "[1123]  Таблица 1. стр.2 гр.1  отличается от суммы на конец пр.квартала - 6,50"},
+        {1128, "quarter 1 never", R"({"QUART_NUM": 1, "S2R27": 7})", R"({"ID_PREV_F4": 12})", ""},
+        {1127, "quarter 3", R"({"S2R21": 6.5})", R"({"ID_PREV_F4": 12, "S2R21": 1, "RE1": 2, "RE2": 3})",
+         "[1127]  Таблица 1. стр.15 гр.1  отличается от суммы на конец пр.квартала - 6,00"},
+        {11, "no previous year", R"({"S2R1": 1})", R"({"ID_PREV_YEAR": ""})", ""},
+        {11, "against row 19", R"({"S2R1": 1})", R"({"ID_PREV_YEAR": 3})", "[11]  Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"},
+        {124, "no previous year", R"({"T1P13": 1})", "{}", ""},
+        {124, "against row 10 of the previous year", R"({"T1P13": 1})", R"({"ID_PREV_YEAR": 3})",
+         "[124]  Таблица 1. Задолженность -стр.13 гр.3 должна быть равна стр.10 гр.3 конец прошлого года"},
+        {125, "equal", R"({"S2R20": 1})", R"({"ID_PREV_YEAR": 3, "S2R18_PREV_YEAR": 1})", ""},
+    };
+    for (const auto &c : cases) {
+        JsonReportSource source(report(c.edit, c.prev));
+        auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
+        QString message;
+        checker->GetRuleMessage(c.id, message);
+        EXPECT_EQ(message.toStdString(), std::string(c.message)) << c.id << " " << c.what;
+    }
 }
 
 } // namespace
