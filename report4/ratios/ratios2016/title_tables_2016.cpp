@@ -73,8 +73,60 @@ RuleOutcome rule120011(RuleContext &ctx) {
     return {QStringLiteral("Раздел 1. Не заполнен обязательный показатель < Код по ОКВЭД (статья 58)>")};
 }
 
+// Accrued contributions of month N (table 1 row 2) against the expected ones. Outside quarter 1 a
+// tariff code other than the previous quarter's stores nothing.
+template <int N>
+RuleOutcome monthContributions(RuleContext &ctx) {
+    const int code = tariffCode(ctx);
+    if (ctx.quarter != 1 && code != ctx.extra.value(QString::fromUtf16(Preamble2016::PrevTaxType)).toInt())
+        return {QString(), false};
+    Decimal tolerance;
+    const Decimal expected = expectedContributions2016(ctx, N, tolerance);
+    const Decimal accrued = ctx.value(V(N == 1 ? u"CH1" : N == 2 ? u"CH2" : u"CH3")).roundedHalfEven(4);
+    const QString head = QStringLiteral("Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов %d месяца. [%f] ");
+    if (isOneOf(code, {81, 121, 151, 161})) {
+        if (compareValues(accrued, Cmp::Eq, kZero, Compare::Tolerant))
+            return {};
+        return {Platform::Text::Format(head, {std::int64_t(N), expected})};
+    }
+    const Decimal apart = (accrued - expected.abs()).abs();
+    if (apart <= tolerance)
+        return {};
+    const QString format = head + u" плюс-минус " + Platform::Text::CurrToStr(tolerance) + u" руб.";
+    return {Platform::Text::Format(format, {std::int64_t(N), expected})};
+}
+
+// Table 1 row 2 column 3 against the base of table 3 row 4 at the rate of the tariff code, plus
+// one rouble; a code without a rate expects nothing.
+Decimal contributionsByPayroll(RuleContext &ctx) {
+    const int code = tariffCode(ctx);
+    Decimal rate;
+    if (isOneOf(code, {32, 41, 61}))
+        rate = Decimal::fromScaled(19, 3);
+    else if (isOneOf(code, {51, 91, 101}))
+        rate = Decimal::fromScaled(2, 2);
+    else if (isOneOf(code, {71, 111}))
+        rate = Decimal::fromScaled(29, 3);
+    else
+        return kZero;
+    return ctx.value(V(u"T3P4C3")) * rate + Decimal(1);
+}
+
+// Column 3 of table 1 row 9 as rows 10 and 11 give it, and the difference of rows 18 and 8, each
+// rounded once to 0.0001.
+Decimal rows10And11(RuleContext &ctx) {
+    return (ctx.value(M(1, 10, u"3")) + ctx.value(M(1, 11, u"3"))).roundedHalfEven(4);
+}
+Decimal rows18Less8(RuleContext &ctx) {
+    return (ctx.value(M(1, 18, u"3")) - ctx.value(M(1, 8, u"3"))).roundedHalfEven(4);
+}
+Decimal rows8Less18(RuleContext &ctx) {
+    return (ctx.value(V(u"T1P8")) - ctx.value(V(u"T1P18"))).roundedHalfEven(4);
+}
+
 std::vector<SpecialRule> titleSpecials() {
-    return {{120009, rule120009}, {150009, rule150009}, {120011, rule120011}};
+    return {{120009, rule120009}, {150009, rule150009}, {120011, rule120011}, {1501041, monthContributions<1>},
+            {1501042, monthContributions<2>}, {1501043, monthContributions<3>}};
 }
 
 std::vector<CompareRule> titlePage() {
@@ -129,6 +181,26 @@ std::vector<CompareRule> table1Totals() {
         {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
          .messages = {patternMsg(u"Таблица 1. Задолженность -", kNotAbove, {ArgText(u"стр.19 гр.3"), ArgText(u"стр.20 гр.3")})}},
     };
+    const Cond noTariff = Is(V(u"TAXTYPE"), Cmp::Eq, K(0), Compare::Count);
+    const Cond fundOwes = Is(Fn(rows18Less8), Cmp::Gt, K(0), Compare::Exact);
+    const Cond insurerOwes = Is(Fn(rows8Less18), Cmp::Gt, K(0), Compare::Exact);
+    const std::vector<CompareRule> differences = {
+        {.id = 13, .lhs = {V(u"T1P2")}, .cmp = Cmp::Le, .rhs = {Fn(contributionsByPayroll)}, .mode = Compare::Rounded4Tolerant,
+         .messages = {{.a = u"Таблица 1. Несоответствие реального начисления расчету по ФОТ"}}, .stop = {noTariff}},
+        {.id = 150113, .lhs = {M(1, 9, u"3")}, .rhs = {Fn(rows10And11)}, .mode = Compare::Exact,
+         .messages = {patternMsg(u"", kNotEqual, {ArgText(u"Таблица 1 строка 9 графа 3"), ArgText(u"Таблица 1 сумма строк 10 и 11 по графе 3")})}},
+        {.id = 150112, .when = {fundOwes}, .lhs = {M(1, 9, u"3")}, .rhs = {Fn(rows18Less8)}, .mode = Compare::Exact,
+         .messages = {patternMsg(u"", kNotEqual, {ArgText(u"Таблица 1 строка 9 графа 3"),
+                                                   ArgText(u"Таблица 1 строка 18 графа 3 – таблица 1 строка 8 графа 3")})}},
+        {.id = 150112, .lhs = {M(1, 9, u"3")}, .rhs = {K(0)}, .mode = Compare::Exact,
+         .messages = {patternMsg(u"", kNotEqual, {ArgText(u"Таблица 1 строка 9 графа 3"), ArgText(u"0")})}},
+        {.id = 150126, .when = {insurerOwes}, .lhs = {V(u"INSDEBT")}, .rhs = {Fn(rows8Less18)}, .mode = Compare::Tolerant,
+         .messages = {patternMsg(u"", kNotEqual, {ArgText(u"Таблица 1 строка 19 графа 3"),
+                                                   ArgText(u"Таблица 1 строка 8 графа 3 – таблица 1 строка 18 графа 3")})}},
+        {.id = 150126, .lhs = {V(u"INSDEBT")}, .rhs = {K(0)}, .mode = Compare::Tolerant,
+         .messages = {patternMsg(u"", kNotEqual, {ArgText(u"Таблица 1 строка 19 графа 3"), ArgText(u"0")})}},
+    };
+    rules.insert(rules.end(), differences.begin(), differences.end());
     // A part of the debt must be 0 when the rows it comes from are 0.
     const struct {
         int id;

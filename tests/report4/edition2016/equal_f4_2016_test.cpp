@@ -39,7 +39,7 @@ QJsonObject report(const char *edit, const char *prev = "{}") {
             row.insert(QString::fromLatin1(line) + QString::number(n), 0);
     }
     for (const char *field : {"S2R1", "INSDEBTC", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2",
-                              "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "RE1", "RE2", "RE3", "S2R29", "S2R30", "S2R26"})
+                              "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "RE1", "RE2", "RE3", "S2R29", "S2R30", "S2R26", "T1P2", "T3P4C3"})
         row.insert(QString::fromLatin1(field), 0);
     QJsonObject previous{{"TAXTYPE_PREV_QUART", ""}};
     for (const char *field : {"ID_PREV_F4", "ID_PREV_YEAR", "S2R1", "INSDEBT_PREV_YEAR", "T1P2", "T1P3", "T1P5", "T1P6",
@@ -233,6 +233,24 @@ TEST(Checker2016, TitleAndTables1And2GiveTheirMessages) {
         {150114, "not even a unit", R"({"T1P10": 0.0001})",
          "[150114]  Показатель Таблица 1 строка 10 графа 3 не равен 0 , хотя т.1 стр.13 и стр.15 гр.3 равны нулю"},
         {150115, "row 14 not 0", R"({"S2R18": 1, "S2R20": 1})", ""},
+        {150113, "rows 10 and 11 make row 9", R"({"T1P10": 1, "S2R18": 2, "KRVDEBTC": 3})", ""},
+        {150113, "no unit of tolerance", R"({"T1P10": 1, "S2R18": 2, "KRVDEBTC": 3.0001})",
+         "[150113]  Показатель Таблица 1 строка 9 графа 3 не равен Таблица 1 сумма строк 10 и 11 по графе 3"},
+        {150112, "the fund owes the difference", R"({"T1P18": 5, "T1P8": 2, "KRVDEBTC": 3})", ""},
+        {150112, "no unit of tolerance", R"({"T1P18": 5, "T1P8": 2, "KRVDEBTC": 3.0001})",
+         "[150112]  Показатель Таблица 1 строка 9 графа 3 не равен Таблица 1 строка 18 графа 3 – таблица 1 строка 8 графа 3"},
+        {150112, "the fund owes nothing", R"({"T1P18": 2, "T1P8": 5, "KRVDEBTC": 0.0001})",
+         "[150112]  Показатель Таблица 1 строка 9 графа 3 не равен 0"},
+        {150126, "the insurer owes the difference", R"({"T1P8": 5, "T1P18": 2, "INSDEBT": 3})", ""},
+        {150126, "the insurer owes nothing", R"({"T1P8": 2, "T1P18": 5, "INSDEBT": 3})",
+         "[150126]  Показатель Таблица 1 строка 19 графа 3 не равен 0"},
+        {13, "tariff 0 stores nothing", R"({"TAXTYPE": "0", "T1P2": 5})", ""},
+        {13, "tariff 131 has no rate: one unit holds", R"({"TAXTYPE": "131", "T1P2": 0.0001})", ""},
+        {13, "tariff 131 has no rate", R"({"TAXTYPE": "131", "T1P2": 0.0002})",
+         "[13]  Таблица 1. Несоответствие реального начисления расчету по ФОТ"},
+        {13, "tariff 71: 2.9 % of 1000 plus a rouble, and a unit", R"({"TAXTYPE": "071", "T3P4C3": 1000, "T1P2": 30.0001})", ""},
+        {13, "tariff 71: two units over", R"({"TAXTYPE": "071", "T3P4C3": 1000, "T1P2": 30.0002})",
+         "[13]  Таблица 1. Несоответствие реального начисления расчету по ФОТ"},
         {150203, "part-time share above its row", R"({"S3R2C1": 3, "S3R1C1": 2})",
          "[150203]  Таблица 2. \"в том числе\" стр.2 гр.3 больше чем \"всего\" стр.1 гр.3"},
         {150218, "part-time share within its row", R"({"S3R41C3": 2, "S3R4C3": 2})", ""},
@@ -270,25 +288,26 @@ TEST(Checker2016, TitleAndTables1And2GiveTheirMessages) {
     }
 }
 
-// Tariff code 0 leaves 120009 and 120011 without storing: the entry keeps its earlier text.
+// Tariff code 0 leaves 13, 120009 and 120011 without storing: the entry keeps its earlier text.
 TEST(Checker2016, TariffZeroKeepsTheEarlierAnswer) {
-    JsonReportSource source(report(R"({"TAXTYPE": "151", "TAXTYPE2": "x", "VOKVED1": null})"));
+    JsonReportSource source(report(R"({"TAXTYPE": "151", "TAXTYPE2": "x", "VOKVED1": null, "T1P2": 1})"));
     auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
     QString message;
-    for (int id : {120009, 120011}) {
+    for (int id : {13, 120009, 120011}) {
         checker->GetRuleMessage(id, message);
         ASSERT_FALSE(message.isEmpty()) << id;
     }
     source.setField(QStringLiteral("TAXTYPE"), QStringLiteral("0"));
-    for (int id : {120009, 120011}) {
+    for (int id : {13, 120009, 120011}) {
         checker->GetRuleMessage(id, message);
         EXPECT_TRUE(message.isEmpty()) << id;
     }
     QStringList collected;
     checker->CollectMessages(collected, false);
-    ASSERT_EQ(collected.size(), 2);
-    EXPECT_TRUE(collected[0].startsWith(QStringLiteral("[120009]")));
-    EXPECT_TRUE(collected[1].startsWith(QStringLiteral("[120011]")));
+    ASSERT_EQ(collected.size(), 3);
+    EXPECT_TRUE(collected[0].startsWith(QStringLiteral("[13]")));
+    EXPECT_TRUE(collected[1].startsWith(QStringLiteral("[120009]")));
+    EXPECT_TRUE(collected[2].startsWith(QStringLiteral("[120011]")));
     // 120011 names the article 58 code among the rows it relates to.
     EXPECT_TRUE(source.relatedRows()->contains(QStringLiteral("VOKVED1")));
 }
@@ -331,6 +350,15 @@ TEST(Checker2016, TheOpeningValuesOfTable1FollowThePreviousPeriod) {
         {1128, "quarter 1 never", R"({"QUART_NUM": 1, "S2R27": 7})", R"({"ID_PREV_F4": 12})", ""},
         {1127, "quarter 3", R"({"S2R21": 6.5})", R"({"ID_PREV_F4": 12, "S2R21": 1, "RE1": 2, "RE2": 3})",
          "[1127]  Таблица 1. стр.15 гр.1  отличается от суммы на конец пр.квартала - 6,00"},
+        {1501041, "quarter 3 after a tariff change stores nothing", R"({"TAXTYPE": "071", "T1R1C2": "10", "CH1": 40})",
+         R"({"TAXTYPE_PREV_QUART": "081"})", ""},
+        {1501041, "more than a rouble off", R"({"TAXTYPE": "071", "T1R1C2": "10", "T3P4C4": 1000, "CH1": 31})",
+         R"({"TAXTYPE_PREV_QUART": "071"})",
+         "[1501041]  Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов 1 месяца. [29,00]  плюс-минус 1 руб."},
+        {1501041, "within a rouble", R"({"TAXTYPE": "071", "T1R1C2": "10", "T3P4C4": 1000, "CH1": 30})",
+         R"({"TAXTYPE_PREV_QUART": "071"})", ""},
+        {1501042, "quarter 1, tariff 121 expects 0", R"({"QUART_NUM": 1, "TAXTYPE": "121", "T1R1C2": "10", "CH2": 5})",
+         R"({"TAXTYPE_PREV_QUART": "071"})", "[1501042]  Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов 2 месяца. [0,00] "},
         {11, "no previous year", R"({"S2R1": 1})", R"({"ID_PREV_YEAR": ""})", ""},
         {11, "against row 19", R"({"S2R1": 1})", R"({"ID_PREV_YEAR": 3})", "[11]  Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"},
         {124, "no previous year", R"({"T1P13": 1})", "{}", ""},
