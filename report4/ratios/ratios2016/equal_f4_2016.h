@@ -46,6 +46,8 @@ private:
 
 // The ratios of the title page, section 1 and tables 1 and 2.
 void registerTitleAndTables12_2016(EditionRules &rules);
+// The ratios of tables 3 and 3.1.
+void registerTables3And31_2016(EditionRules &rules);
 
 // Registers the rule tables of the 2016 edition.
 void registerRules2016(EditionRules &rules);

@@ -8,6 +8,7 @@
 #include <platform/text/decimal.h>
 #include <platform/text/delphi_format.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -39,13 +40,17 @@ QJsonObject report(const char *edit, const char *prev = "{}") {
             row.insert(QString::fromLatin1(line) + QString::number(n), 0);
     }
     for (const char *field : {"S2R1", "INSDEBTC", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2",
-                              "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "RE1", "RE2", "RE3", "S2R29", "S2R30", "S2R26", "T1P2", "T3P4C3"})
+                              "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "RE1", "RE2", "RE3", "S2R29", "S2R30", "S2R26", "T1P2", "T3P4C3", "S1", "S2",
+                              "S3", "S4", "S6", "S7", "S8", "S9", "S1_1", "S1_2", "S1_3", "S2_1", "S2_2", "S2_3", "S4_1",
+                              "S4_2", "S4_3"})
         row.insert(QString::fromLatin1(field), 0);
     QJsonObject previous{{"TAXTYPE_PREV_QUART", ""}};
     for (const char *field : {"ID_PREV_F4", "ID_PREV_YEAR", "S2R1", "INSDEBT_PREV_YEAR", "T1P2", "T1P3", "T1P5", "T1P6",
                               "KRVDEBT_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R19", "T1P13", "S2R20", "T1P15",
                               "T1P16", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13",
-                              "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26"})
+                              "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26",
+                              "S1", "S2", "S4", "S124_PREV_QUART", "S6", "S7", "S8", "S9", "S1_PREV_QUART", "S2_PREV_QUART",
+                              "S4_PREV_QUART"})
         previous.insert(QString::fromLatin1(field), 0);
     const QJsonObject base{{"owner", "2016"}, {"edit", row}, {"prev", previous}};
     const QByteArray patch = QByteArrayLiteral(R"({"edit": )") + edit + R"(, "prev": )" + prev + '}';
@@ -368,6 +373,81 @@ TEST(Checker2016, TheOpeningValuesOfTable1FollowThePreviousPeriod) {
     };
     for (const auto &c : cases) {
         JsonReportSource source(report(c.edit, c.prev));
+        auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
+        QString message;
+        checker->GetRuleMessage(c.id, message);
+        EXPECT_EQ(message.toStdString(), std::string(c.message)) << c.id << " " << c.what;
+    }
+}
+
+// The ratios of tables 3 and 3.1 in the third quarter unless the case says otherwise. "inost"
+// gives the foreigners' list (absent: closed).
+TEST(Checker2016, Tables3And31GiveTheirMessages) {
+    const struct {
+        int id;
+        const char *what;
+        const char *edit, *prev;
+        const char *inost; // nullptr: the list is closed
+        const char *message;
+    } cases[] = {
+        {150301, "0 holds", R"({"S1": 0})", "{}", nullptr, ""},
+        {150325, "-0.01 reports", R"({"S9": -0.01})", "{}", nullptr, "[150325]  Таблица 3. стр.8 гр.3 должна быть больше, либо равна 0"},
+        {150307, "-0.01 reports", R"({"T3P4C3": -0.01})", "{}", nullptr, "[150307]  Таблица 3. стр.4 гр.3 должна быть больше, либо равна 0"},
+        {150302, "quarter 1: one unit holds", R"({"QUART_NUM": 1, "S1": 300, "S1_1": 100, "S1_2": 100, "S1_3": 100.0001})", "{}",
+         nullptr, ""},
+        {150302, "quarter 1: two units report", R"({"QUART_NUM": 1, "S1": 300, "S1_1": 100, "S1_2": 100, "S1_3": 100.0002})", "{}",
+         nullptr, "[150302]  Таблица 3. стр.1 гр.3 должна быть равна стр.1 сумма гр.4,5,6"},
+        {150302, "quarter 3 adds the previous column 3", R"({"S1": 400, "S1_1": 100, "S1_2": 100, "S1_3": 100})", R"({"S1": 100})",
+         nullptr, ""},
+        {150315, "the message names row 6", R"({"S6": 1})", "{}", nullptr,
+         "[150315]  Таблица 3. стр.5 гр.3 должна быть равна стр.5 сумма гр.4,5,6 и стр.6 гр.3 пред.периода"},
+        {150327, "no unit of tolerance", R"({"QUART_NUM": 1, "S9": 100.0001, "S9_1": 100})", "{}", nullptr,
+         "[150327]  Таблица 3. стр.8 гр.3 должна быть равна стр.8 сумма граф 4, 5, 6"},
+        {31, "column 3 covers the months", R"({"S1": 2, "S1_1": 1, "S1_2": 1.0001})", "{}", nullptr,
+         "[31]  Таблица 3. стр.1 гр.3 должна быть больше, либо равна стр.1 сумма гр.4,5,6"},
+        {312, "no previous report", R"({"S1": 5})", "{}", nullptr, ""},
+        {312, "with a previous report", R"({"S1": 5, "S1_1": 1})", R"({"ID_PREV_F4": 4, "S1_PREV_QUART": 3})", nullptr,
+         "[312]  Таблица 3. стр.1 гр.3 должна быть равна стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
+        {315, "the base carried over", R"({"T3P4C3": 5, "T3P4C4": 1})", R"({"ID_PREV_F4": 4, "S124_PREV_QUART": 4})", nullptr, ""},
+        {150309, "the base of 1000, 100 and 50", R"({"S1": 1000, "S2": 100, "S4": 50, "T3P4C3": 850})", "{}", nullptr, ""},
+        {150309, "no tolerance", R"({"S1": 1000, "S2": 100, "S4": 50, "T3P4C3": 850.0001})", "{}", nullptr,
+         "[150309]  Таблица 3. стр.4 гр.3 должна быть равна  сумма стр.1,2,3 гр.3"},
+        {150309, "the sum of rows 1 to 3 is no base", R"({"S1": 1000, "S2": 100, "S4": 50, "T3P4C3": 1150})", "{}", nullptr,
+         "[150309]  Таблица 3. стр.4 гр.3 должна быть равна  сумма стр.1,2,3 гр.3"},
+        // Added as decimals, kopecks leave no residue of binary fractions: a correct base holds.
+        {150309, "kopecks leave no residue", R"({"S1": 1000.30, "S2": 100.10, "S4": 50.10, "T3P4C3": 850.10})", "{}", nullptr, ""},
+        {150312, "month 3", R"({"S1_3": 10, "T3P4C6": 9})", "{}", nullptr,
+         "[150312]  Таблица 3. стр.4 гр.6 должна быть равна  сумма стр.1,2,3 гр.6"},
+        {150316, "pharmacies above the base", R"({"S6": 2, "T3P4C3": 1})", "{}", nullptr,
+         "[150316]  Таблица 3. стр.5 гр.3 должна быть меньше, либо равна стр.4 гр.3"},
+        {150314, "tariff 141 may fill row 5", R"({"TAXTYPE": "141", "S6": 5})", "{}", nullptr, ""},
+        {150314, "tariff 121 may not", R"({"TAXTYPE": "121", "S6": 5})", "{}", nullptr,
+         "[150314]  Таблица 3. для шифра 121, стр.5 гр.3 должна быть равна 0"},
+        {150314, "tariff 0 stores nothing", R"({"TAXTYPE": "0", "S6": 5})", "{}", nullptr, ""},
+        {150318, "in every quarter", R"({"TAXTYPE": "071", "S7": 1})", "{}", nullptr,
+         "[150318]  Таблица 3. для шифра 71, стр.6 гр.3 должна быть равна 0"},
+        {150322, "quarter 3 holds", R"({"TAXTYPE": "071", "S8": 1})", "{}", nullptr, ""},
+        {150322, "quarter 1", R"({"QUART_NUM": 1, "TAXTYPE": "071", "S8": 1})", "{}", nullptr,
+         "[150322]  Таблица 3. для шифра 71, стр.7 гр.3 должна быть равна 0"},
+        {310, "disabled payments without disabled workers", R"({"S3": 0.0002})", "{}", nullptr,
+         "[310]  Таблица 3. стр.5 гр.3 > 0, численность работающих инвалидов = 0"},
+        {311, "tariff 32", R"({"TAXTYPE": "032", "S3": 1})", "{}", nullptr,
+         "[311]  Таблица 3. стр.5 гр.3 должна быть равна 0 при шифрах 032, 041, 061"},
+        {311, "tariff 0 stores nothing", R"({"TAXTYPE": "", "S3": 1})", "{}", nullptr, ""},
+        {150326, "an open empty list", R"({"S9": 1})", "{}", "[]", "[150326]  Таблица 3. стр.8 гр.3 должна быть равна 0"},
+        {150326, "a closed list", R"({"S9": 1})", "{}", nullptr, ""},
+        {150326, "a foreigner listed", R"({"S9": 1})", "{}", R"([{"LNAME": "Иванов"}])", ""},
+        {150206, "an open empty list", R"({"S3QCASE5": 2})", "{}", "[]",
+         "[150206]  Таблица 3.1 Численность иностранных граждан или лиц без гражданства равна 0. Т. 2 стр. 3 гр. 1 > 0"},
+        {150206, "a closed list", R"({"S3QCASE5": 2})", "{}", nullptr, ""},
+        {150208, "expenses", R"({"S3R9C2": 0.01})", "{}", "[]",
+         "[150208]  Таблица 3.1 Численность иностранных граждан или лиц без гражданства равна 0. Т. 2 стр. 3 гр. 4 > 0"},
+    };
+    for (const auto &c : cases) {
+        QJsonObject r = report(c.edit, c.prev);
+        if (c.inost)
+            r.insert(QStringLiteral("inost"), QJsonDocument::fromJson(c.inost).array());
+        JsonReportSource source(r);
         auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
         QString message;
         checker->GetRuleMessage(c.id, message);
