@@ -73,6 +73,17 @@ RuleOutcome rule120011(RuleContext &ctx) {
     return {QStringLiteral("Раздел 1. Не заполнен обязательный показатель < Код по ОКВЭД (статья 58)>")};
 }
 
+// For tariff code 121 the article 58 code must be one the OKVED classifier flags.
+RuleOutcome rule120012(RuleContext &ctx) {
+    const int code = tariffCode(ctx);
+    if (code == 0)
+        return {QString(), false};
+    const QString okved = textOf(ctx.source.fieldValue(DS::Edit, u"VOKVED1"));
+    if (code != 121 || okved.isEmpty() || ctx.source.okvedFlagged(okved) != 0)
+        return {};
+    return {QStringLiteral("Раздел 1. -Код по ОКВЭД (статья 58)- не принадлежит множеству кодов, перечисленных в примечании к таблице 4.1 для шифра 121")};
+}
+
 // Accrued contributions of month N (table 1 row 2) against the expected ones. Outside quarter 1 a
 // tariff code other than the previous quarter's stores nothing.
 template <int N>
@@ -125,7 +136,7 @@ Decimal rows8Less18(RuleContext &ctx) {
 }
 
 std::vector<SpecialRule> titleSpecials() {
-    return {{120009, rule120009}, {150009, rule150009}, {120011, rule120011}, {1501041, monthContributions<1>},
+    return {{120009, rule120009}, {150009, rule150009}, {120011, rule120011}, {120012, rule120012}, {1501041, monthContributions<1>},
             {1501042, monthContributions<2>}, {1501043, monthContributions<3>}};
 }
 
@@ -420,6 +431,7 @@ std::vector<CompareRule> table2() {
 
 void registerTitleAndTables12_2016(EditionRules &rules) {
     rules.relate(120011, {QStringLiteral("VOKVED1")});
+    rules.relate(120012, {QStringLiteral("VOKVED1")});
     rules.add(titleSpecials());
     rules.add(titlePage());
     rules.add(table1Opening());

@@ -206,6 +206,11 @@ TEST(Checker2016, TitleAndTables1And2GiveTheirMessages) {
         {120011, "article 58 code given", R"({"TAXTYPE": "121", "VOKVED1": "85.11"})", ""},
         {120011, "tariff 0 stores nothing", R"({"TAXTYPE": "", "VOKVED1": ""})", ""},
         {120011, "not required for 141", R"({"TAXTYPE": "141", "VOKVED1": ""})", ""},
+        {120012, "an unflagged code for 121", R"({"TAXTYPE": "121", "VOKVED1": "85.11"})",
+         "[120012]  Раздел 1. -Код по ОКВЭД (статья 58)- не принадлежит множеству кодов, перечисленных в примечании к таблице 4.1 для шифра 121"},
+        {120012, "no code for 121", R"({"TAXTYPE": "121", "VOKVED1": null})", ""},
+        {120012, "another tariff", R"({"TAXTYPE": "151", "VOKVED1": "85.11"})", ""},
+        {120012, "tariff 0 stores nothing", R"({"TAXTYPE": "0", "VOKVED1": "85.11"})", ""},
         {150117, "a tab between the halves", R"({"S2R19": 10, "T1P13": 4, "S2R20": 5})",
          "[150117]  Таблица 1 строка 12 графа 3 не равна\tТаблица 1 сумма строк 13 и 14 по графе 3"},
         {150117, "within one unit", R"({"S2R19": 100.0001, "T1P13": 40, "S2R20": 60})", ""},
@@ -291,6 +296,18 @@ TEST(Checker2016, TitleAndTables1And2GiveTheirMessages) {
         checker->GetRuleMessage(c.id, message);
         EXPECT_EQ(message.toStdString(), std::string(c.message)) << c.id << " " << c.what;
     }
+}
+
+// 120012 holds for a code the classifier flags and relates the article 58 row.
+TEST(Checker2016, AFlaggedArticle58CodeHoldsForTariff121) {
+    QJsonObject r = report(R"({"TAXTYPE": "121", "VOKVED1": "85.11"})");
+    r.insert(QStringLiteral("okvedFlagged"), QJsonArray{QStringLiteral("85.11")});
+    JsonReportSource source(r);
+    auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
+    QString message;
+    checker->GetRuleMessage(120012, message);
+    EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    EXPECT_TRUE(source.relatedRows()->contains(QStringLiteral("VOKVED1")));
 }
 
 // Tariff code 0 leaves 13, 120009 and 120011 without storing: the entry keeps its earlier text.
