@@ -298,6 +298,23 @@ TEST(Checker2016, TitleAndTables1And2GiveTheirMessages) {
     }
 }
 
+// Every ratio of the title page, section 1 and tables 1 to 3.1 has a body, except 123101, which
+// reads dates this edition's list of foreigners does not have.
+TEST(Checker2016, TheRatiosOfTheTitleAndTables1To31HaveBodies) {
+    const std::vector<int> ids{
+        120009, 150009, 120011, 120012, 150001, 150007, 150008, 150101, 150102, 150105, 150107, 150109, 120121, 150116,
+        150118, 150119, 150120, 150123, 1123, 1124, 1125, 1126, 1127, 1128, 11, 124, 125, 1501041, 1501042, 1501043,
+        150117, 150113, 150112, 150126, 150128, 150121, 150124, 150125, 150122, 120114, 120115, 150114, 150115, 150127,
+        122, 13, 150202, 150203, 150204, 150205, 150216, 150217, 150218, 150209, 150210, 150211, 150220, 150221, 150222,
+        150223, 150224, 150225, 150226, 150227, 150228, 150229, 150230, 150231, 216, 217, 120206, 150215, 150301, 150303,
+        150305, 150307, 150313, 150317, 150321, 150325, 150302, 150304, 150306, 150308, 150315, 150319, 150323, 150327,
+        31, 32, 33, 34, 312, 313, 314, 315, 150309, 150310, 150311, 150312, 150316, 150320, 150324, 150328, 150314,
+        150318, 150322, 310, 311, 150326, 150206, 150207, 150208};
+    for (int id : ids)
+        EXPECT_TRUE(rules2016().hasBody(id)) << id;
+    EXPECT_FALSE(rules2016().hasBody(123101));
+}
+
 // 120012 holds for a code the classifier flags and relates the article 58 row.
 TEST(Checker2016, AFlaggedArticle58CodeHoldsForTariff121) {
     QJsonObject r = report(R"({"TAXTYPE": "121", "VOKVED1": "85.11"})");
