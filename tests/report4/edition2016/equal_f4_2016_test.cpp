@@ -414,6 +414,19 @@ TEST(Checker2016, TheOpeningValuesOfTable1FollowThePreviousPeriod) {
     }
 }
 
+// The previous amount of 150102 is written with the system's decimal separator.
+TEST(Checker2016, ThePreviousAmountFollowsTheDecimalSeparator) {
+    for (const auto &[separator, amount] : {std::pair{u',', "1500,5"}, {u'.', "1500.5"}}) {
+        Platform::Text::ScopedDecimalSeparator scoped(separator);
+        JsonReportSource source(report(R"({"S2R3": 1000})", R"({"T1P2": 1500.5})"));
+        auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
+        QString message;
+        checker->GetRuleMessage(150102, message);
+        EXPECT_EQ(message.toStdString(),
+                  "[150102]  Таблица 1 строка 2 графа на нач Не совпадает с предыдущим отчетным периодом " + std::string(amount));
+    }
+}
+
 // The ratios of tables 3 and 3.1 in the third quarter unless the case says otherwise. "inost"
 // gives the foreigners' list (absent: closed).
 TEST(Checker2016, Tables3And31GiveTheirMessages) {
