@@ -1,5 +1,13 @@
 #include "commands_2011.h"
 
+#include "editor_window_2011.h"
+
+#include <core/data/report_data.h>
+#include <core/shell/main_window.h>
+#include <core/util/run_state.h>
+#include <platform/db/statement.h>
+#include <platform/ui/message_box.h>
+
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <platform/db/data_set.h>
@@ -8,8 +16,12 @@
 #include <platform/ui/query_services.h>
 #include <report4/common/invalid_csv.h>
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QSaveFile>
+#include <QTabWidget>
 
 #include <exception>
 
@@ -149,6 +161,124 @@ CsvOutcome ExportFileCSV(Core::TDM &dm, const QString &fileName) {
     if (!file.open(QIODevice::WriteOnly) || file.write(written.bytes) != written.bytes.size() || !file.commit())
         return {false, file.errorString()};
     return {true, {}};
+}
+
+namespace {
+
+namespace Mb = Platform::Ui::Mb;
+const QString kCaption = QStringLiteral("Внимание");
+const QString kSpaceCaption = QStringLiteral(" Внимание");
+const QString kFilter = QStringLiteral("CSV документ (*.csv)");
+
+bool confirmed(const QString &text) {
+    return Platform::Ui::ShowMessageBox(text, kCaption, Mb::IconQuestion | Mb::YesNo) == Platform::Ui::Id::Yes;
+}
+
+} // namespace
+
+TInvalidCsvCommands::TInvalidCsvCommands(TfrEditF4 &editor) : QObject(&editor), m_editor(editor) {
+    actInvalidInCSV = new QAction(QStringLiteral("Загрузить"), this);
+    actInvalidInCSV->setObjectName(QStringLiteral("actInvalidInCSV"));
+    actInvalidOutCSV = new QAction(QStringLiteral("Выгрузить"), this);
+    actInvalidOutCSV->setObjectName(QStringLiteral("actInvalidOutCSV"));
+    actDeleteAllInv = new QAction(QStringLiteral("Удалить"), this);
+    actDeleteAllInv->setObjectName(QStringLiteral("actDeleteAllInv"));
+    connect(actInvalidInCSV, &QAction::triggered, this, [this] { actInvalidInCSVExecute(); });
+    connect(actInvalidOutCSV, &QAction::triggered, this, [this] { actInvalidOutCSVExecute(); });
+    connect(actDeleteAllInv, &QAction::triggered, this, [this] { actDeleteAllInvExecute(); });
+    openFile = [](QWidget *parent, const QString &folder) {
+        return QFileDialog::getOpenFileName(parent, QString(), folder, kFilter);
+    };
+    saveFile = [](QWidget *parent, const QString &proposed) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Местоположение файла CSV"), proposed, kFilter);
+    };
+    actInvalidOutCSVUpdate();
+}
+
+QString TInvalidCsvCommands::importFolder() { return QDir(Core::AppPath).filePath(QStringLiteral("IMPORT")); }
+
+void TInvalidCsvCommands::actInvalidOutCSVUpdate() {
+    bool active = m_editor.isVisible();
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        active = active && w->ActiveChild() == &m_editor;
+    const bool on = active && m_editor.pg4KRV->currentIndex() == 1 && m_editor.pgSection1->currentIndex() == 3;
+    for (QAction *a : {actInvalidInCSV, actInvalidOutCSV, actDeleteAllInv})
+        a->setEnabled(on);
+}
+
+void TInvalidCsvCommands::actInvalidInCSVExecute() {
+    Core::TDM &dm = m_editor.dm();
+    if (!confirmed(QStringLiteral("Подтверждаете загрузку сведений об инвалидах в отчет? (Предыдущие данные будут удалены.)")))
+        return;
+    int reportId = 0;
+    QString fileName;
+    try {
+        fileName = openFile(&m_editor, importFolder());
+        if (fileName.isEmpty())
+            return;
+        reportId = dm.dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
+    } catch (const std::exception &e) {
+        Platform::Ui::ShowMessageBox(cancelledLoad(QString::fromUtf8(e.what())), kSpaceCaption, Mb::IconInformation);
+        return;
+    }
+    const CsvOutcome r = ImportFileCSV(dm, fileName, reportId);
+    if (!r.message.isEmpty())
+        Platform::Ui::ShowMessageBox(r.message, kSpaceCaption, Mb::IconInformation);
+}
+
+void TInvalidCsvCommands::actInvalidOutCSVExecute() {
+    Core::TDM &dm = m_editor.dm();
+    DataSet &ds = dm.dsInvalid;
+    if (!ds.isActive() || ds.isEmpty() || ds.state() == DataSetState::Edit || ds.state() == DataSetState::Insert)
+        return;
+    if (!confirmed(QStringLiteral("Подтверждаете выгрузку сведений об инвалидах в формате CSV? ")))
+        return;
+    const DataSet &f4 = dm.dsF4Edit;
+    const QString proposed = QDir(importFolder()).filePath(
+        Common::invalidCsvFileName(f4.FieldByName(QStringLiteral("REG_NUM")).asString(),
+                                   f4.FieldByName(QStringLiteral("YEAR_NUM")).asInteger(),
+                                   f4.FieldByName(QStringLiteral("QUART_NUM")).asInteger()));
+    const QString fileName = saveFile(&m_editor, proposed);
+    if (fileName.isEmpty())
+        return;
+    const CsvOutcome r = ExportFileCSV(dm, fileName);
+    if (!r.message.isEmpty())
+        Platform::Ui::ShowMessageBox(r.message, kSpaceCaption, Mb::IconInformation);
+}
+
+void TInvalidCsvCommands::actDeleteAllInvExecute() {
+    Core::TDM &dm = m_editor.dm();
+    Platform::Ui::TryCommit(dm.Transact, false);
+    DataSet &ds = dm.dsInvalid;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    if (!confirmed(QStringLiteral("Подтверждаете удаление всех записей?")))
+        return;
+    // On the auxiliary transaction: the report's own transaction is neither committed nor rolled
+    // back by a failure here.
+    try {
+        if (!dm.TransactQr.isActive())
+            dm.TransactQr.start();
+        Platform::Db::Statement q(dm.TransactQr, QStringLiteral("delete from BD_INVALID where ID_F4 = :ID"));
+        q.setParam(QStringLiteral("ID"), dm.dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger());
+        q.execute();
+        dm.TransactQr.commit();
+    } catch (const std::exception &) {
+        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка не прошло удаление всех инвалидов"), QString(), 0);
+        try {
+            if (dm.TransactQr.isActive())
+                dm.TransactQr.rollback();
+        } catch (const std::exception &) {
+        }
+        return;
+    }
+    // The report being edited, whatever row the report list has moved to since.
+    try {
+        reopen(ds, Core::CurrentReportId);
+    } catch (const std::exception &e) {
+        Platform::Ui::ShowMessageBox(QString::fromUtf8(e.what()), kSpaceCaption, Mb::IconInformation);
+    }
+    Platform::Ui::TryCommit(dm.Transact, false);
 }
 
 } // namespace Report4::Edition2011

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
+
+class QAction;
+class QWidget;
 
 namespace Core {
 class TDM;
@@ -26,5 +32,34 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId);
 // Writes the persons of dsInvalid into the file, through a temporary file renamed into place so
 // that a failure leaves an existing file as it was. The current person stays current.
 CsvOutcome ExportFileCSV(Core::TDM &dm, const QString &fileName);
+
+class TfrEditF4;
+
+// The editor's commands of table 3.1 on the main window's large buttons: "Загрузить" loads a file,
+// "Выгрузить" writes one, "Удалить" deletes every person of the report. They are enabled only
+// while the editor is the active window and shows table 3.1.
+class TInvalidCsvCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit TInvalidCsvCommands(TfrEditF4 &editor);
+
+    QAction *actInvalidInCSV, *actInvalidOutCSV, *actDeleteAllInv;
+
+    void actInvalidInCSVExecute();
+    void actInvalidOutCSVExecute();
+    void actDeleteAllInvExecute();
+    // Enables the three commands (the enabling handler of all of them).
+    void actInvalidOutCSVUpdate();
+
+    // The folder the dialogs start in: IMPORT under the program's folder.
+    static QString importFolder();
+    // The open dialog (from the folder) and the save dialog (with the proposed path); an empty
+    // name when cancelled. Tests replace them.
+    std::function<QString(QWidget *parent, const QString &folder)> openFile;
+    std::function<QString(QWidget *parent, const QString &proposed)> saveFile;
+
+private:
+    TfrEditF4 &m_editor;
+};
 
 } // namespace Report4::Edition2011

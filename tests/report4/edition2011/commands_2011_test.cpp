@@ -1,5 +1,6 @@
 // Loading and writing the persons with disabilities of table 3.1 through the report's data sets.
 #include <report4/edition2011/commands_2011.h>
+#include <report4/edition2011/editor_window_2011.h>
 
 #include <tests/report4/data/report_fixture.h>
 
@@ -8,14 +9,24 @@
 #include <platform/text/delphi_format.h>
 #include <platform/text/value_convert.h>
 
+#include <platform/ui/message_box.h>
+
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
+
+#include <memory>
 
 namespace {
 
 using Report4::Edition2011::CsvOutcome;
 using Report4::Edition2011::ExportFileCSV;
 using Report4::Edition2011::ImportFileCSV;
+using Report4::Edition2011::TfrEditF4;
+using Report4::Edition2011::TInvalidCsvCommands;
+namespace Id = Platform::Ui::Id;
 
 const char *kPerson = "Иванов;Пётр;Сергеевич;05.02.2013;31.12.2014;1500.25;500;500,25;500\r\n";
 
@@ -145,6 +156,89 @@ TEST_F(InvalidCsv2011, WrittenPersonsLoadBackTheSameAndASeparatorInANameWritesNo
                                            "\";\" — файл не записан."));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), written);
+}
+
+// The commands as the editor window runs them.
+class InvalidCommands2011 : public InvalidCsv2011 {
+protected:
+    void TearDown() override {
+        if (editor && editor->close())
+            (void)editor.release(); // deleted on close
+        QApplication::processEvents();
+        InvalidCsv2011::TearDown();
+    }
+    TInvalidCsvCommands &open() {
+        editor = std::make_unique<TfrEditF4>(dm, &windows, nullptr);
+        editor->show();
+        editor->pg4KRV->setCurrentIndex(1);
+        editor->pgSection1->setCurrentIndex(3);
+        return *editor->invalidCommands;
+    }
+    Core::WindowRegistry windows;
+    std::unique_ptr<TfrEditF4> editor;
+};
+
+TEST_F(InvalidCommands2011, TheCommandsAreEnabledOnlyOnTable31) {
+    TInvalidCsvCommands &c = open();
+    struct Case {
+        int page, section;
+        bool enabled;
+    };
+    for (const Case &k : {Case{1, 3, true}, Case{1, 0, false}, Case{0, 3, false}, Case{2, 3, false}}) {
+        editor->pg4KRV->setCurrentIndex(k.page);
+        editor->pgSection1->setCurrentIndex(k.section);
+        for (QAction *a : {c.actInvalidInCSV, c.actInvalidOutCSV, c.actDeleteAllInv})
+            EXPECT_EQ(a->isEnabled(), k.enabled) << k.page << " " << k.section << " " << a->objectName().toStdString();
+    }
+}
+
+TEST_F(InvalidCommands2011, DeleteAllAsksAndDeletesOnlyTheEditedReportsPersons) {
+    TInvalidCsvCommands &c = open();
+    messages.answer(Id::No);
+    c.actDeleteAllInvExecute();
+    EXPECT_EQ(surnames(11), QString::fromUtf8("Прежний,Старый"));
+
+    messages.answer(Id::Yes);
+    c.actDeleteAllInvExecute();
+    EXPECT_TRUE(scalar(QStringLiteral("select count(*) from bd_invalid where id_f4 = 11")) == 0);
+    EXPECT_EQ(surnames(12), QString::fromUtf8("Чужой"));
+    EXPECT_EQ(dm.dsInvalid.RecordCount(), 0);
+    EXPECT_EQ(messages.texts().count(QString::fromUtf8("Подтверждаете удаление всех записей?")), 2);
+}
+
+TEST_F(InvalidCommands2011, ACancelledDialogOrAnswerChangesNothingAndALoadShowsItsRefusal) {
+    TInvalidCsvCommands &c = open();
+    int asked = 0;
+    QString chosen;
+    c.openFile = [&](QWidget *, const QString &folder) {
+        ++asked;
+        EXPECT_EQ(folder, TInvalidCsvCommands::importFolder());
+        return chosen;
+    };
+    messages.answer(Id::No);
+    c.actInvalidInCSVExecute();
+    EXPECT_EQ(asked, 0);
+    messages.answer(Id::Yes);
+    c.actInvalidInCSVExecute(); // the dialog cancelled
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(surnames(11), QString::fromUtf8("Прежний,Старый"));
+
+    chosen = file(QStringLiteral("bad.csv"), QByteArray(kPerson) + "\r\n" + kPerson);
+    messages.answer(Id::Yes);
+    c.actInvalidInCSVExecute();
+    EXPECT_EQ(messages.texts().last(),
+              QString::fromUtf8("В загружаемом файле имеется строка с недопустимым форматом.\n\r"
+                                "Строка 2. Файл не загружен, данные отчета не изменены."));
+    EXPECT_EQ(surnames(11), QString::fromUtf8("Прежний,Старый"));
+
+    QString proposed;
+    c.saveFile = [&](QWidget *, const QString &path) {
+        proposed = path;
+        return QString();
+    };
+    messages.answer(Id::Yes);
+    c.actInvalidOutCSVExecute();
+    EXPECT_EQ(proposed, QDir(TInvalidCsvCommands::importFolder()).filePath(QStringLiteral("INV_1234567890_2013_2.csv")));
 }
 
 } // namespace
