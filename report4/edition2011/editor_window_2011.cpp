@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -118,6 +119,10 @@ TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pare
     invalidCommands = new TInvalidCsvCommands(*this);
     for (QTabWidget *t : {pg4KRV, pgSection1})
         connect(t, &QTabWidget::currentChanged, invalidCommands, &TInvalidCsvCommands::actInvalidOutCSVUpdate);
+    // Another child window made active disables them; this one made active again enables them.
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        connect(w->MdiArea, &QMdiArea::subWindowActivated, invalidCommands,
+                &TInvalidCsvCommands::actInvalidOutCSVUpdate);
     FormCreate();
 }
 
