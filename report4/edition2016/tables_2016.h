@@ -47,8 +47,10 @@ QString rowCaption2016(const QString &field, int year, int quarter, const QStrin
 const QStringList &taxTypeCodes2016();
 
 // The editor's command table: the print templates, the spreadsheet template and the designer
-// password before the third quarter of 2016 and from it; the foreigners, the patents and (from
-// the third quarter) the contracts of the spreadsheet print; the payment orders of table 1
+// password before the third quarter of 2016 and from it (the passwords have no delivered value);
+// the foreigners and the contracts reopened for the print; the foreigners, the patents and (from
+// the third quarter) the contracts of the spreadsheet print, the foreigners and patents posted
+// and the foreigners reopened for the report before it; the payment orders of table 1
 // (dsPayment11, "1.", line 16) and of table 7 (dsPayment72, "7.", line 12).
 const Editor::CommandTable &commandTable2016();
 

@@ -4,14 +4,21 @@
 
 #include <core/data/run_state.h>
 #include <core/shell/main_data_module_actions.h>
+#include <core/shell/shell_open.h>
 #include <core/shell/window_interfaces.h>
+#include <core/util/delivered_settings.h>
+#include <core/util/ini_values.h>
+#include <platform/print/prepared_report.h>
 #include <platform/ui/message_box.h>
 #include <report4/edition2016/tables_2016.h>
+#include <report4xml/core/report_reader.h>
+#include <spreadsheet/sheets/back_ends.h>
 #include <tests/support/when_modal.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -22,22 +29,48 @@ using Testing::Editor2016;
 using Testing::TfrEditF4_2016;
 namespace Id = Platform::Ui::Id;
 
-TEST(CommandTable2016, TemplatesFollowTheThirdQuarterSplit) {
+TEST(CommandTable2016, TemplatesSourcesAndPasswordFollowTheThirdQuarterSplit) {
     const struct {
-        int quarter;
+        int year, quarter;
         QStringList print;
-        const char *design, *sheet;
+        const char *design, *sheet, *password;
+        QStringList sheetAliases;
     } cases[] = {
-        {2, {"4krv_2016.vpt", "4krv_2016_2.vpt", "4krv_2016_3.vpt"}, "4krv_2016.vpt", "4KRV_2016.xls"},
-        {3, {"4krv_2016_3kv.vpt", "4krv_2016_2.vpt", "4krv_2016_3_3kv.vpt"}, "4krv_2016_3kv.vpt", "4KRV_2016_3kv.xls"},
+        {2016, 1, {"4krv_2016.vpt", "4krv_2016_2.vpt", "4krv_2016_3.vpt"}, "4krv_2016.vpt", "4KRV_2016.xls",
+         "DesignPassword2016", {"dsF4Edit", "dsInOst", "dsPatent"}},
+        {2016, 2, {"4krv_2016.vpt", "4krv_2016_2.vpt", "4krv_2016_3.vpt"}, "4krv_2016.vpt", "4KRV_2016.xls",
+         "DesignPassword2016", {"dsF4Edit", "dsInOst", "dsPatent"}},
+        {2016, 3, {"4krv_2016_3kv.vpt", "4krv_2016_2.vpt", "4krv_2016_3_3kv.vpt"}, "4krv_2016_3kv.vpt",
+         "4KRV_2016_3kv.xls", "DesignPassword2016_3kv", {"dsF4Edit", "dsInOst", "dsPatent", "dsF4Dogov"}},
+        {2016, 4, {"4krv_2016_3kv.vpt", "4krv_2016_2.vpt", "4krv_2016_3_3kv.vpt"}, "4krv_2016_3kv.vpt",
+         "4KRV_2016_3kv.xls", "DesignPassword2016_3kv", {"dsF4Edit", "dsInOst", "dsPatent", "dsF4Dogov"}},
     };
+    const Report4::Editor::CommandTable &table = commandTable2016();
     for (const auto &c : cases) {
-        const auto p = commandTable2016().commands(2016, c.quarter);
+        const auto p = table.commands(c.year, c.quarter);
         EXPECT_EQ(p.printTemplates, c.print) << c.quarter;
         EXPECT_EQ(p.designTemplate, QLatin1String(c.design)) << c.quarter;
         EXPECT_EQ(p.spreadsheetTemplate, QLatin1String(c.sheet)) << c.quarter;
+        EXPECT_EQ(p.passwordSetting, QLatin1String(c.password)) << c.quarter;
+        QStringList aliases;
+        for (const auto &source : table.sheetSources)
+            if (source.period.holds(c.year, c.quarter))
+                aliases << source.alias;
+        EXPECT_EQ(aliases, c.sheetAliases) << c.quarter;
     }
-    EXPECT_NE(commandTable2016().commands(2016, 2).passwordSetting, commandTable2016().commands(2016, 3).passwordSetting);
+    // The print reopens the foreigners and the contracts; the spreadsheet print posts the
+    // foreigners and the patents and reopens the foreigners for the report.
+    using Sets = std::vector<Report4::Editor::ModuleDataSet>;
+    EXPECT_EQ(table.printReopened, (Sets{&Core::TDM::dsInOst, &Core::TDM::dsF4Dogov}));
+    EXPECT_EQ(table.sheetPosted, (Sets{&Core::TDM::dsInOst, &Core::TDM::dsPatent}));
+    EXPECT_EQ(table.sheetReopened, (Sets{&Core::TDM::dsInOst}));
+    // A new installation has no designer password of the edition.
+    Core::TIniValues settings(QStringLiteral("Software\\Delivered2016Test"));
+    for (const char *name : {"DesignPassword2016", "DesignPassword2016_3kv"})
+        settings.WriteString(QLatin1String(name), QString());
+    Core::WriteDeliveredSettings(settings);
+    for (const char *name : {"DesignPassword2016", "DesignPassword2016_3kv"})
+        EXPECT_TRUE(settings.ReadString(QLatin1String(name), QString()).isEmpty()) << name;
 }
 
 // A signing window that records what it was handed.
@@ -68,7 +101,7 @@ protected:
         QDir().mkpath(QStringLiteral("IMPORT"));
         db.run({QStringLiteral("update bd_f4 set vinn = '7701234567', vkpp = '770101001', vkps_num = '1234', "
                                "vceo = 'Иванов И. И.', taxtype = '071', t1r1c2 = 5, likv = 0, rate_mis = 0.2 "
-                               "where id = 14")});
+                               "where id in (13, 14)")});
     }
     void TearDown() override {
         QDir::setCurrent(m_oldCurrent);
@@ -112,6 +145,32 @@ TEST_F(Commands2016, TheReportFileGoesToSigningOnYes) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(Commands2016, TheReportFileTakesThePeriodsVersionAndStaysWhenSigningIsDeclined) {
+    using Report4Xml::Core::HeaderVersion;
+    const struct {
+        int id, quarter;
+        HeaderVersion version;
+    } cases[] = {{13, 2, HeaderVersion::V0_8}, {14, 3, HeaderVersion::V0_9}};
+    for (const auto &c : cases) {
+        const QString path = QDir(programDir.path()).filePath(QStringLiteral("report_q%1.xml").arg(c.quarter));
+        TfrEditF4_2016 &w = open(c.id, c.quarter);
+        Testing::whenFileDialog([path](const QString &) { return path; });
+        messages.answer(Id::No);
+        w.FCommands->actCreateXML->trigger();
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << messages.texts().join(u'\n').toStdString();
+        const QString text = QString::fromLatin1(written.readAll());
+        EXPECT_EQ(Report4Xml::Core::declaredVersion(text), c.version) << c.quarter;
+        EXPECT_TRUE(text.contains(QStringLiteral("7701234567"))) << "the typed tax number";
+        EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(dm.ExportFileName.isEmpty());
+        EXPECT_TRUE(FakeSigning::in.isEmpty());
+        editor->close();
+        editor.reset();
+    }
+}
+
 TEST_F(Commands2016, OrdersOutsideThePeriodAreListedWithTheirTablesPrefix) {
     const struct {
         int table;
@@ -153,6 +212,117 @@ TEST_F(Commands2016, OrdersOfTableOneFillItsLineSixteenUnlessTheAnswerIsNo) {
             .toDouble();
     EXPECT_DOUBLE_EQ(committed, 600.0);
 }
+
+TEST_F(Commands2016, TheDesignerOpensThePeriodsPartOneOnlyForThatPeriodsPassword) {
+    // The program's settings as a new installation has them: no password, so the designer says so.
+    Core::AppSettings = std::make_unique<Core::TIniValues>(QStringLiteral("Software\\Designer2016Test"));
+    Core::WriteDeliveredSettings(*Core::AppSettings);
+    struct Reset {
+        ~Reset() { Core::AppSettings.reset(); }
+    } reset;
+    QDir(programDir.path()).mkpath(QStringLiteral("TEMPLATE"));
+    for (const char *name : {"4krv_2016.vpt", "4krv_2016_3kv.vpt"}) {
+        QFile f(QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE/") + QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList opened;
+    const Core::ShellOpener previous = Core::setShellOpener([&opened](const QString &p) {
+        opened << QFileInfo(p).fileName();
+        return true;
+    });
+    const struct {
+        int id, quarter;
+        const char *own, *other, *design;
+    } cases[] = {{13, 2, "first-half", "second-half", "4krv_2016.vpt"},
+                 {14, 3, "second-half", "first-half", "4krv_2016_3kv.vpt"}};
+    for (const auto &c : cases) {
+        for (const char *name : {"DesignPassword2016", "DesignPassword2016_3kv"})
+            Core::AppSettings->WriteString(QLatin1String(name), QString());
+        TfrEditF4_2016 &w = open(c.id, c.quarter);
+        int asked = 0;
+        QString typed;
+        bool accepted = true;
+        w.FCommands->askPassword = [&](QString &password) {
+            ++asked;
+            password = typed;
+            return accepted;
+        };
+        const qsizetype before = messages.texts().size();
+        messages.answer(Id::Ok);
+        w.FCommands->actFRDesign->trigger();
+        EXPECT_EQ(asked, 0) << c.quarter;
+        EXPECT_EQ(messages.texts().mid(before), QStringList{QStringLiteral("Пароль дизайнера не задан в настройках.")})
+            << c.quarter;
+
+        Core::AppSettings->WriteString(QStringLiteral("DesignPassword2016"), QStringLiteral("first-half"));
+        Core::AppSettings->WriteString(QStringLiteral("DesignPassword2016_3kv"), QStringLiteral("second-half"));
+        for (const char *text : {c.other, ""}) {
+            typed = QString::fromLatin1(text);
+            w.FCommands->actFRDesign->trigger();
+        }
+        accepted = false;
+        typed = QString::fromLatin1(c.own);
+        w.FCommands->actFRDesign->trigger();
+        EXPECT_TRUE(opened.isEmpty()) << c.quarter;
+        accepted = true;
+        w.FCommands->actFRDesign->trigger();
+        EXPECT_EQ(opened, QStringList{QLatin1String(c.design)}) << c.quarter;
+        EXPECT_EQ(asked, 4) << c.quarter;
+        EXPECT_EQ(messages.texts().size(), before + 1) << messages.texts().join(u'\n').toStdString();
+        opened.clear();
+        editor->close();
+        editor.reset();
+    }
+    Core::setShellOpener(previous);
+}
+
+TEST_F(Commands2016, TheSpreadsheetPrintTakesTheContractsFromTheThirdQuarterOnce) {
+    const struct {
+        int id, quarter;
+        const char *sheet;
+        std::size_t sources;
+    } cases[] = {{13, 2, "4KRV_2016.xls", 3}, {14, 3, "4KRV_2016_3kv.xls", 4}};
+    for (const auto &c : cases) {
+        const qsizetype before = messages.texts().size();
+        TfrEditF4_2016 &w = open(c.id, c.quarter);
+        const Spreadsheet::Sheets::TSSBackEnds none; // nothing may be started without a template
+        w.FCommands->spreadsheetBackEnds = &none;
+        w.FCommands->actPrtExcel->trigger();
+        w.FCommands->actPrtExcel->trigger();
+        const QString expected = QStringLiteral("Ошибка при загрузке EXCEL: \n\rНе найден файл шаблона ") +
+            Report4::Editor::TEditionCommands::templatePath(QLatin1String(c.sheet));
+        EXPECT_EQ(messages.texts().mid(before), QStringList({expected, expected})) << c.quarter;
+        QStringList aliases;
+        for (const auto &s : w.FCommands->xlReport.Sources) {
+            aliases << s.Alias;
+            if (s.Alias == QLatin1String("dsF4Dogov"))
+                EXPECT_EQ(s.Range, QStringLiteral("RDOG"));
+        }
+        EXPECT_EQ(std::size_t(aliases.size()), c.sources) << aliases.join(u',').toStdString();
+        EXPECT_EQ(aliases.count(QStringLiteral("dsF4Dogov")), c.quarter >= 3 ? 1 : 0) << c.quarter;
+        // The foreigners were reopened for this report; their display is on again.
+        EXPECT_TRUE(dm.dsInOst.isActive());
+        EXPECT_EQ(dm.dsInOst.param(QStringLiteral("ID_F4")).toInt(), c.id);
+        EXPECT_FALSE(dm.dsInOst.controlsDisabled());
+        editor->close();
+        editor.reset();
+    }
+}
+
+TEST_F(Commands2016, AMissingPrintTemplateIsNamedAndTheDisplaysComeBack) {
+    TfrEditF4_2016 &w = open(14, 3);
+    int shown = 0;
+    w.FCommands->showPrint = [&](const Platform::Print::PreparedReport &) { ++shown; };
+    w.FCommands->actFRPrint->trigger();
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("4krv_2016_3kv.vpt")))
+        << messages.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dm.dsInOst.isActive());
+    EXPECT_TRUE(dm.dsF4Dogov.isActive());
+    EXPECT_FALSE(dm.dsInOst.controlsDisabled());
+    EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
+}
+
 
 } // namespace
 
