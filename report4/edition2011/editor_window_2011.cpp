@@ -1,5 +1,7 @@
 #include "editor_window_2011.h"
 
+#include "commands_2011.h"
+
 #include <core/data/main_data_module.h>
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
@@ -18,6 +20,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -113,6 +117,13 @@ TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pare
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4"));
     setAskSaveOnClose(true);
     buildLayout();
+    invalidCommands = new TInvalidCsvCommands(*this);
+    for (QTabWidget *t : {pg4KRV, pgSection1})
+        connect(t, &QTabWidget::currentChanged, invalidCommands, &TInvalidCsvCommands::actInvalidOutCSVUpdate);
+    // Another child window made active disables them; this one made active again enables them.
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor)
+        connect(w->MdiArea, &QMdiArea::subWindowActivated, invalidCommands,
+                &TInvalidCsvCommands::actInvalidOutCSVUpdate);
     FormCreate();
 }
 
@@ -337,6 +348,18 @@ void TfrEditF4::FormCreate() {
     pgSection1->setCurrentIndex(0);
     fitFirstSize();
     Platform::Ui::restoreLayout(objectName(), *this);
+    bindInvalidButtons();
+}
+
+void TfrEditF4::bindInvalidButtons() {
+    invalidCommands->actInvalidOutCSVUpdate();
+    if (Core::TfrmMainVelgor *w = Core::frmMainVelgor) {
+        const TInvalidCsvCommands &c = *invalidCommands;
+        Core::TfrmMainVelgor::ApplySharedButtons(
+            {{w->dxBarLargeButtonTo, c.actInvalidInCSV, c.actInvalidInCSV->isEnabled(), 1},
+             {w->dxBarLargeButtonFrom, c.actInvalidOutCSV, c.actInvalidOutCSV->isEnabled(), 1},
+             {w->dxBarLargeButtonDelAll, c.actDeleteAllInv, c.actDeleteAllInv->isEnabled(), 1}});
+    }
 }
 
 void TfrEditF4::applyLayout(int year, int quarter) {
@@ -419,6 +442,7 @@ void TfrEditF4::FormActivate() {
             states << Core::SharedButtonState{w->dxBarLargeButtonPrint, Core::DMm->actCrutchPrint, true};
         Core::TfrmMainVelgor::ApplySharedButtons(states);
     }
+    bindInvalidButtons();
 }
 
 void TfrEditF4::FormClose() {

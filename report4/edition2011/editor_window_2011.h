@@ -22,6 +22,7 @@ class DbGrid;
 namespace Report4::Edition2011 {
 
 class TfrEditF4;
+class TInvalidCsvCommands;
 
 // The edit-time control of the editor: the ratios that concern a row, run when the user leaves
 // it, and single ratios shown on a row. It lists in `related` the report fields that took part in
@@ -52,6 +53,8 @@ public:
     Platform::Ui::DbGrid *cxPayment11, *cxPayment72, *cxInvalid, *cxPatent, *cxDecode;
     Platform::Ui::DbCheckBox *cxDBIs_budget;
     QToolBar *barPayment11, *barPayment72;
+    // Load, write and delete-all of table 3.1 on the main window's large buttons.
+    TInvalidCsvCommands *invalidCommands = nullptr;
 
     // The grid of a name among the window's vertical grids; null when none.
     Platform::Ui::DbVerticalGrid *grid(const QString &name) const;
@@ -87,6 +90,9 @@ protected:
 
 private:
     void buildLayout();
+    // The large buttons "Загрузить", "Выгрузить" and "Удалить" of the main window run table 3.1's
+    // commands while this editor is the active window.
+    void bindInvalidButtons();
     void FormCreate();
     void applyLayout(int year, int quarter);
     QToolBar *paymentBar(Platform::Db::DataSet &ds, const QString &name);

@@ -153,6 +153,8 @@ void registerRules2016(EditionRules &rules) {
     rules.map = MapEdition::F2016;
     rules.owners = {OwnerEditor::Editor2016};
     rules.preamble = preamble2016;
+    registerTitleAndTables12_2016(rules);
+    registerTables3And31_2016(rules);
 }
 
 const EditionRules &rules2016() {

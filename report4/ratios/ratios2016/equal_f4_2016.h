@@ -28,8 +28,8 @@ Platform::Text::Decimal expectedContributions2016(RuleContext &ctx, int month, P
 
 // The 404 control ratios of the 2016 edition. The editor makes one per question in mode 2
 // (Create<TEqualF42016>(source, 2)), asks it and frees it. The rule ids are all there with their
-// frame (the preamble, the marker, the result list); their bodies come with the edition's ratio
-// tables, and until then an id holds.
+// frame (the preamble, the marker, the result list); an id whose body is not in the edition's
+// ratio tables yet holds.
 class TEqualF42016 final : public TTableEqualF4 {
 public:
     // The edition's rule ids in table order: the order of the result list and of a batch run.
@@ -43,6 +43,11 @@ private:
     friend class TCustomEqualF4;
     TEqualF42016(IReportValueSource &source, int mode);
 };
+
+// The ratios of the title page, section 1 and tables 1 and 2.
+void registerTitleAndTables12_2016(EditionRules &rules);
+// The ratios of tables 3 and 3.1.
+void registerTables3And31_2016(EditionRules &rules);
 
 // Registers the rule tables of the 2016 edition.
 void registerRules2016(EditionRules &rules);

@@ -72,7 +72,9 @@ TEST_F(Editor2016, MoreWomenThanWorkersMarksBothRowsOnce) {
     ASSERT_TRUE(t.setRowText(QStringLiteral("vgrT1R2C2"), QStringLiteral("12")));
     for (const char *row : {"vgrT1R1C2", "vgrT1R2C2"}) {
         const QString hint = t.rowHint(QString::fromLatin1(row));
-        EXPECT_EQ(hint, QStringLiteral("[150001]  Женщин больше чем всего численность сотрудников")) << row;
+        // The checker's own line of 150001 is there first, so the formula adds none of its own.
+        EXPECT_EQ(hint, QStringLiteral("[150001]  _Титул. Численность женщин больше \"среднесписочная численность работников\""))
+            << row;
         EXPECT_EQ(t.rowStyle(QString::fromLatin1(row)), TfrEditF4_2016::redStyle()) << row;
     }
     // An empty headcount counts 0, so the women still outnumber it; nothing raises.
@@ -109,6 +111,27 @@ TEST_F(Editor2016, TheTableOneOkvedShowsNotGivenAndItsRatiosRunWhateverTheButton
     }
     EXPECT_EQ(t1.rowText(row), QStringLiteral("   Не указан "));
     EXPECT_TRUE(dm.dsF4Edit.FieldByName(QStringLiteral("VOKVED1")).isNull());
+}
+
+// For tariff code 121 the article 58 code is looked up in the OKVED classifier: a flagged code
+// holds, an unflagged one marks the row.
+TEST_F(Editor2016, TheArticle58CodeOfTariff121MustBeFlaggedInTheClassifier) {
+    db.run({QStringLiteral("delete from KL_OKVED"),
+            QStringLiteral("insert into KL_OKVED (ID, ID_PARENT, CODE, NAME, FLAG) values (1, 0, '85.11', 'Флаг', 1)"),
+            QStringLiteral("insert into KL_OKVED (ID, ID_PARENT, CODE, NAME, FLAG) values (2, 0, '85.12', 'Без флага', 0)")});
+    TfrEditF4_2016 &w = open(14, 3);
+    ASSERT_TRUE(grid(kTitleGrid).setRowText(QStringLiteral("vgrTAXTYPE"), QStringLiteral("121")));
+    Platform::Ui::DbVerticalGrid &t1 = grid(kTable1Grid);
+    const QString row = QStringLiteral("vgrVOKVED1");
+    for (const auto &[code, reported] : {std::pair{u"85.12", true}, {u"85.11", false}}) {
+        w.pickOkved = [code](QString &picked, QString &name) {
+            picked = QString::fromUtf16(code);
+            name = QStringLiteral("Код");
+            return true;
+        };
+        t1.clickRowButton(row, 0);
+        EXPECT_EQ(t1.rowHint(row).contains(QStringLiteral("[120012]")), reported) << t1.rowHint(row).toStdString();
+    }
 }
 
 TEST_F(Editor2016, AnEmptyAddressTakesTheInsurersCutTo128AndAGivenOneIsKept) {
