@@ -63,23 +63,6 @@ private:
     QMdiSubWindow &m_sub;
 };
 
-
-} // namespace
-
-void keepNormalGeometry(QMdiSubWindow &sub);
-
-namespace {
-
-// Maximises a window in the way its kind is maximised: an MDI child through its sub-window.
-void maximize(QWidget &window) {
-    if (QMdiSubWindow *sub = subWindowOf(window)) {
-        keepNormalGeometry(*sub);
-        sub->showMaximized();
-    }
-    else
-        window.setWindowState(window.windowState() | Qt::WindowMaximized);
-}
-
 std::optional<int> readInt(Settings::Registry &reg, const QString &name) {
     try {
         if (reg.valueExists(name))
@@ -105,6 +88,20 @@ void keepNormalGeometry(QMdiSubWindow &sub) {
     if (!sub.property(kNormalGeometry).isValid())
         new NormalGeometryKeeper(sub);
 }
+
+namespace {
+
+// Maximises a window in the way its kind is maximised: an MDI child through its sub-window.
+void maximize(QWidget &window) {
+    if (QMdiSubWindow *sub = subWindowOf(window)) {
+        keepNormalGeometry(*sub);
+        sub->showMaximized();
+    } else {
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    }
+}
+
+} // namespace
 
 QRect fitInto(const QRect &rect, const QRect &area) {
     if (area.isEmpty())
