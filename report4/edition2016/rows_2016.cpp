@@ -100,25 +100,15 @@ std::vector<EditionRow> makeRows() {
     // Table 10 groups its cells under the categories of its two parts.
     Editor::addWorkingConditionsCategories(rows, u"vgrT10");
     // The rows with a text of their own: the codes of tables 1 and 6, the lines the control ratios
-    // name by their content and the sums and quotients they check. A line's month cells add the
-    // month to its text; the other cells are named by their place on the form (the fallback below).
-    const QString base = QStringLiteral("1. Всего (сумма строк 2+3)");
-    const QString free = QStringLiteral("2. Выплаты в пользу работников, на которые не начисляются страх. взносы");
-    const QString paid = QStringLiteral("3. Выплаты в пользу работников");
-    const QString disabled = QStringLiteral("4. Выплаты в пользу работающих инвалидов");
-    const QString accrued = QStringLiteral("2. Начисленные страховые взносы");
-    const QString atStart = QStringLiteral(": на начало отчетного периода");
-    const QString lastThree = QStringLiteral(": за последние три месяца отчетного периода");
-    const auto month = [](const QString &line, int m) -> QString {
-        return line + QStringLiteral(", %1-й месяц").arg(m);
-    };
+    // name by their content and the sums and quotients they check; the other cells are named by
+    // their place on the form (the fallback below).
     const auto quotient = [](const QString &line, const QString &column) -> QString {
         return line + QStringLiteral(", графа ") + column;
     };
     const QString share4 = QStringLiteral("4. (строка 3 / строка 2) * 100");
     const QString share42 = QStringLiteral("5. (сумма строк 2+3+4 / строка 1) * 100");
     const QString sum3 = QStringLiteral("4. Сумма строк 1, 2, 3 по графе ");
-    const std::pair<QString, QString> captions[] = {
+    std::vector<std::pair<QString, QString>> captions = {
         {QStringLiteral("VOKVED1"), QStringLiteral("Код по ОКВЭД (статья 58)")},
         {QStringLiteral("VOKVED"), QStringLiteral("ОКВЭД")},
         {QStringLiteral("IS_INV"), QStringLiteral("Льгота 60%")},
@@ -141,45 +131,13 @@ std::vector<EditionRow> makeRows() {
         {QStringLiteral("t43p3c3"), QStringLiteral("3. (строка 2 / строка 1) * 100")},
         {QStringLiteral("T44P5C3"), quotient(share42, QStringLiteral("3"))},
         {QStringLiteral("T44P5C4"), quotient(share42, QStringLiteral("4"))},
-        // Table 6.
-        {QStringLiteral("NC_T1R3C2"), base},
-        {QStringLiteral("NC1_C1"), month(base, 1)},
-        {QStringLiteral("NC2_C2"), month(base, 2)},
-        {QStringLiteral("NC3_C3"), month(base, 3)},
-        {QStringLiteral("NC"), free},
-        {QStringLiteral("NC1"), month(free, 1)},
-        {QStringLiteral("NC2"), month(free, 2)},
-        {QStringLiteral("NC3"), month(free, 3)},
-        {QStringLiteral("T1R3C2"), paid},
-        {QStringLiteral("C1"), month(paid, 1)},
-        {QStringLiteral("C2"), month(paid, 2)},
-        {QStringLiteral("C3"), month(paid, 3)},
-        {QStringLiteral("T1R5C2"), disabled},
-        {QStringLiteral("I1"), month(disabled, 1)},
-        {QStringLiteral("I2"), month(disabled, 2)},
-        {QStringLiteral("I3"), month(disabled, 3)},
-        {QStringLiteral("RATE_MIS"), QStringLiteral("5. Основной страховой тариф")},
-        {QStringLiteral("RATE_DEC"), QStringLiteral("6. Скидка к страховому тарифу")},
-        {QStringLiteral("RATE_INC"), QStringLiteral("7. Надбавка к страховому тарифу")},
-        {QStringLiteral("INC_DATE"), QStringLiteral("8. Дата установления")},
-        {QStringLiteral("T6P1C10"),
-         QStringLiteral("9. Тариф с учетом скидки и надбавки: строка 5 * (1 – строка 6 / 100 + строка 7 / 100)")},
-        // Table 7.
-        {QStringLiteral("T7P2C3"), accrued},
-        {QStringLiteral("T7R3C1"), accrued + atStart},
-        {QStringLiteral("T7P2C1"), accrued + lastThree},
-        {QStringLiteral("T7R5C1"), month(accrued, 1)},
-        {QStringLiteral("T7R6C1"), month(accrued, 2)},
-        {QStringLiteral("T7R7C1"), month(accrued, 3)},
+        // Table 7's totals, which the 2017 form's table 2 does not show.
         {QStringLiteral("T7P8C3"), QStringLiteral("8. Всего (сумма строк 1+2+3+4+5+6+7)")},
-        {QStringLiteral("T7R18C1"), QStringLiteral("9. Разница строк 18 и 8 по графе 3 (сумма строк 10 и 11)")},
-        {QStringLiteral("T7R19C1"), QStringLiteral("12. Сумма строк 13 и 14 по графе 3")},
         {QStringLiteral("T7P14C3"), QStringLiteral("18. Всего (сумма строк 12+15+16+17)")},
-        {QStringLiteral("T7R34C1"), QStringLiteral("19. Разница строк 8 и 18 по графе 3")},
-        // Tables 8 and 9.
-        {QStringLiteral("T8P10C4"), QStringLiteral("10. Сумма строк 1, 4, 7, 9 по графе 4")},
-        {QStringLiteral("T9P4C3"), QStringLiteral("4. Сумма строк 1 и 3 по графе 3")},
     };
+    // Tables 6 to 9 have the fields and lines of the 2017 form's tables 1 to 4.
+    for (auto &line : Editor::accidentInsuranceLineCaptions())
+        captions.push_back(std::move(line));
     // The parts of column 1 of the lines split by months, as the form names them.
     const std::pair<const char16_t *, const char16_t *> columnWords[] = {
         {u"1 на начало", u"графа 1: на начало отчетного периода"},

@@ -85,47 +85,7 @@ std::vector<EditionRow> makeRows() {
     // The rows of tables 1 to 4 with a text of their own: the lines the control ratios name by
     // their content and the sums they check. A line's month cells add the month to its text;
     // the other cells are named by their place on the form (the fallback below).
-    const QString base = QStringLiteral("1. Всего (сумма строк 2+3)");
-    const QString free = QStringLiteral("2. Выплаты в пользу работников, на которые не начисляются страх. взносы");
-    const QString paid = QStringLiteral("3. Выплаты в пользу работников");
-    const QString disabled = QStringLiteral("4. Выплаты в пользу работающих инвалидов");
-    const QString accrued = QStringLiteral("2. Начисленные страховые взносы");
-    const auto month = [](const QString &line, int m) -> QString { return line + QStringLiteral(", %1-й месяц").arg(m); };
-    const std::pair<QString, QString> lineCaptions[] = {
-        {QStringLiteral("NC_T1R3C2"), base},
-        {QStringLiteral("NC1_C1"), month(base, 1)},
-        {QStringLiteral("NC2_C2"), month(base, 2)},
-        {QStringLiteral("NC3_C3"), month(base, 3)},
-        {QStringLiteral("NC"), free},
-        {QStringLiteral("NC1"), month(free, 1)},
-        {QStringLiteral("NC2"), month(free, 2)},
-        {QStringLiteral("NC3"), month(free, 3)},
-        {QStringLiteral("T1R3C2"), paid},
-        {QStringLiteral("C1"), month(paid, 1)},
-        {QStringLiteral("C2"), month(paid, 2)},
-        {QStringLiteral("C3"), month(paid, 3)},
-        {QStringLiteral("T1R5C2"), disabled},
-        {QStringLiteral("I1"), month(disabled, 1)},
-        {QStringLiteral("I2"), month(disabled, 2)},
-        {QStringLiteral("I3"), month(disabled, 3)},
-        {QStringLiteral("RATE_MIS"), QStringLiteral("5. Основной страховой тариф")},
-        {QStringLiteral("RATE_DEC"), QStringLiteral("6. Скидка к страховому тарифу")},
-        {QStringLiteral("RATE_INC"), QStringLiteral("7. Надбавка к страховому тарифу")},
-        {QStringLiteral("INC_DATE"), QStringLiteral("8. Дата установления")},
-        {QStringLiteral("T6P1C10"),
-         QStringLiteral("9. Тариф с учетом скидки и надбавки: строка 5 * (1 – строка 6 / 100 + строка 7 / 100)")},
-        {QStringLiteral("T7P2C3"), accrued},
-        {QStringLiteral("T7R3C1"), accrued + QStringLiteral(": на начало отчетного периода")},
-        {QStringLiteral("T7P2C1"), accrued + QStringLiteral(": за последние три месяца отчетного периода")},
-        {QStringLiteral("T7R5C1"), month(accrued, 1)},
-        {QStringLiteral("T7R6C1"), month(accrued, 2)},
-        {QStringLiteral("T7R7C1"), month(accrued, 3)},
-        {QStringLiteral("T7R18C1"), QStringLiteral("9. Разница строк 18 и 8 по графе 3 (сумма строк 10 и 11)")},
-        {QStringLiteral("T7R19C1"), QStringLiteral("12. Сумма строк 13 и 14 по графе 3")},
-        {QStringLiteral("T7R34C1"), QStringLiteral("19. Разница строк 8 и 18 по графе 3")},
-        {QStringLiteral("T8P10C4"), QStringLiteral("10. Сумма строк 1, 4, 7, 9 по графе 4")},
-        {QStringLiteral("T9P4C3"), QStringLiteral("4. Сумма строк 1 и 3 по графе 3")},
-    };
+    const std::vector<std::pair<QString, QString>> lineCaptions = Editor::accidentInsuranceLineCaptions();
 
     const auto overrides = [&lineCaptions](EditionRow &r, const Common::TF4_Map &cell) {
         const QString field = r.field;

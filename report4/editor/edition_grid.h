@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Report4::Editor {
@@ -68,6 +69,10 @@ void addWorkingConditionsCategories(std::vector<EditionRow> &rows, const char16_
 const char16_t *workingConditionsCategory(int line);
 // The caption the form gives a cell of the table of working conditions; empty for the others.
 QString workingConditionsCaption(QStringView field);
+// The line texts of the accident-insurance tables whose fields two editions share (2017's tables
+// 1 to 4, 2016's tables 6 to 9): the codes' lines, the lines the control ratios name by their
+// content, and the sums they check. A line's month cells add the month to its text.
+std::vector<std::pair<QString, QString>> accidentInsuranceLineCaptions();
 // A vertical grid over the report row as the edition editors show it: its name, the caption
 // column 520 wide.
 Platform::Ui::DbVerticalGrid *makeReportGrid(Platform::Db::DataSet &ds, const QString &name, QWidget *parent);
