@@ -35,34 +35,34 @@ public:
         m_rows.push_back(r);
     }
 
-    void rows(const char16_t *grid, const char16_t *parent, std::initializer_list<const char *> specs) {
-        for (const char *spec : specs)
-            add(grid, parent, QString::fromLatin1(spec));
+    void rows(const char16_t *grid, const char16_t *parent, std::initializer_list<const char *> entries) {
+        for (const char *entry : entries)
+            add(grid, parent, QString::fromLatin1(entry));
     }
 
-    void add(const char16_t *grid, const char16_t *parent, QString spec) {
+    void add(const char16_t *grid, const char16_t *parent, QString entry) {
         EditionRow r;
         r.grid = grid;
         r.parent = parent;
-        if (spec.endsWith(QLatin1String("(h)"))) {
+        if (entry.endsWith(QLatin1String("(h)"))) {
             r.hidden = true;
-            spec.chop(3);
+            entry.chop(3);
         }
-        if (spec.endsWith(u'*')) {
+        if (entry.endsWith(u'*')) {
             r.focusable = false;
-            spec.chop(1);
+            entry.chop(1);
         }
         QString prefix = QStringLiteral("vgr");
-        if (spec.startsWith(QLatin1String("n:"))) {
+        if (entry.startsWith(QLatin1String("n:"))) {
             prefix = QStringLiteral("vgrn");
-            spec.remove(0, 2);
+            entry.remove(0, 2);
         }
-        if (spec.startsWith(QLatin1String("vgr"))) {
-            r.field = spec.mid(3);
-            r.name = spec;
+        if (entry.startsWith(QLatin1String("vgr"))) {
+            r.field = entry.mid(3);
+            r.name = entry;
         } else {
-            r.field = spec;
-            r.name = prefix + spec;
+            r.field = entry;
+            r.name = prefix + entry;
         }
         if (grid == std::u16string_view(u"vgr4KRVTitul"))
             for (const auto &[field, name] : kTitleNames)
