@@ -14,6 +14,9 @@
 class QTabWidget;
 class QToolBar;
 
+namespace Spreadsheet::Sheets {
+class TSSBackEnds;
+}
 namespace Platform::Ui {
 class DbCheckBox;
 class DbGrid;
@@ -23,6 +26,7 @@ namespace Report4::Edition2011 {
 
 class TfrEditF4;
 class TInvalidCsvCommands;
+class TOfficeExportCommand;
 
 // The edit-time control of the editor: the ratios that concern a row, run when the user leaves
 // it, and single ratios shown on a row. It lists in `related` the report fields that took part in
@@ -55,6 +59,18 @@ public:
     QToolBar *barPayment11, *barPayment72;
     // Load, write and delete-all of table 3.1 on the main window's large buttons.
     TInvalidCsvCommands *invalidCommands = nullptr;
+    // "Печать в Open Office " of the print menu.
+    TOfficeExportCommand *officeExport = nullptr;
+
+    // The cell map of the report's edition, chosen by its period when the window is made: the
+    // value links and the character cells of the office export. Empty before 2011.
+    QStringList FLinkCells, FCharCells;
+    void SetValueLinkCells();
+    void SetValueLinkCells2012();
+    void SetValueLinkCells2012kv3();
+    void SetValueLinkCells2014();
+    // The report as a filled-in form in the spreadsheet program (the office export).
+    void ExportIntoOO(const Spreadsheet::Sheets::TSSBackEnds &backEnds);
 
     // The grid of a name among the window's vertical grids; null when none.
     Platform::Ui::DbVerticalGrid *grid(const QString &name) const;

@@ -1,0 +1,291 @@
+#include "office_export_2011.h"
+
+#include "editor_window_2011.h"
+
+#include <core/data/main_data_module.h>
+#include <core/data/report_data.h>
+#include <core/data/run_state.h>
+#include <platform/db/data_set.h>
+#include <platform/ui/error_net.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/query_services.h>
+#include <platform/ui/wait_cursor.h>
+#include <platform/text/decimal.h>
+#include <platform/text/delphi_format.h>
+#include <platform/text/value_convert.h>
+#include <spreadsheet/sheets/data_set_source.h>
+#include <spreadsheet/sheets/db_data_set.h>
+#include <spreadsheet/sheets/writer.h>
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+
+namespace Report4::Edition2011 {
+
+namespace {
+
+using Platform::Db::DataSet;
+using namespace Spreadsheet::Sheets;
+
+// The fields of table 3.1 and of the patents, one per column from the table's first column; BSP
+// (one blank) fills the columns of a merged block after its first.
+const char *const kInvalidFields =
+    "FIO, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, "
+    "BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, MSEDATE, "
+    "BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, MSEDATEF, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, "
+    "S, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP,  BSP,S1, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, "
+    "BSP,S2, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP,S3";
+const char *const kPatentFields =
+    "NUM, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP,lPatName, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, "
+    "BSP,BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, PATDATE, BSP, BSP, BSP, BSP, BSP, "
+    "BSP, BSP, BSP, BSP, BSP, PATDATEF, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, S, BSP, BSP, BSP, BSP, "
+    "BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP, BSP,  S1, BSP, BSP, "
+    "BSP, BSP, BSP, BSP, BSP, BSP, BSP, S2, BSP, BSP, BSP, BSP, BSP, BSP, BSP, S3, S3, S3, S3, S3";
+
+// A table filled from its data set: the first data row, the columns of each merged block (the
+// running number's first), the columns of the totals and the cell the export starts at.
+struct RowTable {
+    int firstRow; // 1-based
+    std::vector<std::pair<int, int>> blocks;
+    std::vector<int> totals;
+    const char *fields;
+};
+
+const RowTable kInvalidTable{14,
+                             {{1, 5}, {6, 47}, {48, 58}, {59, 69}, {70, 81}, {82, 93}, {94, 105}, {106, 117}},
+                             {70, 82, 94, 106},
+                             kInvalidFields};
+const RowTable kPatentTable{17,
+                            {{1, 4}, {5, 15}, {16, 40}, {41, 51}, {52, 62}, {63, 86}, {87, 96}, {97, 106}, {107, 114}},
+                            {63, 87, 97, 107},
+                            kPatentFields};
+
+// The fields whose values print inside the words on the number of recipients.
+bool isRecipientCount(const QString &field) {
+    static const QStringList counts{QStringLiteral("S3QCASE"), QStringLiteral("S3QCASE2"), QStringLiteral("S3QCASE3"),
+                                    QStringLiteral("S3QCASE4"), QStringLiteral("S3RCP7"),   QStringLiteral("S3RCP71"),
+                                    QStringLiteral("S3RCP72")};
+    return counts.contains(field);
+}
+
+class Export {
+public:
+    Export(TSpreadSheet &sheet, const OfficeExportInput &in, const OfficeForm &form)
+        : m_sheet(sheet), m_in(in), m_form(form) {}
+
+    void selectCell(int sheetIndex, const QString &cell) {
+        m_sheet.SelectSheet(sheetIndex);
+        m_sheet.SelectByName(cell);
+    }
+    void writeText(int sheetIndex, const QString &cell, const QString &text) {
+        selectCell(sheetIndex, cell);
+        const TSSRect r = m_sheet.GetSelectionRect();
+        m_sheet.SetCellValue(r.Left, r.Top, text);
+    }
+    QString readText(int sheetIndex, const QString &cell) {
+        selectCell(sheetIndex, cell);
+        const TSSRect r = m_sheet.GetSelectionRect();
+        return Platform::Text::VariantToText(m_sheet.GetCellValue(r.Left, r.Top), Platform::Text::DecimalSeparator());
+    }
+
+    void valueLinks() {
+        for (const QString &line : m_in.linkCells) {
+            const QStringList t = line.split(u'#');
+            const QString &field = t[3];
+            QString v = readText(m_form.dataSheet, t[2]);
+            if ((v.isEmpty() || v == u"0") && field != u"LIKV")
+                v = QStringLiteral("-");
+            if (isRecipientCount(field))
+                v = QStringLiteral("(количество получателей (") + v + QStringLiteral("))");
+            writeText(t[0].toInt(), t[1], v);
+        }
+    }
+
+    void charCells() {
+        for (const QString &line : m_in.charCells) {
+            QStringList t = line.split(u'#');
+            t.removeLast();
+            const int sheetIndex = t[0].toInt();
+            const QString &field = t[1];
+            const QString text = officeFieldText(m_in.report, field).trimmed();
+            const bool skipDots =
+                field == u"VOKVED" || field == u"OKVED1" || field == u"VOKVED1";
+            qsizetype c = 0;
+            for (qsizetype k = 2; k < t.size(); ++k) {
+                if (text.isEmpty()) {
+                    writeText(sheetIndex, t[k], QStringLiteral(" "));
+                    continue;
+                }
+                if (skipDots && c < text.size() && text[c] == u'.')
+                    ++c;
+                writeText(sheetIndex, t[k], c < text.size() ? QString(text[c]) : QStringLiteral(" "));
+                ++c;
+            }
+        }
+    }
+
+    void rowTable(TSSWriter &writer, DataSet &ds, int sheetIndex, const RowTable &table) {
+        m_sheet.SelectSheet(sheetIndex);
+        writer.WithHeader = false;
+        writer.SetAutoWidth = false;
+        writer.OnAfterData = nullptr;
+        const int n = ds.isActive() ? ds.RecordCount() : 0;
+        const int totalsRow = table.firstRow + std::max(n, 1);
+        if (n == 0) {
+            for (size_t b = 1; b < table.blocks.size(); ++b)
+                writeText(sheetIndex, CellName(table.blocks[b].first, table.firstRow - 1), QString());
+            for (int col : table.totals)
+                writeText(sheetIndex, CellName(col, totalsRow - 1), QString());
+            return;
+        }
+        InsertRowsAt(m_sheet, CellName(0, table.firstRow - 2), n - 1, true);
+        TDbSSDataSet source(ds);
+        ds.First();
+        ISSWriterSourcePtr src;
+        MakeDataSetSource(&source, QStringLiteral("frEditF4"), 0, n, QString::fromLatin1(table.fields), false, src);
+        writer.Export(src, CellName(table.blocks[1].first, table.firstRow - 1), false);
+        for (int r = table.firstRow; r < table.firstRow + n; ++r) {
+            const auto &[numberFrom, numberTo] = table.blocks[0];
+            m_sheet.MergeCells(SSRect(numberFrom, r - 1, numberTo, r - 1));
+            m_sheet.SetCellValue(numberFrom, r - 1, double(r - table.firstRow + 1));
+            for (size_t b = 1; b < table.blocks.size(); ++b)
+                m_sheet.MergeCells(SSRect(table.blocks[b].first, r - 1, table.blocks[b].second, r - 1));
+        }
+        const char *sums[] = {"SUMM1", "SUMM2", "SUMM3", "SUMM4"};
+        for (size_t k = 0; k < table.totals.size(); ++k)
+            writeText(sheetIndex, CellName(table.totals[k], totalsRow - 1), officeFieldText(ds, QLatin1String(sums[k])));
+    }
+
+private:
+    TSpreadSheet &m_sheet;
+    const OfficeExportInput &m_in;
+    const OfficeForm &m_form;
+};
+
+// Writes a block of report fields into two rows of the DATA sheet: the values by one export (its
+// header row first), then the names over the header's labels.
+void dataRows(TSSWriter &writer, TSpreadSheet &sheet, TDbSSDataSet &source, const QStringList &names, int headerRow) {
+    ISSWriterSourcePtr src;
+    MakeDataSetSource(&source, QStringLiteral("frEditF4"), 0, 1, names.join(QStringLiteral(", ")), false, src);
+    writer.Export(src, CellName(0, headerRow - 1), false);
+    for (int i = 0; i < names.size(); ++i)
+        sheet.SetCellValue(i, headerRow - 1, names[i]);
+}
+
+} // namespace
+
+TOfficeExportCommand::TOfficeExportCommand(TfrEditF4 &editor) : QObject(&editor), m_editor(editor) {
+    setObjectName(QStringLiteral("officeExport"));
+    actPrtOO1 = new QAction(QStringLiteral("Печать в Open Office "), this);
+    actPrtOO1->setObjectName(QStringLiteral("actPrtOO1"));
+    Platform::Ui::onTriggered(actPrtOO1, this, [this] { actPrtOO1Execute(); });
+}
+
+void TOfficeExportCommand::actPrtOO1Execute() {
+    Core::TDM &dm = m_editor.dm();
+    // A value typed into the report and not posted yet would be lost when the export reopens the
+    // report row: it is posted first, as the persons of table 3.1 are.
+    if (dm.dsF4Edit.isEditing())
+        dm.dsF4Edit.Post();
+    if (dm.dsInvalid.isEditing())
+        dm.dsInvalid.Post();
+    Platform::Ui::TryCommit(dm.Transact, false);
+    for (DataSet *ds : {&dm.dsInvalid, &dm.dsPatent}) {
+        ds->Close();
+        ds->setParam(QStringLiteral("ID_F4"), Core::CurrentReportId);
+        ds->Open();
+    }
+    QString error;
+    {
+        Platform::Ui::WaitCursor wait;
+        try {
+            m_editor.ExportIntoOO(spreadsheetBackEnds ? *spreadsheetBackEnds : defaultSpreadsheetBackEnds());
+        } catch (const ESSError &e) {
+            error = e.message();
+        } catch (const Platform::Db::Error &e) {
+            error = e.message();
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    if (!error.isEmpty())
+        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка при загрузке OpenOffice : ") + error,
+                                     QStringLiteral(" Внимание"), Platform::Ui::Mb::Ok | Platform::Ui::Mb::IconInformation);
+}
+
+QString officeFieldText(DataSet &dataSet, const QString &field) {
+    Platform::Db::Field &f = dataSet.FieldByName(field);
+    const QVariant v = f.value();
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (Platform::Text::IsNumberKind(Platform::Text::ValueKindOf(v)))
+        return Platform::Text::VariantToDecimal(v).toString(Platform::Text::DecimalSeparator());
+    return f.asString();
+}
+
+void ExportReportIntoOffice(QObject *owner, const TSSBackEnds &backEnds, const QString &templateFolder,
+                            const OfficeExportInput &in) {
+    const OfficeForm *form = officeForm2011(in.year, in.quarter);
+    if (!form)
+        throw ESSError(QStringLiteral("печать в Open Office отчета ранее 2011 года не предусмотрена"));
+    const QString path = QDir(templateFolder).filePath(form->templateName);
+    TSSWriter writer(owner, backEnds);
+    writer.OpenBook(path, true);
+    bool controlsDisabled = false;
+    try {
+        TSpreadSheet &sheet = *writer.GetSpreadSheet();
+        sheet.SetScreenUpdating(false);
+        // The DATA sheet: the conditions are tried in this order and more than one may hold.
+        if (in.year == 2011)
+            AddSheet(sheet, QStringLiteral("DATA"), 10);
+        if (in.year == 2012 || (in.year > 2012 && in.quarter == 1))
+            AddSheet(sheet, QStringLiteral("DATA"), 13);
+        if ((in.year == 2013 && in.quarter >= 2) || in.year > 2013)
+            sheet.SetSheetVisible(QStringLiteral("DATA"), true);
+
+        QStringList fields;
+        for (int i = 0; i < in.report.fieldCount(); ++i)
+            fields << in.report.field(i).name();
+        const QStringList order = dataSheetOrder2011(fields);
+        in.report.DisableControls();
+        controlsDisabled = true;
+        in.report.Close();
+        in.report.Open();
+        in.report.First();
+        writer.OnAfterData = nullptr;
+
+        TDbSSDataSet report(in.report);
+        sheet.SelectSheet(form->dataSheet);
+        dataRows(writer, sheet, report, order.mid(0, 256), 1);
+        if (order.size() > 256)
+            dataRows(writer, sheet, report, order.mid(256), 3);
+
+        Export e(sheet, in, *form);
+        e.valueLinks();
+        e.charCells();
+        e.rowTable(writer, in.invalid, form->invalidSheet, kInvalidTable);
+        if (in.year > 2013)
+            e.rowTable(writer, in.patent, form->patentSheet, kPatentTable);
+
+        sheet.SetSheetVisible(QStringLiteral("DATA"), false);
+        sheet.SelectSheet(0);
+        sheet.SetAppVisible(true);
+    } catch (...) {
+        if (controlsDisabled)
+            in.report.EnableControls();
+        try {
+            writer.GetSpreadSheet()->CloseDocument();
+        } catch (...) {
+            // The first failure is the one the user reads.
+        }
+        writer.Abandon();
+        throw;
+    }
+    in.report.EnableControls();
+    writer.Disconnect();
+}
+
+} // namespace Report4::Edition2011
