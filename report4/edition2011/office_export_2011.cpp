@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QDate>
+
+#include <map>
 #include <QDir>
 
 namespace Report4::Edition2011 {
@@ -89,39 +91,68 @@ public:
         return Platform::Text::VariantToText(m_sheet.GetCellValue(r.Left, r.Top), Platform::Text::DecimalSeparator());
     }
 
-    void valueLinks() {
+    // The value links and the character cells. The DATA sheet's four rows are read in one call and
+    // the cells of each sheet written while it is the active one: the same cells get the same texts
+    // as by a selection, a read and a write per line, with a fraction of the calls.
+    void linksAndBoxes() {
+        m_sheet.SelectSheet(m_form.dataSheet);
+        const TSSVarArray data = m_sheet.GetRangeBlock(m_sheet.GetRangeByRect(SSRect(0, 0, 255, 3))).value<TSSVarArray>();
+        auto dataText = [&](const QString &cell) {
+            TSSRect r;
+            if (ParseA1Reference(cell, &r) && r.Left < 256 && r.Top < 4 && data.dimensions() == 2)
+                return Platform::Text::VariantToText(data.at(r.Left, r.Top), Platform::Text::DecimalSeparator());
+            return readText(m_form.dataSheet, cell);
+        };
+        std::map<int, std::vector<std::pair<QString, QString>>> writes; // sheet → (cell, text) in line order
         for (const QString &line : m_in.linkCells) {
             const QStringList t = line.split(u'#');
             const QString &field = t[3];
-            QString v = readText(m_form.dataSheet, t[2]);
+            QString v = dataText(t[2]);
             if ((v.isEmpty() || v == u"0") && field != u"LIKV")
                 v = QStringLiteral("-");
             if (isRecipientCount(field))
                 v = QStringLiteral("(количество получателей (") + v + QStringLiteral("))");
-            writeText(t[0].toInt(), t[1], v);
+            writes[t[0].toInt()].emplace_back(t[1], v);
         }
-    }
-
-    void charCells() {
         for (const QString &line : m_in.charCells) {
             QStringList t = line.split(u'#');
             t.removeLast();
-            const int sheetIndex = t[0].toInt();
+            auto &cells = writes[t[0].toInt()];
             const QString &field = t[1];
             const QString text = officeFieldText(m_in.report, field).trimmed();
-            const bool skipDots =
-                field == u"VOKVED" || field == u"OKVED1" || field == u"VOKVED1";
+            const bool skipDots = field == u"VOKVED" || field == u"OKVED1" || field == u"VOKVED1";
             qsizetype c = 0;
             for (qsizetype k = 2; k < t.size(); ++k) {
                 if (text.isEmpty()) {
-                    writeText(sheetIndex, t[k], QStringLiteral(" "));
+                    cells.emplace_back(t[k], QStringLiteral(" "));
                     continue;
                 }
                 if (skipDots && c < text.size() && text[c] == u'.')
-                    ++c;
-                writeText(sheetIndex, t[k], c < text.size() ? QString(text[c]) : QStringLiteral(" "));
+                    ++c; // one dot skipped per box: the form prints the dots
+                cells.emplace_back(t[k], c < text.size() ? QString(text[c]) : QStringLiteral(" "));
                 ++c;
             }
+        }
+        // Each sheet's cells in one read and one write of the rectangle around them: the other cells of
+        // the rectangle (captions and boxes of the form, no formulas) go back as they were.
+        for (const auto &[sheetIndex, cells] : writes) {
+            std::vector<std::tuple<int, int, QString>> at;
+            TSSRect rect{};
+            for (const auto &[cell, text] : cells) {
+                TSSRect r;
+                if (!ParseA1Reference(cell, &r))
+                    throw ESSError(QStringLiteral("Неверная ссылка на ячейку: %1").arg(cell));
+                rect = at.empty() ? SSRect(r.Left, r.Top, r.Left, r.Top) : UnionRect(rect, SSRect(r.Left, r.Top, r.Left, r.Top));
+                at.emplace_back(r.Left, r.Top, text);
+            }
+            m_sheet.SelectSheet(sheetIndex);
+            TSSVarArray block = m_sheet.GetRangeBlock(m_sheet.GetRangeByRect(rect)).value<TSSVarArray>();
+            if (block.dimensions() != 2 || block.length(0) != rect.Right - rect.Left + 1 ||
+                block.length(1) != rect.Bottom - rect.Top + 1)
+                throw ESSError(QStringLiteral("Не прочитан лист %1 шаблона").arg(sheetIndex));
+            for (const auto &[col, row, text] : at)
+                block.at(block.low(0) + col - rect.Left, block.low(1) + row - rect.Top) = text;
+            m_sheet.PutArray(rect.Left, rect.Top, block);
         }
     }
 
@@ -163,14 +194,20 @@ private:
     const OfficeForm &m_form;
 };
 
-// Writes a block of report fields into two rows of the DATA sheet: the values by one export (its
-// header row first), then the names over the header's labels.
+// Writes a block of report fields into two rows of the DATA sheet: their names in the first, in one
+// call, and the values below by one export. The sheet stays hidden, so the writer's header labels
+// (overwritten by the names at once) and its column fitting are left out: they took most of the
+// export's time.
 void dataRows(TSSWriter &writer, TSpreadSheet &sheet, TDbSSDataSet &source, const QStringList &names, int headerRow) {
+    TSSVarArray header = TSSVarArray::make2(int(names.size()), 1);
+    for (int i = 0; i < names.size(); ++i)
+        header.at(i, 0) = names[i];
+    sheet.PutArray(0, headerRow - 1, header);
     ISSWriterSourcePtr src;
     MakeDataSetSource(&source, QStringLiteral("frEditF4"), 0, 1, names.join(QStringLiteral(", ")), false, src);
-    writer.Export(src, CellName(0, headerRow - 1), false);
-    for (int i = 0; i < names.size(); ++i)
-        sheet.SetCellValue(i, headerRow - 1, names[i]);
+    writer.WithHeader = false;
+    writer.SetAutoWidth = false;
+    writer.Export(src, CellName(0, headerRow), false);
 }
 
 } // namespace
@@ -264,8 +301,7 @@ void ExportReportIntoOffice(QObject *owner, const TSSBackEnds &backEnds, const Q
             dataRows(writer, sheet, report, order.mid(256), 3);
 
         Export e(sheet, in, *form);
-        e.valueLinks();
-        e.charCells();
+        e.linksAndBoxes();
         e.rowTable(writer, in.invalid, form->invalidSheet, kInvalidTable);
         if (in.year > 2013)
             e.rowTable(writer, in.patent, form->patentSheet, kPatentTable);
