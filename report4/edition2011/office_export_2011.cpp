@@ -171,18 +171,29 @@ public:
             return;
         }
         InsertRowsAt(m_sheet, CellName(0, table.firstRow - 2), n - 1, true);
+        // The new rows take the template row's look and its merged blocks by copies that double the
+        // rows done each time, in place of merging each block of each row; then the rows' values go
+        // in by one export and their numbers by one write.
+        const int templateRow = table.firstRow - 1 + n - 1; // 0-based, the last of the n rows
+        const int left = table.blocks.front().first, right = table.blocks.back().second;
+        if (n > 1) {
+            m_sheet.CopyRange(sheetIndex, SSRect(left, templateRow, right, templateRow), sheetIndex, left,
+                              table.firstRow - 1);
+            for (int done = 1; done < n - 1; done *= 2) {
+                const int count = std::min(done, n - 1 - done);
+                m_sheet.CopyRange(sheetIndex, SSRect(left, table.firstRow - 1, right, table.firstRow - 2 + count),
+                                  sheetIndex, left, table.firstRow - 1 + done);
+            }
+        }
         TDbSSDataSet source(ds);
         ds.First();
         ISSWriterSourcePtr src;
         MakeDataSetSource(&source, QStringLiteral("frEditF4"), 0, n, QString::fromLatin1(table.fields), false, src);
         writer.Export(src, CellName(table.blocks[1].first, table.firstRow - 1), false);
-        for (int r = table.firstRow; r < table.firstRow + n; ++r) {
-            const auto &[numberFrom, numberTo] = table.blocks[0];
-            m_sheet.MergeCells(SSRect(numberFrom, r - 1, numberTo, r - 1));
-            m_sheet.SetCellValue(numberFrom, r - 1, double(r - table.firstRow + 1));
-            for (size_t b = 1; b < table.blocks.size(); ++b)
-                m_sheet.MergeCells(SSRect(table.blocks[b].first, r - 1, table.blocks[b].second, r - 1));
-        }
+        TSSVarArray numbers = TSSVarArray::make2(1, n);
+        for (int i = 0; i < n; ++i)
+            numbers.at(0, i) = double(i + 1);
+        m_sheet.PutArray(table.blocks[0].first, table.firstRow - 1, numbers);
         const char *sums[] = {"SUMM1", "SUMM2", "SUMM3", "SUMM4"};
         for (size_t k = 0; k < table.totals.size(); ++k)
             writeText(sheetIndex, CellName(table.totals[k], totalsRow - 1), officeFieldText(ds, QLatin1String(sums[k])));

@@ -197,6 +197,13 @@ TEST_F(OfficeExport2011, ValuesCodesAndTablesReachTheirCells) {
         EXPECT_EQ(text(book, 4, 70, 13 + r).toDouble(), (r + 1) * 1000 + 0.5) << r;
     }
     EXPECT_EQ(text(book, 4, 1, 19), QString()) << "nothing below the totals";
+    // Each of the five rows has the form's merged blocks.
+    for (int r = 13; r < 18; ++r)
+        for (const auto &[from, to] : {std::pair{1, 5}, {6, 47}, {48, 58}, {59, 69}, {70, 81}, {82, 93}, {94, 105}, {106, 117}}) {
+            const auto &merges = book.sheets[4].merges;
+            EXPECT_NE(std::find(merges.begin(), merges.end(), Spreadsheet::Sheets::SSRect(from, r, to, r)), merges.end())
+                << "row " << r + 1 << " columns " << from << "-" << to;
+        }
     EXPECT_EQ(text(book, 4, 70, 18), QStringLiteral("15002,5"));
     EXPECT_EQ(text(book, 4, 106, 18), QStringLiteral("1500"));
     // Two patents: rows 17 and 18, the totals in row 19.
