@@ -2,6 +2,7 @@
 #include <core/data/main_data_module.h>
 #include <report4/common/report_data_sets.h>
 #include <report4/edition2011/office_cells_2011.h>
+#include <report4/edition2011/tables_2011.h>
 #include <spreadsheet/sheets/spreadsheet.h>
 
 #include <QCoreApplication>
@@ -148,6 +149,25 @@ void rowTable(Sheet &s, int dataRow, const std::vector<Column> &cols, const char
                   QStringLiteral("of:=SUM(OFFSET([.%1%2];0;0;ROW()-%2;1))").arg(ColumnName(c.first)).arg(dataRow));
 }
 
+// The caption of a field's line: the editor's row caption in the form's first quarter, else the
+// field's display label, else its name.
+QString captionOf(const QString &field, OfficeEdition edition, const QHash<QString, QString> &labels) {
+    static const std::map<OfficeEdition, std::pair<int, int>> firstQuarter{
+        {OfficeEdition::Y2011, {2011, 1}}, {OfficeEdition::Y2012, {2012, 1}},
+        {OfficeEdition::Y2013Q2, {2013, 2}}, {OfficeEdition::Y2014, {2014, 1}}};
+    const auto [year, quarter] = firstQuarter.at(edition);
+    const QString label = labels.value(field.toUpper());
+    QString caption = label;
+    const Report4::Editor::EditionRow *row = Report4::Editor::rowOfField(editorRows2011(), field);
+    // A row named after the field that shows another one (vgrKRVDEBT shows KRVDEBTC).
+    for (const Report4::Editor::EditionRow &r : editorRows2011())
+        if (!row && r.name.compare(QStringLiteral("vgr") + field, Qt::CaseInsensitive) == 0)
+            row = &r;
+    if (row)
+        caption = Report4::Editor::rowCaption(*row, year, quarter, label);
+    return caption.trimmed().isEmpty() ? field : caption.trimmed();
+}
+
 QString formXml(OfficeEdition edition, const QHash<QString, QString> &labels) {
     const OfficeForm &form = officeForm2011(edition);
     const std::vector<BoxRun> titleRuns = titleBoxes2011(edition);
@@ -184,7 +204,7 @@ QString formXml(OfficeEdition edition, const QHash<QString, QString> &labels) {
         for (int i = 0; i < p.links.size(); ++i) {
             const int row = linkRow(p.sheet, i, runs);
             const QString &f = p.links[i];
-            s.put(row, 0, captionCols, QStringLiteral("ceCap"), labels.value(f, f));
+            s.put(row, 0, captionCols, QStringLiteral("ceCap"), captionOf(f, edition, labels));
             s.put(row, valueCol, kLastCol + 1 - valueCol, p.sheet == 0 ? QStringLiteral("ceText") : QStringLiteral("ceVal"),
                   QStringLiteral("[dsF4Edit.%1]").arg(f));
             if (p.sheet == 0 && f == u"VNAME")
@@ -261,7 +281,8 @@ int main(int argc, char **argv) {
     QHash<QString, QString> labels;
     for (int i = 0; i < dm.dsF4Edit.fieldCount(); ++i) {
         const auto &f = dm.dsF4Edit.field(i);
-        labels.insert(f.name(), f.displayLabel().trimmed());
+        if (f.displayLabel() != f.name())
+            labels.insert(f.name().toUpper(), f.displayLabel().trimmed());
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     for (const OfficeForm &form : officeForms2011()) {
