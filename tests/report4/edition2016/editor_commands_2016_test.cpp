@@ -8,6 +8,7 @@
 #include <core/shell/window_interfaces.h>
 #include <core/util/delivered_settings.h>
 #include <core/util/ini_values.h>
+#include <platform/print/output.h>
 #include <platform/print/prepared_report.h>
 #include <platform/ui/message_box.h>
 #include <report4/edition2016/tables_2016.h>
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 
 namespace {
 
@@ -307,6 +309,50 @@ TEST_F(Commands2016, TheSpreadsheetPrintTakesTheContractsFromTheThirdQuarterOnce
         editor->close();
         editor.reset();
     }
+}
+
+TEST_F(Commands2016, ThePrintPutsTheThreePartsOfThePeriodIntoOneDocument) {
+    db.run({QStringLiteral("update bd_f4 set s2r1 = 4321.5 where id = 14"),
+            QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, inn, gr) values (1, 14, 'Петров', "
+                           "'Пётр', '770000000001', '643')"),
+            QStringLiteral("insert into bd_patent (id, id_f4, num, id_wpat, patdate, patdatef, s) values (1, 14, "
+                           "'P-777', 1, '2016-07-01', '2016-12-31', 1500)"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
+                           "(1, 14, '9988776655', '7712345678', '01.11', 3, 98765.43)")});
+    const QString folder = QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE"));
+    QDir().mkpath(folder);
+    for (const char *name : {"4krv_2016_3kv.vpt", "4krv_2016_2.vpt", "4krv_2016_3_3kv.vpt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)));
+    TfrEditF4_2016 &w = open(14, 3);
+    const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("print.pdf"));
+    int pages = 0;
+    w.FCommands->showPrint = [&](const Platform::Print::PreparedReport &document) {
+        pages = document.pageCount();
+        Platform::Print::writePdf(document, pdf);
+    };
+    w.FCommands->actFRPrint->trigger();
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    // Part 1: the title page, tables 1, 2 to 3.1, 4 to 4.2; part 2: the patents and table 5;
+    // part 3: table 6, table 6.1 on its own page, tables 7 to 10.
+    EXPECT_EQ(pages, 9);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *value : {"1234567890", "4 321.50", "Петров", "P-777", "9988776655", "98 765.43"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << value << "\n" << printed.toStdString();
+    // The parts in their order: section I, the patents, section II with the contracts after table 6.
+    qsizetype at = 0;
+    for (const char *heading : {"Титульный лист", "Раздел I.", "Таблица 3.1", "Таблица 4.3", "Таблица 5",
+                                "Раздел II.", "Таблица 6", "Таблица 6.1", "Таблица 7."}) {
+        const qsizetype found = printed.indexOf(QString::fromUtf8(heading), at);
+        EXPECT_GE(found, 0) << heading << " is missing or out of order";
+        if (found >= 0)
+            at = found;
+    }
+    EXPECT_FALSE(dm.dsInOst.controlsDisabled());
+    EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
 }
 
 TEST_F(Commands2016, AMissingPrintTemplateIsNamedAndTheDisplaysComeBack) {
