@@ -14,6 +14,10 @@
 #include <report4/edition2016/tables_2016.h>
 #include <report4xml/core/report_reader.h>
 #include <spreadsheet/sheets/back_ends.h>
+#ifdef VELGOR_HAVE_CALC
+#include <spreadsheet/sheets/xlsx_file.h>
+#include <tests/spreadsheet/calc/office_fixture.h>
+#endif
 #include <tests/support/when_modal.h>
 
 #include <QApplication>
@@ -369,6 +373,54 @@ TEST_F(Commands2016, AMissingPrintTemplateIsNamedAndTheDisplaysComeBack) {
     EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
 }
 
+#ifdef VELGOR_HAVE_CALC
+TEST_F(Commands2016, TheSpreadsheetPrintShowsTheFilledTemplateInCalc) {
+    REQUIRE_OFFICE();
+    const QString built = QStringLiteral(VELGOR_BINARY_DIR "/bin/TEMPLATE/4KRV_2016_3kv.xls");
+    ASSERT_TRUE(QFileInfo::exists(built)) << "the build makes the template";
+    QDir(programDir.path()).mkpath(QStringLiteral("TEMPLATE"));
+    ASSERT_TRUE(QFile::copy(built, Report4::Editor::TEditionCommands::templatePath(QStringLiteral("4KRV_2016_3kv.xls"))));
+    db.run({QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, inn, gr) values (1, 14, 'Петров', "
+                           "'Пётр', '770000000001', '643')"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
+                           "(1, 14, '9988776655', '7712345678', '01.11', 3, 98765.43)"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
+                           "(2, 14, '9988776656', '7712345679', '01.12', 1, 100)")});
+
+    TfrEditF4_2016 &w = open(14, 3);
+    const Spreadsheet::Calc::TSSOCalcSettings settings = Testing::Office::settings();
+    Spreadsheet::Sheets::TSSBackEnds calcOnly;
+    calcOnly.add(Spreadsheet::Sheets::TSSBackEndKind::Calc,
+                 [settings] { return std::make_unique<Spreadsheet::Calc::TSSOCalc>(settings); });
+    w.FCommands->spreadsheetBackEnds = &calcOnly;
+    Spreadsheet::Calc::TSSOCalc probe(settings);
+    const int documents = probe.DocumentCount();
+    w.FCommands->actPrtExcel->trigger();
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(probe.DocumentCount(), documents + 1) << "the filled workbook stays open for the user";
+
+    EXPECT_FALSE(probe.Connect());
+    EXPECT_EQ(probe.GetSheetName(probe.GetActiveSheetIndex()), QStringLiteral("Титул"));
+    const QString path = QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx"));
+    probe.SaveCopyAs(path);
+    const Spreadsheet::Sheets::SSWorkbook book = Spreadsheet::Sheets::loadXlsx(path);
+    // The title's rows: the caption in column A, the value in B.
+    const Spreadsheet::Sheets::SSSheet &title = book.sheets.at(0);
+    ASSERT_TRUE(title.cell(1, 10));
+    EXPECT_EQ(title.cell(0, 10)->value.toString(), QStringLiteral("ИНН"));
+    EXPECT_EQ(title.cell(1, 10)->value.toString(), QStringLiteral("7701234567"));
+    EXPECT_EQ(title.cell(1, 6)->value.toInt(), 2016);
+    // The foreigner and both contracts, one row each, on the last sheet.
+    const Spreadsheet::Sheets::SSSheet &details = book.sheets.back();
+    EXPECT_EQ(details.name, QStringLiteral("Сведения"));
+    ASSERT_TRUE(details.cell(0, 2));
+    EXPECT_EQ(details.cell(0, 2)->value.toString(), QStringLiteral("Петров"));
+    ASSERT_TRUE(details.cell(0, 12));
+    EXPECT_EQ(details.cell(0, 11)->value.toString(), QStringLiteral("9988776655"));
+    EXPECT_EQ(details.cell(0, 12)->value.toString(), QStringLiteral("9988776656"));
+    EXPECT_DOUBLE_EQ(details.cell(4, 11)->value.toDouble(), 98765.43);
+}
+#endif
 
 } // namespace
 
