@@ -45,6 +45,7 @@
 #include <platform/print/prepared_report.h>
 #include <tests/platform/print/print_test_support.h>
 #include <report4/editor/edition_commands.h>
+#include <tests/report4/editor/print_to_pdf.h>
 #include <report4/edition2011/editor_window_2011.h>
 #include <report4/common/report_editor.h>
 #include <report4/edition2016/editor_window_2016.h>
@@ -56,11 +57,7 @@
 #include <tests/support/when_modal.h>
 #include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
-#ifdef VELGOR_HAVE_CALC
-#include <spreadsheet/sheets/back_ends.h>
-#include <spreadsheet/sheets/xlsx_file.h>
-#include <tests/spreadsheet/calc/office_fixture.h>
-#endif
+#include <tests/report4/editor/spreadsheet_print.h>
 
 #include <QAction>
 #include <QApplication>
@@ -162,6 +159,15 @@ protected:
             ds.FieldByName(it.key()).setValue(it.value());
     }
     std::string shown() const { return messages.texts().join(QLatin1Char('|')).toStdString(); }
+    // Answers the save dialog of the report file with the proposed name in folder, which is made
+    // first; written gets the path chosen.
+    static void saveReportFileInto(const QString &folder, QString &written) {
+        QDir().mkpath(folder);
+        Testing::whenFileDialog([folder, &written](const QString &proposed) {
+            written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+            return written;
+        });
+    }
 
     // Step 1: the employer with its fund office, from "Страхователи".
     void typeEmployer() {
@@ -380,16 +386,9 @@ TEST_F(Road, Step2_TheReportOf2017PrintedToPdf) {
     ASSERT_NE(editor, nullptr) << shown();
     typeAndCheckReport2017(*this, editor);
     SCOPED_TRACE("step 2, the command \"Печать\" of the 2017 editor");
-    const QString pdf = program.path() + QStringLiteral("/f4_2017.pdf");
-    int pages = 0;
-    editor->FCommands->showPrint = [&](const Platform::Print::PreparedReport &d) {
-        pages = d.pageCount();
-        Platform::Print::writePdf(d, pdf);
-    };
-    editor->FCommands->actFRPrint->trigger();
-    QApplication::processEvents();
-    ASSERT_GE(pages, 1) << "nothing was printed; " << shown();
-    const QString text = Testing::pdfText(pdf);
+    const Testing::PrintedPdf pdf = Testing::printToPdf(*editor->FCommands, program.path() + QStringLiteral("/f4_2017.pdf"));
+    ASSERT_GE(pdf.pages, 1) << "nothing was printed; " << shown();
+    const QString &text = pdf.text;
     EXPECT_TRUE(text.contains(QStringLiteral("Титульный лист"))) << text.left(600).toStdString();
     // The title's period: the quarter and the year, each beside its caption.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Отчетный период\\s+3\\s")))) << text.left(1200).toStdString();
@@ -673,13 +672,8 @@ TEST_F(RoadExchange, Step2_TheReportOf2017SignedSentAndItsReceiptInTheArchive) {
     typeAndCheckReport2017(*this, editor);
 
     SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2017 editor and the signing window");
-    const QString folder = program.path() + QStringLiteral("/xml");
-    QDir().mkpath(folder);
     QString written;
-    Testing::whenFileDialog([&](const QString &proposed) {
-        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
-        return written;
-    });
+    saveReportFileInto(program.path() + QStringLiteral("/xml"), written);
     messages.answer(Id::Yes); // "Подписать XML-файл?"
     bool seen = false;
     QString signedStatus, sentStatus, sentId, kind, rowState, receiptText;
@@ -776,16 +770,9 @@ TEST_F(RoadExchange, Step2_AReportOf2016TypedCheckedPrintedAndHandedToSigning) {
     EXPECT_FALSE(editor->log()->toPlainText().isEmpty()) << "the full check wrote nothing";
 
     SCOPED_TRACE("step 2, \"Печать (FastReport)\" of the 2016 editor");
-    const QString pdf = program.path() + QStringLiteral("/f4_2016.pdf");
-    int pages = 0;
-    editor->FCommands->showPrint = [&](const Platform::Print::PreparedReport &d) {
-        pages = d.pageCount();
-        Platform::Print::writePdf(d, pdf);
-    };
-    editor->FCommands->actFRPrint->trigger();
-    QApplication::processEvents();
-    ASSERT_GE(pages, 1) << "nothing was printed; " << shown();
-    const QString text = Testing::pdfText(pdf);
+    const Testing::PrintedPdf pdf = Testing::printToPdf(*editor->FCommands, program.path() + QStringLiteral("/f4_2016.pdf"));
+    ASSERT_GE(pdf.pages, 1) << "nothing was printed; " << shown();
+    const QString &text = pdf.text;
     for (const char *wanted : {"Титульный лист", "ООО Ромашка", "Раздел I.", "Таблица 4.3", "Раздел II.", "Таблица 6.1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.left(1200).toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Численность работников\\s+3\\s")))) << text.left(1600).toStdString();
@@ -793,40 +780,20 @@ TEST_F(RoadExchange, Step2_AReportOf2016TypedCheckedPrintedAndHandedToSigning) {
 #ifdef VELGOR_HAVE_CALC
     SCOPED_TRACE("step 2, \"Печать (MS Excel)\" of the 2016 editor");
     if (Testing::Office::available()) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_BINARY_DIR "/bin/TEMPLATE/4KRV_2016_3kv.xls"),
-                                Report4::Editor::TEditionCommands::templatePath(QStringLiteral("4KRV_2016_3kv.xls"))))
-            << "the build makes the spreadsheet template";
-        const Spreadsheet::Calc::TSSOCalcSettings office = Testing::Office::settings();
-        Spreadsheet::Sheets::TSSBackEnds calcOnly;
-        calcOnly.add(Spreadsheet::Sheets::TSSBackEndKind::Calc,
-                     [office] { return std::make_unique<Spreadsheet::Calc::TSSOCalc>(office); });
-        editor->FCommands->spreadsheetBackEnds = &calcOnly;
-        Spreadsheet::Calc::TSSOCalc probe(office);
-        const int documents = probe.DocumentCount();
         const qsizetype before = messages.texts().size();
-        editor->FCommands->actPrtExcel->trigger();
-        QApplication::processEvents();
+        const Testing::ShownWorkbook workbook = Testing::spreadsheetPrint(
+            *editor->FCommands, QStringLiteral("4KRV_2016_3kv.xls"), program.path() + QStringLiteral("/f4_2016.xlsx"));
         EXPECT_EQ(messages.texts().mid(before), QStringList()) << shown();
-        EXPECT_EQ(probe.DocumentCount(), documents + 1) << "the filled workbook is not shown";
-        EXPECT_FALSE(probe.Connect());
-        const QString shownBook = program.path() + QStringLiteral("/f4_2016.xlsx");
-        probe.SaveCopyAs(shownBook);
-        const Spreadsheet::Sheets::SSWorkbook book = Spreadsheet::Sheets::loadXlsx(shownBook);
-        ASSERT_FALSE(book.sheets.empty());
-        ASSERT_TRUE(book.sheets.front().cell(1, 9));
-        EXPECT_EQ(book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
-        editor->FCommands->spreadsheetBackEnds = nullptr;
+        EXPECT_EQ(workbook.added, 1) << "the filled workbook is not shown";
+        ASSERT_FALSE(workbook.book.sheets.empty());
+        ASSERT_TRUE(workbook.book.sheets.front().cell(1, 9));
+        EXPECT_EQ(workbook.book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
     }
 #endif
 
     SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2016 editor and the signing window");
-    const QString folder = program.path() + QStringLiteral("/xml");
-    QDir().mkpath(folder);
     QString written;
-    Testing::whenFileDialog([&](const QString &proposed) {
-        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
-        return written;
-    });
+    saveReportFileInto(program.path() + QStringLiteral("/xml"), written);
     messages.answer(Id::Yes); // "Подписать XML-файл?"
     QString kind;
     bool editorOpen = true, listOpen = true;

@@ -8,16 +8,13 @@
 #include <core/shell/window_interfaces.h>
 #include <core/util/delivered_settings.h>
 #include <core/util/ini_values.h>
-#include <platform/print/output.h>
 #include <platform/print/prepared_report.h>
 #include <platform/ui/message_box.h>
 #include <report4/edition2016/tables_2016.h>
 #include <report4xml/core/report_reader.h>
 #include <spreadsheet/sheets/back_ends.h>
-#ifdef VELGOR_HAVE_CALC
-#include <spreadsheet/sheets/xlsx_file.h>
-#include <tests/spreadsheet/calc/office_fixture.h>
-#endif
+#include <tests/report4/editor/spreadsheet_print.h>
+#include <tests/report4/editor/print_to_pdf.h>
 #include <tests/support/when_modal.h>
 
 #include <QApplication>
@@ -26,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 
 namespace {
 
@@ -329,21 +325,13 @@ TEST_F(Commands2016, ThePrintPutsTheThreePartsOfThePeriodIntoOneDocument) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + QLatin1String(name),
                                 folder + QLatin1Char('/') + QLatin1String(name)));
     TfrEditF4_2016 &w = open(14, 3);
-    const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("print.pdf"));
-    int pages = 0;
-    w.FCommands->showPrint = [&](const Platform::Print::PreparedReport &document) {
-        pages = document.pageCount();
-        Platform::Print::writePdf(document, pdf);
-    };
-    w.FCommands->actFRPrint->trigger();
+    const Testing::PrintedPdf pdf =
+        Testing::printToPdf(*w.FCommands, QDir(programDir.path()).filePath(QStringLiteral("print.pdf")));
     ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     // Part 1: the title page, tables 1, 2 to 3.1, 4 to 4.2; part 2: the patents and table 5;
     // part 3: table 6, table 6.1 on its own page, tables 7 to 10.
-    EXPECT_EQ(pages, 9);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(pdf.pages, 9);
+    const QString &printed = pdf.text;
     for (const char *value : {"1234567890", "4 321.50", "Петров", "P-777", "9988776655", "98 765.43"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << value << "\n" << printed.toStdString();
     // The parts in their order: section I, the patents, section II with the contracts after table 6.
@@ -376,42 +364,27 @@ TEST_F(Commands2016, AMissingPrintTemplateIsNamedAndTheDisplaysComeBack) {
 #ifdef VELGOR_HAVE_CALC
 TEST_F(Commands2016, TheSpreadsheetPrintShowsTheFilledTemplateInCalc) {
     REQUIRE_OFFICE();
-    const QString built = QStringLiteral(VELGOR_BINARY_DIR "/bin/TEMPLATE/4KRV_2016_3kv.xls");
-    ASSERT_TRUE(QFileInfo::exists(built)) << "the build makes the template";
-    QDir(programDir.path()).mkpath(QStringLiteral("TEMPLATE"));
-    ASSERT_TRUE(QFile::copy(built, Report4::Editor::TEditionCommands::templatePath(QStringLiteral("4KRV_2016_3kv.xls"))));
     db.run({QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, inn, gr) values (1, 14, 'Петров', "
                            "'Пётр', '770000000001', '643')"),
             QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
                            "(1, 14, '9988776655', '7712345678', '01.11', 3, 98765.43)"),
             QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
                            "(2, 14, '9988776656', '7712345679', '01.12', 1, 100)")});
-
     TfrEditF4_2016 &w = open(14, 3);
-    const Spreadsheet::Calc::TSSOCalcSettings settings = Testing::Office::settings();
-    Spreadsheet::Sheets::TSSBackEnds calcOnly;
-    calcOnly.add(Spreadsheet::Sheets::TSSBackEndKind::Calc,
-                 [settings] { return std::make_unique<Spreadsheet::Calc::TSSOCalc>(settings); });
-    w.FCommands->spreadsheetBackEnds = &calcOnly;
-    Spreadsheet::Calc::TSSOCalc probe(settings);
-    const int documents = probe.DocumentCount();
-    w.FCommands->actPrtExcel->trigger();
+    const Testing::ShownWorkbook shown = Testing::spreadsheetPrint(
+        *w.FCommands, QStringLiteral("4KRV_2016_3kv.xls"), QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx")));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
-    EXPECT_EQ(probe.DocumentCount(), documents + 1) << "the filled workbook stays open for the user";
-
-    EXPECT_FALSE(probe.Connect());
-    EXPECT_EQ(probe.GetSheetName(probe.GetActiveSheetIndex()), QStringLiteral("Титул"));
-    const QString path = QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx"));
-    probe.SaveCopyAs(path);
-    const Spreadsheet::Sheets::SSWorkbook book = Spreadsheet::Sheets::loadXlsx(path);
+    EXPECT_EQ(shown.added, 1) << "the filled workbook stays open for the user";
+    EXPECT_EQ(shown.activeSheet, QStringLiteral("Титул"));
+    ASSERT_FALSE(shown.book.sheets.empty());
     // The title's rows: the caption in column A, the value in B.
-    const Spreadsheet::Sheets::SSSheet &title = book.sheets.at(0);
+    const Spreadsheet::Sheets::SSSheet &title = shown.book.sheets.front();
     ASSERT_TRUE(title.cell(1, 10));
     EXPECT_EQ(title.cell(0, 10)->value.toString(), QStringLiteral("ИНН"));
     EXPECT_EQ(title.cell(1, 10)->value.toString(), QStringLiteral("7701234567"));
     EXPECT_EQ(title.cell(1, 6)->value.toInt(), 2016);
     // The foreigner and both contracts, one row each, on the last sheet.
-    const Spreadsheet::Sheets::SSSheet &details = book.sheets.back();
+    const Spreadsheet::Sheets::SSSheet &details = shown.book.sheets.back();
     EXPECT_EQ(details.name, QStringLiteral("Сведения"));
     ASSERT_TRUE(details.cell(0, 2));
     EXPECT_EQ(details.cell(0, 2)->value.toString(), QStringLiteral("Петров"));
