@@ -155,6 +155,8 @@ void registerRules2016(EditionRules &rules) {
     rules.preamble = preamble2016;
     registerTitleAndTables12_2016(rules);
     registerTables3And31_2016(rules);
+    registerTables4_2016(rules);
+    registerTables5To61_2016(rules);
 }
 
 const EditionRules &rules2016() {

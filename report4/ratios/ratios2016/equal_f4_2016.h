@@ -48,6 +48,10 @@ private:
 void registerTitleAndTables12_2016(EditionRules &rules);
 // The ratios of tables 3 and 3.1.
 void registerTables3And31_2016(EditionRules &rules);
+// The ratios of tables 4, 4.1, 4.2 and 4.3.
+void registerTables4_2016(EditionRules &rules);
+// The ratios of table 5, table 2 against table 5, and tables 6 and 6.1.
+void registerTables5To61_2016(EditionRules &rules);
 
 // Registers the rule tables of the 2016 edition.
 void registerRules2016(EditionRules &rules);
