@@ -20,6 +20,10 @@ inline constexpr char16_t ZeroDate[] = u"zeroDate";       // 30.12.1899, used in
 inline constexpr char16_t SpecialRate[] = u"specialRate"; // 0.2
 } // namespace Preamble2016
 
+struct MonthRule;
+// The month rule of the edition: its rates by tariff code and its exit outside quarter 1.
+const MonthRule &monthRule2016();
+
 // The contributions expected for month `month` (1 to 3) of the quarter by the report's tariff
 // code, with the tolerance of their comparison: 1 below 200 workers, else the headcount / 200 (at
 // least 1). A headcount that is no whole number raises ReportError. Tariff codes outside the
