@@ -139,16 +139,6 @@ TEST(Tables4_2016, ThePatentsPassTheirScans) {
     expectMessages(std::begin(cases), std::end(cases));
 }
 
-TEST(Tables4_2016, AScanLeavesThePatentsOnTheirFirstRow) {
-    JsonReportSource source(JsonReportSource::patched(cleanReport(), R"({"patent": [{"ID_WPAT": 1}, {"ID_WPAT": 50}, {"ID_WPAT": 2}]})"));
-    source.setCurrentRow(ReportDataSet::Patent, 2);
-    auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
-    QString message;
-    checker->GetRuleMessage(144500, message);
-    EXPECT_FALSE(message.isEmpty());
-    EXPECT_EQ(source.currentRow(ReportDataSet::Patent), 0);
-}
-
 TEST(Tables5To61_2016, TheBudgetBenefitsAndAccidentInsuranceGiveTheirMessages) {
     const Case cases[] = {
         {56, "5 recipients and 2 + 2", R"({"edit": {"T5R3C4": 5, "T5R31C4": 2, "T5R32C4": 2}})",
@@ -206,15 +196,28 @@ TEST(Tables5To61_2016, TheBudgetBenefitsAndAccidentInsuranceGiveTheirMessages) {
     expectMessages(std::begin(cases), std::end(cases));
 }
 
-TEST(Tables5To61_2016, TheBudgetWalkKeepsTheCurrentUnit) {
-    JsonReportSource source(JsonReportSource::patched(
-        cleanReport(), R"({"edit": {"RATE_MIS": 1.2, "IS_BUDJET": 1}, "decode": [{"RATE_MIS": 1.2}, {"RATE_MIS": 0.8}, {"RATE_MIS": 0.2}]})"));
-    source.setCurrentRow(ReportDataSet::Decode, 2);
-    auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
-    QString message;
-    checker->GetRuleMessage(300600, message);
-    EXPECT_FALSE(message.isEmpty());
-    EXPECT_EQ(source.currentRow(ReportDataSet::Decode), 2);
+// Where a failing walk leaves its data set: the patents on their first row, the units of the
+// budget walk on the row that was current.
+TEST(Tables4To61_2016, AFailingWalkLeavesItsDataSetWhereTheRuleSays) {
+    const struct {
+        int id;
+        ReportDataSet dataSet;
+        const char *patch;
+        int rowBefore, rowAfter;
+    } cases[] = {
+        {144500, ReportDataSet::Patent, R"({"patent": [{"ID_WPAT": 1}, {"ID_WPAT": 50}, {"ID_WPAT": 2}]})", 2, 0},
+        {300600, ReportDataSet::Decode,
+         R"({"edit": {"RATE_MIS": 1.2, "IS_BUDJET": 1}, "decode": [{"RATE_MIS": 1.2}, {"RATE_MIS": 0.8}, {"RATE_MIS": 0.2}]})", 2, 2},
+    };
+    for (const auto &c : cases) {
+        JsonReportSource source(JsonReportSource::patched(cleanReport(), c.patch));
+        source.setCurrentRow(c.dataSet, c.rowBefore);
+        auto checker = TCustomEqualF4::Create<TEqualF42016>(source, 2);
+        QString message;
+        checker->GetRuleMessage(c.id, message);
+        EXPECT_FALSE(message.isEmpty()) << c.id;
+        EXPECT_EQ(source.currentRow(c.dataSet), c.rowAfter) << c.id;
+    }
 }
 
 TEST(Tables5To61_2016, TheContractsCountFromTheThirdQuarterOf2016) {
