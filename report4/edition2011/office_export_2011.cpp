@@ -6,6 +6,7 @@
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
 #include <platform/db/data_set.h>
+#include <platform/db/error.h>
 #include <platform/ui/error_net.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
@@ -221,6 +222,22 @@ void dataRows(TSSWriter &writer, TSpreadSheet &sheet, TDbSSDataSet &source, cons
     writer.Export(src, CellName(0, headerRow), false);
 }
 
+// The message of a failure: the spreadsheet layer's and the database's own texts, else what the
+// exception says.
+QString failureText(const std::exception_ptr &failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ESSError &e) {
+        return e.message();
+    } catch (const Platform::Db::Error &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("неизвестная ошибка");
+    }
+}
+
 } // namespace
 
 TOfficeExportCommand::TOfficeExportCommand(TfrEditF4 &editor) : QObject(&editor), m_editor(editor) {
@@ -244,21 +261,17 @@ void TOfficeExportCommand::actPrtOO1Execute() {
         ds->setParam(QStringLiteral("ID_F4"), Core::CurrentReportId);
         ds->Open();
     }
-    QString error;
+    std::exception_ptr failure;
     {
         Platform::Ui::WaitCursor wait;
         try {
             m_editor.ExportIntoOO(spreadsheetBackEnds ? *spreadsheetBackEnds : defaultSpreadsheetBackEnds());
-        } catch (const ESSError &e) {
-            error = e.message();
-        } catch (const Platform::Db::Error &e) {
-            error = e.message();
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = std::current_exception();
         }
     }
-    if (!error.isEmpty())
-        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка при загрузке OpenOffice : ") + error,
+    if (failure)
+        Platform::Ui::ShowMessageBox(QStringLiteral("Ошибка при загрузке OpenOffice : ") + failureText(failure),
                                      QStringLiteral(" Внимание"), Platform::Ui::Mb::Ok | Platform::Ui::Mb::IconInformation);
 }
 
