@@ -10,6 +10,9 @@
 #include <report4/editor/edition_commands.h>
 #include <spreadsheet/calc/calc_backend.h>
 #include <spreadsheet/sheets/back_ends.h>
+#include <spreadsheet/sheets/db_data_set.h>
+#include <spreadsheet/sheets/template_filler.h>
+#include <spreadsheet/sheets/writer.h>
 #include <spreadsheet/sheets/xlsx_file.h>
 
 #include <QAction>
@@ -212,7 +215,9 @@ TEST_F(OfficeExport2011, ValuesCodesAndTablesReachTheirCells) {
     EXPECT_EQ(text(book, 10, 5, 17), QStringLiteral("П-2"));
     EXPECT_EQ(text(book, 10, 63, 18), QStringLiteral("20"));
 
-    // An empty LIKV prints nothing; no persons and no patents empty their rows.
+    // An empty LIKV prints nothing; no persons and no patents empty their rows; a patent of a 2013
+    // report has no table to go to.
+    db.run({QStringLiteral("insert into bd_patent (id_f4, num, s) values (11, 'П-2013', 10)")});
     open(11, 2013, 2);
     const SSWorkbook q2 = exportShown();
     ASSERT_EQ(q2.sheets.size(), 15u);
@@ -220,6 +225,53 @@ TEST_F(OfficeExport2011, ValuesCodesAndTablesReachTheirCells) {
     EXPECT_EQ(text(q2, 4, 6, 13), QString());
     EXPECT_EQ(text(q2, 4, 70, 14), QString()) << "the totals of no persons";
     EXPECT_EQ(text(q2, 4, 1, 14), QStringLiteral("Итого")) << "no row was inserted";
+    for (const auto &sheet : q2.sheets)
+        for (int r = 0; r < sheet.usedRows(); ++r)
+            for (int c = 0; c < sheet.usedColumns(); ++c)
+                if (const auto *cell = sheet.cell(c, r))
+                    EXPECT_NE(cell->value.toString(), QStringLiteral("П-2013")) << sheet.name.toStdString();
+}
+
+// The spreadsheet print fills the same form from its placeholders: the report row on every sheet,
+// the persons into RInv and the patents into RPat, the totals summing however many rows there are.
+TEST_F(OfficeExport2011, TheSpreadsheetPrintFillsTheSameForm) {
+    db.run({QStringLiteral("update bd_f4 set s2r1 = 1500.5 where id = 44")});
+    for (int i = 1; i <= 3; ++i)
+        db.run({QStringLiteral("insert into bd_invalid (id_f4, lname, s) values (44, 'Лицо%1', %1)").arg(i)});
+    db.run({QStringLiteral("insert into bd_patent (id_f4, num, s) values (44, 'П-1', 10)")});
+    open(44, 2014, 1);
+    Spreadsheet::Sheets::TDbSSDataSet report(dm.dsF4Edit), persons(dm.dsInvalid), patents(dm.dsPatent);
+    Spreadsheet::Sheets::TSSTemplateReport print;
+    print.ActiveSheet = QStringLiteral("Титул");
+    print.MultiSheetAlias = QStringLiteral("dsF4Edit");
+    print.AddSource(QStringLiteral("dsF4Edit"), &report);
+    print.AddSource(QStringLiteral("dsInvalid"), &persons, QStringLiteral("RInv"));
+    print.AddSource(QStringLiteral("dsPatent"), &patents, QStringLiteral("RPat"));
+    const int documents = probe->DocumentCount();
+    {
+        Spreadsheet::Sheets::TSSWriter writer(nullptr, calcOnly);
+        print.Run(writer, Report4::Editor::TEditionCommands::templatePath(QStringLiteral("4KRV_2014.xls")));
+    }
+    ASSERT_EQ(probe->DocumentCount(), documents + 1);
+    EXPECT_FALSE(probe->Connect());
+    const QString path = QDir(programDir.path()).filePath(QStringLiteral("print.xlsx"));
+    probe->SaveCopyAs(path);
+    const SSWorkbook book = Spreadsheet::Sheets::loadXlsx(path);
+    ASSERT_EQ(book.sheets.size(), 16u);
+    const auto [sheet, col, row] = linkOf(QStringLiteral("S2R1"));
+    EXPECT_EQ(book.sheets[size_t(sheet)].cell(col, row)->value.toDouble(), 1500.5);
+    EXPECT_EQ(linked(book, QStringLiteral("VNAME")), QStringLiteral("Ромашка"));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(text(book, 4, 6, 13 + r), QStringLiteral("Лицо%1  ").arg(r + 1)) << r;
+    EXPECT_EQ(text(book, 4, 1, 16), QStringLiteral("Итого"));
+    const auto total = [&](int s, int c, int r) {
+        const QVariant v = book.sheets[size_t(s)].cell(c, r)->value;
+        return v.canConvert<Spreadsheet::Sheets::SSFormula>() ? v.value<Spreadsheet::Sheets::SSFormula>().cached.toDouble()
+                                                              : v.toDouble();
+    };
+    EXPECT_EQ(total(4, 70, 16), 6) << "the totals of the three rows";
+    EXPECT_EQ(text(book, 10, 5, 16), QStringLiteral("П-1"));
+    EXPECT_EQ(total(10, 63, 17), 10);
 }
 
 TEST_F(OfficeExport2011, OnePersonKeepsTheTotalsInRow15) {
