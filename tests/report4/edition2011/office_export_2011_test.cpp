@@ -297,14 +297,19 @@ TEST_F(OfficeExport2011, FailuresAreShownAndLeaveNoDocument) {
     editor->officeExport->spreadsheetBackEnds = &calcOnly;
     QFile::remove(Report4::Editor::TEditionCommands::templatePath(QStringLiteral("4KRV_2011.xls")));
     EXPECT_TRUE(exportShown().sheets.empty());
+    open(44, 2014, 1);
+    editor->FCharCells.append(QStringLiteral("0#NOSUCH#AF4#"));
+    EXPECT_TRUE(exportShown().sheets.empty()) << "a field the report lacks closes the half-filled document";
+    EXPECT_TRUE(dm.dsF4Edit.isActive());
     const QStringList texts = messages.texts();
-    ASSERT_EQ(texts.size(), 3);
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_TRUE(texts[3].startsWith(prefix) && texts[3].contains(QStringLiteral("NOSUCH"))) << texts[3].toStdString();
     EXPECT_EQ(texts[0], prefix + QStringLiteral("печать в Open Office отчета ранее 2011 года не предусмотрена"));
     EXPECT_EQ(texts[1], prefix + QStringLiteral("frEditF4.TSSWriter нет связи с эл. таблицей"));
     EXPECT_TRUE(texts[2].startsWith(prefix)) << texts[2].toStdString();
     EXPECT_GT(texts[2].size(), prefix.size());
     EXPECT_EQ(messages.shown().back().caption, QStringLiteral(" Внимание"));
-    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger(), 41);
+    EXPECT_EQ(dm.dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger(), 44);
 }
 
 } // namespace
