@@ -155,6 +155,7 @@ void registerRules2016(EditionRules &rules) {
     rules.preamble = preamble2016;
     registerTitleAndTables12_2016(rules);
     registerTables3And31_2016(rules);
+    registerTables7To10_2016(rules);
 }
 
 const EditionRules &rules2016() {

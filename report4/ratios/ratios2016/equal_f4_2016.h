@@ -48,6 +48,8 @@ private:
 void registerTitleAndTables12_2016(EditionRules &rules);
 // The ratios of tables 3 and 3.1.
 void registerTables3And31_2016(EditionRules &rules);
+// The ratios of tables 7 to 10 and section 2.
+void registerTables7To10_2016(EditionRules &rules);
 
 // Registers the rule tables of the 2016 edition.
 void registerRules2016(EditionRules &rules);
