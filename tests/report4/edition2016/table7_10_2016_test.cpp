@@ -201,6 +201,8 @@ TEST(Tables7To10_2016, Table7GivesItsMessages) {
         {712, "within a unit", R"({"T7P11C3": 1.0001, "T8P10C4": 1})", "{}", ""},
         {712, "two units", R"({"T7P11C3": 1.0002, "T8P10C4": 1})", "{}",
          "[712]  Таблица 7. стр.11 гр.3 должна быть равна Таблица 8 стр.10 гр.4"},
+        {120711, "quarter 1", R"({"QUART_NUM": 1, "T7R27C1": 1})", "{}",
+         "[120711]  Таблица 7. стр.12 гр.1  в I квартале должна быть равна 0"},
         {120711, "quarter 3 against the previous row 16", R"({"T7R27C1": 1})", R"({"T7P12C3": 1.0001})", ""},
         {150718, "a zero opening in quarter 1", R"({"QUART_NUM": 1})", R"({"T7P12C3": 2})", ""},
         {150718, "a zero opening in quarter 3", "{}", R"({"T7P12C3": 2})", ""},
