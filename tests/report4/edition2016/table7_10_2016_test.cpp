@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -310,6 +311,41 @@ TEST(Tables7To10_2016, TheRatiosOfTables7To10HaveBodies) {
         EXPECT_TRUE(rules2016().hasBody(id)) << id;
         EXPECT_EQ(std::count(all.begin(), all.end(), id), 1) << id;
     }
+}
+
+// Every id of the edition has a body but the seventy the edition leaves open and the thirty-seven
+// that read what the 2016 report does not have (the rows of the earlier layout of tables 4 and
+// 4.1, and the dates of table 3.1).
+TEST(Tables7To10_2016, EveryIdButTheOpenOnesHasABody) {
+    std::vector<int> open{150002, 150003, 150004, 150005, 150006, 150106, 150212, 150213, 150219, 153101, 153102, 113, 114,
+                          121, 20, 35, 36, 37, 38, 39, 316, 3011, 3012, 3013, 3014, 3015, 3016, 710, 120323, 120313, 120314,
+                          120101, 120401, 120402, 120403, 120406, 124101, 124104, 124107, 124108, 124111, 30070001};
+    std::vector<int> unread{123101};
+    const auto span = [](std::vector<int> &ids, int from, int to) {
+        for (int id = from; id <= to; ++id)
+            ids.push_back(id);
+    };
+    span(open, 12040201, 12040208);
+    span(open, 12410201, 12410216);
+    span(open, 12410301, 12410304);
+    span(unread, 12040101, 12040108);
+    span(unread, 1204043, 1204046);
+    span(unread, 12410101, 12410116);
+    span(unread, 12410501, 12410504);
+    span(unread, 12410901, 12410904);
+    ASSERT_EQ(open.size(), 70u);
+    ASSERT_EQ(unread.size(), 37u);
+
+    std::set<int> expected(open.begin(), open.end());
+    expected.insert(unread.begin(), unread.end());
+    std::set<int> seen, withoutBody;
+    for (int id : TEqualF42016::RuleIds()) {
+        EXPECT_TRUE(seen.insert(id).second) << id << " twice";
+        if (!rules2016().hasBody(id))
+            withoutBody.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 404u);
+    EXPECT_EQ(withoutBody, expected);
 }
 
 } // namespace
