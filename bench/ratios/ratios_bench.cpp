@@ -30,14 +30,19 @@ const BenchEdition kEditions[] = {
 void fullCheck(benchmark::State &state, const BenchEdition &e) {
     Testing::JsonReportSource source(Testing::JsonReportSource::load(
         QStringLiteral(VELGOR_FIXTURES_DIR "/") + QString::fromLatin1(e.fixture)));
+    size_t ratios = 0;
     for (auto _ : state) {
         auto checker = e.make(source);
         QStringList messages;
         checker->CollectMessages(messages, true);
         benchmark::DoNotOptimize(messages);
+        if (const auto *table = dynamic_cast<const TTableEqualF4 *>(checker.get()))
+            ratios = table->rules().ruleIds.size();
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["checks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // Editions differ in their number of ratios: this is what compares them.
+    state.counters["ratios/s"] = benchmark::Counter(double(state.iterations() * ratios), benchmark::Counter::kIsRate);
 }
 
 const bool kRegistered = [] {
