@@ -2,6 +2,7 @@
 #include "equal_f4_2016.h"
 
 #include <report4/common/rule_values.h>
+#include <report4/ratios/shared_rules/rule13.h>
 
 #include <platform/text/delphi_format.h>
 #include <platform/text/delphi_text.h>
@@ -107,22 +108,6 @@ RuleOutcome monthContributions(RuleContext &ctx) {
     return {Platform::Text::Format(format, {std::int64_t(N), expected})};
 }
 
-// Table 1 row 2 column 3 against the base of table 3 row 4 at the rate of the tariff code, plus
-// one rouble; a code without a rate expects nothing.
-Decimal contributionsByPayroll(RuleContext &ctx) {
-    const int code = tariffCode(ctx);
-    Decimal rate;
-    if (isOneOf(code, {32, 41, 61}))
-        rate = Decimal::fromScaled(19, 3);
-    else if (isOneOf(code, {51, 91, 101}))
-        rate = Decimal::fromScaled(2, 2);
-    else if (isOneOf(code, {71, 111}))
-        rate = Decimal::fromScaled(29, 3);
-    else
-        return kZero;
-    return ctx.value(V(u"T3P4C3")) * rate + Decimal(1);
-}
-
 // Column 3 of table 1 row 9 as rows 10 and 11 give it, and the difference of rows 18 and 8, each
 // rounded once to 0.0001.
 Decimal rows10And11(RuleContext &ctx) {
@@ -192,12 +177,10 @@ std::vector<CompareRule> table1Totals() {
         {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
          .messages = {patternMsg(u"Таблица 1. Задолженность -", kNotAbove, {ArgText(u"стр.19 гр.3"), ArgText(u"стр.20 гр.3")})}},
     };
-    const Cond noTariff = Is(V(u"TAXTYPE"), Cmp::Eq, K(0), Compare::Count);
     const Cond fundOwes = Is(Fn(rows18Less8), Cmp::Gt, K(0), Compare::Exact);
     const Cond insurerOwes = Is(Fn(rows8Less18), Cmp::Gt, K(0), Compare::Exact);
     const std::vector<CompareRule> differences = {
-        {.id = 13, .lhs = {V(u"T1P2")}, .cmp = Cmp::Le, .rhs = {Fn(contributionsByPayroll)}, .mode = Compare::Rounded4Tolerant,
-         .messages = {{.a = u"Таблица 1. Несоответствие реального начисления расчету по ФОТ"}}, .stop = {noTariff}},
+        SharedRules::payrollRule(13, SharedRules::payrollBoundOf<SharedRules::kPayrollRates2011>, {SharedRules::noTariffCode()}),
         {.id = 150113, .lhs = {M(1, 9, u"3")}, .rhs = {Fn(rows10And11)}, .mode = Compare::Exact,
          .messages = {patternMsg(u"", kNotEqual, {ArgText(u"Таблица 1 строка 9 графа 3"), ArgText(u"Таблица 1 сумма строк 10 и 11 по графе 3")})}},
         {.id = 150112, .when = {fundOwes}, .lhs = {M(1, 9, u"3")}, .rhs = {Fn(rows18Less8)}, .mode = Compare::Exact,

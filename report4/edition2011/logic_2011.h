@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editor_window_2011.h"
+
+#include <report4/editor/checker_choice.h>
+#include <report4/editor/row_logic.h>
+
+#include <vector>
+
+namespace Report4::Edition2011 {
+
+// For every row of the editor of 2011 to 2014: the report fields whose rows depend on it and the
+// ratios it runs, in calling order, by period and by the tariff code's text.
+const std::vector<Editor::LogicRow> &logicRows2011();
+
+// The checkers of the periods the editor serves: 2011; none before (every check clears the
+// marks) and none yet for the later years.
+std::vector<Editor::CheckerEntry> checkers2011();
+
+// Where a ratio shown for a row appears: the patents grid for 144500 to 144511 whatever the row,
+// the grid of table 3.1 for 3011 to 3014 and 123101 asked from the tariff code's row, nothing
+// (the ratio runs for the rows it names) for the tariff code's other ratios, else the row.
+enum class HintTarget { Row, Grid, Nothing };
+HintTarget hintTarget(const QString &row, int ruleId, Common::ReportDataSet &grid);
+
+// The edit-time control over the row table: a row's ratios marked on their targets through the
+// window, each check with one checker of the report's period.
+class TLogicControl2011 final : public IEditControl2011 {
+public:
+    TLogicControl2011(Editor::IRowMarks &marks, Editor::IRuleEvaluator &evaluator,
+                      const Common::IReportValueSource &period);
+
+    void AllLogicRelat(TfrEditF4 &editor, const QString &row, QStringList &related) override;
+    void HintShow(TfrEditF4 &editor, const QString &row, int ruleId, bool keepHint) override;
+
+private:
+    Editor::IRowMarks &m_marks;
+    Editor::IRuleEvaluator &m_evaluator;
+    Editor::TRowLogic m_logic;
+};
+
+} // namespace Report4::Edition2011
