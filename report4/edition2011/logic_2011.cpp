@@ -410,7 +410,7 @@ TLogicControl2011::TLogicControl2011(Editor::IRowMarks &marks, Editor::IRuleEval
                                      const Common::IReportValueSource &period)
     : m_marks(marks), m_evaluator(evaluator), m_logic(marks, evaluator, period, logicRows2011()) {}
 
-void TLogicControl2011::AllLogicRelat(TfrEditF4 &, const QString &row, QStringList &related) {
+void TLogicControl2011::run(const QString &row, QStringList &related) {
     // The table's names go in before those the checker lists while the row's ratios run.
     QStringList &mine = m_logic.relatedRows();
     mine = related;
@@ -425,7 +425,7 @@ void TLogicControl2011::AllLogicRelat(TfrEditF4 &, const QString &row, QStringLi
     m_logic.AllLogicRelat(row);
 }
 
-void TLogicControl2011::HintShow(TfrEditF4 &, const QString &row, int ruleId, bool keepHint) {
+void TLogicControl2011::show(const QString &row, int ruleId, bool keepHint) {
     ReportDataSet grid = ReportDataSet::Edit;
     switch (hintTarget(row, ruleId, grid)) {
     case HintTarget::Nothing:

@@ -30,8 +30,13 @@ public:
     TLogicControl2011(Editor::IRowMarks &marks, Editor::IRuleEvaluator &evaluator,
                       const Common::IReportValueSource &period);
 
-    void AllLogicRelat(TfrEditF4 &editor, const QString &row, QStringList &related) override;
-    void HintShow(TfrEditF4 &editor, const QString &row, int ruleId, bool keepHint) override;
+    void AllLogicRelat(TfrEditF4 &, const QString &row, QStringList &related) override { run(row, related); }
+    void HintShow(TfrEditF4 &, const QString &row, int ruleId, bool keepHint) override { show(row, ruleId, keepHint); }
+
+    // The row's line: `related` gets the line's names, then those the checker lists.
+    void run(const QString &row, QStringList &related);
+    // One ratio shown on its target; a row the window lacks shows nothing and runs nothing.
+    void show(const QString &row, int ruleId, bool keepHint);
 
 private:
     Editor::IRowMarks &m_marks;
