@@ -2,6 +2,7 @@
 // over its fixture report with ratios broken on purpose. One body over a table of (checker,
 // fixture), registered as BM_FullCheck<edition>; each edition adds its row. Aim: well under a
 // millisecond per check.
+#include <report4/ratios/ratios2011/equal_f4_2011.h>
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <tests/report4/common/json_report_source.h>
 
@@ -22,6 +23,8 @@ struct BenchEdition {
 const BenchEdition kEditions[] = {
     {"BM_FullCheck2017", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42017>(s, 2); },
      "report4_2017/broken_q2.json"},
+    {"BM_FullCheck2011", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF4>(s, 2); },
+     "report4_2011/broken_q2.json"},
 };
 
 void fullCheck(benchmark::State &state, const BenchEdition &e) {

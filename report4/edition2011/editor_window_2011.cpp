@@ -430,6 +430,12 @@ void TfrEditF4::FormShow() {
 
 void TfrEditF4::RedAllComponent() {
     BusyCursor busy;
+    // One check: nothing changes the report meanwhile, so one checker answers every row.
+    checkStarted();
+    struct End {
+        TfrEditF4 &editor;
+        ~End() { editor.checkEnded(); }
+    } end{*this};
     for (const QString &row : editorRowNames())
         m_control->AllLogicRelat(*this, row, FRelatedRows);
 }

@@ -2,6 +2,7 @@
 
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -408,21 +409,33 @@ HintTarget hintTarget(const QString &row, int ruleId, ReportDataSet &grid) {
 
 TLogicControl2011::TLogicControl2011(Editor::IRowMarks &marks, Editor::IRuleEvaluator &evaluator,
                                      const Common::IReportValueSource &period)
-    : m_marks(marks), m_evaluator(evaluator), m_logic(marks, evaluator, period, logicRows2011()) {}
+    : m_marks(marks), m_evaluator(evaluator), m_logic(marks, evaluator, period, {}) {
+    for (const LogicRow &line : logicRows2011()) {
+        m_lines.push_back(std::make_unique<Editor::TRowLogic>(marks, evaluator, period, std::vector<LogicRow>{line}));
+        for (const char16_t *row : line.rows)
+            m_lineOfRow.insert(QString::fromUtf16(row), m_lines.back().get());
+    }
+}
 
 void TLogicControl2011::run(const QString &row, QStringList &related) {
-    // The table's names go in before those the checker lists while the row's ratios run.
-    QStringList &mine = m_logic.relatedRows();
-    mine = related;
-    related.clear();
+    // The checker lists its names in `related` while the line runs; the line's own names go
+    // before them, also when a ratio fails on an error.
+    Editor::TRowLogic *line = m_lineOfRow.value(row);
+    if (!line)
+        return;
+    const qsizetype before = related.size();
+    line->relatedRows().clear();
     struct Merge {
         QStringList &mine, &related;
+        qsizetype at;
         ~Merge() {
-            related = mine + related;
+            const qsizetype from = std::min(at, related.size());
+            for (qsizetype i = 0; i < mine.size(); ++i)
+                related.insert(from + i, mine.at(i));
             mine.clear();
         }
-    } merge{mine, related};
-    m_logic.AllLogicRelat(row);
+    } merge{line->relatedRows(), related, before};
+    line->AllLogicRelat(row);
 }
 
 void TLogicControl2011::show(const QString &row, int ruleId, bool keepHint) {

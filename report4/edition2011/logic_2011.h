@@ -5,6 +5,9 @@
 #include <report4/editor/checker_choice.h>
 #include <report4/editor/row_logic.h>
 
+#include <QHash>
+
+#include <memory>
 #include <vector>
 
 namespace Report4::Edition2011 {
@@ -41,7 +44,10 @@ public:
 private:
     Editor::IRowMarks &m_marks;
     Editor::IRuleEvaluator &m_evaluator;
-    Editor::TRowLogic m_logic;
+    Editor::TRowLogic m_logic; // shows single ratios
+    // One row logic per line of the table, found by the row's name.
+    std::vector<std::unique_ptr<Editor::TRowLogic>> m_lines;
+    QHash<QString, Editor::TRowLogic *> m_lineOfRow;
 };
 
 } // namespace Report4::Edition2011
