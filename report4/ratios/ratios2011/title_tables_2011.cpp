@@ -4,6 +4,7 @@
 
 #include <report4/common/rule_values.h>
 #include <report4/ratios/shared_rules/rule13.h>
+#include <report4/ratios/shared_rules/table12_rules.h>
 
 #include <QStringList>
 
@@ -24,18 +25,9 @@ struct EditionRule {
     bool pastPrevYearTest = false;
 };
 
-const char16_t kNotAbove[] = u"\"в том числе\" %s больше чем \"всего\" %s";
-
-Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgArg> args) {
-    Msg m;
-    m.form = Form::Pattern;
-    m.prefix = prefix;
-    m.pattern = pattern;
-    m.args = std::move(args);
-    return m;
-}
-
-Cond hasPrevYear() { return Is(PF(u"ID_PREV_YEAR"), Cmp::Ge, K(1), Compare::Count); }
+using SharedRules::hasPrevYearReport;
+using SharedRules::kPartAboveTotal;
+using SharedRules::patternMsg;
 
 std::vector<EditionRule> titleRules() {
     std::vector<EditionRule> rules;
@@ -74,13 +66,13 @@ std::vector<EditionRule> titleRules() {
 std::vector<EditionRule> table1Rules() {
     const Cond q1 = InPeriod(Period::Q1);
     std::vector<EditionRule> rules = {
-        {.rule = {.id = 11, .when = {hasPrevYear()}, .lhs = {V(u"S2R1")}, .rhs = {PF(u"INSDEBT_PREV_YEAR")},
+        {.rule = {.id = 11, .when = {hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {PF(u"INSDEBT_PREV_YEAR")},
                   .mode = Compare::Tolerant, .messages = {{.a = u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"}}}},
         {.rule = SharedRules::payrollRule(13, SharedRules::payrollBoundOf<SharedRules::kPayrollRates2011>,
                                           {SharedRules::noTariffCode()}),
          .cells = {u"T3P4C3", u"T1P2", u"TAXTYPE"}},
         {.editions = E::A,
-         .rule = {.id = 116, .when = {hasPrevYear()}, .lhs = {V(u"S2R19")}, .rhs = {PF(u"KRVDEBT_PREV_YEAR")},
+         .rule = {.id = 116, .when = {hasPrevYearReport()}, .lhs = {V(u"S2R19")}, .rhs = {PF(u"KRVDEBT_PREV_YEAR")},
                   .mode = Compare::Tolerant, .messages = {{.a = u"Таблица 1. стр.12 гр.3 Остаток не равен данным прошлого квартала"}}},
          .cells = {u"S2R19"}, .pastPrevYearTest = true},
         // In the later editions the fund's debt continues the previous year in quarter 1 and the
@@ -92,27 +84,14 @@ std::vector<EditionRule> table1Rules() {
          .rule = {.id = 116, .lhs = {V(u"S2R19")}, .rhs = {PF(u"S2R19")}, .mode = Compare::Rounded4,
                   .messages = {patternMsg(u"Таблица 1. ", u"%s отличается от суммы на конец пр.квартала - %f",
                                           {ArgText(u"стр.12 гр.3 "), ArgExpected()})}}},
-        {.rule = {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")}, .mode = Compare::Rounded4Exact,
-                  .messages = {patternMsg(u"Таблица 1. Задолженность -", kNotAbove,
-                                          {ArgText(u"стр.19 гр.3"), ArgText(u"стр.20 гр.3")})}},
-         .cells = {u"INSDELDEBT", u"INSDEBT"}},
+        {.rule = SharedRules::arrearsWithinDebt(), .cells = {u"INSDELDEBT", u"INSDEBT"}},
         {.rule = {.id = 123, .lhs = {V(u"T1P15")}, .rhs = {V(u"T2P12C4")}, .mode = Compare::Tolerant,
                   .messages = {{.a = u"Таблица 1. Зачтено расходов не равно сумме в таблице 2"}}},
          .cells = {u"T1P15", u"T2P12C4"}},
     };
     // The insurer's debt parts continue the end of the previous year.
-    const struct {
-        int id;
-        const char16_t *current, *prevYear, *a, *b;
-    } yearEnd[] = {
-        {124, u"T1P13", u"T1P10_PREV_YEAR", u"стр.13 гр.3", u"стр.10 гр.3 конец прошлого года"},
-        {125, u"S2R20", u"S2R18_PREV_YEAR", u"стр.14 гр.3", u"стр.11 гр.3 конец прошлого года"},
-    };
-    for (const auto &y : yearEnd)
-        rules.push_back({.rule = {.id = y.id, .when = {hasPrevYear()}, .lhs = {V(y.current)}, .rhs = {PF(y.prevYear)},
-                                  .mode = Compare::Tolerant,
-                                  .messages = {{.form = Form::F5, .prefix = u"Таблица 1. Задолженность -", .a = y.a, .b = y.b}}},
-                         .cells = {y.current}, .pastPrevYearTest = true});
+    for (CompareRule &r : SharedRules::debtsFromPrevYear())
+        rules.push_back({.rule = r, .cells = {r.id == 124 ? u"T1P13" : u"S2R20"}, .pastPrevYearTest = true});
     return rules;
 }
 
@@ -130,7 +109,7 @@ std::vector<EditionRule> table2Rules() {
     };
     for (const auto &p : parts)
         rules.push_back({.rule = {.id = p.id, .lhs = {V(p.part)}, .cmp = Cmp::Le, .rhs = {V(p.whole)}, .mode = Compare::Rounded4Exact,
-                                  .messages = {patternMsg(u"Таблица 2. ", kNotAbove, {ArgText(p.partText), ArgText(p.wholeText)})}},
+                                  .messages = {patternMsg(u"Таблица 2. ", kPartAboveTotal, {ArgText(p.partText), ArgText(p.wholeText)})}},
                          .cells = {p.part, p.whole}});
     // The child-care recipients lie between the larger per-child count and their sum.
     const struct {
@@ -151,18 +130,8 @@ std::vector<EditionRule> table2Rules() {
                                   .messages = {{.form = c.form, .prefix = u"Таблица 2. ", .a = u"стр.7 гр.1", .b = c.b}}},
                          .cells = c.cells});
     // Maternity figures without women on the title page: only above one unit of 0.0001.
-    const struct {
-        int id;
-        const char16_t *figure, *text;
-    } maternity[] = {
-        {216, u"S3R4C1", u"Таблица 2. стр.3 гр.3 > 0, численность женщин на титульном листе = 0"},
-        {217, u"S3R5C1", u"Таблица 2. стр.5 гр.3 > 0, численность женщин на титульном листе = 0"},
-    };
-    for (const auto &m : maternity)
-        rules.push_back({.rule = {.id = m.id, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)},
-                                  .lhs = {V(m.figure)}, .cmp = Cmp::Le, .rhs = {K(Decimal::fromScaled(1, 4))},
-                                  .mode = Compare::Exact, .messages = {{.a = m.text}}},
-                         .cells = {u"T1R2C2", m.figure}});
+    for (CompareRule &r : SharedRules::maternityWithoutWomen())
+        rules.push_back({.rule = r, .cells = {u"T1R2C2", r.id == 216 ? u"S3R4C1" : u"S3R5C1"}});
     // The federal-budget column of table 2 against its line of table 5.
     const struct {
         int id;

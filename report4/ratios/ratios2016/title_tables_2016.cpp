@@ -3,6 +3,7 @@
 
 #include <report4/common/rule_values.h>
 #include <report4/ratios/shared_rules/rule13.h>
+#include <report4/ratios/shared_rules/table12_rules.h>
 
 #include <platform/text/delphi_format.h>
 #include <platform/text/delphi_text.h>
@@ -18,7 +19,6 @@ using DS = ReportDataSet;
 namespace {
 
 const Decimal kZero;
-const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
 
 int tariffCode(RuleContext &ctx) {
     return ctx.extra.value(QString::fromUtf16(Preamble2016::TaxType)).toInt();
@@ -142,17 +142,9 @@ std::vector<CompareRule> titlePage() {
     };
 }
 
-const char16_t kNotAbove[] = u"\"в том числе\" %s больше чем \"всего\" %s";
+using SharedRules::kPartAboveTotal;
+using SharedRules::patternMsg;
 const char16_t kNotEqual[] = u"Показатель %s не равен %s";
-
-Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgArg> args) {
-    Msg m;
-    m.form = Form::Pattern;
-    m.prefix = prefix;
-    m.pattern = pattern;
-    m.args = std::move(args);
-    return m;
-}
 
 // Table 1: the totals of the period and the differences between them.
 std::vector<CompareRule> table1Totals() {
@@ -174,8 +166,7 @@ std::vector<CompareRule> table1Totals() {
         {.id = 150127, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")}, .mode = Compare::Exact,
          .messages = {patternMsg(u"", u"Показатель %s больше %s",
                                  {ArgText(u"Таблица 1 строка 20 графа 3"), ArgText(u"Таблица 1 строка 19 графа 3")})}},
-        {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
-         .messages = {patternMsg(u"Таблица 1. Задолженность -", kNotAbove, {ArgText(u"стр.19 гр.3"), ArgText(u"стр.20 гр.3")})}},
+        SharedRules::arrearsWithinDebt(),
     };
     const Cond fundOwes = Is(Fn(rows18Less8), Cmp::Gt, K(0), Compare::Exact);
     const Cond insurerOwes = Is(Fn(rows8Less18), Cmp::Gt, K(0), Compare::Exact);
@@ -314,16 +305,13 @@ std::vector<CompareRule> table1Opening() {
                                                  {ArgText(c.text), ArgExpected()})}});
     }
     // With a previous-year report, the debts continue the end of the previous year.
-    const Cond hasPrevYear = Is(PF(u"ID_PREV_YEAR"), Cmp::Gt, K(0), Compare::Count);
     const std::vector<CompareRule> yearEnd = {
-        {.id = 11, .when = {hasPrevYear}, .lhs = {V(u"S2R1")}, .rhs = {M(1, 19, u"3")}, .mode = Compare::Tolerant,
+        {.id = 11, .when = {SharedRules::hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {M(1, 19, u"3")}, .mode = Compare::Tolerant,
          .messages = {{.a = u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"}}},
-        {.id = 124, .when = {hasPrevYear}, .lhs = {V(u"T1P13")}, .rhs = {PF(u"T1P10_PREV_YEAR")}, .mode = Compare::Tolerant,
-         .messages = {{.form = Form::F5, .prefix = u"Таблица 1. Задолженность -", .a = u"стр.13 гр.3", .b = u"стр.10 гр.3 конец прошлого года"}}},
-        {.id = 125, .when = {hasPrevYear}, .lhs = {V(u"S2R20")}, .rhs = {PF(u"S2R18_PREV_YEAR")}, .mode = Compare::Tolerant,
-         .messages = {{.form = Form::F5, .prefix = u"Таблица 1. Задолженность -", .a = u"стр.14 гр.3", .b = u"стр.11 гр.3 конец прошлого года"}}},
     };
     rules.insert(rules.end(), yearEnd.begin(), yearEnd.end());
+    const std::vector<CompareRule> prevYearDebts = SharedRules::debtsFromPrevYear();
+    rules.insert(rules.end(), prevYearDebts.begin(), prevYearDebts.end());
     return rules;
 }
 
@@ -341,7 +329,7 @@ std::vector<CompareRule> table2() {
     };
     for (const auto &s : shares)
         rules.push_back({.id = s.id, .lhs = {M(2, s.part, s.column)}, .cmp = Cmp::Le, .rhs = {M(2, s.whole, s.column)},
-                         .messages = {patternMsg(u"Таблица 2. ", kNotAbove, {ArgText(s.partText), ArgText(s.wholeText)})}});
+                         .messages = {patternMsg(u"Таблица 2. ", kPartAboveTotal, {ArgText(s.partText), ArgText(s.wholeText)})}});
     // The foreign workers' row 4 against row 3: counts in columns 1 and 3, amounts in column 4.
     const struct {
         int id;
@@ -394,12 +382,6 @@ std::vector<CompareRule> table2() {
                                  {ArgCaption(2, 13, u"5"), ArgCaption(2, 12, u"5")})}},
         {.id = 150231, .lhs = {M(2, 13, u"5")}, .rhs = {M(5, 7, u"5")}, .mode = Compare::Rounded4Exact,
          .messages = {patternMsg(u"", u"%s должна быть равна %s", {ArgCaption(2, 13, u"5"), ArgCaption(5, 7, u"5")})}},
-        {.id = 216, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3R4C1")}, .cmp = Cmp::Le,
-         .rhs = {K(kUnit)}, .mode = Compare::Exact,
-         .messages = {{.a = u"Таблица 2. стр.3 гр.3 > 0, численность женщин на титульном листе = 0"}}},
-        {.id = 217, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3R5C1")}, .cmp = Cmp::Le,
-         .rhs = {K(kUnit)}, .mode = Compare::Exact,
-         .messages = {{.a = u"Таблица 2. стр.5 гр.3 > 0, численность женщин на титульном листе = 0"}}},
         {.id = 120206, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(u"S3QCASE4")}, .cmp = Cmp::Le,
          .rhs = {K(0)}, .mode = Compare::Count,
          .messages = {{.a = u"При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1"}}},
@@ -407,6 +389,8 @@ std::vector<CompareRule> table2() {
          .messages = {{.a = u" Т.2 стр.5 графа 1 число случаев должна быть больше Т.2 стр.6 графа 1 число случаев"}}},
     };
     rules.insert(rules.end(), rest.begin(), rest.end());
+    const std::vector<CompareRule> maternity = SharedRules::maternityWithoutWomen();
+    rules.insert(rules.end(), maternity.begin(), maternity.end());
     return rules;
 }
 
