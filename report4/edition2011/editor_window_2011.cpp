@@ -480,6 +480,9 @@ void TfrEditF4::checkStarted() { m_choice->checkStarted(); }
 void TfrEditF4::checkEnded() { m_choice->checkEnded(); }
 
 void TfrEditF4::setRowMark(const QString &row, Editor::RowMark mark) {
+    // A read-only row that passes keeps its own look.
+    if (mark == Editor::RowMark::Normal && IsReadOnlyRow(row))
+        mark = Editor::RowMark::ReadOnly;
     if (mark != Editor::RowMark::Broken)
         return TEditionEditor::setRowMark(row, mark);
     if (Platform::Ui::DbVerticalGrid *g = gridOfRow(row))

@@ -90,7 +90,7 @@ protected:
     QString ruleMessage(int ruleId) override;
     void checkStarted() override;
     void checkEnded() override;
-    // A broken row is red and bold.
+    // A broken row is red and bold; a read-only row that passes is shown as read-only again.
     void setRowMark(const QString &row, Editor::RowMark mark) override;
     Common::OwnerEditor ownerEditor() const override { return Common::OwnerEditor::Editor2011; }
     QStringList *relatedRows() override { return &FRelatedRows; }

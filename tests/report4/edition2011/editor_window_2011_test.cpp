@@ -459,6 +459,8 @@ TEST_F(Editor2011, TheOwnControlMarksTheRowsOfAFailingRatio) {
     EXPECT_EQ(w.vgr4KRVTitul->rowHint(staff), message);
     EXPECT_TRUE(w.vgr4KRVTitul->row(staff)->font(1).bold());
     EXPECT_TRUE(w.related().contains(QStringLiteral("T1R1C2")));
+    // A read-only row that passes keeps its read-only look.
+    EXPECT_EQ(w.vgrInsurePayments->rowStyle(QStringLiteral("vgrT1P2")), TfrEditF4::blueTextStyle());
 
     Platform::Db::DataSet &f4 = dm.dsF4Edit;
     f4.Edit();
