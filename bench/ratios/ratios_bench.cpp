@@ -31,6 +31,7 @@ void fullCheck(benchmark::State &state, const BenchEdition &e) {
     Testing::JsonReportSource source(Testing::JsonReportSource::load(
         QStringLiteral(VELGOR_FIXTURES_DIR "/") + QString::fromLatin1(e.fixture)));
     for (auto _ : state) {
+        source.relatedRows()->clear(); // the names an owner editor's list would collect
         auto checker = e.make(source);
         QStringList messages;
         checker->CollectMessages(messages, true);
