@@ -32,6 +32,31 @@ using Report4::Edition2011::TfrEditF4;
 
 class Editor2011Road : public Testing::ProgramFixture {
 protected:
+    // The program started over report 11 of the insurer 501 in the quarter, its other columns
+    // as given, with the report list open; null when the list did not open.
+    Report4::TfrmF4 *startWithReport(int year, int quarter, const QString &columns, const QString &values) {
+        resetRunState();
+        AppPath = Testing::makeTempDir(program);
+        db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
+                QStringLiteral("delete from bd_period"),
+                QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, %1, %2)").arg(year).arg(quarter),
+                QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num%1) values "
+                               "(11, 901, 501, 'Ромашка', '1234567890'%2)")
+                    .arg(columns, values)});
+        startProgram(db.params());
+        window->UpdateActions();
+        dma->actF4->trigger();
+        QApplication::processEvents();
+        return qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
+    }
+    // The list's "Редактировать" on report 11: the editor it opened, or null.
+    QPointer<TfrEditF4> editReport(Report4::TfrmF4 &list) {
+        EXPECT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), 11));
+        list.actEdit->trigger();
+        QApplication::processEvents();
+        return qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    }
+
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
     QTemporaryDir program;
@@ -39,25 +64,9 @@ protected:
 
 TEST_F(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasTyped) {
     ASSERT_TRUE(db.isValid());
-    resetRunState();
-    AppPath = Testing::makeTempDir(program);
-    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
-            QStringLiteral("delete from bd_period"),
-            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
-            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, vcaddr) values "
-                           "(11, 901, 501, 'Ромашка', '1234567890', 'ул. Садовая')")});
-    startProgram(db.params());
-
-    window->UpdateActions();
-    dma->actF4->trigger();
-    QApplication::processEvents();
-    auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
+    Report4::TfrmF4 *list = startWithReport(2013, 3, QStringLiteral(", vcaddr"), QStringLiteral(", 'ул. Садовая'"));
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), 11));
-    list->actEdit->trigger();
-    QApplication::processEvents();
-
-    QPointer<TfrEditF4> editor = qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    QPointer<TfrEditF4> editor = editReport(*list);
     ASSERT_NE(editor.data(), nullptr);
     EXPECT_EQ(window->ActiveChild(), editor.data());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("2013 г., 3-й квартал, рег. н. 1234567890, Ромашка"));
@@ -106,23 +115,9 @@ TEST_F(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasT
 // the ratios of 2011 and marks the two rows of the broken one; the whole-window check writes it.
 TEST_F(Editor2011Road, A2011ReportFromTheListShowsTheRatioItBreaks) {
     ASSERT_TRUE(db.isValid());
-    resetRunState();
-    AppPath = Testing::makeTempDir(program);
-    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
-            QStringLiteral("delete from bd_period"),
-            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2011, 2)"),
-            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, t1r1c2, t1r2c2) values "
-                           "(12, 902, 501, 'Ромашка', '1234567890', 4, 5)")});
-    startProgram(db.params());
-    window->UpdateActions();
-    dma->actF4->trigger();
-    QApplication::processEvents();
-    auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
+    Report4::TfrmF4 *list = startWithReport(2011, 2, QStringLiteral(", t1r1c2, t1r2c2"), QStringLiteral(", 4, 5"));
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), 12));
-    list->actEdit->trigger();
-    QApplication::processEvents();
-    QPointer<TfrEditF4> editor = qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    QPointer<TfrEditF4> editor = editReport(*list);
     ASSERT_NE(editor.data(), nullptr);
 
     const QString message = QStringLiteral("[1]  _Титул. Численность женщин больше \"численность работников\"");
