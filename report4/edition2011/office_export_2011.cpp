@@ -107,6 +107,8 @@ public:
         std::map<int, std::vector<std::pair<QString, QString>>> writes; // sheet → (cell, text) in line order
         for (const QString &line : m_in.linkCells) {
             const QStringList t = line.split(u'#');
+            if (t.size() < 5)
+                throw ESSError(QStringLiteral("Неверная строка карты ячеек: %1").arg(line));
             const QString &field = t[3];
             QString v = dataText(t[2]);
             if ((v.isEmpty() || v == u"0") && field != u"LIKV")
@@ -118,6 +120,8 @@ public:
         for (const QString &line : m_in.charCells) {
             QStringList t = line.split(u'#');
             t.removeLast();
+            if (t.size() < 3)
+                throw ESSError(QStringLiteral("Неверная строка карты ячеек: %1").arg(line));
             auto &cells = writes[t[0].toInt()];
             const QString &field = t[1];
             const QString text = officeFieldText(m_in.report, field).trimmed();
