@@ -86,28 +86,6 @@ DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
     return g;
 }
 
-// Captions of a detail grid's columns whose fields have no label of their own; set again whenever
-// the grid's rows are read afresh.
-void captionColumns(DbGrid *grid, std::initializer_list<std::pair<const char *, const char16_t *>> captions) {
-    std::vector<std::pair<QString, QString>> list;
-    for (const auto &[field, caption] : captions)
-        list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
-    const auto apply = [grid, list] {
-        Platform::Ui::DataSetModel *model = grid->dataSetModel();
-        for (int c = 0; c < model->columnCount(); ++c) {
-            const Platform::Db::Field *f = model->fieldOfColumn(c);
-            if (!f || f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0)
-                continue;
-            for (const auto &[field, caption] : list)
-                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
-                    model->setHeaderData(c, Qt::Horizontal, caption);
-        }
-    };
-    apply();
-    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::modelReset, grid, apply);
-    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
-}
-
 } // namespace
 
 TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent,

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <limits>
 
 namespace Report4::Common {
@@ -23,8 +24,9 @@ const QDate kZeroDate(1899, 12, 30);
 
 QString key(const char16_t *name) { return QString::fromUtf16(name); }
 
-// The values every rule of the edition may read, read once per question.
-void preamble2016(RuleContext &ctx) {
+} // namespace
+
+void titlePreamble(RuleContext &ctx) {
     namespace Pre = Preamble2016;
     const QString taxType = ctx.text(V(u"TAXTYPE"));
     ctx.extra.insert(key(Pre::TaxTypeText), taxType);
@@ -36,7 +38,14 @@ void preamble2016(RuleContext &ctx) {
     ctx.extra.insert(key(Pre::KpsFifth), kps.size() == 5 ? kps.mid(4, 1) : QString());
     ctx.okved = textOf(ctx.source.fieldValue(DS::Edit, u"VOKVED"));
     ctx.extra.insert(key(Pre::ZeroDate), QDateTime(kZeroDate, QTime(0, 0)));
-    ctx.extra.insert(key(Pre::SpecialRate), 0.2);
+}
+
+namespace {
+
+// The values every rule of the edition may read, read once per question.
+void preamble2016(RuleContext &ctx) {
+    titlePreamble(ctx);
+    ctx.extra.insert(key(Preamble2016::SpecialRate), 0.2);
 }
 
 Decimal realOf(RuleContext &ctx, const QString &field) {
@@ -58,6 +67,11 @@ int strictInteger(const QString &text) {
 } // namespace
 
 Decimal expectedContributions2016(RuleContext &ctx, int month, Decimal &tolerance) {
+    static const int flat[] = {181, 191, 201};
+    return expectedContributions(ctx, month, tolerance, flat);
+}
+
+Decimal expectedContributions(RuleContext &ctx, int month, Decimal &tolerance, std::span<const int> flatRateCodes) {
     const int headcount = strictInteger(ctx.text(M(0, 0, u"численность")));
     tolerance = Decimal(1);
     if (headcount >= 200) {
@@ -93,10 +107,10 @@ Decimal expectedContributions2016(RuleContext &ctx, int month, Decimal &toleranc
     case 131: result = (base - realOf(ctx, QStringLiteral("S7_") + n) - foreign) * rate29 + foreign * rate18; break;
     case 141: result = (base - realOf(ctx, QStringLiteral("S6_") + n) - foreign) * rate29 + foreign * rate18; break;
     case 171: result = (base - realOf(ctx, QStringLiteral("S8_") + n) - foreign) * rate29 + foreign * rate18; break;
-    case 181:
-    case 191:
-    case 201: result = base * rate15; break;
-    default: break;
+    default:
+        if (std::find(flatRateCodes.begin(), flatRateCodes.end(), code) != flatRateCodes.end())
+            result = base * rate15;
+        break;
     }
     return result.roundedHalfAwayFromZero(4);
 }

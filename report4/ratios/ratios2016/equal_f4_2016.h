@@ -5,6 +5,7 @@
 #include <platform/text/decimal.h>
 
 #include <memory>
+#include <span>
 
 namespace Report4::Common {
 
@@ -25,6 +26,13 @@ inline constexpr char16_t SpecialRate[] = u"specialRate"; // 0.2
 // least 1). A headcount that is no whole number raises ReportError. Tariff codes outside the
 // edition's list expect 0.
 Platform::Text::Decimal expectedContributions2016(RuleContext &ctx, int month, Platform::Text::Decimal &tolerance);
+// The same for an edition whose codes `flatRateCodes` expect 1.5 % of the month's base (2016:
+// 181, 191 and 201).
+Platform::Text::Decimal expectedContributions(RuleContext &ctx, int month, Platform::Text::Decimal &tolerance,
+                                              std::span<const int> flatRateCodes);
+// The title's values the preambles of 2015 and 2016 leave in RuleContext::extra under the names
+// of Preamble2016 (all but SpecialRate), and the report's VOKVED as the context's okved.
+void titlePreamble(RuleContext &ctx);
 
 // The 404 control ratios of the 2016 edition. The editor makes one per question in mode 2
 // (Create<TEqualF42016>(source, 2)), asks it and frees it. The rule ids are all there with their
