@@ -123,8 +123,14 @@ std::vector<EditionRow> makeRows() {
             append(entryRows2011(u"vgrT8", {"T6R11C2"}));
     }
     const Common::F4Map &map = Common::F4Map::forEdition(Common::MapEdition::F2015);
-    for (EditionRow &r : rows)
+    for (EditionRow &r : rows) {
         captionByPlace(r, map);
+        // The title's rows and the codes the 2016 form names as this one does.
+        if (r.caption.isEmpty() && r.fallbackCaption.isEmpty() && !r.field.isEmpty())
+            for (const EditionRow &later : Edition2016::editorRows2016())
+                if (later.name.compare(r.name, Qt::CaseInsensitive) == 0)
+                    r.caption = Editor::rowCaption(later, 2016, 1, r.field);
+    }
     return rows;
 }
 
