@@ -314,14 +314,8 @@ void TfrEditF4::FormCreate() {
                               {"S1", u"1 месяц"},
                               {"S2", u"2 месяц"},
                               {"S3", u"3 месяц"}});
-    for (const auto &[grid, shown] : shownColumns) {
-        QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
-        const DataSet *ds = grid->dataSet();
-        for (int i = 0; ds && i < ds->fieldCount(); ++i)
-            if (!shown.contains(ds->field(i).name(), Qt::CaseInsensitive))
-                hidden << ds->field(i).name();
-        hideColumns(grid, hidden);
-    }
+    for (const auto &[grid, shown] : shownColumns)
+        showOnlyColumns(grid, shown);
 
     pgSection1->setCurrentIndex(0);
     fitFirstSize();

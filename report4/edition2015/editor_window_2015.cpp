@@ -197,15 +197,19 @@ void TfrEditF4_2015::FormCreate() {
                    true);
     if (Platform::Db::Field *snils = dm().dsInOst.findField(QStringLiteral("SNILS")))
         snils->setEditMask(QStringLiteral("###-###-###-##;1;_"));
-    hideColumns(cxGrid1, {QStringLiteral("FIO"), QStringLiteral("VGR")});
+    showOnlyColumns(cxGrid1, {QStringLiteral("LNAME"), QStringLiteral("FNAME"), QStringLiteral("MNAME"), QStringLiteral("INN"),
+                              QStringLiteral("SNILS"), QStringLiteral("GR")});
     // Table 4.3: the patents, with the sums of the amounts and the counts of the patents with an
     // end and a start date as its footers, in that order.
     for (const char *f : {"S", "S1", "S2", "S3"})
         cxPatent->addFooterSummary(QLatin1String(f));
     cxPatent->addFooterCount(QStringLiteral("PATDATEF"));
     cxPatent->addFooterCount(QStringLiteral("PATDATE"));
+    // The patents keep the new-item row beside their navigator: the navigator adds no record.
     addDetailGrid(Common::ReportDataSet::Patent, cxPatent);
-    cxPatent->setNewItemRow(false);
+    showOnlyColumns(cxPatent, {QStringLiteral("NUM"), QStringLiteral("ID_WPAT"), QStringLiteral("PATDATE"),
+                               QStringLiteral("PATDATEF"), QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"),
+                               QStringLiteral("S3")});
     captionColumns(cxPatent,
                    {{"NUM", u"2. № патента"},
                     {"ID_WPAT", u"3. Указанный в патенте вид предпринимательской деятельности, установленный законом "

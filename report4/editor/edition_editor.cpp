@@ -319,6 +319,15 @@ void TEditionEditor::hideColumns(Platform::Ui::DbGrid *grid, const QStringList &
     QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
 }
 
+void TEditionEditor::showOnlyColumns(Platform::Ui::DbGrid *grid, const QStringList &shown) {
+    QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
+    const Platform::Db::DataSet *ds = grid->dataSet();
+    for (int i = 0; ds && i < ds->fieldCount(); ++i)
+        if (!shown.contains(ds->field(i).name(), Qt::CaseInsensitive))
+            hidden << ds->field(i).name();
+    hideColumns(grid, hidden);
+}
+
 void TEditionEditor::captionColumns(Platform::Ui::DbGrid *grid,
                                     std::initializer_list<std::pair<const char *, const char16_t *>> captions,
                                     bool overLabels) {

@@ -201,6 +201,9 @@ protected:
     // Columns of a detail grid the user never sees (the keys that tie the rows to the report),
     // hidden again whenever the grid's rows are read afresh.
     static void hideColumns(Platform::Ui::DbGrid *grid, const QStringList &fields);
+    // Only the columns of the named fields are shown (the keys and helper fields of the data set
+    // hidden); hidden again whenever the grid's rows are read afresh.
+    static void showOnlyColumns(Platform::Ui::DbGrid *grid, const QStringList &shown);
     // Captions of a detail grid's columns, set again whenever the grid's rows are read afresh: of
     // the fields without a label of their own, or, with `overLabels`, of every field named.
     static void captionColumns(Platform::Ui::DbGrid *grid,

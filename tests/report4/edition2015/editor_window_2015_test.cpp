@@ -67,12 +67,16 @@ TEST_F(Editor2015, TheReportOpensInThe2015Layout) {
     EXPECT_EQ(grid(u"vgrT7").rowStyle(QStringLiteral("vgrT7R18C1")), TfrEditF4_2015::blueTextStyle());
     EXPECT_EQ(grid(kInOstDataGrid).rowCaption(QStringLiteral("vgrT31")), QStringLiteral("Данные таблицы 3.1"));
     // The foreign workers in place of the persons with disabilities; the patents with their six
-    // footers and a navigator instead of the new-item row.
+    // footers, the navigator and the new-item row; only the form's columns shown.
     EXPECT_EQ(w.cxGrid1->dataSet(), &dm.dsInOst);
     EXPECT_EQ(columnCaption(w.cxGrid1, "GR"), QStringLiteral("ГРАЖДАНСТВО"));
     EXPECT_EQ(columnCaption(w.cxPatent, "NUM"), QStringLiteral("2. № патента"));
     EXPECT_EQ(w.cxPatent->footerSummaryCount(), 6);
-    EXPECT_FALSE(w.cxPatent->newItemRow());
+    EXPECT_TRUE(w.cxPatent->newItemRow());
+    for (const char *helper : {"BSP", "SUMM1", "ID_F4"}) {
+        const Platform::Db::Field *f = dm.dsPatent.findField(QLatin1String(helper));
+        EXPECT_TRUE(!f || w.cxPatent->isColumnHidden(f->index())) << helper;
+    }
     EXPECT_TRUE(w.cxGrid1->newItemRow());
     EXPECT_TRUE(w.cxDecode->newItemRow());
     EXPECT_EQ(w.navPatent->infoText(), QStringLiteral("0 из 0"));
