@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -60,12 +61,20 @@ QWidget *page(std::initializer_list<QWidget *> parts, int stretchIndex = 0) {
     return w;
 }
 
-QGroupBox *paymentBox(const QString &caption, QToolBar *bar, DbGrid *grid) {
+// A table's grid above the group of its payment orders, the two parted by a splitter that gives
+// the table the most room.
+QWidget *paymentPage(QWidget *table, const QString &caption, QToolBar *bar, DbGrid *orders) {
     auto *box = new QGroupBox(caption);
     auto *l = new QVBoxLayout(box);
     l->addWidget(bar);
-    l->addWidget(grid, 1);
-    return box;
+    l->addWidget(orders, 1);
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(table);
+    splitter->addWidget(box);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({3000, 1000});
+    return splitter;
 }
 
 DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
@@ -125,7 +134,7 @@ void TfrEditF4_2015::buildLayout() {
 
     pgSection1 = new QTabWidget(this);
     pgSection1->setObjectName(QStringLiteral("pgSection1"));
-    pgSection1->addTab(page({g(kTable1Grid), paymentBox(QStringLiteral("Платёжные поручения (Таблица 1)"), barPayment11, cxPayment11)}),
+    pgSection1->addTab(paymentPage(g(kTable1Grid), QStringLiteral("Платёжные поручения (Таблица 1)"), barPayment11, cxPayment11),
                        QStringLiteral("Таблица 1 "));
     pgSection1->addTab(page({g(kTable2Grid)}), QStringLiteral("Таблица 2 "));
     pgSection1->addTab(page({g(kTable3Grid)}), QStringLiteral("Таблица 3"));
@@ -140,7 +149,7 @@ void TfrEditF4_2015::buildLayout() {
     pgSection2 = new QTabWidget(this);
     pgSection2->setObjectName(QStringLiteral("pgSection2"));
     pgSection2->addTab(page({g(u"vgrT6")}), QStringLiteral("Таблица 6 "));
-    pgSection2->addTab(page({g(u"vgrT7"), paymentBox(QStringLiteral("Платёжные поручения (Таблица 7)"), barPayment72, cxPayment72)}),
+    pgSection2->addTab(paymentPage(g(u"vgrT7"), QStringLiteral("Платёжные поручения (Таблица 7)"), barPayment72, cxPayment72),
                        QStringLiteral("Таблица 7 "));
     pgSection2->addTab(page({g(u"vgrT8")}), QStringLiteral("Таблица 8 "));
     pgSection2->addTab(page({g(u"vgrT9")}), QStringLiteral("Таблица 9"));
