@@ -8,7 +8,6 @@
 #include <platform/ui/error_net.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/record_editors.h>
-#include <report4/edition2011/tables_2011.h>
 #include <refbooks/books/okved_tree.h>
 
 #include <QGroupBox>
@@ -22,6 +21,8 @@ namespace Report4::Edition2015 {
 
 namespace {
 
+using Editor::makeDetailGrid;
+using Editor::stackPage;
 using Platform::Db::DataSet;
 using Platform::Ui::DbGrid;
 using Platform::Ui::DbVerticalGrid;
@@ -51,16 +52,6 @@ std::vector<Editor::OkvedRow> okvedRows2015() {
     return {t1, t6};
 }
 
-QWidget *page(std::initializer_list<QWidget *> parts, int stretchIndex = 0) {
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    int i = 0;
-    for (QWidget *part : parts)
-        l->addWidget(part, i++ == stretchIndex ? 1 : 0);
-    return w;
-}
-
 // A table's grid above the group of its payment orders, the two parted by a splitter that gives
 // the table the most room.
 QWidget *paymentPage(QWidget *table, const QString &caption, QToolBar *bar, DbGrid *orders) {
@@ -75,12 +66,6 @@ QWidget *paymentPage(QWidget *table, const QString &caption, QToolBar *bar, DbGr
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({3000, 1000});
     return splitter;
-}
-
-DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
-    auto *g = new DbGrid(&ds, parent);
-    g->setObjectName(QString::fromLatin1(name));
-    return g;
 }
 
 Platform::Ui::DbGridNavigator *navigator(DbGrid *grid, const char *name, QWidget *parent) {
@@ -119,13 +104,13 @@ void TfrEditF4_2015::buildLayout() {
         m_grids.value(QString::fromUtf16(oneRow))->setMaximumHeight(48);
     const auto g = [this](const char16_t *name) -> QWidget * { return m_grids.value(QString::fromUtf16(name)); };
     vgr4KRVTitul = m_grids.value(QString::fromUtf16(kTitleGrid));
-    pg4KRV->addTab(page({vgr4KRVTitul}), QStringLiteral("Титульный лист (Общие сведения)"));
+    pg4KRV->addTab(stackPage({vgr4KRVTitul}), QStringLiteral("Титульный лист (Общие сведения)"));
 
-    cxGrid1 = detailGrid(dm().dsInOst, "cxGrid1", this);
-    cxPatent = detailGrid(dm().dsPatent, "cxPatent", this);
-    cxPayment11 = detailGrid(dm().dsPayment11, "cxPayment11", this);
-    cxPayment72 = detailGrid(dm().dsPayment72, "cxPayment72", this);
-    cxDecode = detailGrid(dm().dsF4DECODE, "cxDecode", this);
+    cxGrid1 = makeDetailGrid(dm().dsInOst, "cxGrid1", this);
+    cxPatent = makeDetailGrid(dm().dsPatent, "cxPatent", this);
+    cxPayment11 = makeDetailGrid(dm().dsPayment11, "cxPayment11", this);
+    cxPayment72 = makeDetailGrid(dm().dsPayment72, "cxPayment72", this);
+    cxDecode = makeDetailGrid(dm().dsF4DECODE, "cxDecode", this);
     navInOst = navigator(cxGrid1, "navInOst", this);
     navPatent = navigator(cxPatent, "navPatent", this);
     navDecode = navigator(cxDecode, "navDecode", this);
@@ -136,29 +121,29 @@ void TfrEditF4_2015::buildLayout() {
     pgSection1->setObjectName(QStringLiteral("pgSection1"));
     pgSection1->addTab(paymentPage(g(kTable1Grid), QStringLiteral("Платёжные поручения (Таблица 1)"), barPayment11, cxPayment11),
                        QStringLiteral("Таблица 1 "));
-    pgSection1->addTab(page({g(kTable2Grid)}), QStringLiteral("Таблица 2 "));
-    pgSection1->addTab(page({g(kTable3Grid)}), QStringLiteral("Таблица 3"));
-    pgSection1->addTab(page({g(kInOstDataGrid), cxGrid1, navInOst}, 1), QStringLiteral("Таблица 3.1 (Сведения об иностранцах)"));
-    pgSection1->addTab(page({g(kTable4Grid)}), QStringLiteral("Таблица 4"));
-    pgSection1->addTab(page({g(kTable41Grid)}), QStringLiteral("Таблица 4.1"));
-    pgSection1->addTab(page({g(kTable42Grid)}), QStringLiteral("Таблица 4.2"));
-    pgSection1->addTab(page({g(kPatentDataGrid), cxPatent, navPatent}, 1), QStringLiteral("Таблица 4.3"));
-    pgSection1->addTab(page({g(kTable5Grid)}), QStringLiteral("Таблица 5 "));
+    pgSection1->addTab(stackPage({g(kTable2Grid)}), QStringLiteral("Таблица 2 "));
+    pgSection1->addTab(stackPage({g(kTable3Grid)}), QStringLiteral("Таблица 3"));
+    pgSection1->addTab(stackPage({g(kInOstDataGrid), cxGrid1, navInOst}, 1), QStringLiteral("Таблица 3.1 (Сведения об иностранцах)"));
+    pgSection1->addTab(stackPage({g(kTable4Grid)}), QStringLiteral("Таблица 4"));
+    pgSection1->addTab(stackPage({g(kTable41Grid)}), QStringLiteral("Таблица 4.1"));
+    pgSection1->addTab(stackPage({g(kTable42Grid)}), QStringLiteral("Таблица 4.2"));
+    pgSection1->addTab(stackPage({g(kPatentDataGrid), cxPatent, navPatent}, 1), QStringLiteral("Таблица 4.3"));
+    pgSection1->addTab(stackPage({g(kTable5Grid)}), QStringLiteral("Таблица 5 "));
     pg4KRV->addTab(pgSection1, QStringLiteral("Раздел I"));
 
     pgSection2 = new QTabWidget(this);
     pgSection2->setObjectName(QStringLiteral("pgSection2"));
-    pgSection2->addTab(page({g(u"vgrT6")}), QStringLiteral("Таблица 6 "));
+    pgSection2->addTab(stackPage({g(u"vgrT6")}), QStringLiteral("Таблица 6 "));
     pgSection2->addTab(paymentPage(g(u"vgrT7"), QStringLiteral("Платёжные поручения (Таблица 7)"), barPayment72, cxPayment72),
                        QStringLiteral("Таблица 7 "));
-    pgSection2->addTab(page({g(u"vgrT8")}), QStringLiteral("Таблица 8 "));
-    pgSection2->addTab(page({g(u"vgrT9")}), QStringLiteral("Таблица 9"));
-    pgSection2->addTab(page({g(u"vgrT10")}), QStringLiteral("Таблица 10"));
+    pgSection2->addTab(stackPage({g(u"vgrT8")}), QStringLiteral("Таблица 8 "));
+    pgSection2->addTab(stackPage({g(u"vgrT9")}), QStringLiteral("Таблица 9"));
+    pgSection2->addTab(stackPage({g(u"vgrT10")}), QStringLiteral("Таблица 10"));
     pg4KRV->addTab(pgSection2, QStringLiteral("Раздел II"));
 
     cxDBIs_budget = makeBudgetBox();
-    pg4KRV->addTab(page({cxDBIs_budget, cxDecode, navDecode}, 1), QStringLiteral("Самостоятельные классификационные единицы"));
-    QWidget *logPage = page({logRC});
+    pg4KRV->addTab(stackPage({cxDBIs_budget, cxDecode, navDecode}, 1), QStringLiteral("Самостоятельные классификационные единицы"));
+    QWidget *logPage = stackPage({logRC});
     logPage->setObjectName(QStringLiteral("TabSheet1"));
     pg4KRV->addTab(logPage, QStringLiteral("Лог проверки КС"));
 
@@ -173,25 +158,9 @@ void TfrEditF4_2015::FormCreate() {
     setTitlePage(pg4KRV, vgr4KRVTitul);
 
     Editor::buildGrids(editorRows2015(), m_grids, year, quarter, blueTextStyle());
-    vgr4KRVTitul->setRowEditor(QStringLiteral("vgrLIKV"), Platform::Ui::RowEditorKind::Lookup,
-                               {&dsYesNo, QStringLiteral("ID"), QStringLiteral("NAME")});
-    vgr4KRVTitul->setRowEditor(QStringLiteral("vgrUPOLN"), Platform::Ui::RowEditorKind::Lookup,
-                               {&dsPriznak, QStringLiteral("ID"), QStringLiteral("NAME")});
-    // The first part of the tariff code is picked from the edition's thirteen codes; the other
-    // two parts as in the editions before.
-    QList<Platform::Ui::RowItem> codes;
-    for (const QString &c : taxTypeCodes2015())
-        codes.push_back({c, c});
-    vgr4KRVTitul->setRowItems(QStringLiteral("vgrTAXTYPE"), codes);
-    for (const QString field : {QStringLiteral("TAXTYPE2"), QStringLiteral("TAXTYPE3")})
-        vgr4KRVTitul->setRowItems(QStringLiteral("vgr") + field, Edition2011::listItems2011(field, year, quarter));
-
-    DbVerticalGrid *t6 = m_grids.value(QStringLiteral("vgrT6"));
-    setDateOfSettingRow(t6, QStringLiteral("vgrINC_DATE"));
-    connect(t6, &DbVerticalGrid::editValueChanged, this, [this](const QString &row) {
-        if (row == u"vgrIS_INV")
-            Platform::Ui::RunShowingErrors([this] { vgrIS_INVEditPropertiesChange(); });
-    });
+    // The first part of the tariff code is picked from the edition's thirteen codes.
+    setTitleEditors(vgr4KRVTitul, taxTypeCodes2015());
+    setAccidentTableRows(m_grids.value(QStringLiteral("vgrT6")), [this] { vgrIS_INVEditPropertiesChange(); });
     pgSection1->setCurrentIndex(0);
 
     for (const char16_t *name : allGrids2015())
@@ -233,6 +202,7 @@ void TfrEditF4_2015::FormCreate() {
     cxPatent->setHeaderAutoHeight(true);
     for (DbGrid *g : {cxPayment11, cxPayment72})
         addDetailGrid(g);
+    addQuietDataSet(dm().dsPayment72);
     addDetailGrid(Common::ReportDataSet::Decode, cxDecode);
 
     setCheckers({checkerEntry2015()});
@@ -242,27 +212,9 @@ void TfrEditF4_2015::FormCreate() {
     finishCreate({cxGrid1, cxPatent, cxPayment11, cxPayment72, cxDecode}, {});
 }
 
-void TfrEditF4_2015::setDetailControlsEnabled(bool enabled) {
-    TEditionEditor::setDetailControlsEnabled(enabled);
-    if (enabled)
-        dm().dsPayment72.EnableControls();
-    else
-        dm().dsPayment72.DisableControls();
-}
-
 // No check runs on a page change: every change of a value has been checked already.
 void TfrEditF4_2015::pg4KRVChange() {
-    const int index = pg4KRV->currentIndex();
-    if (index == 0) {
-        vgr4KRVTitul->FullExpand();
-        return;
-    }
-    QTabWidget *section = index == 1 ? pgSection1 : index == 2 ? pgSection2 : nullptr;
-    if (!section)
-        return;
-    for (const char16_t *name : index == 1 ? sectionIGrids2015() : sectionIIGrids2015())
-        m_grids.value(QString::fromUtf16(name))->FullExpand();
-    section->setCurrentIndex(0);
+    showSection(pg4KRV->currentIndex(), pgSection1, pgSection2, sectionIGrids2015(), sectionIIGrids2015(), m_grids);
 }
 
 void TfrEditF4_2015::vgrIS_INVEditPropertiesChange() {
@@ -273,15 +225,10 @@ void TfrEditF4_2015::vgrIS_INVEditPropertiesChange() {
 }
 
 void registerEditor2015Window(Core::WindowRegistry &registry) {
-    registry.registerWindow(Core::WindowKind::frEditF4_2015, [&registry](int) -> QWidget * {
-        return new TfrEditF4_2015(*Core::DM, &registry);
-    });
-    // The grids the main window's expand and collapse reach: every report-row grid but the title.
-    QStringList grids;
-    for (const char16_t *name : allGrids2015())
-        if (QStringView(name) != QStringView(kTitleGrid))
-            grids << QString::fromUtf16(name);
-    registry.registerEditorGrids(Core::WindowKind::frEditF4_2015, grids);
+    Editor::registerEditionWindow(
+        registry, Core::WindowKind::frEditF4_2015,
+        [](Core::WindowRegistry &windows) -> QWidget * { return new TfrEditF4_2015(*Core::DM, &windows); }, allGrids2015(),
+        kTitleGrid);
 }
 
 } // namespace Report4::Edition2015

@@ -49,9 +49,6 @@ public:
     void pg4KRVChange();
 
 protected:
-    // The detail grids' display, the payment orders of table 7 among them.
-    void setDetailControlsEnabled(bool enabled) override;
-
     Common::OwnerEditor ownerEditor() const override { return Common::OwnerEditor::Editor2015; }
 
 private:

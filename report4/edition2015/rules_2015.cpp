@@ -51,18 +51,8 @@ RuleRows formula(int id) {
     return {id, {}};
 }
 
-RuleRows tariff(int id, QStringList (*provider)(const Editor::IRowMarks &)) {
-    RuleRows r{id, {}};
-    r.step = RuleStep::Tariff;
-    r.rowsProvider = provider;
-    return r;
-}
-
-RuleRows direct(int id, const char16_t *row) {
-    RuleRows r{id, {named(row)}};
-    r.step = RuleStep::Direct;
-    return r;
-}
+constexpr auto tariff = Editor::tariffStep;
+constexpr auto direct = Editor::directStep;
 
 // The rows of month n's contributions ratio by the tariff code the title row shows now.
 template <int N>
@@ -306,14 +296,7 @@ const std::vector<RuleRows> &ruleRows2015() {
 }
 
 Editor::CheckerEntry checkerEntry2015() {
-    Editor::CheckerEntry e;
-    e.period = Common::Periods2015::Year2015;
-    e.make = [](Common::IReportValueSource &source) -> std::unique_ptr<Common::TCustomEqualF4> {
-        return Common::TCustomEqualF4::Create<Common::TEqualF42015>(source, 2);
-    };
-    e.map = Common::MapEdition::F2015;
-    e.rows = &ruleRows2015();
-    return e;
+    return Editor::checkerEntryOf<Common::TEqualF42015>(Common::Periods2015::Year2015, Common::MapEdition::F2015, ruleRows2015());
 }
 
 } // namespace Report4::Edition2015

@@ -248,6 +248,17 @@ protected:
         typePerson(QStringLiteral("Петрова"), QStringLiteral("Мария"), QStringLiteral("123-456-789 64"), 1);
     }
 
+    // A report of the year and quarter made by the wizard of the report list that the main menu
+    // opens; whether the wizard was seen.
+    bool createReportWithWizard(const QString &year, const QString &quarter) {
+        auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+        EXPECT_NE(list, nullptr);
+        return list && runNewRecordWizard(list->actNew, [&](TfrmNewRecord &wizard) {
+                   wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(year));
+                   wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(quarter));
+               });
+    }
+
     // Step 2: the report of the third quarter of 2017 made by the list's wizard and opened in the
     // 2017 editor.
     Report4::Edition2017::TfrEditF4_2017 *createReport2017() {
@@ -341,13 +352,7 @@ TEST_F(Road, Step2_AReportOf2017CreatedTypedAndChecked) {
 TEST_F(Road, Step2_AReportOf2013CreatedTypedAndSaved) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
-    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
-    ASSERT_NE(list, nullptr);
-    const bool wizardSeen = runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
-        wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2013")));
-        wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("3")));
-    });
-    ASSERT_TRUE(wizardSeen) << "the wizard did not open";
+    ASSERT_TRUE(createReportWithWizard(QStringLiteral("2013"), QStringLiteral("3"))) << "the wizard did not open";
     auto *editor = qobject_cast<Report4::Edition2011::TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
     ASSERT_NE(editor, nullptr) << "the editor up to 2014 did not open after the wizard; " << shown();
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2013 г., 3-й квартал, рег. н. 7701234567"))) << shown();
@@ -661,13 +666,7 @@ protected:
 TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
-    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
-    ASSERT_NE(list, nullptr);
-    const bool wizardSeen = runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
-        wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2015")));
-        wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("2")));
-    });
-    ASSERT_TRUE(wizardSeen) << "the wizard did not open";
+    ASSERT_TRUE(createReportWithWizard(QStringLiteral("2015"), QStringLiteral("2"))) << "the wizard did not open";
     auto *editor = qobject_cast<Report4::Edition2015::TfrEditF4_2015 *>(dma->Windows.instance(WindowKind::frEditF4_2015));
     ASSERT_NE(editor, nullptr) << "the 2015 editor did not open after the wizard; " << shown();
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2015 г., полугодие, рег. н. 7701234567"))) << shown();
