@@ -88,6 +88,24 @@ DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
 
 } // namespace
 
+const DetailGridForm &unitGridForm2011() {
+    static const DetailGridForm form{
+        {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3",
+         "NC", "RECKON"},
+        {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"},
+        {{QString(), {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC"}},
+         {QStringLiteral("Выплаты в пользу работников на которые"), {}},
+         {QStringLiteral("Начисляются взносы"), {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3"}, 1},
+         {QStringLiteral("Не начисл. взносы"), {"NC"}, 1},
+         {QString(), {"RECKON"}}}};
+    return form;
+}
+
+const DetailGridForm &paymentGridForm2011() {
+    static const DetailGridForm form{{"NUM", "DT", "SUM_"}, {"SUM_"}, {}};
+    return form;
+}
+
 TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent,
                      std::unique_ptr<IEditControl2011> control)
     : TEditionEditor(dm, windows, Core::WindowKind::frEditF4, QStringLiteral("frEditF4"), parent),
@@ -278,11 +296,12 @@ void TfrEditF4::FormCreate() {
         addDetailGrid(set, grid);
     }
     for (DbGrid *g : {cxPayment11, cxPayment72}) {
-        g->addFooterSummary(QStringLiteral("SUM_"));
+        for (const QString &f : paymentGridForm2011().footerSums)
+            g->addFooterSummary(f);
         addDetailGrid(g);
     }
-    for (const char *f : {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"})
-        cxDecode->addFooterSummary(QLatin1String(f));
+    for (const QString &f : unitGridForm2011().footerSums)
+        cxDecode->addFooterSummary(f);
     addDetailGrid(Common::ReportDataSet::Decode, cxDecode);
     addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, Refbooks::Books::TfrmRefOKVED::Edition::First);
     filterSumKeys(cxInvalid, {QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")});
@@ -291,12 +310,11 @@ void TfrEditF4::FormCreate() {
     // Each detail grid shows the columns of its table on the form; the rows' keys, the keys that
     // tie them to the report and the helper fields of the data sets are hidden.
     const std::pair<DbGrid *, QStringList> shownColumns[] = {
-        {cxPayment11, {"NUM", "DT", "SUM_"}},
-        {cxPayment72, {"NUM", "DT", "SUM_"}},
+        {cxPayment11, paymentGridForm2011().columns},
+        {cxPayment72, paymentGridForm2011().columns},
         {cxInvalid, {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S", "S1", "S2", "S3"}},
         {cxPatent, {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S", "S1", "S2", "S3"}},
-        {cxDecode, {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1",
-                    "I2", "I3", "NC", "RECKON"}}};
+        {cxDecode, unitGridForm2011().columns}};
     captionColumns(cxInvalid, {{"LNAME", u"Фамилия"},
                                {"FNAME", u"Имя"},
                                {"MNAME", u"Отчество"},
@@ -314,6 +332,13 @@ void TfrEditF4::FormCreate() {
                               {"S1", u"1 месяц"},
                               {"S2", u"2 месяц"},
                               {"S3", u"3 месяц"}});
+    // The bands over the columns, as on the form.
+    const QString inTotal = QStringLiteral("В том числе");
+    const QStringList months{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
+    cxInvalid->setBands({{QString(), {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S"}}, {inTotal, months}});
+    cxPatent->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S"}},
+                        {inTotal, months}});
+    cxDecode->setBands(unitGridForm2011().bands);
     for (const auto &[grid, shown] : shownColumns)
         showOnlyColumns(grid, shown);
 

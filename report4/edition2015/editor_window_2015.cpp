@@ -1,5 +1,7 @@
 #include "editor_window_2015.h"
 
+#include <report4/edition2011/editor_window_2011.h>
+
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/shell/main_window.h>
@@ -199,10 +201,24 @@ void TfrEditF4_2015::FormCreate() {
                     {"S2", u"8. 2 месяц"},
                     {"S3", u"9. 3 месяц"}},
                    true);
+    // The patent's details, then the amounts with their months under "В том числе".
+    cxPatent->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF"}},
+                        {QStringLiteral("Выплаты в пользу работников предпринимателя, работающего на патенте"), {"S"}},
+                        {QStringLiteral("В том числе"), {"S1", "S2", "S3"}, 1}});
     cxPatent->setHeaderAutoHeight(true);
-    for (DbGrid *g : {cxPayment11, cxPayment72})
+    // The payment orders and the classification units as in the editor of 2011-2014.
+    const auto dress = [](DbGrid *grid, const Edition2011::DetailGridForm &form) {
+        for (const QString &f : form.footerSums)
+            grid->addFooterSummary(f);
+        showOnlyColumns(grid, form.columns);
+        grid->setBands(form.bands);
+    };
+    for (DbGrid *g : {cxPayment11, cxPayment72}) {
+        dress(g, Edition2011::paymentGridForm2011());
         addDetailGrid(g);
+    }
     addQuietDataSet(dm().dsPayment72);
+    dress(cxDecode, Edition2011::unitGridForm2011());
     addDetailGrid(Common::ReportDataSet::Decode, cxDecode);
 
     setCheckers({checkerEntry2015()});

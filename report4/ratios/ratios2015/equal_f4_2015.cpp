@@ -1,14 +1,30 @@
 #include "equal_f4_2015.h"
 
 #include <report4/common/map_f4.h>
+#include <report4/ratios/shared_rules/month_rule.h>
+
+#include <vector>
 
 namespace Report4::Common {
 
 using Platform::Text::Decimal;
 
+namespace {
+
+// The month rule of 2016 without tariff code 201, which 2015 does not know.
+const MonthRule &monthRule2015() {
+    static const MonthRule rule = [] {
+        MonthRule r = monthRule2016();
+        std::erase_if(r.rates, [](const MonthRate &rate) { return rate.code == 201; });
+        return r;
+    }();
+    return rule;
+}
+
+} // namespace
+
 Decimal expectedContributions2015(RuleContext &ctx, int month, Decimal &tolerance) {
-    static const int flat[] = {181, 191};
-    return expectedContributions(ctx, month, tolerance, flat);
+    return expectedMonthContributions(ctx, month, tolerance, monthRule2015());
 }
 
 const std::vector<int> &TEqualF42015::RuleIds() { return rules2015().ruleIds; }

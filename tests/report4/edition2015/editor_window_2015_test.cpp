@@ -77,8 +77,20 @@ TEST_F(Editor2015, TheReportOpensInThe2015Layout) {
         const Platform::Db::Field *f = dm.dsPatent.findField(QLatin1String(helper));
         EXPECT_TRUE(!f || w.cxPatent->isColumnHidden(f->index())) << helper;
     }
+    ASSERT_EQ(w.cxPatent->bands().size(), 3u);
+    EXPECT_EQ(w.cxPatent->bands()[2].caption, QStringLiteral("В том числе"));
+    EXPECT_EQ(w.cxPatent->bands()[2].parent, 1);
     EXPECT_TRUE(w.cxGrid1->newItemRow());
     EXPECT_TRUE(w.cxDecode->newItemRow());
+    // The payment orders and the classification units carry the footers, columns and bands of
+    // the editor of 2011-2014.
+    EXPECT_EQ(w.cxPayment11->footerSummaryCount(), 1);
+    EXPECT_EQ(w.cxDecode->footerSummaryCount(), 10);
+    EXPECT_EQ(w.cxDecode->bands().size(), 5u);
+    for (const auto &[g, helper] : {std::pair{w.cxPayment72, "ID_TABLE_PAY_ORDER"}, {w.cxDecode, "ID_F4"}}) {
+        const Platform::Db::Field *f = g->dataSet()->findField(QLatin1String(helper));
+        EXPECT_TRUE(!f || g->isColumnHidden(f->index())) << helper;
+    }
     EXPECT_EQ(w.navPatent->infoText(), QStringLiteral("0 из 0"));
     const QStringList expanded = windows.editorGrids(Core::WindowKind::frEditF4_2015);
     EXPECT_FALSE(expanded.contains(QString::fromUtf16(kTitleGrid)));

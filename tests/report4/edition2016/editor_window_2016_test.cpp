@@ -113,6 +113,22 @@ TEST_F(Editor2016, TheTableOneOkvedShowsNotGivenAndItsRatiosRunWhateverTheButton
     EXPECT_TRUE(dm.dsF4Edit.FieldByName(QStringLiteral("VOKVED1")).isNull());
 }
 
+// Table 4.3's totals are read from the patents grid's footer: equal to table 3 row 7 they hold,
+// apart they mark the row.
+TEST_F(Editor2016, ThePatentTotalsAreTheFootersOfTheirGrid) {
+    db.run({QStringLiteral("insert into bd_patent (id, id_f4, num, id_wpat, patdate, patdatef, s, s1) values "
+                           "(1, 14, '1', 3, '2016-07-01', '2016-09-30', 10, 10)")});
+    TfrEditF4_2016 &w = open(14, 3);
+    ASSERT_EQ(w.cxPatent->footerSummaryCount(), 6);
+    EXPECT_EQ(w.cxPatent->footerSummaryValue(0).toString(), QStringLiteral("10"));
+    Platform::Ui::DbVerticalGrid &t3 = grid(kTable3Grid);
+    for (const auto &[amount, reported] : {std::pair{u"10", false}, {u"7", true}}) {
+        ASSERT_TRUE(t3.setRowText(QStringLiteral("vgrS8"), QString::fromUtf16(amount)));
+        EXPECT_EQ(t3.rowHint(QStringLiteral("vgrS8")).contains(QStringLiteral("[144502]")), reported)
+            << t3.rowHint(QStringLiteral("vgrS8")).toStdString();
+    }
+}
+
 // For tariff code 121 the article 58 code is looked up in the OKVED classifier: a flagged code
 // holds, an unflagged one marks the row.
 TEST_F(Editor2016, TheArticle58CodeOfTariff121MustBeFlaggedInTheClassifier) {
