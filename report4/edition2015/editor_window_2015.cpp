@@ -203,7 +203,7 @@ void TfrEditF4_2015::FormCreate() {
                    true);
     // The patent's details, then the amounts with their months under "В том числе".
     cxPatent->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF"}},
-                        {QStringLiteral("Выплаты в пользу работников предпринимателя, работающего на патенте"), {"S"}},
+                        {QStringLiteral("Выплаты работникам предпринимателя на патенте"), {"S"}},
                         {QStringLiteral("В том числе"), {"S1", "S2", "S3"}, 1}});
     cxPatent->setHeaderAutoHeight(true);
     // The payment orders and the classification units as in the editor of 2011-2014.
