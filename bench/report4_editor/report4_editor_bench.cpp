@@ -3,6 +3,7 @@
 // ratios broken on purpose, beside one run of all its ratios by a fresh checker. Aim: the full
 // row check at most 5 times the checker's run.
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
+#include <report4/edition2016/tables_2016.h>
 #include <report4/edition2017/tables_2017.h>
 #include <report4/editor/checker_choice.h>
 #include <report4/editor/row_checks.h>
@@ -62,6 +63,7 @@ struct BenchEdition {
 
 const BenchEdition kEditions[] = {
     {"2017", Edition2017::checkerEntry2017, Edition2017::editorRows2017, "report4_2017/broken_q2.json"},
+    {"2016", Edition2016::checkerEntry2016, Edition2016::editorRows2016, "report4_2016/broken_q3.json"},
 };
 
 QJsonObject fixtureOf(const BenchEdition &e) {

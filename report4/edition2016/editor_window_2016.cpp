@@ -48,7 +48,8 @@ std::vector<Editor::OkvedRow> okvedRows2016() {
     t1.nameTable = QStringLiteral("KL_OKVED");
     t1.buttons = {{OkvedButton::Kind::Pick, QStringLiteral("ОКВЭД"), Edition::First},
                   {OkvedButton::Kind::Clear, QStringLiteral("×")},
-                  {OkvedButton::Kind::Pick, QStringLiteral("ОКВЭД2"), Edition::Second, P::FromQ3_2016}};
+                  {OkvedButton::Kind::Pick, QStringLiteral("ОКВЭД2"), Edition::Second, P::FromQ3_2016,
+                   QStringLiteral("Страхователи, зарегистрированные по ОКВЭД редакции 2")}};
     t1.rules = {120011, 120012};
     t1.ruleRows = {t1.row, QStringLiteral("vgrTAXTYPE")};
     Editor::OkvedRow t6;
