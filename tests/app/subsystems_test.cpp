@@ -180,7 +180,8 @@ TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
     for (int k = 0; k < int(WindowKind::Count); ++k) {
         const auto kind = WindowKind(k);
         if (dma->Windows.hasWindow(kind) && kind != WindowKind::frRestoreDB && kind != WindowKind::MainForm
-            && kind != WindowKind::frEditF4 && kind != WindowKind::frEditF4_2016 && kind != WindowKind::frEditF4_2017 && kind != WindowKind::frEditHL && kind != WindowKind::frEditF4a
+            && kind != WindowKind::frEditF4 && kind != WindowKind::frEditF4_2015 && kind != WindowKind::frEditF4_2016
+            && kind != WindowKind::frEditF4_2017 && kind != WindowKind::frEditHL && kind != WindowKind::frEditF4a
             && kind != WindowKind::frmELNEdit)
             EXPECT_NE(std::find(std::begin(books), std::end(books), kind), std::end(books))
                 << windowKindName(kind).toStdString();
