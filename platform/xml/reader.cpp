@@ -246,12 +246,36 @@ std::unique_ptr<XmlNode> readXml(const QByteArray &bytes) {
     return readXmlText(decodeXmlBytes(bytes));
 }
 
-std::unique_ptr<XmlNode> readXmlText(const QString &text) {
+struct XmlElementReader::Private {
+    explicit Private(const QString &text) : reader(withoutDeclaredEncoding(text)) { reader.setNamespaceProcessing(true); }
+
+    QXmlStreamReader reader;
+    XmlNode element;
+    QStringView text;
+    std::vector<qsizetype> textSizes; // characters of each open element's text
+    bool endPending = false;          // the last event ended the innermost open element
+    bool sawRoot = false;
+};
+
+XmlElementReader::XmlElementReader(const QString &text) {
     checkXmlMarkupLimits(QStringView(text));
-    QXmlStreamReader reader(withoutDeclaredEncoding(text));
-    reader.setNamespaceProcessing(true);
-    std::unique_ptr<XmlNode> root;
-    std::vector<XmlNode *> open;
+    d = std::make_unique<Private>(text);
+}
+
+XmlElementReader::~XmlElementReader() = default;
+
+int XmlElementReader::depth() const { return int(d->textSizes.size()) - 1; }
+
+XmlNode &XmlElementReader::element() { return d->element; }
+
+QStringView XmlElementReader::text() const { return d->text; }
+
+XmlElementReader::Event XmlElementReader::next() {
+    if (d->endPending) {
+        d->textSizes.pop_back();
+        d->endPending = false;
+    }
+    QXmlStreamReader &reader = d->reader;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
@@ -262,31 +286,35 @@ std::unique_ptr<XmlNode> readXmlText(const QString &text) {
                                    .arg(reader.name().toString())
                                + position(reader) + u'.');
         case QXmlStreamReader::StartElement: {
-            auto element = std::make_unique<XmlNode>();
-            element->namespaceUri = reader.namespaceUri().toString();
-            element->name = reader.name().toString();
-            element->qualifiedName = reader.qualifiedName().toString();
-            for (const QXmlStreamAttribute &a : reader.attributes()) {
-                element->attributes.append({a.namespaceUri().toString(), a.name().toString(),
-                                            a.qualifiedName().toString(), a.value().toString()});
+            XmlNode &element = d->element;
+            element.namespaceUri = reader.namespaceUri().toString();
+            element.name = reader.name().toString();
+            element.qualifiedName = reader.qualifiedName().toString();
+            element.attributes.clear();
+            element.text.clear();
+            element.children.clear();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            element.attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute &a : attributes) {
+                element.attributes.append({a.namespaceUri().toString(), a.name().toString(),
+                                           a.qualifiedName().toString(), a.value().toString()});
             }
-            XmlNode *raw = element.get();
-            if (open.empty())
-                root = std::move(element);
-            else
-                open.back()->children.push_back(std::move(element));
-            open.push_back(raw);
-            break;
+            d->textSizes.push_back(0);
+            d->sawRoot = true;
+            return Event::Start;
         }
         case QXmlStreamReader::EndElement:
-            open.pop_back();
-            break;
+            d->endPending = true;
+            return Event::End;
         case QXmlStreamReader::Characters:
-            if (!open.empty()) {
-                if (open.back()->text.size() + reader.text().size() > MaxXmlText)
+            if (!d->textSizes.empty()) {
+                const QStringView text = reader.text();
+                if (d->textSizes.back() + text.size() > MaxXmlText)
                     throw XmlReadError(QStringLiteral("Текст элемента документа XML длиннее %1 символов").arg(MaxXmlText)
                                        + position(reader) + u'.');
-                open.back()->text += reader.text();
+                d->textSizes.back() += text.size();
+                d->text = text;
+                return Event::Text;
             }
             break;
         default:
@@ -297,9 +325,46 @@ std::unique_ptr<XmlNode> readXmlText(const QString &text) {
         throw XmlReadError(QStringLiteral("Ошибка разбора документа XML: %1").arg(reader.errorString())
                            + position(reader) + u'.');
     }
-    if (!root)
+    if (!d->sawRoot)
         throw XmlReadError(QStringLiteral("Документ XML пуст."));
-    return root;
+    return Event::Finished;
+}
+
+void XmlElementReader::skipElement() {
+    const int level = depth();
+    for (;;) {
+        const Event e = next();
+        if ((e == Event::End && depth() == level) || e == Event::Finished)
+            return;
+    }
+}
+
+std::unique_ptr<XmlNode> readXmlText(const QString &text) {
+    XmlElementReader reader(text);
+    std::unique_ptr<XmlNode> root;
+    std::vector<XmlNode *> open;
+    for (;;) {
+        switch (reader.next()) {
+        case XmlElementReader::Event::Start: {
+            auto element = std::make_unique<XmlNode>(std::move(reader.element()));
+            XmlNode *raw = element.get();
+            if (open.empty())
+                root = std::move(element);
+            else
+                open.back()->children.push_back(std::move(element));
+            open.push_back(raw);
+            break;
+        }
+        case XmlElementReader::Event::End:
+            open.pop_back();
+            break;
+        case XmlElementReader::Event::Text:
+            open.back()->text += reader.text();
+            break;
+        case XmlElementReader::Event::Finished:
+            return root;
+        }
+    }
 }
 
 } // namespace Platform::Xml
