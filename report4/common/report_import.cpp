@@ -332,25 +332,29 @@ public:
         return id > 0 ? id : -1;
     }
 
-    // The report's data sets opened on the report row, as the year asks.
+    // The report's data sets opened on the report row, as the year asks. The detail sets are opened
+    // without rows (on no report): the load replaces their rows in the database and never reads
+    // the old ones, each row names its report itself, and the orders are read once, after the
+    // load; the command opens every set on the report again when the load is done.
     void openDataSets(int id) {
         m_id = id;
-        const auto reopen = [id](DataSet &ds, const char *param) {
+        const auto reopen = [](DataSet &ds, const char *param, int on) {
             ds.Close();
-            ds.setParam(QLatin1String(param), id);
+            ds.setParam(QLatin1String(param), on);
             ds.Open();
         };
-        reopen(m_dm.dsF4Edit, "ID");
+        constexpr int noReport = 0;
+        reopen(m_dm.dsF4Edit, "ID", id);
         const int year = Core::ReportYear;
         if (year < 2017) {
-            reopen(year < 2015 ? m_dm.dsInvalid : m_dm.dsInOst, "ID_F4");
-            reopen(m_dm.dsPayment11, "ID_F4");
-            reopen(m_dm.dsPatent, "ID_F4");
+            reopen(year < 2015 ? m_dm.dsInvalid : m_dm.dsInOst, "ID_F4", noReport);
+            reopen(m_dm.dsPayment11, "ID_F4", noReport);
+            reopen(m_dm.dsPatent, "ID_F4", noReport);
         }
-        reopen(m_dm.dsPayment72, "ID_F4");
+        reopen(m_dm.dsPayment72, "ID_F4", noReport);
         if ((year == 2016 && Core::ReportQuarter >= 3) || year > 2016)
-            reopen(m_dm.dsF4Dogov, "ID_F4");
-        reopen(m_dm.dsF4DECODE, "ID_F4");
+            reopen(m_dm.dsF4Dogov, "ID_F4", noReport);
+        reopen(m_dm.dsF4DECODE, "ID_F4", noReport);
         Core::CurrentReportId = id;
     }
 
