@@ -251,6 +251,7 @@ struct XmlElementReader::Private {
 
     QXmlStreamReader reader;
     XmlNode element;
+    bool attributesRead = true; // those of the element at the current Start
     QStringView text;
     std::vector<qsizetype> textSizes; // characters of each open element's text
     bool endPending = false;          // the last event ended the innermost open element
@@ -266,7 +267,21 @@ XmlElementReader::~XmlElementReader() = default;
 
 int XmlElementReader::depth() const { return int(d->textSizes.size()) - 1; }
 
-XmlNode &XmlElementReader::element() { return d->element; }
+XmlNode &XmlElementReader::element() {
+    if (!d->attributesRead) {
+        d->attributesRead = true;
+        const QXmlStreamAttributes attributes = d->reader.attributes();
+        QList<XmlAttribute> &out = d->element.attributes;
+        out.reserve(attributes.size());
+        for (const QXmlStreamAttribute &a : attributes) {
+            out.append({a.namespaceUri().toString(), a.name().toString(), a.qualifiedName().toString(),
+                        a.value().toString()});
+        }
+    }
+    return d->element;
+}
+
+const QString &XmlElementReader::name() const { return d->element.name; }
 
 QStringView XmlElementReader::text() const { return d->text; }
 
@@ -275,6 +290,7 @@ XmlElementReader::Event XmlElementReader::next() {
         d->textSizes.pop_back();
         d->endPending = false;
     }
+    d->attributesRead = true; // past the Start they belong to
     QXmlStreamReader &reader = d->reader;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
@@ -293,12 +309,7 @@ XmlElementReader::Event XmlElementReader::next() {
             element.attributes.clear();
             element.text.clear();
             element.children.clear();
-            const QXmlStreamAttributes attributes = reader.attributes();
-            element.attributes.reserve(attributes.size());
-            for (const QXmlStreamAttribute &a : attributes) {
-                element.attributes.append({a.namespaceUri().toString(), a.name().toString(),
-                                           a.qualifiedName().toString(), a.value().toString()});
-            }
+            d->attributesRead = false;
             d->textSizes.push_back(0);
             d->sawRoot = true;
             return Event::Start;

@@ -96,8 +96,10 @@ public:
     // The level of the current element: 0 for the root.
     int depth() const;
     // At Start: the element with its namespace resolved and its attributes, without children or
-    // text; it may be moved from.
+    // text; it may be moved from. Its attributes are read when it is first asked for.
     XmlNode &element();
+    // At Start: the element's local name, without reading its attributes.
+    const QString &name() const;
     // At Text: the characters, valid until the next call.
     QStringView text() const;
     // At Start: reads on to the element's end, checking all it holds as ever.

@@ -889,7 +889,7 @@ int ImportFileXML(Core::TDM &dm, const ReportImportHost &host, const QString &fi
                 for (Event e = reader.next(); e != Event::Finished; e = reader.next()) {
                     if (e != Event::Start || reader.depth() != 1)
                         continue;
-                    if (reader.element().name != QLatin1String("F4REPORT")) {
+                    if (reader.name() != QLatin1String("F4REPORT")) {
                         reader.skipElement();
                         continue;
                     }

@@ -301,10 +301,10 @@ ReportOutline outlineOfReport(const QString &documentText) {
         if (e != Event::Start)
             continue;
         const int depth = reader.depth();
-        Platform::Xml::XmlNode &node = reader.element();
+        const QString &name = reader.name();
         if (depth == 0) {
-            out.rootName = node.name;
-            out.rootHasAttributes = !node.attributes.isEmpty();
+            out.rootName = name;
+            out.rootHasAttributes = !reader.element().attributes.isEmpty();
             if (!out.container())
                 startReport(0);
             continue;
@@ -312,7 +312,7 @@ ReportOutline outlineOfReport(const QString &documentText) {
         if (depth == 1) {
             ++out.rootChildren;
             if (out.container()) {
-                if (node.name == QLatin1String("F4REPORT"))
+                if (name == QLatin1String("F4REPORT"))
                     startReport(1);
                 else
                     reader.skipElement();
@@ -325,17 +325,17 @@ ReportOutline outlineOfReport(const QString &documentText) {
             continue;
         }
         const auto group = [&](const char *tag, bool &seen) {
-            if (node.name != QLatin1String(tag))
+            if (name != QLatin1String(tag))
                 return;
-            if (seen && previous != node.name)
+            if (seen && previous != name)
                 report->inReadingOrder = false;
             seen = true;
         };
         group("F4DECODE", decodes);
         group("F4DOGOV", contracts);
-        previous = node.name;
-        if (!report->title && node.name == QLatin1String("TITLE"))
-            report->title = std::make_unique<Platform::Xml::XmlNode>(std::move(node));
+        previous = name;
+        if (!report->title && name == QLatin1String("TITLE"))
+            report->title = std::make_unique<Platform::Xml::XmlNode>(std::move(reader.element()));
         reader.skipElement();
     }
 }
