@@ -265,6 +265,16 @@ TEST_F(ReportImport, AContainerLoadsEachReportAllOrNothing) {
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where vreg_num = '3000000005'")), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where vreg_num = '3000000006'")), 0);
 
+    // A report whose title checks fail is passed over whole; the one after it loads.
+    messages.answer(Platform::Ui::Id::Yes);
+    const QByteArray skipped = "<F4REPORTS>" + containerReport("0000000000", "RATE_MIS=\"1\"") +
+                               containerReport("3000000007", "RATE_MIS=\"1\"") + "</F4REPORTS>";
+    EXPECT_EQ(load(write(QStringLiteral("skipped.xml"), skipped)), -1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where vreg_num = '0000000000'")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_paym_order o join bd_f4 f on f.id = o.id_f4 where "
+                                    "f.vreg_num = '3000000007'")),
+              1);
+
     // An empty container ends silently.
     EXPECT_EQ(load(write(QStringLiteral("empty.xml"), "<F4REPORTS/>")), -1);
 }
