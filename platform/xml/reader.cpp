@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Platform::Xml {
@@ -246,9 +247,40 @@ std::unique_ptr<XmlNode> readXml(const QByteArray &bytes) {
     return readXmlText(decodeXmlBytes(bytes));
 }
 
-struct XmlElementReader::Private {
-    explicit Private(const QString &text) : reader(withoutDeclaredEncoding(text)) { reader.setNamespaceProcessing(true); }
+// The text is given to the stream reader a piece at a time, so that it holds no copy of the
+// whole document; the leading declaration goes first, without its encoding, and once the root
+// element has ended the rest goes at once.
+constexpr qsizetype kPieceSize = 64 * 1024;
 
+struct XmlElementReader::Private {
+    explicit Private(const QString &text) : source(text) {
+        reader.setNamespaceProcessing(true);
+        if (source.startsWith(u"<?xml")) {
+            const qsizetype end = source.indexOf(u"?>");
+            if (end >= 0) {
+                fed = end + 2;
+                reader.addData(withoutDeclaredEncoding(source.left(fed)));
+            }
+        }
+        if (fed == 0)
+            feed();
+    }
+
+    // Gives the reader the next piece (all that is left with whole); false when nothing is left.
+    bool feed(bool whole = false) {
+        if (fed >= source.size())
+            return false;
+        qsizetype n = whole ? source.size() - fed : std::min(kPieceSize, source.size() - fed);
+        // A surrogate pair stays in one piece.
+        if (fed + n < source.size() && source[fed + n - 1].isHighSurrogate())
+            ++n;
+        reader.addData(source.mid(fed, n));
+        fed += n;
+        return true;
+    }
+
+    const QString source;
+    qsizetype fed = 0;
     QXmlStreamReader reader;
     XmlNode element;
     bool attributesRead = true; // those of the element at the current Start
@@ -292,8 +324,18 @@ XmlElementReader::Event XmlElementReader::next() {
     }
     d->attributesRead = true; // past the Start they belong to
     QXmlStreamReader &reader = d->reader;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    if (d->sawRoot && d->textSizes.empty())
+        d->feed(true);
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && d->feed(d->sawRoot && d->textSizes.empty()))
+                continue;
+            break;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        switch (token) {
         case QXmlStreamReader::DTD:
             throw XmlReadError(QStringLiteral("Документ XML содержит объявление типа документа (DOCTYPE); такие документы не принимаются")
                                + position(reader) + u'.');
