@@ -247,10 +247,10 @@ std::unique_ptr<XmlNode> readXml(const QByteArray &bytes) {
     return readXmlText(decodeXmlBytes(bytes));
 }
 
-// The text is given to the stream reader a piece at a time, so that it holds no copy of the
+// The text is given to the stream reader a chunk at a time, so that it holds no copy of the
 // whole document; the leading declaration goes first, without its encoding, and once the root
 // element has ended the rest goes at once.
-constexpr qsizetype kPieceSize = 64 * 1024;
+constexpr qsizetype kChunkSize = 64 * 1024;
 
 struct XmlElementReader::Private {
     explicit Private(const QString &text) : source(text) {
@@ -266,12 +266,12 @@ struct XmlElementReader::Private {
             feed();
     }
 
-    // Gives the reader the next piece (all that is left with whole); false when nothing is left.
+    // Gives the reader the next chunk (all that is left with whole); false when nothing is left.
     bool feed(bool whole = false) {
         if (fed >= source.size())
             return false;
-        qsizetype n = whole ? source.size() - fed : std::min(kPieceSize, source.size() - fed);
-        // A surrogate pair stays in one piece.
+        qsizetype n = whole ? source.size() - fed : std::min(kChunkSize, source.size() - fed);
+        // A surrogate pair stays in one chunk.
         if (fed + n < source.size() && source[fed + n - 1].isHighSurrogate())
             ++n;
         reader.addData(source.mid(fed, n));
