@@ -1,6 +1,7 @@
 #include "commands_2011.h"
 
 #include "editor_window_2011.h"
+#include "tables_2011.h"
 
 #include <core/data/report_data.h>
 #include <core/shell/main_window.h>
@@ -26,6 +27,25 @@
 #include <exception>
 
 namespace Report4::Edition2011 {
+
+const Editor::CommandTable &commandTable2011() {
+    using Core::TDM;
+    static const Editor::CommandTable table{
+        .periods = {{Common::Period::until(2011, 4), {{}, {}, QStringLiteral("4KRV_2011.xls"), {}}},
+                    {Periods2011::Year2012ToQ1_2013, {{}, {}, QStringLiteral("4KRV_2012.xls"), {}}},
+                    {Common::Period(2013, 2, 2013, 4), {{}, {}, QStringLiteral("4KRV_2012_3kv.xls"), {}}},
+                    {Common::Period::Always, {{}, {}, QStringLiteral("4KRV_2014.xls"), {}}}},
+        .printReopened = {},
+        .sheetSources = {{QStringLiteral("dsF4Edit"), &TDM::dsF4Edit, {}},
+                         {QStringLiteral("dsInvalid"), &TDM::dsInvalid, QStringLiteral("RInv")},
+                         {QStringLiteral("dsPatent"), &TDM::dsPatent, QStringLiteral("RPat")}},
+        .sheetPosted = {&TDM::dsInvalid},
+        .sheetReopened = {&TDM::dsInvalid},
+        .payments = {{QStringLiteral("11"), &TDM::dsPayment11, QStringLiteral("1."), Editor::transferTable1Line16},
+                     {QStringLiteral("72"), &TDM::dsPayment72, QStringLiteral("7."), Editor::transferTable7Line12}},
+    };
+    return table;
+}
 
 namespace {
 
@@ -60,6 +80,44 @@ private:
     DataSet &m_ds;
 };
 
+// Keeps the insert statement of a data set prepared from one post to the next for a scope.
+class StatementsKept {
+public:
+    explicit StatementsKept(DataSet &ds) : m_ds(ds) { m_ds.keepStatements(); }
+    ~StatementsKept() { m_ds.releaseStatements(); }
+    StatementsKept(const StatementsKept &) = delete;
+    StatementsKept &operator=(const StatementsKept &) = delete;
+
+private:
+    DataSet &m_ds;
+};
+
+// Takes a data set's after-post event away for a scope and gives it back at the end.
+class AfterPostHeld {
+public:
+    explicit AfterPostHeld(DataSet &ds) : m_ds(ds), m_event(std::move(ds.AfterPost)) { m_ds.AfterPost = nullptr; }
+    ~AfterPostHeld() { m_ds.AfterPost = std::move(m_event); }
+    AfterPostHeld(const AfterPostHeld &) = delete;
+    AfterPostHeld &operator=(const AfterPostHeld &) = delete;
+
+private:
+    DataSet &m_ds;
+    DataSet::Event m_event;
+};
+
+// Clears a flag for a scope and puts its value back at the end.
+class FlagOff {
+public:
+    explicit FlagOff(bool &flag) : m_flag(flag), m_was(flag) { m_flag = false; }
+    ~FlagOff() { m_flag = m_was; }
+    FlagOff(const FlagOff &) = delete;
+    FlagOff &operator=(const FlagOff &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
 QVariant dateValue(const std::optional<QDate> &d) { return d ? QVariant(*d) : QVariant(); }
 QVariant amountValue(const std::optional<Platform::Text::Decimal> &d) {
     return d ? Platform::Text::ExactVariant(*d) : QVariant();
@@ -90,8 +148,12 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId) {
 
     DataSet &ds = dm.dsInvalid;
     CsvOutcome outcome;
+    // What follows a posted person (the editor's hint on the title) runs once, for the loaded
+    // persons, instead of once per person.
+    const DataSet::Event afterPost = ds.AfterPost;
     {
         const ControlsOff off(ds);
+        const AfterPostHeld held(ds);
         try {
             postPending(ds);
             Platform::Ui::TryCommit(dm.Transact, false);
@@ -100,6 +162,10 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId) {
             dm.DeleteDS(reportId, QStringLiteral("BD_INVALID"));
             if (Core::DeleteDSDone) {
                 reopen(ds, reportId);
+                // Each person is read back only by the reopening at the end: the data set's own
+                // re-read after a post sums every person of the report, once per person.
+                const FlagOff noRefresh(ds.refreshAfterPost);
+                const StatementsKept kept(ds);
                 for (const InvalidCsvPerson &p : read.persons) {
                     ds.Append();
                     ds.FieldByName(QStringLiteral("ID_F4")).setValue(reportId);
@@ -127,6 +193,13 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId) {
         } catch (const std::exception &e) {
             if (outcome.message.isEmpty())
                 outcome.message = QString::fromUtf8(e.what());
+        }
+    }
+    if (outcome.done && afterPost && ds.isActive()) {
+        try {
+            afterPost(ds);
+        } catch (const std::exception &e) {
+            outcome.message = QString::fromUtf8(e.what());
         }
     }
     return outcome;

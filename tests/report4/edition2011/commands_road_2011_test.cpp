@@ -4,6 +4,14 @@
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
 #include <core/shell/main_window.h>
+#include <core/shell/window_interfaces.h>
+#include <platform/text/codepage.h>
+#include <platform/ui/message_box.h>
+#include <platform/ui/vertical_grid.h>
+#include <report4/editor/edition_commands.h>
+#include <report4xml/core/report_reader.h>
+#include <report4xml/core/version_layout.h>
+#include <tests/support/when_modal.h>
 #include <platform/db/data_set.h>
 #include <report4/edition2011/commands_2011.h>
 #include <report4/edition2011/editor_window_2011.h>
@@ -14,6 +22,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -23,6 +36,7 @@ namespace {
 
 using namespace Core;
 using Report4::Edition2011::TfrEditF4;
+namespace Id = Platform::Ui::Id;
 
 class InvalidCommandsRoad2011 : public Testing::ProgramFixture {
 protected:
@@ -81,4 +95,122 @@ TEST_F(InvalidCommandsRoad2011, TheLargeButtonsRunTable31sCommandsOnlyOnThatTabl
     }
 }
 
+// A signing window that records the files it was handed.
+class FakeSigning : public QDialog, public Core::ISigningWindow {
+    Q_OBJECT
+    Q_INTERFACES(Core::ISigningWindow)
+public:
+    static inline QString in, out;
+    void SetFiles(const QString &fileIn, const QString &fileOut) override {
+        in = fileIn;
+        out = fileOut;
+    }
+    void DetectDocumentKind(const QString &) override {}
+    int exec() override { return 0; }
+};
+
+// A report of each format version opened from the report list, a value typed, a person of table
+// 3.1 (and from the second quarter of 2013 a patent) added, and "Выгрузить в XML Ф-4" of the main window run: the file
+// holds the version of its period and what was typed; Yes hands it to the signing window.
+TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
+    ASSERT_TRUE(db.isValid());
+    resetRunState();
+    AppPath = Testing::makeTempDir(program);
+    const struct {
+        int id, year, quarter;
+        const char *version;
+        bool patent;
+    } cases[] = {{21, 2011, 4, "0.3", false}, {22, 2013, 1, "0.4", false}, {23, 2013, 2, "0.5", true},
+                 {24, 2014, 1, "0.6", true}};
+    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
+            QStringLiteral("delete from bd_period")});
+    for (const auto &c : cases)
+        db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (%1, %2, %3)")
+                    .arg(c.id + 900)
+                    .arg(c.year)
+                    .arg(c.quarter),
+                QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, vinn, vkpp, "
+                               "vkps_num, vceo, taxtype, wro, likv) values (%1, %2, 501, 'Ромашка', '1234567890', "
+                               "'7701234567', '770101001', '12345', 'Иванов И. И.', '071', '0101', 0)")
+                    .arg(c.id)
+                    .arg(c.id + 900)});
+    startProgram(db.params());
+    dma->Windows.registerWindow(WindowKind::MainForm, [](int) { return new FakeSigning; });
+    const QString folder = QDir(program.path()).filePath(QStringLiteral("xml"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        FakeSigning::in.clear();
+        FakeSigning::out.clear();
+        delete dma->Windows.instance(WindowKind::MainForm);
+        dma->Windows.setInstance(WindowKind::MainForm, nullptr);
+        window->UpdateActions();
+        dma->actF4->trigger();
+        QApplication::processEvents();
+        auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), c.id));
+        list->actEdit->trigger();
+        QApplication::processEvents();
+        QPointer<TfrEditF4> editor = qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+        ASSERT_NE(editor.data(), nullptr);
+
+        ASSERT_TRUE(editor->vgrT9->setRowText(QStringLiteral("vgrM1"), QStringLiteral("7")));
+        Platform::Db::DataSet &persons = DM->dsInvalid;
+        persons.Append();
+        persons.FieldByName(QStringLiteral("LNAME")).setValue(QStringLiteral("Сидорова"));
+        persons.FieldByName(QStringLiteral("FNAME")).setValue(QStringLiteral("Анна"));
+        persons.FieldByName(QStringLiteral("MSEDATE")).setValue(QDate(2010, 3, 1));
+        persons.FieldByName(QStringLiteral("MSEDATEF")).setValue(QDate(2016, 3, 1));
+        persons.FieldByName(QStringLiteral("S")).setValue(1500);
+        persons.Post();
+        if (c.patent) {
+            Platform::Db::DataSet &patents = DM->dsPatent;
+            patents.Append();
+            patents.FieldByName(QStringLiteral("NUM")).setValue(QStringLiteral("ПАТ-77"));
+            patents.FieldByName(QStringLiteral("ID_WPAT")).setValue(1);
+            patents.FieldByName(QStringLiteral("PATDATE")).setValue(QDate(c.year, 1, 10));
+            patents.FieldByName(QStringLiteral("PATDATEF")).setValue(QDate(c.year, 12, 31));
+            patents.FieldByName(QStringLiteral("S")).setValue(800);
+            patents.Post();
+        }
+
+        // The main window's XML menu offers the editor's command.
+        Q_EMIT window->dxPopupToXML->aboutToShow();
+        ASSERT_TRUE(window->dxBarLargeButtonExportXMLF4->isVisible());
+        ASSERT_EQ(window->dxBarLargeButtonExportXMLF4->boundAction(), editor->FCommands->actCreateXML);
+        QString written;
+        Testing::whenFileDialog([&](const QString &proposed) {
+            written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+            return written;
+        });
+        messages.answer(Id::Yes); // "Подписать XML-файл?"
+        messages.answer(Id::Yes); // the editor closes: "Данные были изменены. Сохранить данные?"
+        window->dxBarLargeButtonExportXMLF4->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << messages.texts().join(u'|').toStdString();
+        QFile file(written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << messages.texts().join(u'|').toStdString();
+        const QString text = Platform::Text::fromCp1251(file.readAll());
+        EXPECT_EQ(Report4Xml::Core::declaredVersion(text),
+                  Report4Xml::Core::headerVersionFromText(QString::fromLatin1(c.version)));
+        EXPECT_TRUE(text.contains(QStringLiteral(" M1=\"7\""))) << "the typed value";
+        EXPECT_TRUE(text.contains(QStringLiteral("Сидорова"))) << "the person of table 3.1";
+        EXPECT_EQ(text.contains(QStringLiteral("ПАТ-77")), c.patent) << "the patent";
+        EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
+        // Yes closed the editor and the list and handed the file over.
+        EXPECT_TRUE(editor.isNull()) << "the editor stayed open";
+        EXPECT_EQ(dma->Windows.instance(WindowKind::frmF4), nullptr);
+        EXPECT_EQ(FakeSigning::in, written);
+        EXPECT_TRUE(FakeSigning::out.endsWith(QStringLiteral(".ef4"))) << FakeSigning::out.toStdString();
+        EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select m1 from bd_f4 where id = %1").arg(c.id)),
+                  QStringList{QStringLiteral("7")});
+    }
+}
+
 } // namespace
+
+#include "commands_road_2011_test.moc"
