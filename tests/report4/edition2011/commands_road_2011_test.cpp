@@ -40,6 +40,18 @@ namespace Id = Platform::Ui::Id;
 
 class InvalidCommandsRoad2011 : public Testing::ProgramFixture {
 protected:
+    // The report list opened from the main menu, and its report `id` opened with "Редактировать".
+    TfrEditF4 *openEditor(int id) {
+        window->UpdateActions();
+        dma->actF4->trigger();
+        QApplication::processEvents();
+        auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
+        if (!list || !DM->dsF4.Locate(QStringLiteral("ID"), id))
+            return nullptr;
+        list->actEdit->trigger();
+        QApplication::processEvents();
+        return qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    }
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
     QTemporaryDir program;
@@ -95,6 +107,38 @@ TEST_F(InvalidCommandsRoad2011, TheLargeButtonsRunTable31sCommandsOnlyOnThatTabl
     }
 }
 
+// Delete-all after the report list has moved to another report: the edited report's persons go,
+// and table 3.1 shows that report still, not the list's row.
+TEST_F(InvalidCommandsRoad2011, DeleteAllKeepsToTheEditedReportWhenTheListHasMoved) {
+    ASSERT_TRUE(db.isValid());
+    resetRunState();
+    AppPath = Testing::makeTempDir(program);
+    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
+            QStringLiteral("delete from bd_period"),
+            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
+            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2013, 4)"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
+                           "(11, 901, 501, 'Ромашка', '1234567890')"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
+                           "(12, 902, 501, 'Ромашка', '1234567890')"),
+            QStringLiteral("insert into bd_invalid (id_f4, lname) values (11, 'Свой')"),
+            QStringLiteral("insert into bd_invalid (id_f4, lname) values (12, 'Чужой')")});
+    startProgram(db.params());
+    QPointer<TfrEditF4> editor = openEditor(11);
+    ASSERT_NE(editor.data(), nullptr);
+    // The print menu offers the editor's spreadsheet print.
+    Q_EMIT window->dxPopupPrint->aboutToShow();
+    EXPECT_TRUE(window->dxBarSubItemPrtF4->actions().contains(editor->FCommands->actPrtExcel));
+    EXPECT_EQ(editor->FCommands->actPrtExcel->text(), QStringLiteral("Печать в Excel"));
+
+    ASSERT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), 12));
+    messages.answer(Id::Yes);
+    editor->invalidCommands->actDeleteAllInvExecute();
+    EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select list(lname) from bd_invalid")),
+              QStringList{QStringLiteral("Чужой")});
+    EXPECT_TRUE(DM->dsInvalid.isEmpty()) << DM->dsInvalid.FieldByName(QStringLiteral("LNAME")).asString().toStdString();
+}
+
 // A signing window that records the files it was handed.
 class FakeSigning : public QDialog, public Core::ISigningWindow {
     Q_OBJECT
@@ -122,6 +166,8 @@ TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
         bool patent;
     } cases[] = {{21, 2011, 4, "0.3", false}, {22, 2013, 1, "0.4", false}, {23, 2013, 2, "0.5", true},
                  {24, 2014, 1, "0.6", true}};
+    // A 2011 report without the fund's office, which its format requires.
+    constexpr int kIncomplete = 25;
     db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
             QStringLiteral("delete from bd_period")});
     for (const auto &c : cases)
@@ -134,6 +180,11 @@ TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
                                "'7701234567', '770101001', '12345', 'Иванов И. И.', '071', '0101', 0)")
                     .arg(c.id)
                     .arg(c.id + 900)});
+    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (502, 'Лютик', '1234567891')"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, vinn, vkpp, "
+                           "vkps_num, vceo, taxtype, likv) select %1, id_period, 502, 'Лютик', '1234567891', "
+                           "vinn, vkpp, vkps_num, vceo, taxtype, likv from bd_f4 where id = 21")
+                .arg(kIncomplete)});
     startProgram(db.params());
     dma->Windows.registerWindow(WindowKind::MainForm, [](int) { return new FakeSigning; });
     const QString folder = QDir(program.path()).filePath(QStringLiteral("xml"));
@@ -145,15 +196,7 @@ TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
         FakeSigning::out.clear();
         delete dma->Windows.instance(WindowKind::MainForm);
         dma->Windows.setInstance(WindowKind::MainForm, nullptr);
-        window->UpdateActions();
-        dma->actF4->trigger();
-        QApplication::processEvents();
-        auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
-        ASSERT_NE(list, nullptr);
-        ASSERT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), c.id));
-        list->actEdit->trigger();
-        QApplication::processEvents();
-        QPointer<TfrEditF4> editor = qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+        QPointer<TfrEditF4> editor = openEditor(c.id);
         ASSERT_NE(editor.data(), nullptr);
 
         ASSERT_TRUE(editor->vgrT9->setRowText(QStringLiteral("vgrM1"), QStringLiteral("7")));
@@ -209,6 +252,21 @@ TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
         EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select m1 from bd_f4 where id = %1").arg(c.id)),
                   QStringList{QStringLiteral("7")});
     }
+
+    // The missing value is named, nothing is offered for signing and the editor stays.
+    FakeSigning::in.clear();
+    QPointer<TfrEditF4> editor = openEditor(kIncomplete);
+    ASSERT_NE(editor.data(), nullptr);
+    const QString path = folder + QStringLiteral("/incomplete.xml");
+    Testing::whenFileDialog([&](const QString &) { return path; });
+    const qsizetype asked = messages.texts().count(QStringLiteral("Подписать XML-файл?"));
+    editor->FCommands->actCreateXML->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.texts().last().contains(QStringLiteral("WRO"))) << messages.texts().last().toStdString();
+    EXPECT_EQ(messages.texts().count(QStringLiteral("Подписать XML-файл?")), asked);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(FakeSigning::in.isEmpty());
+    EXPECT_FALSE(editor.isNull());
 }
 
 } // namespace
