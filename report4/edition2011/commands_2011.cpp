@@ -286,6 +286,8 @@ void TInvalidCsvCommands::actInvalidInCSVExecute() {
     int reportId = 0;
     QString fileName;
     try {
+        // A new installation has no such folder yet; the dialog starts in it all the same.
+        QDir().mkpath(importFolder());
         fileName = openFile(&m_editor, importFolder());
         if (fileName.isEmpty())
             return;
@@ -311,6 +313,7 @@ void TInvalidCsvCommands::actInvalidOutCSVExecute() {
         Common::invalidCsvFileName(f4.FieldByName(QStringLiteral("REG_NUM")).asString(),
                                    f4.FieldByName(QStringLiteral("YEAR_NUM")).asInteger(),
                                    f4.FieldByName(QStringLiteral("QUART_NUM")).asInteger()));
+    QDir().mkpath(importFolder());
     const QString fileName = saveFile(&m_editor, proposed);
     if (fileName.isEmpty())
         return;

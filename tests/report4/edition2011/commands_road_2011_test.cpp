@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
@@ -247,6 +248,7 @@ TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
         // Yes closed the editor and the list and handed the file over.
         EXPECT_TRUE(editor.isNull()) << "the editor stayed open";
         EXPECT_EQ(dma->Windows.instance(WindowKind::frmF4), nullptr);
+        EXPECT_TRUE(window->MdiArea->subWindowList().isEmpty()) << "an empty window frame stayed";
         EXPECT_EQ(FakeSigning::in, written);
         EXPECT_TRUE(FakeSigning::out.endsWith(QStringLiteral(".ef4"))) << FakeSigning::out.toStdString();
         EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select m1 from bd_f4 where id = %1").arg(c.id)),
