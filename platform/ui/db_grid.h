@@ -13,6 +13,14 @@ class QMenu;
 
 namespace Platform::Ui {
 
+// A caption over a group of columns: the fields directly under it, and for a band under another
+// band the index of that band in the list given to the grid.
+struct GridBand {
+    QString caption;
+    QStringList fields;
+    int parent = -1;
+};
+
 // A table over one data set, its focus following the data set's current record both ways.
 // What the grid allows (insert, delete, edit) is its own setting, as in the books' grids. A column
 // starts at least as wide as its caption. A field with an edit mask is edited through it.
@@ -133,6 +141,22 @@ public:
     // What a click on button `index` of the field's column does.
     void clickColumnButton(const QString &field, int index);
 
+    // --- Bands over the columns (db_grid_bands.cpp) ---
+    // Rows of band captions stand above the column captions, each band spanning the shown columns
+    // of its fields and of the bands under it. A band with no band under it reaches down to the
+    // column captions. A top band with no caption and no band under it draws nothing: its columns'
+    // captions take the header's whole height.
+    void setBands(std::vector<GridBand> bands);
+    const std::vector<GridBand> &bands() const { return m_bands; }
+    int bandLevels() const;
+    // The band's cell in the header's viewport; null when none of its columns is shown or the
+    // band draws nothing.
+    QRect bandRect(int band) const;
+    // The top of a column's own caption in the header: below the bands over it.
+    int captionTop(int logical) const;
+    // The height of one row of band captions.
+    int bandRowHeight() const;
+
 Q_SIGNALS:
     // The focused record or the shown rows changed.
     void focusedRecordChanged();
@@ -193,6 +217,13 @@ private:
     void resizeEvent(QResizeEvent *event) override;
     std::vector<FooterSummary> m_footerSummaries;
     QWidget *m_footer = nullptr; // owned by the grid's widget tree
+
+    // Bands (db_grid_bands.cpp).
+    int bandLevel(int band) const;
+    bool bandHasChildren(int band) const;
+    bool bandDrawn(int band) const;
+    int bandOfColumn(int logical) const;
+    std::vector<GridBand> m_bands;
 };
 
 // The default answer of a window built around one grid for command codes 0-9 (first, next, prior,

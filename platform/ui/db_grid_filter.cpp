@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyleOptionHeader>
@@ -42,7 +43,8 @@ public:
 
     QRect filterButtonRect(int logical) const {
         const int x = sectionViewportPosition(logical);
-        return QRect(x + sectionSize(logical) - kFilterButtonWidth, 0, kFilterButtonWidth, height());
+        const int top = m_grid->captionTop(logical);
+        return QRect(x + sectionSize(logical) - kFilterButtonWidth, top, kFilterButtonWidth, height() - top);
     }
 
     // The user is resizing a section with the mouse (dragging its edge or double-clicking it).
@@ -51,6 +53,7 @@ public:
     // With wrapping captions, as high as the tallest caption at its section's width.
     QSize sizeHint() const override {
         QSize s = QHeaderView::sizeHint();
+        s.rheight() += m_grid->bandLevels() * m_grid->bandRowHeight();
         if (!m_grid->headerAutoHeight())
             return s;
         const QFontMetrics fm(captionFont());
@@ -78,7 +81,31 @@ protected:
         return s;
     }
 
-    void paintSection(QPainter *painter, const QRect &rect, int logical) const override {
+    // The bands over the sections, drawn after them.
+    void paintEvent(QPaintEvent *e) override {
+        QHeaderView::paintEvent(e);
+        if (m_grid->bands().empty())
+            return;
+        QPainter painter(viewport());
+        for (int b = 0; b < int(m_grid->bands().size()); ++b) {
+            const QRect r = m_grid->bandRect(b);
+            if (r.isNull() || !r.intersects(e->rect()))
+                continue;
+            QStyleOptionHeaderV2 opt;
+            initStyleOption(&opt);
+            opt.rect = r;
+            opt.section = 0;
+            opt.position = QStyleOptionHeader::Middle;
+            opt.text = m_grid->bands()[size_t(b)].caption;
+            opt.textAlignment = Qt::AlignCenter;
+            opt.textElideMode = Qt::ElideRight;
+            style()->drawControl(QStyle::CE_Header, &opt, &painter, this);
+        }
+    }
+
+    void paintSection(QPainter *painter, const QRect &whole, int logical) const override {
+        // Below the bands over the column.
+        const QRect rect = whole.adjusted(0, m_grid->captionTop(logical), 0, 0);
         painter->save();
         if (m_grid->headerAutoHeight() && rect.isValid()) {
             // The section as the header draws it, its caption wrapped beside the decorations.
@@ -124,6 +151,13 @@ protected:
 
     // The menu opens when the button is let go on, so that no release reaches the open menu.
     void mousePressEvent(QMouseEvent *e) override {
+        // A band's caption neither sorts nor selects; its edges still resize the column under them.
+        const QPoint at = e->position().toPoint();
+        if (const int logical = logicalIndexAt(at);
+            logical >= 0 && at.y() < m_grid->captionTop(logical) && !onSectionEdge(at, logical)) {
+            e->accept();
+            return;
+        }
         m_pressedButton = filterButtonAt(e);
         if (m_pressedButton >= 0) {
             e->accept();
@@ -175,6 +209,11 @@ protected:
     }
 
 private:
+    bool onSectionEdge(const QPoint &at, int logical) const {
+        const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+        const int x = sectionViewportPosition(logical);
+        return at.x() <= x + grip || at.x() >= x + sectionSize(logical) - 1 - grip;
+    }
     // The room the filter button and the sort mark take at the right of a section.
     int decorationWidth() const {
         return (m_grid->filterButtonsShown() ? kFilterButtonWidth : 0) + (m_grid->userArrangement() ? kSortMarkWidth : 0);

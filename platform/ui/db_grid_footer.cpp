@@ -76,7 +76,11 @@ void DbGrid::updateFooter() {
             parts << footerSummaryText(i);
             continue;
         }
-        const QString caption = f ? f->displayLabel() : m_footerSummaries[size_t(i)].fieldName;
+        // The caption its column shows, where the window gave the column one of its own.
+        QString caption = f ? f->displayLabel() : m_footerSummaries[size_t(i)].fieldName;
+        for (int c = 0; f && c < m_model.columnCount(); ++c)
+            if (m_model.fieldOfColumn(c) == f)
+                caption = m_model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         parts << caption + QStringLiteral(": ") + footerSummaryText(i);
     }
     label->setText(parts.join(QStringLiteral("   ")));

@@ -311,6 +311,17 @@ void TfrEditF4::FormCreate() {
                               {"S1", u"1 месяц"},
                               {"S2", u"2 месяц"},
                               {"S3", u"3 месяц"}});
+    // The bands over the columns, as on the form.
+    const QString inTotal = QStringLiteral("В том числе");
+    const QStringList months{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};
+    cxInvalid->setBands({{QString(), {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S"}}, {inTotal, months}});
+    cxPatent->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S"}},
+                        {inTotal, months}});
+    cxDecode->setBands({{QString(), {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC"}},
+                        {QStringLiteral("Выплаты в пользу работников на которые"), {}},
+                        {QStringLiteral("Начисляются взносы"), {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3"}, 1},
+                        {QStringLiteral("Не начисл. взносы"), {"NC"}, 1},
+                        {QString(), {"RECKON"}}});
     for (const auto &[grid, shown] : shownColumns) {
         QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
         const DataSet *ds = grid->dataSet();

@@ -152,6 +152,50 @@ TEST_F(ArrangedGrid, SortFilterAndGroupArrangeTheShownRowsAndTheCommandsFollowTh
     EXPECT_EQ(shown(grid)[1], QStringLiteral("первый"));
 }
 
+// Bands stand over their columns in rows above the captions: a band with bands under it takes one
+// row, a band without reaches down to the captions, and a top band with no caption draws nothing.
+// A click on a band sorts nothing; one on the caption below it still does.
+TEST_F(ArrangedGrid, BandsStandOverTheirColumnsAndDoNotSort) {
+    DbGrid grid(&ds);
+    grid.setUserArrangement(true);
+    grid.resize(600, 300);
+    grid.show();
+    QHeaderView *h = grid.horizontalHeader();
+    const int plain = h->sizeHint().height();
+    grid.setBands({{QString(), {QStringLiteral("ID")}},
+                   {QStringLiteral("Сведения"), {}},
+                   {QStringLiteral("Год"), {QStringLiteral("YEAR_NUM")}, 1},
+                   {QStringLiteral("Имя и дата"), {QStringLiteral("NAME"), QStringLiteral("DT")}, 1},
+                   {QStringLiteral("Петля"), {}, 7}});
+    QCoreApplication::processEvents();
+    const int row = grid.bandRowHeight();
+    EXPECT_EQ(grid.bandLevels(), 2);
+    EXPECT_EQ(h->sizeHint().height(), plain + 2 * row);
+    EXPECT_EQ(grid.captionTop(0), 0);
+    for (int c : {1, 2, 3})
+        EXPECT_EQ(grid.captionTop(c), 2 * row) << c;
+    EXPECT_TRUE(grid.bandRect(0).isNull());
+    EXPECT_EQ(grid.bandRect(1), QRect(h->sectionViewportPosition(1), 0,
+                                      h->sectionViewportPosition(3) + h->sectionSize(3) - h->sectionViewportPosition(1), row));
+    EXPECT_EQ(grid.bandRect(2), QRect(h->sectionViewportPosition(1), row, h->sectionSize(1), row));
+    // A parent that does not come before its band leaves the band at the top, reaching down.
+    EXPECT_TRUE(grid.bandRect(4).isNull()); // no columns under it
+    EXPECT_EQ(grid.bands()[4].parent, -1);
+
+    h->hideSection(3);
+    EXPECT_EQ(grid.bandRect(3).width(), h->sectionSize(2));
+    h->hideSection(2);
+    EXPECT_TRUE(grid.bandRect(3).isNull());
+    h->showSection(2);
+
+    const int middle = h->sectionViewportPosition(2) + h->sectionSize(2) / 2;
+    click(h->viewport(), QPoint(middle, row / 2));
+    click(h->viewport(), QPoint(middle, row + row / 2));
+    EXPECT_EQ(grid.sortOrderOf(QStringLiteral("NAME")), 0);
+    click(h->viewport(), QPoint(middle, 2 * row + 4));
+    EXPECT_EQ(grid.sortOrderOf(QStringLiteral("NAME")), 1);
+}
+
 TEST_F(ArrangedGrid, TheHeaderSortsByClicksAndItsMenuGroupsAndShowsColumns) {
     DbGrid grid(&ds);
     grid.setFilterButtonsShown(true);

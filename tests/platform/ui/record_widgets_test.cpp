@@ -28,6 +28,8 @@
 
 #include <memory>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 using namespace Platform::Db;
@@ -542,6 +544,14 @@ TEST_F(RecordWidgets, GridFooterSumsAFieldAndHandsItsTextToTheHandler) {
     EXPECT_EQ(grid.footerSummaryText(0), QStringLiteral("1020,50"));
     ds.Cancel();
     EXPECT_FALSE(grid.footerSummaryValue(1).isValid());
+    // The footer names the amount by its column's caption.
+    auto *line = qobject_cast<QLabel *>(grid.footer());
+    ASSERT_NE(line, nullptr);
+    for (int c = 0; c < grid.dataSetModel()->columnCount(); ++c)
+        if (grid.dataSetModel()->fieldOfColumn(c)->name() == QStringLiteral("SALARY"))
+            grid.dataSetModel()->setHeaderData(c, Qt::Horizontal, QStringLiteral("Оклад, руб."));
+    grid.updateFooter();
+    EXPECT_EQ(line->text(), QStringLiteral("Оклад, руб.: 1000,50"));
 }
 
 } // namespace
