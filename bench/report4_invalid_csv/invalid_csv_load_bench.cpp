@@ -54,4 +54,4 @@ void BM_LoadInvalidCsvIntoReport(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_LoadInvalidCsvIntoReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadInvalidCsvIntoReport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -22,9 +22,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <exception>
+#include <utility>
 
 namespace Report4::Edition2011 {
 
@@ -68,55 +70,11 @@ void reopen(DataSet &ds, int reportId) {
     ds.Open();
 }
 
-// Keeps the display of a data set off for a scope.
-class ControlsOff {
-public:
-    explicit ControlsOff(DataSet &ds) : m_ds(ds) { m_ds.DisableControls(); }
-    ~ControlsOff() { m_ds.EnableControls(); }
-    ControlsOff(const ControlsOff &) = delete;
-    ControlsOff &operator=(const ControlsOff &) = delete;
-
-private:
-    DataSet &m_ds;
-};
-
-// Keeps the insert statement of a data set prepared from one post to the next for a scope.
-class StatementsKept {
-public:
-    explicit StatementsKept(DataSet &ds) : m_ds(ds) { m_ds.keepStatements(); }
-    ~StatementsKept() { m_ds.releaseStatements(); }
-    StatementsKept(const StatementsKept &) = delete;
-    StatementsKept &operator=(const StatementsKept &) = delete;
-
-private:
-    DataSet &m_ds;
-};
-
-// Takes a data set's after-post event away for a scope and gives it back at the end.
-class AfterPostHeld {
-public:
-    explicit AfterPostHeld(DataSet &ds) : m_ds(ds), m_event(std::move(ds.AfterPost)) { m_ds.AfterPost = nullptr; }
-    ~AfterPostHeld() { m_ds.AfterPost = std::move(m_event); }
-    AfterPostHeld(const AfterPostHeld &) = delete;
-    AfterPostHeld &operator=(const AfterPostHeld &) = delete;
-
-private:
-    DataSet &m_ds;
-    DataSet::Event m_event;
-};
-
-// Clears a flag for a scope and puts its value back at the end.
-class FlagOff {
-public:
-    explicit FlagOff(bool &flag) : m_flag(flag), m_was(flag) { m_flag = false; }
-    ~FlagOff() { m_flag = m_was; }
-    FlagOff(const FlagOff &) = delete;
-    FlagOff &operator=(const FlagOff &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
+// Keeps the display of a data set off until the returned guard goes.
+[[nodiscard]] auto controlsOff(DataSet &ds) {
+    ds.DisableControls();
+    return qScopeGuard([&ds] { ds.EnableControls(); });
+}
 
 QVariant dateValue(const std::optional<QDate> &d) { return d ? QVariant(*d) : QVariant(); }
 QVariant amountValue(const std::optional<Platform::Text::Decimal> &d) {
@@ -150,10 +108,10 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId) {
     CsvOutcome outcome;
     // What follows a posted person (the editor's hint on the title) runs once, for the loaded
     // persons, instead of once per person.
-    const DataSet::Event afterPost = ds.AfterPost;
+    const DataSet::Event afterPost = std::exchange(ds.AfterPost, nullptr);
     {
-        const ControlsOff off(ds);
-        const AfterPostHeld held(ds);
+        const auto putBack = qScopeGuard([&ds, &afterPost] { ds.AfterPost = afterPost; });
+        const auto off = controlsOff(ds);
         try {
             postPending(ds);
             Platform::Ui::TryCommit(dm.Transact, false);
@@ -164,8 +122,12 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId) {
                 reopen(ds, reportId);
                 // Each person is read back only by the reopening at the end: the data set's own
                 // re-read after a post sums every person of the report, once per person.
-                const FlagOff noRefresh(ds.refreshAfterPost);
-                const StatementsKept kept(ds);
+                const bool refresh = std::exchange(ds.refreshAfterPost, false);
+                ds.keepStatements();
+                const auto restore = qScopeGuard([&ds, refresh] {
+                    ds.refreshAfterPost = refresh;
+                    ds.releaseStatements();
+                });
                 for (const InvalidCsvPerson &p : read.persons) {
                     ds.Append();
                     ds.FieldByName(QStringLiteral("ID_F4")).setValue(reportId);
@@ -209,7 +171,7 @@ CsvOutcome ExportFileCSV(Core::TDM &dm, const QString &fileName) {
     DataSet &ds = dm.dsInvalid;
     QList<InvalidCsvPerson> persons;
     {
-        const ControlsOff off(ds);
+        const auto off = controlsOff(ds);
         const int recNo = ds.RecNo();
         for (ds.First(); !ds.eof(); ds.Next()) {
             InvalidCsvPerson p;

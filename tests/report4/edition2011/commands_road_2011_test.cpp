@@ -4,7 +4,6 @@
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
 #include <core/shell/main_window.h>
-#include <core/shell/window_interfaces.h>
 #include <platform/text/codepage.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/vertical_grid.h>
@@ -19,10 +18,10 @@
 #include <tests/support/test_support.h>
 #include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
+#include <tests/support_signing/fake_signing_window.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +40,14 @@ namespace Id = Platform::Ui::Id;
 
 class InvalidCommandsRoad2011 : public Testing::ProgramFixture {
 protected:
+    // The insurer of every report; each test adds its periods and reports.
+    void SetUp() override {
+        ASSERT_TRUE(db.isValid());
+        resetRunState();
+        AppPath = Testing::makeTempDir(program);
+        db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
+                QStringLiteral("delete from bd_period")});
+    }
     // The report list opened from the main menu, and its report `id` opened with "Редактировать".
     TfrEditF4 *openEditor(int id) {
         window->UpdateActions();
@@ -59,25 +66,11 @@ protected:
 };
 
 TEST_F(InvalidCommandsRoad2011, TheLargeButtonsRunTable31sCommandsOnlyOnThatTable) {
-    ASSERT_TRUE(db.isValid());
-    resetRunState();
-    AppPath = Testing::makeTempDir(program);
-    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
-            QStringLiteral("delete from bd_period"),
-            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
+    db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
             QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
                            "(11, 901, 501, 'Ромашка', '1234567890')")});
     startProgram(db.params());
-
-    window->UpdateActions();
-    dma->actF4->trigger();
-    QApplication::processEvents();
-    auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), 11));
-    list->actEdit->trigger();
-    QApplication::processEvents();
-    QPointer<TfrEditF4> editor = qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    QPointer<TfrEditF4> editor = openEditor(11);
     ASSERT_NE(editor.data(), nullptr);
     const Report4::Edition2011::TInvalidCsvCommands &c = *editor->invalidCommands;
 
@@ -111,12 +104,7 @@ TEST_F(InvalidCommandsRoad2011, TheLargeButtonsRunTable31sCommandsOnlyOnThatTabl
 // Delete-all after the report list has moved to another report: the edited report's persons go,
 // and table 3.1 shows that report still, not the list's row.
 TEST_F(InvalidCommandsRoad2011, DeleteAllKeepsToTheEditedReportWhenTheListHasMoved) {
-    ASSERT_TRUE(db.isValid());
-    resetRunState();
-    AppPath = Testing::makeTempDir(program);
-    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
-            QStringLiteral("delete from bd_period"),
-            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
+    db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
             QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2013, 4)"),
             QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
                            "(11, 901, 501, 'Ромашка', '1234567890')"),
@@ -140,27 +128,12 @@ TEST_F(InvalidCommandsRoad2011, DeleteAllKeepsToTheEditedReportWhenTheListHasMov
     EXPECT_TRUE(DM->dsInvalid.isEmpty()) << DM->dsInvalid.FieldByName(QStringLiteral("LNAME")).asString().toStdString();
 }
 
-// A signing window that records the files it was handed.
-class FakeSigning : public QDialog, public Core::ISigningWindow {
-    Q_OBJECT
-    Q_INTERFACES(Core::ISigningWindow)
-public:
-    static inline QString in, out;
-    void SetFiles(const QString &fileIn, const QString &fileOut) override {
-        in = fileIn;
-        out = fileOut;
-    }
-    void DetectDocumentKind(const QString &) override {}
-    int exec() override { return 0; }
-};
+using Testing::FakeSigning;
 
 // A report of each format version opened from the report list, a value typed, a person of table
 // 3.1 (and from the second quarter of 2013 a patent) added, and "Выгрузить в XML Ф-4" of the main window run: the file
 // holds the version of its period and what was typed; Yes hands it to the signing window.
 TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
-    ASSERT_TRUE(db.isValid());
-    resetRunState();
-    AppPath = Testing::makeTempDir(program);
     const struct {
         int id, year, quarter;
         const char *version;
@@ -169,8 +142,6 @@ TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
                  {24, 2014, 1, "0.6", true}};
     // A 2011 report without the fund's office, which its format requires.
     constexpr int kIncomplete = 25;
-    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
-            QStringLiteral("delete from bd_period")});
     for (const auto &c : cases)
         db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (%1, %2, %3)")
                     .arg(c.id + 900)
@@ -273,4 +244,3 @@ TEST_F(InvalidCommandsRoad2011, TheReportFileOfEachVersionGoesToSigning) {
 
 } // namespace
 
-#include "commands_road_2011_test.moc"
