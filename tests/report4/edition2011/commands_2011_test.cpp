@@ -11,6 +11,7 @@
 #include <platform/text/value_convert.h>
 
 #include <platform/ui/message_box.h>
+#include <spreadsheet/sheets/back_ends.h>
 
 #include <QAction>
 #include <QApplication>
@@ -363,6 +364,45 @@ TEST_F(Transfers2011, OrdersInTheQuarterFillTheirLineOnYesAndNothingOnNo) {
         // April's order, and June's two in the third month.
         EXPECT_EQ(months(), QList<double>({100, 0, 500}));
         EXPECT_FALSE(dm.dsF4Edit.isEditing());
+        closeEditor();
+    }
+}
+
+// The spreadsheet print of report 11 (2013 Q2) and of a first quarter of 2013 (report 16).
+class SpreadsheetPrint2011 : public InvalidCommands2011 {
+protected:
+    void SetUp() override {
+        InvalidCommands2011::SetUp();
+        db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (906, 2013, 1)"),
+                QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
+                               "(16, 906, 501, 'Ромашка', '1234567890')")});
+    }
+    Report4::Editor::TEditionCommands &openReport(int id, int quarter) {
+        Core::CurrentReportId = id;
+        Report4::openReportDataSets(dm, id, 2013, quarter);
+        open();
+        return *editor->FCommands;
+    }
+};
+
+TEST_F(SpreadsheetPrint2011, TheFirstAndTheSecondQuarterOf2013TakeTheirOwnTemplates) {
+    const Spreadsheet::Sheets::TSSBackEnds none; // nothing may be started without a template
+    const struct {
+        int id, quarter;
+        const char *sheet;
+    } cases[] = {{16, 1, "4KRV_2012.xls"}, {11, 2, "4KRV_2012_3kv.xls"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quarter);
+        Report4::Editor::TEditionCommands &cmds = openReport(c.id, c.quarter);
+        cmds.spreadsheetBackEnds = &none;
+        // A person typed and not posted yet is posted before the print reads table 3.1.
+        dm.dsInvalid.Append();
+        dm.dsInvalid.FieldByName(QStringLiteral("LNAME")).setValue(QStringLiteral("Новиков"));
+        cmds.actPrtExcel->trigger();
+        EXPECT_EQ(messages.texts().last(), QStringLiteral("Ошибка при загрузке EXCEL: \n\rНе найден файл шаблона ") +
+                                               Report4::Editor::TEditionCommands::templatePath(QLatin1String(c.sheet)));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_invalid where id_f4 = %1 and lname = 'Новиков'").arg(c.id)),
+                  1);
         closeEditor();
     }
 }
