@@ -238,8 +238,13 @@ public:
         if (buttons.isEmpty())
             return editor;
         DbVerticalGrid *grid = &m_grid;
-        return EditorWithButtons(
+        QWidget *box = EditorWithButtons(
             editor, parent, buttons, [grid, row](QWidget *, int i) { grid->clickRowButton(row, i); }, true);
+        const QStringList hints = m_grid.rowButtonHints(row);
+        const QList<QToolButton *> made = box->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < made.size() && i < hints.size(); ++i)
+            made[i]->setToolTip(hints[i]);
+        return box;
     }
     void setEditorData(QWidget *, const QModelIndex &) const override {}
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
@@ -674,6 +679,16 @@ bool DbVerticalGrid::hasRowButtonHandler(const QString &name) const {
 void DbVerticalGrid::setRowButtons(const QString &name, const QStringList &captions) {
     if (row(name))
         options(name).buttons = captions;
+}
+
+QStringList DbVerticalGrid::rowButtonHints(const QString &name) const {
+    const RowOptions *o = findOptions(name);
+    return o ? o->buttonHints : QStringList();
+}
+
+void DbVerticalGrid::setRowButtonHints(const QString &name, const QStringList &hints) {
+    if (row(name))
+        options(name).buttonHints = hints;
 }
 
 void DbVerticalGrid::clickRowButton(const QString &name, int index) {

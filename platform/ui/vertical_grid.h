@@ -131,6 +131,9 @@ public:
     // and runs the row's button handler. A ButtonEdit row without captions has the one button "…".
     QStringList rowButtons(const QString &name) const;
     void setRowButtons(const QString &name, const QStringList &captions);
+    // The hints of the row's buttons, in the buttons' order, shown when the pointer rests on one.
+    QStringList rowButtonHints(const QString &name) const;
+    void setRowButtonHints(const QString &name, const QStringList &hints);
     // Runs when a button of the row is clicked, with the button's index (0 the first); an empty
     // handler detaches it.
     void setRowButtonHandler(const QString &name, std::function<void(int index)> handler);
@@ -197,6 +200,7 @@ private:
         RowStyle style;
         QList<RowItem> items;
         QStringList buttons;
+        QStringList buttonHints;
         std::function<void(int)> buttonHandler;
         bool focusable = true;
         bool readOnly = false;

@@ -46,7 +46,8 @@ std::vector<Editor::OkvedRow> okvedRows2016() {
     t1.nameTable = QStringLiteral("KL_OKVED");
     t1.buttons = {{OkvedButton::Kind::Pick, QStringLiteral("ОКВЭД"), Edition::First},
                   {OkvedButton::Kind::Clear, QStringLiteral("×")},
-                  {OkvedButton::Kind::Pick, QStringLiteral("ОКВЭД2"), Edition::Second, P::FromQ3_2016}};
+                  {OkvedButton::Kind::Pick, QStringLiteral("ОКВЭД2"), Edition::Second, P::FromQ3_2016,
+                   QStringLiteral("Страхователи, зарегистрированные по ОКВЭД редакции 2")}};
     t1.rules = {120011, 120012};
     t1.ruleRows = {t1.row, QStringLiteral("vgrTAXTYPE")};
     Editor::OkvedRow t6;
@@ -206,6 +207,12 @@ void TfrEditF4_2016::FormCreate() {
         addGrid(m_grids.value(QString::fromUtf16(name)));
     setOkvedRows(okvedRows2016(), year, quarter);
     addDetailGrid(Common::ReportDataSet::InOst, cxInOst);
+    // The patents' footers the ratios of table 4.3 read by number: the sums of the payments, then
+    // the counts of the patents with an end and a start date.
+    for (const char *f : {"S", "S1", "S2", "S3"})
+        cxPatent->addFooterSummary(QLatin1String(f));
+    for (const char *f : {"PATDATEF", "PATDATE"})
+        cxPatent->addFooterCount(QLatin1String(f));
     addDetailGrid(Common::ReportDataSet::Patent, cxPatent);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
     for (Platform::Ui::DbGrid *g : {cxPayment11, cxPayment72, cxDecode})

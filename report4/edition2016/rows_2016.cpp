@@ -189,8 +189,6 @@ std::vector<EditionRow> makeRows() {
                 r.caption = caption;
         if (field == u"IS_INV")
             r.editor = Kind::Check;
-        if (field == u"VOKVED1" || field == u"VOKVED")
-            r.focusable = false;
     };
     std::vector<EditionRow> cells =
         Editor::rowsFromMap(Common::F4Map::forEdition(Common::MapEdition::F2016), gridOfTable, overrides, rows);

@@ -454,17 +454,19 @@ void TEditionEditor::setOkvedRows(std::vector<OkvedRow> rows, int year, int quar
         Platform::Ui::DbVerticalGrid *g = gridOfRow(r.row);
         if (!g)
             continue;
-        QStringList captions;
+        QStringList captions, hints;
         std::vector<int> shown;
         for (size_t i = 0; i < r.buttons.size(); ++i)
             if (r.buttons[i].shown.holds(year, quarter)) {
                 captions << r.buttons[i].caption;
+                hints << r.buttons[i].hint;
                 shown.push_back(int(i));
             }
         m_okvedButtons.insert(r.row, shown);
         // The code is picked from the classifier, never typed.
         g->setRowReadOnly(r.row, true);
         g->setRowButtons(r.row, captions);
+        g->setRowButtonHints(r.row, hints);
         const QString row = r.row;
         g->setRowDisplayText(row, [this, row](const QString &code) -> QString {
             const QString name = m_okvedNames.value(row);

@@ -44,6 +44,7 @@ struct OkvedButton {
     QString caption;
     Refbooks::Books::TfrmRefOKVED::Edition classifier = Refbooks::Books::TfrmRefOKVED::Edition::First;
     Common::Period shown = Common::Period::Always;
+    QString hint; // shown when the pointer rests on the button
 };
 
 // An OKVED row of the report row as an edition has it: the row and its field, the classifier

@@ -46,7 +46,10 @@
 #include <platform/print/prepared_report.h>
 #include <tests/platform/print/print_test_support.h>
 #include <report4/editor/edition_commands.h>
+#include <tests/report4/editor/print_to_pdf.h>
 #include <report4/edition2011/editor_window_2011.h>
+#include <report4/common/report_editor.h>
+#include <report4/edition2016/editor_window_2016.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/list/report_list_window.h>
 #include <tests/exchange/fund_double.h>
@@ -55,6 +58,7 @@
 #include <tests/support/when_modal.h>
 #include <tests/support_app/program_fixture.h>
 #include <tests/support_db/db_fixture.h>
+#include <tests/report4/editor/spreadsheet_print.h>
 
 #include <QAction>
 #include <QApplication>
@@ -71,6 +75,8 @@
 #include <QMdiSubWindow>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTreeWidgetItem>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -90,6 +96,7 @@ using Platform::Db::DataSet;
 using Platform::Db::DataSetState;
 using Refbooks::Books::TfrRefInsuredOrg;
 using Refbooks::Insured::TfrRefEmplIns;
+using Report4::Edition2016::TfrEditF4_2016;
 using Report4::Edition2017::TfrEditF4_2017;
 namespace Id = Platform::Ui::Id;
 
@@ -153,6 +160,15 @@ protected:
             ds.FieldByName(it.key()).setValue(it.value());
     }
     std::string shown() const { return messages.texts().join(QLatin1Char('|')).toStdString(); }
+    // Answers the save dialog of the report file with the proposed name in folder, which is made
+    // first; written gets the path chosen.
+    static void saveReportFileInto(const QString &folder, QString &written) {
+        QDir().mkpath(folder);
+        Testing::whenFileDialog([folder, &written](const QString &proposed) {
+            written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+            return written;
+        });
+    }
 
     // Step 1: the employer with its fund office, from "Страхователи".
     void typeEmployer() {
@@ -432,16 +448,9 @@ TEST_F(Road, Step2_TheReportOf2017PrintedToPdf) {
     ASSERT_NE(editor, nullptr) << shown();
     typeAndCheckReport2017(*this, editor);
     SCOPED_TRACE("step 2, the command \"Печать\" of the 2017 editor");
-    const QString pdf = program.path() + QStringLiteral("/f4_2017.pdf");
-    int pages = 0;
-    editor->FCommands->showPrint = [&](const Platform::Print::PreparedReport &d) {
-        pages = d.pageCount();
-        Platform::Print::writePdf(d, pdf);
-    };
-    editor->FCommands->actFRPrint->trigger();
-    QApplication::processEvents();
-    ASSERT_GE(pages, 1) << "nothing was printed; " << shown();
-    const QString text = Testing::pdfText(pdf);
+    const Testing::PrintedPdf pdf = Testing::printToPdf(*editor->FCommands, program.path() + QStringLiteral("/f4_2017.pdf"));
+    ASSERT_GE(pdf.pages, 1) << "nothing was printed; " << shown();
+    const QString &text = pdf.text;
     EXPECT_TRUE(text.contains(QStringLiteral("Титульный лист"))) << text.left(600).toStdString();
     // The title's period: the quarter and the year, each beside its caption.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Отчетный период\\s+3\\s")))) << text.left(1200).toStdString();
@@ -725,13 +734,8 @@ TEST_F(RoadExchange, Step2_TheReportOf2017SignedSentAndItsReceiptInTheArchive) {
     typeAndCheckReport2017(*this, editor);
 
     SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2017 editor and the signing window");
-    const QString folder = program.path() + QStringLiteral("/xml");
-    QDir().mkpath(folder);
     QString written;
-    Testing::whenFileDialog([&](const QString &proposed) {
-        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
-        return written;
-    });
+    saveReportFileInto(program.path() + QStringLiteral("/xml"), written);
     messages.answer(Id::Yes); // "Подписать XML-файл?"
     bool seen = false;
     QString signedStatus, sentStatus, sentId, kind, rowState, receiptText;
@@ -783,6 +787,94 @@ TEST_F(RoadExchange, Step2_TheReportOf2017SignedSentAndItsReceiptInTheArchive) {
     EXPECT_EQ(uploaded, source.readAll()) << "the fund did not receive the report file";
     EXPECT_TRUE(receiptText.contains(QStringLiteral("Квитанция о приеме ") + sentId)) << receiptText.toStdString();
     EXPECT_EQ(rowState, StateAccepted) << shown();
+}
+
+// Step 2 for a report of 2016: made by the list's wizard for the third quarter of 2016, it opens in
+// the 2016 editor; more women typed than the headcount marks both rows; the report is checked,
+// printed by both prints, written as XML and handed to the signing window.
+TEST_F(RoadExchange, Step2_AReportOf2016TypedCheckedPrintedAndHandedToSigning) {
+    typeEmployer();
+    ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE("step 2, window \"4-КРВ\", the wizard and the 2016 editor");
+    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
+        wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2016")));
+        wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("3")));
+    })) << "the wizard did not open";
+    QPointer<TfrEditF4_2016> editor = qobject_cast<TfrEditF4_2016 *>(dma->Windows.instance(WindowKind::frEditF4_2016));
+    ASSERT_NE(editor, nullptr) << "the 2016 editor did not open after the wizard; " << shown();
+    EXPECT_EQ(window->ActiveChild(), editor.data());
+    // The data handlers reach it through the registry.
+    EXPECT_NE(dynamic_cast<Report4::IReportEditor *>(dma->Windows.instance(WindowKind::frEditF4_2016)), nullptr);
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2016 г., 3-й квартал, рег. н. 7701234567"))) << shown();
+    // The main window's collapse and expand reach the editor's grids.
+    QTreeWidgetItem *part = editor->grid(QStringLiteral("vgrT10"))->row(QStringLiteral("cxCategoryRow105"));
+    ASSERT_NE(part, nullptr);
+    dmm->actCollapseEditF4->trigger();
+    EXPECT_FALSE(part->isExpanded());
+    dmm->actExpandEditF4->trigger();
+    EXPECT_TRUE(part->isExpanded());
+
+    // More women than workers on the title breaks 150001 on both rows, also after the full check.
+    Platform::Ui::DbVerticalGrid *title = editor->vgr4KRVTitul;
+    // The tariff code the report file must name.
+    ASSERT_TRUE(title->setRowText(QStringLiteral("vgrTAXTYPE"), QStringLiteral("071")));
+    // Table 6 line 5: the insurance tariff of the employer's class of risk (the first class, 0.2).
+    ASSERT_TRUE(editor->grid(QStringLiteral("vgrT6"))->setRowText(QStringLiteral("vgrRATE_MIS"), QStringLiteral("0,2")));
+    ASSERT_TRUE(title->setRowText(QStringLiteral("vgrT1R1C2"), QStringLiteral("3")));
+    ASSERT_TRUE(title->setRowText(QStringLiteral("vgrT1R2C2"), QStringLiteral("5")));
+    EXPECT_TRUE(title->rowHint(QStringLiteral("vgrT1R1C2")).startsWith(QStringLiteral("[150001]")));
+    EXPECT_TRUE(title->rowHint(QStringLiteral("vgrT1R2C2")).startsWith(QStringLiteral("[150001]")));
+    editor->checkCommand()->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(title->rowHint(QStringLiteral("vgrT1R2C2")).startsWith(QStringLiteral("[150001]")));
+    EXPECT_FALSE(editor->log()->toPlainText().isEmpty()) << "the full check wrote nothing";
+
+    SCOPED_TRACE("step 2, \"Печать (FastReport)\" of the 2016 editor");
+    const Testing::PrintedPdf pdf = Testing::printToPdf(*editor->FCommands, program.path() + QStringLiteral("/f4_2016.pdf"));
+    ASSERT_GE(pdf.pages, 1) << "nothing was printed; " << shown();
+    const QString &text = pdf.text;
+    for (const char *wanted : {"Титульный лист", "ООО Ромашка", "Раздел I.", "Таблица 4.3", "Раздел II.", "Таблица 6.1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.left(1200).toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Численность работников\\s+3\\s")))) << text.left(1600).toStdString();
+
+#ifdef VELGOR_HAVE_CALC
+    SCOPED_TRACE("step 2, \"Печать (MS Excel)\" of the 2016 editor");
+    if (Testing::Office::available()) {
+        const qsizetype before = messages.texts().size();
+        const Testing::ShownWorkbook workbook = Testing::spreadsheetPrint(
+            *editor->FCommands, QStringLiteral("4KRV_2016_3kv.xls"), program.path() + QStringLiteral("/f4_2016.xlsx"));
+        EXPECT_EQ(messages.texts().mid(before), QStringList()) << shown();
+        EXPECT_EQ(workbook.added, 1) << "the filled workbook is not shown";
+        ASSERT_FALSE(workbook.book.sheets.empty());
+        ASSERT_TRUE(workbook.book.sheets.front().cell(1, 9));
+        EXPECT_EQ(workbook.book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
+    }
+#endif
+
+    SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2016 editor and the signing window");
+    QString written;
+    saveReportFileInto(program.path() + QStringLiteral("/xml"), written);
+    messages.answer(Id::Yes); // "Подписать XML-файл?"
+    QString kind;
+    bool editorOpen = true, listOpen = true;
+    whenSigningWindow([&](Exchange::Signing::TMainForm &w) {
+        kind = w.DocumentKind;
+        editorOpen = !editor.isNull() && editor->isVisible();
+        listOpen = dma->Windows.instance(WindowKind::frmF4) != nullptr;
+    });
+    editor->FCommands->actCreateXML->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << shown();
+    EXPECT_EQ(kind, QStringLiteral("ef4")) << "the signing window did not take the file; " << shown();
+    EXPECT_FALSE(editorOpen) << "the editor stayed open beside the signing window";
+    EXPECT_FALSE(listOpen) << "the report list stayed open beside the signing window";
+    QFile xml(written);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << written.toStdString();
+    const QByteArray content = xml.readAll();
+    EXPECT_TRUE(content.contains("7701234567")) << "the file lacks the registration number";
+    EXPECT_TRUE(content.contains("\"0.9\"")) << "a third-quarter report of 2016 is written in version 0.9";
 }
 
 // Step 6: a certificate of a third person fetched from the sick-leave double through the

@@ -1,7 +1,8 @@
 #include "equal_f4_2016.h"
 
+#include <report4/ratios/shared_rules/month_rule.h>
+
 #include <report4/common/map_f4.h>
-#include <report4/common/report_error.h>
 #include <report4/common/rule_values.h>
 
 #include <platform/text/delphi_text.h>
@@ -9,7 +10,6 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <limits>
 
 namespace Report4::Common {
 
@@ -39,66 +39,41 @@ void preamble2016(RuleContext &ctx) {
     ctx.extra.insert(key(Pre::SpecialRate), 0.2);
 }
 
-Decimal realOf(RuleContext &ctx, const QString &field) {
-    Decimal d;
-    if (!Decimal::parse(ctx.text(V(reinterpret_cast<const char16_t *>(field.utf16()))), d))
-        return {};
-    return d;
-}
-
-// Delphi's StrToInt: a whole number or an error naming the text.
-int strictInteger(const QString &text) {
-    const int sentinel = std::numeric_limits<int>::min();
-    const int v = StrToIntDef(text, sentinel);
-    if (v == sentinel)
-        throw ReportError(QStringLiteral("\"%1\" не является целым числом").arg(text));
-    return v;
-}
-
 } // namespace
 
+const MonthRule &monthRule2016() {
+    // The tariff codes' rates; the foreigners are charged at 1.8 %, tariff 91 at 2.9 % while its
+    // register entry lies after the quarter.
+    static const MonthRule rule = [] {
+        const Decimal rate2 = Decimal::fromScaled(2, 2), rate29 = Decimal::fromScaled(29, 3), rate15 = Decimal::fromScaled(15, 3);
+        MonthRule r;
+        r.rates = {
+            {.code = 51, .rate = rate2},
+            {.code = 101, .rate = rate2},
+            {.code = 71, .rate = rate29},
+            {.code = 91, .rate = rate2, .laterRate = rate29},
+            {.code = 131, .rate = rate29, .deducted = u"S7_"},
+            {.code = 141, .rate = rate29, .deducted = u"S6_"},
+            {.code = 171, .rate = rate29, .deducted = u"S8_"},
+            {.code = 181, .rate = rate15, .foreignApart = false},
+            {.code = 191, .rate = rate15, .foreignApart = false},
+            {.code = 201, .rate = rate15, .foreignApart = false},
+        };
+        r.foreignRate = Decimal::fromScaled(18, 3);
+        r.zeroCodes = {81, 121, 151, 161};
+        // Outside quarter 1 a tariff code other than the previous quarter's stores nothing.
+        r.leave = [](RuleContext &ctx) {
+            return ctx.quarter != 1
+                && ctx.extra.value(QString::fromUtf16(Preamble2016::TaxType)).toInt()
+                       != ctx.extra.value(QString::fromUtf16(Preamble2016::PrevTaxType)).toInt();
+        };
+        return r;
+    }();
+    return rule;
+}
+
 Decimal expectedContributions2016(RuleContext &ctx, int month, Decimal &tolerance) {
-    const int headcount = strictInteger(ctx.text(M(0, 0, u"численность")));
-    tolerance = Decimal(1);
-    if (headcount >= 200) {
-        tolerance = RoundToDigits(4, Decimal(headcount) / Decimal(200));
-        if (tolerance < Decimal(1))
-            tolerance = Decimal(1);
-    }
-    const int code = StrToIntDef(ctx.text(V(u"TAXTYPE")), 0);
-    if (code == 0)
-        return {};
-    const QString n = QString::number(month);
-    const Decimal base = realOf(ctx, QStringLiteral("T3P4C") + QString::number(month + 3));
-    const Decimal foreign = realOf(ctx, QStringLiteral("S9_") + n);
-    const Decimal rate2 = Decimal::fromScaled(2, 2), rate29 = Decimal::fromScaled(29, 3),
-                  rate18 = Decimal::fromScaled(18, 3), rate15 = Decimal::fromScaled(15, 3);
-    Decimal result;
-    switch (code) {
-    case 51:
-    case 101: result = (base - foreign) * rate2 + foreign * rate18; break;
-    case 71: result = (base - foreign) * rate29 + foreign * rate18; break;
-    case 91: {
-        const int year = ctx.source.reportYear(), quarter = ctx.source.reportQuarter();
-        const QDate quarterEnd = QDate(year, quarter * 3, 1).addMonths(1).addDays(-1);
-        // A Null date reads as the zero date, which no quarter ends before.
-        const QVariant raw = ctx.source.fieldValue(DS::Edit, u"IT_ACC_DT");
-        QDateTime accredited = raw.isNull() ? QDateTime() : raw.toDateTime();
-        if (!accredited.isValid())
-            accredited = QDateTime(kZeroDate, QTime(0, 0));
-        const Decimal rate = accredited > QDateTime(quarterEnd, QTime(0, 0)) ? rate29 : rate2;
-        result = (base - foreign) * rate + foreign * rate18;
-        break;
-    }
-    case 131: result = (base - realOf(ctx, QStringLiteral("S7_") + n) - foreign) * rate29 + foreign * rate18; break;
-    case 141: result = (base - realOf(ctx, QStringLiteral("S6_") + n) - foreign) * rate29 + foreign * rate18; break;
-    case 171: result = (base - realOf(ctx, QStringLiteral("S8_") + n) - foreign) * rate29 + foreign * rate18; break;
-    case 181:
-    case 191:
-    case 201: result = base * rate15; break;
-    default: break;
-    }
-    return result.roundedHalfAwayFromZero(4);
+    return expectedMonthContributions(ctx, month, tolerance, monthRule2016());
 }
 
 const std::vector<int> &TEqualF42016::RuleIds() {
@@ -155,6 +130,8 @@ void registerRules2016(EditionRules &rules) {
     rules.preamble = preamble2016;
     registerTitleAndTables12_2016(rules);
     registerTables3And31_2016(rules);
+    registerTables4_2016(rules);
+    registerTables5To61_2016(rules);
 }
 
 const EditionRules &rules2016() {

@@ -20,6 +20,10 @@ inline constexpr char16_t ZeroDate[] = u"zeroDate";       // 30.12.1899, used in
 inline constexpr char16_t SpecialRate[] = u"specialRate"; // 0.2
 } // namespace Preamble2016
 
+struct MonthRule;
+// The month rule of the edition: its rates by tariff code and its exit outside quarter 1.
+const MonthRule &monthRule2016();
+
 // The contributions expected for month `month` (1 to 3) of the quarter by the report's tariff
 // code, with the tolerance of their comparison: 1 below 200 workers, else the headcount / 200 (at
 // least 1). A headcount that is no whole number raises ReportError. Tariff codes outside the
@@ -48,6 +52,10 @@ private:
 void registerTitleAndTables12_2016(EditionRules &rules);
 // The ratios of tables 3 and 3.1.
 void registerTables3And31_2016(EditionRules &rules);
+// The ratios of tables 4, 4.1, 4.2 and 4.3.
+void registerTables4_2016(EditionRules &rules);
+// The ratios of table 5, table 2 against table 5, and tables 6 and 6.1.
+void registerTables5To61_2016(EditionRules &rules);
 
 // Registers the rule tables of the 2016 edition.
 void registerRules2016(EditionRules &rules);

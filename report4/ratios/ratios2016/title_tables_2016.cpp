@@ -1,6 +1,8 @@
 // The 2016 control ratios of the title page, section 1 and tables 1 and 2.
 #include "equal_f4_2016.h"
 
+#include <report4/ratios/shared_rules/month_rule.h>
+
 #include <report4/common/rule_values.h>
 
 #include <platform/text/delphi_format.h>
@@ -84,27 +86,10 @@ RuleOutcome rule120012(RuleContext &ctx) {
     return {QStringLiteral("Раздел 1. -Код по ОКВЭД (статья 58)- не принадлежит множеству кодов, перечисленных в примечании к таблице 4.1 для шифра 121")};
 }
 
-// Accrued contributions of month N (table 1 row 2) against the expected ones. Outside quarter 1 a
-// tariff code other than the previous quarter's stores nothing.
+// Accrued contributions of month N (table 1 row 2) against the expected ones.
 template <int N>
 RuleOutcome monthContributions(RuleContext &ctx) {
-    const int code = tariffCode(ctx);
-    if (ctx.quarter != 1 && code != ctx.extra.value(QString::fromUtf16(Preamble2016::PrevTaxType)).toInt())
-        return {QString(), false};
-    Decimal tolerance;
-    const Decimal expected = expectedContributions2016(ctx, N, tolerance);
-    const Decimal accrued = ctx.value(V(N == 1 ? u"CH1" : N == 2 ? u"CH2" : u"CH3")).roundedHalfEven(4);
-    const QString head = QStringLiteral("Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов %d месяца. [%f] ");
-    if (isOneOf(code, {81, 121, 151, 161})) {
-        if (compareValues(accrued, Cmp::Eq, kZero, Compare::Tolerant))
-            return {};
-        return {Platform::Text::Format(head, {std::int64_t(N), expected})};
-    }
-    const Decimal apart = (accrued - expected.abs()).abs();
-    if (apart <= tolerance)
-        return {};
-    const QString format = head + u" плюс-минус " + Platform::Text::CurrToStr(tolerance) + u" руб.";
-    return {Platform::Text::Format(format, {std::int64_t(N), expected})};
+    return checkMonthContributions(ctx, N, monthRule2016());
 }
 
 // Table 1 row 2 column 3 against the base of table 3 row 4 at the rate of the tariff code, plus

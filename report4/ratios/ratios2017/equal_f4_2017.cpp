@@ -2,21 +2,20 @@
 
 #include "periods_2017.h"
 
+#include <report4/ratios/shared_rules/unit_rules.h>
+
 #include <report4/common/rule_values.h>
 
 #include <platform/text/delphi_format.h>
 
 namespace Report4::Common {
 
-using Platform::Text::CurrToStr;
 using Platform::Text::Decimal;
 using DS = ReportDataSet;
 
 namespace {
 
-const Decimal kZero;
 const Decimal kHundred(100);
-const Decimal kSpecialTariff = Decimal::fromScaled(2, 1); // 0.2, the tariff budget units may keep
 
 void preamble2017(RuleContext &ctx) {
     ctx.okved = textOf(ctx.source.fieldValue(DS::Edit, u"VOKVED"));
@@ -38,38 +37,10 @@ RuleOutcome rule170001(RuleContext &ctx) {
     return {QStringLiteral("Поле ОКВЭД должно быть обязательно заполнено.")};
 }
 
-RuleOutcome rule175501(RuleContext &ctx) {
-    IReportValueSource &src = ctx.source;
-    if (!src.isOpen(DS::Decode) || src.rowCount(DS::Decode) == 0)
-        return {};
-    const bool budget = countOf(src.fieldValue(DS::Edit, u"IS_BUDJET")) != 0;
-    const Decimal tariff = ctx.value(V(u"RATE_MIS"));
-    if (!budget) {
-        if (compareValues(ctx.value(S(2)), Cmp::Le, kZero, Compare::Rounded4Tolerant))
-            return {};
-        const Decimal fundTariff = ctx.value(S(12));
-        if (compareValues(fundTariff, Cmp::Le, kZero, Compare::Rounded4Tolerant))
-            return {};
-        if (compareValues(tariff, Cmp::Eq, fundTariff, Compare::Rounded4))
-            return {};
-        return {u"Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ ("
-                + CurrToStr(fundTariff) + u")"};
-    }
-    struct RowBack {
-        IReportValueSource &src;
-        int row;
-        ~RowBack() { src.setCurrentRow(DS::Decode, row); }
-    } back{src, src.currentRow(DS::Decode)};
-    const int rows = src.rowCount(DS::Decode);
-    for (int row = 0; row < rows; ++row) {
-        src.setCurrentRow(DS::Decode, row);
-        const Decimal unitTariff = amountOf(src.fieldValue(DS::Decode, u"RATE_MIS"));
-        if (!compareValues(unitTariff, Cmp::Eq, tariff, Compare::Rounded4)
-            && !compareValues(unitTariff, Cmp::Eq, kSpecialTariff, Compare::Rounded4))
-            return {QStringLiteral("Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2")};
-    }
-    return {};
-}
+const UnitTariffTexts kTariffTexts{u"Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ", true,
+                                   u"Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2"};
+
+RuleOutcome rule175501(RuleContext &ctx) { return checkTariffAgainstUnits(ctx, kTariffTexts); }
 
 const Cond kNoUnits = NoRows(DS::Decode);
 

@@ -12,6 +12,8 @@
 #include <report4/edition2016/tables_2016.h>
 #include <report4xml/core/report_reader.h>
 #include <spreadsheet/sheets/back_ends.h>
+#include <tests/report4/editor/spreadsheet_print.h>
+#include <tests/report4/editor/print_to_pdf.h>
 #include <tests/support/when_modal.h>
 #include <tests/support_signing/fake_signing_window.h>
 
@@ -296,6 +298,42 @@ TEST_F(Commands2016, TheSpreadsheetPrintTakesTheContractsFromTheThirdQuarterOnce
     }
 }
 
+TEST_F(Commands2016, ThePrintPutsTheThreePartsOfThePeriodIntoOneDocument) {
+    db.run({QStringLiteral("update bd_f4 set s2r1 = 4321.5 where id = 14"),
+            QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, inn, gr) values (1, 14, 'Петров', "
+                           "'Пётр', '770000000001', '643')"),
+            QStringLiteral("insert into bd_patent (id, id_f4, num, id_wpat, patdate, patdatef, s) values (1, 14, "
+                           "'P-777', 1, '2016-07-01', '2016-12-31', 1500)"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
+                           "(1, 14, '9988776655', '7712345678', '01.11', 3, 98765.43)")});
+    const QString folder = QDir(programDir.path()).filePath(QStringLiteral("TEMPLATE"));
+    QDir().mkpath(folder);
+    for (const char *name : {"4krv_2016_3kv.vpt", "4krv_2016_2.vpt", "4krv_2016_3_3kv.vpt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)));
+    TfrEditF4_2016 &w = open(14, 3);
+    const Testing::PrintedPdf pdf =
+        Testing::printToPdf(*w.FCommands, QDir(programDir.path()).filePath(QStringLiteral("print.pdf")));
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    // Part 1: the title page, tables 1, 2 to 3.1, 4 to 4.2; part 2: the patents and table 5;
+    // part 3: table 6, table 6.1 on its own page, tables 7 to 10.
+    EXPECT_EQ(pdf.pages, 9);
+    const QString &printed = pdf.text;
+    for (const char *value : {"1234567890", "4 321.50", "Петров", "P-777", "9988776655", "98 765.43"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << value << "\n" << printed.toStdString();
+    // The parts in their order: section I, the patents, section II with the contracts after table 6.
+    qsizetype at = 0;
+    for (const char *heading : {"Титульный лист", "Раздел I.", "Таблица 3.1", "Таблица 4.3", "Таблица 5",
+                                "Раздел II.", "Таблица 6", "Таблица 6.1", "Таблица 7."}) {
+        const qsizetype found = printed.indexOf(QString::fromUtf8(heading), at);
+        EXPECT_GE(found, 0) << heading << " is missing or out of order";
+        if (found >= 0)
+            at = found;
+    }
+    EXPECT_FALSE(dm.dsInOst.controlsDisabled());
+    EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
+}
+
 TEST_F(Commands2016, AMissingPrintTemplateIsNamedAndTheDisplaysComeBack) {
     TfrEditF4_2016 &w = open(14, 3);
     int shown = 0;
@@ -310,6 +348,39 @@ TEST_F(Commands2016, AMissingPrintTemplateIsNamedAndTheDisplaysComeBack) {
     EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
 }
 
+#ifdef VELGOR_HAVE_CALC
+TEST_F(Commands2016, TheSpreadsheetPrintShowsTheFilledTemplateInCalc) {
+    REQUIRE_OFFICE();
+    db.run({QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, inn, gr) values (1, 14, 'Петров', "
+                           "'Пётр', '770000000001', '643')"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
+                           "(1, 14, '9988776655', '7712345678', '01.11', 3, 98765.43)"),
+            QStringLiteral("insert into bd_f4dogov (id, id_f4, reg_num_p, inn_p, okved_p, wrk_p, fot_p) values "
+                           "(2, 14, '9988776656', '7712345679', '01.12', 1, 100)")});
+    TfrEditF4_2016 &w = open(14, 3);
+    const Testing::ShownWorkbook shown = Testing::spreadsheetPrint(
+        *w.FCommands, QStringLiteral("4KRV_2016_3kv.xls"), QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx")));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown.added, 1) << "the filled workbook stays open for the user";
+    EXPECT_EQ(shown.activeSheet, QStringLiteral("Титул"));
+    ASSERT_FALSE(shown.book.sheets.empty());
+    // The title's rows: the caption in column A, the value in B.
+    const Spreadsheet::Sheets::SSSheet &title = shown.book.sheets.front();
+    ASSERT_TRUE(title.cell(1, 10));
+    EXPECT_EQ(title.cell(0, 10)->value.toString(), QStringLiteral("ИНН"));
+    EXPECT_EQ(title.cell(1, 10)->value.toString(), QStringLiteral("7701234567"));
+    EXPECT_EQ(title.cell(1, 6)->value.toInt(), 2016);
+    // The foreigner and both contracts, one row each, on the last sheet.
+    const Spreadsheet::Sheets::SSSheet &details = shown.book.sheets.back();
+    EXPECT_EQ(details.name, QStringLiteral("Сведения"));
+    ASSERT_TRUE(details.cell(0, 2));
+    EXPECT_EQ(details.cell(0, 2)->value.toString(), QStringLiteral("Петров"));
+    ASSERT_TRUE(details.cell(0, 12));
+    EXPECT_EQ(details.cell(0, 11)->value.toString(), QStringLiteral("9988776655"));
+    EXPECT_EQ(details.cell(0, 12)->value.toString(), QStringLiteral("9988776656"));
+    EXPECT_DOUBLE_EQ(details.cell(4, 11)->value.toDouble(), 98765.43);
+}
+#endif
 
 } // namespace
 

@@ -4,12 +4,15 @@
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/db_grid.h>
 #include <report4/edition2016/tables_2016.h>
+#include <tests/report4/editor/template_captions.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -29,6 +32,20 @@ TEST_F(Editor2016, TheThirdQuarterBringsTableSixOneAndTheSecondOkvedButton) {
         const QStringList buttons = grid(kTable1Grid).rowButtons(QStringLiteral("vgrVOKVED1"));
         EXPECT_EQ(buttons.contains(QStringLiteral("ОКВЭД2")), c.from3) << buttons.join(u' ').toStdString();
         EXPECT_EQ(buttons.value(0), QStringLiteral("ОКВЭД"));
+        if (c.from3) {
+            // The second edition's button says which insurers it is for.
+            Platform::Ui::DbVerticalGrid &t1 = grid(kTable1Grid);
+            QTreeWidgetItem *item = t1.row(QStringLiteral("vgrVOKVED1"));
+            ASSERT_NE(item, nullptr);
+            t1.editItem(item, 1);
+            QToolButton *second = nullptr;
+            for (QToolButton *b : t1.findChildren<QToolButton *>())
+                if (b->text() == QStringLiteral("ОКВЭД2"))
+                    second = b;
+            ASSERT_NE(second, nullptr);
+            EXPECT_EQ(second->toolTip(), QStringLiteral("Страхователи, зарегистрированные по ОКВЭД редакции 2"));
+            EXPECT_TRUE(t1.rowButtonHints(QStringLiteral("vgrVOKVED1")).value(0).isEmpty());
+        }
         EXPECT_EQ(w.windowTitle(), QStringLiteral("2016 г., %1рег. н. 1234567890, Ромашка")
                                        .arg(c.quarter == 2 ? QStringLiteral("полугодие, ") : QStringLiteral("3-й квартал, ")));
         editor->close();
@@ -63,6 +80,18 @@ TEST_F(Editor2016, ThePagesHoldTheGridsOfTheForm) {
     EXPECT_FALSE(expanded.contains(QString::fromUtf16(kTitleGrid)));
     EXPECT_TRUE(expanded.contains(QStringLiteral("vgrT10")));
     EXPECT_TRUE(expanded.contains(QString::fromUtf16(kTable5Grid)));
+}
+
+TEST_F(Editor2016, ThePrintAndTheSpreadsheetCaptionTheirRowsAsTheEditorDoes) {
+    open(13, 2);
+    const Testing::TemplateCaptions cases[] = {
+        {"4krv_2016.vpt", "4KRV_2016.fods", 2016, 2, 35},
+        {"4krv_2016_3.vpt", "4KRV_2016.fods", 2016, 2, 30},
+        {"4krv_2016_3kv.vpt", "4KRV_2016_3kv.fods", 2016, 3, 35},
+        {"4krv_2016_3_3kv.vpt", "4KRV_2016_3kv.fods", 2016, 3, 30},
+    };
+    for (const auto &c : cases)
+        Testing::expectTemplateCaptions(editorRows2016(), dm.dsF4Edit, c);
 }
 
 TEST_F(Editor2016, MoreWomenThanWorkersMarksBothRowsOnce) {
@@ -111,6 +140,22 @@ TEST_F(Editor2016, TheTableOneOkvedShowsNotGivenAndItsRatiosRunWhateverTheButton
     }
     EXPECT_EQ(t1.rowText(row), QStringLiteral("   Не указан "));
     EXPECT_TRUE(dm.dsF4Edit.FieldByName(QStringLiteral("VOKVED1")).isNull());
+}
+
+// Table 4.3's totals are read from the patents grid's footer: equal to table 3 row 7 they hold,
+// apart they mark the row.
+TEST_F(Editor2016, ThePatentTotalsAreTheFootersOfTheirGrid) {
+    db.run({QStringLiteral("insert into bd_patent (id, id_f4, num, id_wpat, patdate, patdatef, s, s1) values "
+                           "(1, 14, '1', 3, '2016-07-01', '2016-09-30', 10, 10)")});
+    TfrEditF4_2016 &w = open(14, 3);
+    ASSERT_EQ(w.cxPatent->footerSummaryCount(), 6);
+    EXPECT_EQ(w.cxPatent->footerSummaryValue(0).toString(), QStringLiteral("10"));
+    Platform::Ui::DbVerticalGrid &t3 = grid(kTable3Grid);
+    for (const auto &[amount, reported] : {std::pair{u"10", false}, {u"7", true}}) {
+        ASSERT_TRUE(t3.setRowText(QStringLiteral("vgrS8"), QString::fromUtf16(amount)));
+        EXPECT_EQ(t3.rowHint(QStringLiteral("vgrS8")).contains(QStringLiteral("[144502]")), reported)
+            << t3.rowHint(QStringLiteral("vgrS8")).toStdString();
+    }
 }
 
 // For tariff code 121 the article 58 code is looked up in the OKVED classifier: a flagged code

@@ -44,7 +44,22 @@ QJsonObject report(const char *edit, const char *prev = "{}") {
                               "S3", "S4", "S6", "S7", "S8", "S9", "S1_1", "S1_2", "S1_3", "S2_1", "S2_2", "S2_3", "S4_1",
                               "S4_2", "S4_3"})
         row.insert(QString::fromLatin1(field), 0);
+    // The rows and cells of tables 4 to 6.1; the tariff of table 6 above 0, as a report needs it.
+    for (const char *field : {"IT_WRK_CNT", "IT2WRK_CNT", "IT_PRF_ALL", "IT2PRF_ALL", "IT_PRF_SPC", "IT2PRF_SPC", "T41P4C3",
+                              "T42P4C4", "OKV_S1", "OKV_S2", "t43p3c3", "CUL_SP1", "CUL_SP2", "CUL_SP3", "CUL_SP4", "CUL_S1",
+                              "CUL_S2", "CUL_S3", "CUL_S4", "T44P5C3", "T44P5C4", "S8_1", "S8_2", "S8_3", "NC_T1R3C2", "NC", "NC1",
+                              "NC2", "NC3", "NC1_C1", "NC2_C2", "NC3_C3", "T1R3C2", "C1", "C2", "C3", "I1", "I2", "I3", "RATE_DEC",
+                              "RATE_INC", "IS_BUDJET"})
+        row.insert(QString::fromLatin1(field), 0);
+    for (const char *group : {"T5P1C", "T5P2C", "T5P3C", "T5P4C", "T5P5C", "T5P7C", "T5R1C", "T5R2C", "T5R3C", "T5R31C", "T5R32C"})
+        for (int column = 3; column <= 20; ++column)
+            row.insert(QString::fromLatin1(group) + QString::number(column), 0);
+    row.insert(QStringLiteral("T5R5C"), 0);
+    row.insert(QStringLiteral("RATE_MIS"), 0.2);
+    row.insert(QStringLiteral("IT_ACC_NM"), QJsonValue::Null);
     QJsonObject previous{{"TAXTYPE_PREV_QUART", ""}};
+    for (const char *field : {"NC_T1R3C2_PREV_QUART", "NC_PREV_QUART", "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART"})
+        previous.insert(QString::fromLatin1(field), 0);
     for (const char *field : {"ID_PREV_F4", "ID_PREV_YEAR", "S2R1", "INSDEBT_PREV_YEAR", "T1P2", "T1P3", "T1P5", "T1P6",
                               "KRVDEBT_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R19", "T1P13", "S2R20", "T1P15",
                               "T1P16", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13",

@@ -10,19 +10,17 @@
 #include <platform/ui/message_box.h>
 #include <report4/edition2017/tables_2017.h>
 #include <spreadsheet/sheets/back_ends.h>
+#include <tests/report4/editor/print_to_pdf.h>
 #include <spreadsheet/sheets/xlsx_file.h>
-#ifdef VELGOR_HAVE_CALC
-#include <tests/spreadsheet/calc/office_fixture.h>
+#include <tests/report4/editor/spreadsheet_print.h>
 #include <tests/support/when_modal.h>
 #include <tests/support_signing/fake_signing_window.h>
-#endif
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -287,20 +285,12 @@ TEST_F(Commands, ThePrintPutsBothTemplatesOfThePeriodIntoOneDocument) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/") + QLatin1String(name),
                                 folder + QLatin1Char('/') + QLatin1String(name)));
     TfrEditF4_2017 &w = open(22, 2017, 3);
-    const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("print.pdf"));
-    int pages = 0;
-    w.FCommands->showPrint = [&](const Platform::Print::PreparedReport &document) {
-        pages = document.pageCount();
-        Platform::Print::writePdf(document, pdf);
-    };
-    w.FCommands->actFRPrint->trigger();
+    const Testing::PrintedPdf pdf =
+        Testing::printToPdf(*w.FCommands, QDir(programDir.path()).filePath(QStringLiteral("print.pdf")));
     ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     // The title page, table 1, table 2, tables 3 to 5 with the foreigners and patents, then table 1.1.
-    EXPECT_EQ(pages, 5);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(pdf.pages, 5);
+    const QString &printed = pdf.text;
     for (const char *value : {"1234567890", "4 321.50", "Петров", "P-777", "9988776655", "98 765.43"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(value))) << value << "\n" << printed.toStdString();
     EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
@@ -308,9 +298,7 @@ TEST_F(Commands, ThePrintPutsBothTemplatesOfThePeriodIntoOneDocument) {
     // A template that is not there: the print layer's message names it; the contracts' display
     // is on again.
     QFile::remove(folder + QStringLiteral("/4krv_2017_3_3kv.vpt"));
-    pages = 0;
-    w.FCommands->actFRPrint->trigger();
-    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(Testing::printToPdf(*w.FCommands, QDir(programDir.path()).filePath(QStringLiteral("missing.pdf"))).pages, 0);
     EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("4krv_2017_3_3kv.vpt")))
         << messages.texts().join(u'\n').toStdString();
     EXPECT_FALSE(dm.dsF4Dogov.controlsDisabled());
@@ -358,30 +346,16 @@ TEST_F(Commands, TheSpreadsheetPrintAddsTheContractsOnceAndReportsAMissingTempla
 #ifdef VELGOR_HAVE_CALC
 TEST_F(Commands, TheSpreadsheetPrintShowsTheFilledTemplateInCalc) {
     REQUIRE_OFFICE();
-    const QString built = QStringLiteral(VELGOR_BINARY_DIR "/bin/TEMPLATE/4KRV_2017_3kv.xls");
-    ASSERT_TRUE(QFileInfo::exists(built)) << "the build makes the template";
-    QDir(programDir.path()).mkpath(QStringLiteral("TEMPLATE"));
-    ASSERT_TRUE(QFile::copy(built, Report4::Editor::TEditionCommands::templatePath(QStringLiteral("4KRV_2017_3kv.xls"))));
     db.run({QStringLiteral("update bd_f4 set vname = 'ООО \"Ромашка\"' where id = 22")});
 
     TfrEditF4_2017 &w = open(22, 2017, 3);
-    const Spreadsheet::Calc::TSSOCalcSettings settings = Testing::Office::settings();
-    Spreadsheet::Sheets::TSSBackEnds calcOnly;
-    calcOnly.add(Spreadsheet::Sheets::TSSBackEndKind::Calc,
-                 [settings] { return std::make_unique<Spreadsheet::Calc::TSSOCalc>(settings); });
-    w.FCommands->spreadsheetBackEnds = &calcOnly;
-    Spreadsheet::Calc::TSSOCalc probe(settings);
-    const int documents = probe.DocumentCount();
-    w.FCommands->actPrtExcel->trigger();
+    const Testing::ShownWorkbook shown = Testing::spreadsheetPrint(
+        *w.FCommands, QStringLiteral("4KRV_2017_3kv.xls"), QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx")));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
-    EXPECT_EQ(probe.DocumentCount(), documents + 1) << "the filled workbook stays open for the user";
-
-    // The shown workbook is the office's current one.
-    EXPECT_FALSE(probe.Connect());
-    EXPECT_EQ(probe.GetSheetName(probe.GetActiveSheetIndex()), QStringLiteral("Титул"));
-    const QString path = QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx"));
-    probe.SaveCopyAs(path);
-    const Spreadsheet::Sheets::SSWorkbook book = Spreadsheet::Sheets::loadXlsx(path);
+    EXPECT_EQ(shown.added, 1) << "the filled workbook stays open for the user";
+    EXPECT_EQ(shown.activeSheet, QStringLiteral("Титул"));
+    ASSERT_FALSE(shown.book.sheets.empty());
+    const Spreadsheet::Sheets::SSWorkbook &book = shown.book;
     // The title's rows: the caption in column A, the value in B.
     const Spreadsheet::Sheets::SSCell *inn = book.sheets.at(0).cell(1, 9);
     ASSERT_TRUE(inn);

@@ -6,7 +6,7 @@
 #include <platform/ui/data_set_action_target.h>
 #include <platform/ui/db_grid.h>
 #include <report4/edition2017/tables_2017.h>
-#include <platform/print/template.h>
+#include <tests/report4/editor/template_captions.h>
 #include <tests/support/typing.h>
 
 #include <QApplication>
@@ -94,49 +94,13 @@ TEST_F(Editor2017, TheRowsCaptionsComeFromTheOneTableThePrintReadsToo) {
 }
 
 TEST_F(Editor2017, ThePrintAndTheSpreadsheetCaptionTheirRowsAsTheEditorDoes) {
-    // A caption box of a template, cap_<row>, names the editor row (by its field or, for a
-    // category, its name) whose caption it shows; the spreadsheet template of the period shows the
-    // same texts.
     open(21, 2017, 2);
-    const QString dir = QStringLiteral(VELGOR_SOURCE_DIR "/TEMPLATE/");
-    const struct {
-        const char *print, *sheet;
-        int year, quarter, captions;
-    } cases[] = {
+    const Testing::TemplateCaptions cases[] = {
         {"4krv_2017.vpt", "4KRV_2017.fods", 2017, 2, 48},
         {"4krv_2017_3kv.vpt", "4KRV_2017_3kv.fods", 2017, 3, 49},
     };
-    const std::vector<Report4::Editor::EditionRow> &rows = Report4::Edition2017::editorRows2017();
-    for (const auto &c : cases) {
-        const Platform::Print::Template t = Platform::Print::Template::load(dir + QLatin1String(c.print));
-        QFile sheetFile(dir + QLatin1String(c.sheet));
-        ASSERT_TRUE(sheetFile.open(QIODevice::ReadOnly)) << c.sheet;
-        const QString sheet = QString::fromUtf8(sheetFile.readAll());
-        int captions = 0;
-        for (const Platform::Print::TemplatePage &page : t.pages)
-            for (const Platform::Print::TemplateBand &band : page.bands)
-                for (const Platform::Print::TemplateObject &o : band.objects) {
-                    if (!o.name.startsWith(QLatin1String("cap_")))
-                        continue;
-                    const QString key = o.name.mid(4);
-                    const Report4::Editor::EditionRow *row = Report4::Editor::rowOfField(rows, key);
-                    for (const Report4::Editor::EditionRow &r : rows)
-                        if (!row && r.name.compare(key, Qt::CaseInsensitive) == 0)
-                            row = &r;
-                    ASSERT_NE(row, nullptr) << c.print << " " << key.toStdString();
-                    const Platform::Db::Field *f = row->field.isEmpty() ? nullptr : dm.dsF4Edit.findField(row->field);
-                    const QString expected =
-                        Report4::Editor::rowCaption(*row, c.year, c.quarter, f ? f->displayLabel() : QString());
-                    QString shown;
-                    for (const Platform::Print::TextSegment &s : o.segments)
-                        shown += s.text;
-                    EXPECT_EQ(shown, expected) << c.print << " " << key.toStdString();
-                    EXPECT_TRUE(sheet.contains(expected.toHtmlEscaped().replace(QLatin1String("&quot;"), QLatin1String("\""))))
-                        << c.sheet << " lacks «" << expected.toStdString() << "»";
-                    ++captions;
-                }
-        EXPECT_EQ(captions, c.captions) << c.print;
-    }
+    for (const auto &c : cases)
+        Testing::expectTemplateCaptions(Report4::Edition2017::editorRows2017(), dm.dsF4Edit, c);
 }
 
 TEST_F(Editor2017, TheKeysOfTheDetailRowsAreHiddenAndTheFirstSizeFitsTheScreen) {

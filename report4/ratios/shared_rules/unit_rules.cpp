@@ -1,0 +1,59 @@
+#include "unit_rules.h"
+
+#include <report4/common/rule_values.h>
+
+#include <platform/text/delphi_format.h>
+
+namespace Report4::Common {
+
+using Platform::Text::CurrToStr;
+using Platform::Text::Decimal;
+using DS = ReportDataSet;
+
+namespace {
+const Decimal kSpecialTariff = Decimal::fromScaled(2, 1); // 0.2, the tariff budget units may keep
+} // namespace
+
+std::vector<CompareRule> unitPaymentRules(const char16_t *prefix, std::initializer_list<UnitPayment> members) {
+    std::vector<CompareRule> rules;
+    for (const UnitPayment &m : members)
+        rules.push_back({.id = m.id, .silent = {NoRows(DS::Decode)}, .lhs = {V(m.field)}, .rhs = {S(m.kind)},
+                         .messages = {{.form = Form::F1, .prefix = prefix, .a = m.place, .b = m.text}}});
+    return rules;
+}
+
+RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &texts) {
+    IReportValueSource &src = ctx.source;
+    if (!src.isOpen(DS::Decode) || src.rowCount(DS::Decode) == 0)
+        return {};
+    const bool budget = countOf(src.fieldValue(DS::Edit, u"IS_BUDJET")) != 0;
+    const Decimal tariff = ctx.value(V(u"RATE_MIS"));
+    if (!budget) {
+        if (compareValues(ctx.value(S(2)), Cmp::Le, Decimal(), Compare::Rounded4Tolerant))
+            return {};
+        const Decimal fundTariff = ctx.value(S(12));
+        if (compareValues(fundTariff, Cmp::Le, Decimal(), Compare::Rounded4Tolerant))
+            return {};
+        if (compareValues(tariff, Cmp::Eq, fundTariff, Compare::Rounded4))
+            return {};
+        if (!texts.quoteFundTariff)
+            return {QString::fromUtf16(texts.fundTariff)};
+        return {QStringView(texts.fundTariff) + u" (" + CurrToStr(fundTariff) + u")"};
+    }
+    struct RowBack {
+        IReportValueSource &src;
+        int row;
+        ~RowBack() { src.setCurrentRow(DS::Decode, row); }
+    } back{src, src.currentRow(DS::Decode)};
+    const int rows = src.rowCount(DS::Decode);
+    for (int row = 0; row < rows; ++row) {
+        src.setCurrentRow(DS::Decode, row);
+        const Decimal unitTariff = amountOf(src.fieldValue(DS::Decode, u"RATE_MIS"));
+        if (!compareValues(unitTariff, Cmp::Eq, tariff, Compare::Rounded4)
+            && !compareValues(unitTariff, Cmp::Eq, kSpecialTariff, Compare::Rounded4))
+            return {QString::fromUtf16(texts.budgetTariff)};
+    }
+    return {};
+}
+
+} // namespace Report4::Common

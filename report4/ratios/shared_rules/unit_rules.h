@@ -1,0 +1,36 @@
+#pragma once
+
+#include <report4/common/rule_table.h>
+
+#include <vector>
+
+namespace Report4::Common {
+
+// A payment of the report against the fund's figure of a kind for the report's OKVED code
+// (S(kind)), equal as currency within 0.0001. Without classification units it holds without
+// asking the fund. The message: prefix + "%s должна быть равна %s   [%f]" with the place, the
+// text and the fund's figure.
+struct UnitPayment {
+    int id;
+    const char16_t *field;
+    int kind;
+    const char16_t *place;
+    const char16_t *text;
+};
+std::vector<CompareRule> unitPaymentRules(const char16_t *prefix, std::initializer_list<UnitPayment> members);
+
+// The texts of the tariff against the classification units: for an insurer not financed from
+// the budget, the report's tariff against the fund's base tariff (S(12), quoted as " (amount)"
+// when `quoteFundTariff`); for one financed from it, every unit's tariff the report's or 0.2.
+struct UnitTariffTexts {
+    const char16_t *fundTariff;
+    bool quoteFundTariff;
+    const char16_t *budgetTariff;
+};
+// The rule: without units it holds; for an insurer not financed from the budget it holds while
+// the fund does not know the OKVED code (S(2)) or its tariff (S(12)) at 0.0001 or less. The
+// budget walk goes over the units from the first row, stops at the first unit with another
+// tariff and puts the units back on the row that was current, also after an error.
+RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &texts);
+
+} // namespace Report4::Common
