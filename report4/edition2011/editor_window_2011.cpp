@@ -1,6 +1,7 @@
 #include "editor_window_2011.h"
 
 #include "commands_2011.h"
+#include "logic_2011.h"
 
 #include <report4/editor/edition_commands.h>
 
@@ -16,6 +17,7 @@
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/record_editors.h>
+#include <report4/ratios/ratios2011/equal_f4_2011.h>
 
 #include <QAction>
 #include <QApplication>
@@ -37,13 +39,6 @@ namespace {
 using Platform::Db::DataSet;
 using Platform::Ui::DbGrid;
 using Platform::Ui::DbVerticalGrid;
-
-// The control until the ratios of the periods are plugged in: nothing is checked.
-class NoControl final : public IEditControl2011 {
-public:
-    void AllLogicRelat(TfrEditF4 &, const QString &, QStringList &) override {}
-    void HintShow(TfrEditF4 &, const QString &, int, bool) override {}
-};
 
 // Sets a flag for the life of the scope and clears it at its end, also when the scope throws.
 struct FlagScope {
@@ -115,7 +110,8 @@ void captionColumns(DbGrid *grid, std::initializer_list<std::pair<const char *, 
 TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent,
                      std::unique_ptr<IEditControl2011> control)
     : TEditionEditor(dm, windows, Core::WindowKind::frEditF4, QStringLiteral("frEditF4"), parent),
-      m_control(control ? std::move(control) : std::make_unique<NoControl>()) {
+      m_choice(std::make_unique<Editor::CheckerChoice>(static_cast<Common::IReportValueSource &>(*this), checkers2011())),
+      m_control(control ? std::move(control) : ownControl()) {
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4"));
     setAskSaveOnClose(true);
     FCommands = new Editor::TEditionCommands(*this, commandTable2011());
@@ -134,8 +130,14 @@ TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pare
 
 TfrEditF4::~TfrEditF4() = default;
 
+std::unique_ptr<IEditControl2011> TfrEditF4::ownControl() {
+    return std::make_unique<TLogicControl2011>(static_cast<Editor::IRowMarks &>(*this),
+                                               static_cast<Editor::IRuleEvaluator &>(*this),
+                                               static_cast<const Common::IReportValueSource &>(*this));
+}
+
 void TfrEditF4::setControl(std::unique_ptr<IEditControl2011> control) {
-    m_control = control ? std::move(control) : std::make_unique<NoControl>();
+    m_control = control ? std::move(control) : ownControl();
 }
 
 void TfrEditF4::buildLayout() {
@@ -414,6 +416,12 @@ void TfrEditF4::FormShow() {
 
 void TfrEditF4::RedAllComponent() {
     BusyCursor busy;
+    // One check: nothing changes the report meanwhile, so one checker answers every row.
+    checkStarted();
+    struct End {
+        TfrEditF4 &editor;
+        ~End() { editor.checkEnded(); }
+    } end{*this};
     for (const QString &row : editorRowNames())
         m_control->AllLogicRelat(*this, row, FRelatedRows);
 }
@@ -437,7 +445,24 @@ void TfrEditF4::FormClose() {
     releaseSharedButtons();
 }
 
-QString TfrEditF4::ruleMessage(int) { return {}; }
+QString TfrEditF4::ruleMessage(int ruleId) {
+    m_choice->choose(reportYear(), reportQuarter());
+    return m_choice->ruleMessage(ruleId);
+}
+
+void TfrEditF4::checkStarted() { m_choice->checkStarted(); }
+
+void TfrEditF4::checkEnded() { m_choice->checkEnded(); }
+
+void TfrEditF4::setRowMark(const QString &row, Editor::RowMark mark) {
+    // A read-only row that passes keeps its own look.
+    if (mark == Editor::RowMark::Normal && IsReadOnlyRow(row))
+        mark = Editor::RowMark::ReadOnly;
+    if (mark != Editor::RowMark::Broken)
+        return TEditionEditor::setRowMark(row, mark);
+    if (Platform::Ui::DbVerticalGrid *g = gridOfRow(row))
+        g->setRowStyle(row, {QColor(), QColor(Qt::red), true});
+}
 
 void TfrEditF4::vgr4KRVTitulItemChanged(const QString &oldRow) {
     FRelatedRows.clear();
@@ -526,6 +551,13 @@ void TfrEditF4::vgrIS_INVEditPropertiesChange() {
 }
 
 void registerEditor2011Window(Core::WindowRegistry &registry) {
+    // The whole-window check of every editor runs the ratios of 2011 over the editor's rows.
+    Editor::registerWindowChecker([](Editor::TEditionEditor &editor) {
+        auto checker = Common::TCustomEqualF4::Create<Common::TEqualF4>(editor.valueSource(), 2);
+        QStringList messages;
+        checker->CollectMessages(messages, true);
+        return messages;
+    });
     registry.registerWindow(Core::WindowKind::frEditF4, [&registry](int) -> QWidget * {
         return new TfrEditF4(*Core::DM, &registry);
     });

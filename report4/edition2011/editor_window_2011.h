@@ -3,6 +3,7 @@
 #include "tables_2011.h"
 
 #include <report4/common/report_before_post.h>
+#include <report4/editor/checker_choice.h>
 #include <report4/editor/edition_editor.h>
 
 #include <QString>
@@ -30,7 +31,8 @@ class TInvalidCsvCommands;
 
 // The edit-time control of the editor: the ratios that concern a row, run when the user leaves
 // it, and single ratios shown on a row. It lists in `related` the report fields that took part in
-// the ratios it ran. The editor's own control runs nothing; the ratios of the periods plug in here.
+// the ratios it ran. The editor's own control runs its row table (logic_2011.h) through the
+// checker of the report's period; tests put another in its place.
 class IEditControl2011 {
 public:
     virtual ~IEditControl2011() = default;
@@ -91,7 +93,12 @@ protected:
     void FormFirstShown() override { FormShow(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void FormClose() override;
+    // The checker of the report's period answers; one checker serves a whole check.
     QString ruleMessage(int ruleId) override;
+    void checkStarted() override;
+    void checkEnded() override;
+    // A broken row is red and bold; a read-only row that passes is shown as read-only again.
+    void setRowMark(const QString &row, Editor::RowMark mark) override;
     Common::OwnerEditor ownerEditor() const override { return Common::OwnerEditor::Editor2011; }
     QStringList *relatedRows() override { return &FRelatedRows; }
 
@@ -102,6 +109,8 @@ private:
     void bindInvalidButtons();
     void FormCreate();
     void applyLayout(int year, int quarter);
+    std::unique_ptr<IEditControl2011> ownControl();
+    std::unique_ptr<Editor::CheckerChoice> m_choice;
     std::unique_ptr<IEditControl2011> m_control;
     QStringList FRelatedRows;
     bool FShown = false;

@@ -100,6 +100,8 @@ public:
     ~TEditionEditor() override;
 
     Core::TDM &dm() const { return m_dm; }
+    // The window as the checkers read it (mode 2: the rows, the footers, the data sets).
+    Common::IReportValueSource &valueSource() { return *this; }
 
     // "2017 г., полугодие, рег. н. 1234567890, X" from the report row: the year, the quarter's
     // text (none for the fourth), the registration number and the name. The window's caption,

@@ -21,11 +21,13 @@ namespace {
 
 const QDate kZeroDate(1899, 12, 30);
 
-QString key(const char16_t *name) { return QString::fromUtf16(name); }
+// The names are literals: their text is not copied.
+QString key(const char16_t *name) { return QString::fromRawData(reinterpret_cast<const QChar *>(name), qsizetype(std::char_traits<char16_t>::length(name))); }
 
 // The values every rule of the edition may read, read once per question.
 void preamble2016(RuleContext &ctx) {
     namespace Pre = Preamble2016;
+    ctx.extra.reserve(8);
     const QString taxType = ctx.text(V(u"TAXTYPE"));
     ctx.extra.insert(key(Pre::TaxTypeText), taxType);
     ctx.extra.insert(key(Pre::TaxType), StrToIntDef(taxType, 0));
@@ -35,7 +37,9 @@ void preamble2016(RuleContext &ctx) {
     ctx.extra.insert(key(Pre::KpsNum), kps);
     ctx.extra.insert(key(Pre::KpsFifth), kps.size() == 5 ? kps.mid(4, 1) : QString());
     ctx.okved = textOf(ctx.source.fieldValue(DS::Edit, u"VOKVED"));
-    ctx.extra.insert(key(Pre::ZeroDate), QDateTime(kZeroDate, QTime(0, 0)));
+    // Made once: a local date-time looks the time zone up, which every question would pay for.
+    static const QVariant zeroDate = QDateTime(kZeroDate, QTime(0, 0));
+    ctx.extra.insert(key(Pre::ZeroDate), zeroDate);
     ctx.extra.insert(key(Pre::SpecialRate), 0.2);
 }
 
@@ -132,6 +136,7 @@ void registerRules2016(EditionRules &rules) {
     registerTables3And31_2016(rules);
     registerTables4_2016(rules);
     registerTables5To61_2016(rules);
+    registerTables7To10_2016(rules);
 }
 
 const EditionRules &rules2016() {

@@ -56,6 +56,8 @@ void registerTables3And31_2016(EditionRules &rules);
 void registerTables4_2016(EditionRules &rules);
 // The ratios of table 5, table 2 against table 5, and tables 6 and 6.1.
 void registerTables5To61_2016(EditionRules &rules);
+// The ratios of tables 7 to 10 and section 2.
+void registerTables7To10_2016(EditionRules &rules);
 
 // Registers the rule tables of the 2016 edition.
 void registerRules2016(EditionRules &rules);
