@@ -2,10 +2,12 @@
 
 #include "commands_2011.h"
 #include "logic_2011.h"
+#include "office_export_2011.h"
 
 #include <report4/editor/edition_commands.h>
 
 #include <core/data/main_data_module.h>
+#include <report4/editor/edition_commands.h>
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
@@ -119,6 +121,7 @@ TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pare
     setCreateXmlCommand(FCommands->actCreateXML);
     buildLayout();
     invalidCommands = new TInvalidCsvCommands(*this);
+    officeExport = new TOfficeExportCommand(*this);
     for (QTabWidget *t : {pg4KRV, pgSection1})
         connect(t, &QTabWidget::currentChanged, invalidCommands, &TInvalidCsvCommands::actInvalidOutCSVUpdate);
     // Another child window made active disables them; this one made active again enables them.
@@ -134,6 +137,37 @@ std::unique_ptr<IEditControl2011> TfrEditF4::ownControl() {
     return std::make_unique<TLogicControl2011>(static_cast<Editor::IRowMarks &>(*this),
                                                static_cast<Editor::IRuleEvaluator &>(*this),
                                                static_cast<const Common::IReportValueSource &>(*this));
+}
+
+namespace {
+
+QStringList reportFieldNames(Platform::Db::DataSet &ds) {
+    QStringList names;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        names << ds.field(i).name();
+    return names;
+}
+
+} // namespace
+
+void TfrEditF4::SetValueLinkCells() {
+    fillOfficeCells2011(OfficeEdition::Y2011, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2012() {
+    fillOfficeCells2011(OfficeEdition::Y2012, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2012kv3() {
+    fillOfficeCells2011(OfficeEdition::Y2013Q2, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells,
+                        FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2014() {
+    fillOfficeCells2011(OfficeEdition::Y2014, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+
+void TfrEditF4::ExportIntoOO(const Spreadsheet::Sheets::TSSBackEnds &backEnds) {
+    ExportReportIntoOffice(this, backEnds, Editor::TEditionCommands::templatePath(QString()),
+                           {dm().dsF4Edit, dm().dsInvalid, dm().dsPatent, Core::ReportYear, Core::ReportQuarter,
+                            FLinkCells, FCharCells});
 }
 
 void TfrEditF4::setControl(std::unique_ptr<IEditControl2011> control) {
@@ -258,6 +292,15 @@ void TfrEditF4::FormCreate() {
         Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
     if (Periods2011::From2012.holds(year, quarter))
         openTitleLookups();
+    // The cell map of the period's form (none before 2011).
+    if (const OfficeForm *form = officeForm2011(year, quarter)) {
+        switch (form->edition) {
+        case OfficeEdition::Y2011: SetValueLinkCells(); break;
+        case OfficeEdition::Y2012: SetValueLinkCells2012(); break;
+        case OfficeEdition::Y2013Q2: SetValueLinkCells2012kv3(); break;
+        case OfficeEdition::Y2014: SetValueLinkCells2014(); break;
+        }
+    }
     applyLayout(year, quarter);
 
     for (DbVerticalGrid *g : findChildren<DbVerticalGrid *>())

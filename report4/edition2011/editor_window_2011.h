@@ -15,6 +15,9 @@
 class QTabWidget;
 class QToolBar;
 
+namespace Spreadsheet::Sheets {
+class TSSBackEnds;
+}
 namespace Platform::Ui {
 class DbCheckBox;
 class DbGrid;
@@ -28,6 +31,7 @@ namespace Report4::Edition2011 {
 
 class TfrEditF4;
 class TInvalidCsvCommands;
+class TOfficeExportCommand;
 
 // The edit-time control of the editor: the ratios that concern a row, run when the user leaves
 // it, and single ratios shown on a row. It lists in `related` the report fields that took part in
@@ -64,6 +68,18 @@ public:
     // The report file with the hand-over to signing (the main window's "Выгрузить в XML Ф-4"),
     // the spreadsheet print (its print menu) and the transfers of the two payment tool bars.
     Editor::TEditionCommands *FCommands = nullptr;
+    // "Печать в Open Office " of the print menu.
+    TOfficeExportCommand *officeExport = nullptr;
+
+    // The cell map of the report's edition, chosen by its period when the window is made: the
+    // value links and the character cells of the office export. Empty before 2011.
+    QStringList FLinkCells, FCharCells;
+    void SetValueLinkCells();
+    void SetValueLinkCells2012();
+    void SetValueLinkCells2012kv3();
+    void SetValueLinkCells2014();
+    // The report as a filled-in form in the spreadsheet program (the office export).
+    void ExportIntoOO(const Spreadsheet::Sheets::TSSBackEnds &backEnds);
 
     // The grid of a name among the window's vertical grids; null when none.
     Platform::Ui::DbVerticalGrid *grid(const QString &name) const;
