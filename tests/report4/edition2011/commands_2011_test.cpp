@@ -12,6 +12,7 @@
 
 #include <platform/ui/message_box.h>
 #include <spreadsheet/sheets/back_ends.h>
+#include <tests/report4/editor/spreadsheet_print.h>
 
 #include <QAction>
 #include <QApplication>
@@ -377,9 +378,9 @@ protected:
                 QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
                                "(16, 906, 501, 'Ромашка', '1234567890')")});
     }
-    Report4::Editor::TEditionCommands &openReport(int id, int quarter) {
+    Report4::Editor::TEditionCommands &openReport(int id, int year, int quarter) {
         Core::CurrentReportId = id;
-        Report4::openReportDataSets(dm, id, 2013, quarter);
+        Report4::openReportDataSets(dm, id, year, quarter);
         open();
         return *editor->FCommands;
     }
@@ -393,7 +394,7 @@ TEST_F(SpreadsheetPrint2011, TheFirstAndTheSecondQuarterOf2013TakeTheirOwnTempla
     } cases[] = {{16, 1, "4KRV_2012.xls"}, {11, 2, "4KRV_2012_3kv.xls"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.quarter);
-        Report4::Editor::TEditionCommands &cmds = openReport(c.id, c.quarter);
+        Report4::Editor::TEditionCommands &cmds = openReport(c.id, 2013, c.quarter);
         cmds.spreadsheetBackEnds = &none;
         // A person typed and not posted yet is posted before the print reads table 3.1.
         dm.dsInvalid.Append();
@@ -406,5 +407,51 @@ TEST_F(SpreadsheetPrint2011, TheFirstAndTheSecondQuarterOf2013TakeTheirOwnTempla
         closeEditor();
     }
 }
+
+#ifdef VELGOR_HAVE_CALC
+// The row (from 0) of the first cell of a sheet that shows the text; -1 when none does.
+int rowOf(const Spreadsheet::Sheets::SSSheet &sheet, const QString &text) {
+    for (int r = 0; r < sheet.usedRows(); ++r)
+        for (const Spreadsheet::Sheets::SSCell &c : sheet.rows[size_t(r)])
+            if (c.value.toString() == text)
+                return r;
+    return -1;
+}
+
+TEST_F(SpreadsheetPrint2011, ThePersonsAndThePatentsOf2014FillTheirRowsOfTheForm) {
+    REQUIRE_OFFICE();
+    db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (907, 2014, 1)"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, t1r1c2) values "
+                           "(17, 907, 501, 'Ромашка', '1234567890', 12)"),
+            QStringLiteral("insert into bd_invalid (id_f4, lname, fname, mname, s) values (17, 'Белов', 'Иван', 'Ильич', 100)"),
+            QStringLiteral("insert into bd_invalid (id_f4, lname, fname, mname, s) values (17, 'Воронов', 'Олег', 'Ильич', 200)"),
+            QStringLiteral("insert into bd_invalid (id_f4, lname, fname, mname, s) values (17, 'Гусев', 'Пётр', 'Ильич', 300)"),
+            QStringLiteral("insert into bd_patent (id_f4, num, id_wpat, patdate, patdatef, s) values "
+                           "(17, '0000000000077', 1, '2014-01-10', '2014-12-31', 50)"),
+            QStringLiteral("insert into bd_patent (id_f4, num, id_wpat, patdate, patdatef, s) values "
+                           "(17, '0000000000078', 1, '2014-02-01', '2014-12-31', 60)")});
+    Report4::Editor::TEditionCommands &cmds = openReport(17, 2014, 1);
+    const Testing::ShownWorkbook shown = Testing::spreadsheetPrint(
+        cmds, QStringLiteral("4KRV_2014.xls"), QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx")));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown.added, 1) << "the filled workbook stays open for the user";
+    EXPECT_EQ(shown.activeSheet, QStringLiteral("Титул"));
+    const auto sheet = [&shown](const char16_t *name) -> const Spreadsheet::Sheets::SSSheet * {
+        for (const auto &s : shown.book.sheets)
+            if (s.name == QString::fromUtf16(name))
+                return &s;
+        return nullptr;
+    };
+    const Spreadsheet::Sheets::SSSheet *invalids = sheet(u"Таблица 3.1"), *patents = sheet(u"Таблица 4.5");
+    ASSERT_TRUE(invalids && patents);
+    // Row 14 of the form and the rows the print added below it, in the order of table 3.1; the
+    // patents from row 17.
+    EXPECT_EQ(rowOf(*invalids, QStringLiteral("Белов Иван Ильич")), 13);
+    EXPECT_EQ(rowOf(*invalids, QStringLiteral("Воронов Олег Ильич")), 14);
+    EXPECT_EQ(rowOf(*invalids, QStringLiteral("Гусев Пётр Ильич")), 15);
+    EXPECT_EQ(rowOf(*patents, QStringLiteral("0000000000077")), 16);
+    EXPECT_EQ(rowOf(*patents, QStringLiteral("0000000000078")), 17);
+}
+#endif
 
 } // namespace
