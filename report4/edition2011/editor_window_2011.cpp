@@ -85,29 +85,25 @@ DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
     return g;
 }
 
-// Captions of a detail grid's columns whose fields have no label of their own; set again whenever
-// the grid's rows are read afresh.
-void captionColumns(DbGrid *grid, std::initializer_list<std::pair<const char *, const char16_t *>> captions) {
-    std::vector<std::pair<QString, QString>> list;
-    for (const auto &[field, caption] : captions)
-        list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
-    const auto apply = [grid, list] {
-        Platform::Ui::DataSetModel *model = grid->dataSetModel();
-        for (int c = 0; c < model->columnCount(); ++c) {
-            const Platform::Db::Field *f = model->fieldOfColumn(c);
-            if (!f || f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0)
-                continue;
-            for (const auto &[field, caption] : list)
-                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
-                    model->setHeaderData(c, Qt::Horizontal, caption);
-        }
-    };
-    apply();
-    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::modelReset, grid, apply);
-    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
+} // namespace
+
+const DetailGridForm &unitGridForm2011() {
+    static const DetailGridForm form{
+        {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3",
+         "NC", "RECKON"},
+        {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"},
+        {{QString(), {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC"}},
+         {QStringLiteral("Выплаты в пользу работников на которые"), {}},
+         {QStringLiteral("Начисляются взносы"), {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3"}, 1},
+         {QStringLiteral("Не начисл. взносы"), {"NC"}, 1},
+         {QString(), {"RECKON"}}}};
+    return form;
 }
 
-} // namespace
+const DetailGridForm &paymentGridForm2011() {
+    static const DetailGridForm form{{"NUM", "DT", "SUM_"}, {"SUM_"}, {}};
+    return form;
+}
 
 TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent,
                      std::unique_ptr<IEditControl2011> control)
@@ -320,11 +316,12 @@ void TfrEditF4::FormCreate() {
         addDetailGrid(set, grid);
     }
     for (DbGrid *g : {cxPayment11, cxPayment72}) {
-        g->addFooterSummary(QStringLiteral("SUM_"));
+        for (const QString &f : paymentGridForm2011().footerSums)
+            g->addFooterSummary(f);
         addDetailGrid(g);
     }
-    for (const char *f : {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"})
-        cxDecode->addFooterSummary(QLatin1String(f));
+    for (const QString &f : unitGridForm2011().footerSums)
+        cxDecode->addFooterSummary(f);
     addDetailGrid(Common::ReportDataSet::Decode, cxDecode);
     addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, Refbooks::Books::TfrmRefOKVED::Edition::First);
     filterSumKeys(cxInvalid, {QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")});
@@ -333,12 +330,11 @@ void TfrEditF4::FormCreate() {
     // Each detail grid shows the columns of its table on the form; the rows' keys, the keys that
     // tie them to the report and the helper fields of the data sets are hidden.
     const std::pair<DbGrid *, QStringList> shownColumns[] = {
-        {cxPayment11, {"NUM", "DT", "SUM_"}},
-        {cxPayment72, {"NUM", "DT", "SUM_"}},
+        {cxPayment11, paymentGridForm2011().columns},
+        {cxPayment72, paymentGridForm2011().columns},
         {cxInvalid, {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S", "S1", "S2", "S3"}},
         {cxPatent, {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S", "S1", "S2", "S3"}},
-        {cxDecode, {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1",
-                    "I2", "I3", "NC", "RECKON"}}};
+        {cxDecode, unitGridForm2011().columns}};
     captionColumns(cxInvalid, {{"LNAME", u"Фамилия"},
                                {"FNAME", u"Имя"},
                                {"MNAME", u"Отчество"},
@@ -362,19 +358,9 @@ void TfrEditF4::FormCreate() {
     cxInvalid->setBands({{QString(), {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S"}}, {inTotal, months}});
     cxPatent->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S"}},
                         {inTotal, months}});
-    cxDecode->setBands({{QString(), {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC"}},
-                        {QStringLiteral("Выплаты в пользу работников на которые"), {}},
-                        {QStringLiteral("Начисляются взносы"), {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3"}, 1},
-                        {QStringLiteral("Не начисл. взносы"), {"NC"}, 1},
-                        {QString(), {"RECKON"}}});
-    for (const auto &[grid, shown] : shownColumns) {
-        QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
-        const DataSet *ds = grid->dataSet();
-        for (int i = 0; ds && i < ds->fieldCount(); ++i)
-            if (!shown.contains(ds->field(i).name(), Qt::CaseInsensitive))
-                hidden << ds->field(i).name();
-        hideColumns(grid, hidden);
-    }
+    cxDecode->setBands(unitGridForm2011().bands);
+    for (const auto &[grid, shown] : shownColumns)
+        showOnlyColumns(grid, shown);
 
     pgSection1->setCurrentIndex(0);
     fitFirstSize();

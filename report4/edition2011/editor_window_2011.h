@@ -6,11 +6,14 @@
 #include <report4/editor/checker_choice.h>
 #include <report4/editor/edition_editor.h>
 
+#include <platform/ui/db_grid.h>
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QTabWidget;
 class QToolBar;
@@ -131,6 +134,18 @@ private:
     QStringList FRelatedRows;
     bool FShown = false;
 };
+
+// A detail grid as the form has it: the columns shown, the fields summed in its footer (in that
+// order) and the bands over its columns.
+struct DetailGridForm {
+    QStringList columns;
+    QStringList footerSums;
+    std::vector<Platform::Ui::GridBand> bands;
+};
+// The classification-unit grid and a payment-order grid of the form; the 2015 editor's grids are
+// the same.
+const DetailGridForm &unitGridForm2011();
+const DetailGridForm &paymentGridForm2011();
 
 // The editor of the editions up to 2014 as the report list opens it.
 void registerEditor2011Window(Core::WindowRegistry &registry);
