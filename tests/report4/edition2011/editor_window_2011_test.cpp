@@ -464,6 +464,8 @@ TEST_F(Editor2011, TheOwnControlMarksTheRowsOfAFailingRatio) {
 
     Platform::Db::DataSet &f4 = dm.dsF4Edit;
     f4.Edit();
+    // Since the start of the year as much as in the quarter's last month, so that table 6 holds.
+    f4.FieldByName(QStringLiteral("NC")).setText(QStringLiteral("7"));
     f4.FieldByName(QStringLiteral("NC3")).setText(QStringLiteral("7"));
     w.vgrT6->setCurrentItem(w.vgrT6->row(QStringLiteral("vgrNC3")), 1);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
