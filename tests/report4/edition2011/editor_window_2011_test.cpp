@@ -482,6 +482,7 @@ TEST_F(Editor2011, TheRatiosOfTheDisabledListMarkItsRowsAndItsGrid) {
     EXPECT_TRUE(all.contains(total)) << all.toStdString();
     EXPECT_TRUE(all.contains(dates)) << all.toStdString();
     EXPECT_EQ(dm.dsInvalid.RecNo(), 1);
+
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     closeEditor();
 }
