@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace Report4::Common {
@@ -22,6 +23,9 @@ struct EditionRule {
 };
 
 QStringList cellNames(const std::vector<const char16_t *> &cells);
+
+// The rows of several tables, one table after the other.
+std::vector<EditionRule> joinedRows(std::initializer_list<std::vector<EditionRule> (*)()> parts);
 
 // The report has a report of the previous quarter (ID_PREV_F4 of the previous period, 1 or more).
 Cond hasPrevQuarterReport();

@@ -20,6 +20,15 @@ QStringList cellNames(const std::vector<const char16_t *> &cells) {
     return list;
 }
 
+std::vector<EditionRule> joinedRows(std::initializer_list<std::vector<EditionRule> (*)()> parts) {
+    std::vector<EditionRule> rows;
+    for (auto part : parts) {
+        std::vector<EditionRule> more = part();
+        rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    return rows;
+}
+
 Cond hasPrevQuarterReport() { return Is(PF(u"ID_PREV_F4"), Cmp::Ge, K(1), Compare::Count); }
 
 namespace {

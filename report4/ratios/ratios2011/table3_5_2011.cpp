@@ -162,14 +162,7 @@ std::vector<EditionRule> table5Rules() {
 
 } // namespace
 
-std::vector<EditionRule> table3And5Rows2011() {
-    std::vector<EditionRule> rules = table3Rules();
-    for (auto part : {table31Rules, table5Rules}) {
-        std::vector<EditionRule> more = part();
-        rules.insert(rules.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
-    return rules;
-}
+std::vector<EditionRule> table3And5Rows2011() { return joinedRows({table3Rules, table31Rules, table5Rules}); }
 
 void registerTable3And5_2011(EditionRules &rules, std::uint8_t edition) {
     registerEditionRows2011(rules, edition, table3And5Rows2011());

@@ -174,14 +174,7 @@ std::vector<EditionRule> startOfPeriodRules() {
 
 } // namespace
 
-std::vector<EditionRule> tables6To9Rows2011() {
-    std::vector<EditionRule> rules = table6Rules();
-    for (auto part : {table7Rules, tables8And9Rules, startOfPeriodRules}) {
-        std::vector<EditionRule> more = part();
-        rules.insert(rules.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
-    return rules;
-}
+std::vector<EditionRule> tables6To9Rows2011() { return joinedRows({table6Rules, table7Rules, tables8And9Rules, startOfPeriodRules}); }
 
 void registerTables6To9_2011(EditionRules &rules, std::uint8_t edition) {
     registerEditionRows2011(rules, edition, tables6To9Rows2011());

@@ -143,14 +143,7 @@ std::vector<EditionRule> table2Rules() {
 
 } // namespace
 
-std::vector<EditionRule> titleAndTables12Rows2011() {
-    std::vector<EditionRule> rules = titleRules();
-    for (auto part : {table1Rules, table2Rules}) {
-        std::vector<EditionRule> more = part();
-        rules.insert(rules.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    }
-    return rules;
-}
+std::vector<EditionRule> titleAndTables12Rows2011() { return joinedRows({titleRules, table1Rules, table2Rules}); }
 
 void registerTitleAndTables12_2011(EditionRules &rules, std::uint8_t edition) {
     registerEditionRows2011(rules, edition, titleAndTables12Rows2011());

@@ -58,6 +58,16 @@ protected:
         return qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
     }
 
+    // Closes the editor's window as the user does; the editor is gone afterwards.
+    void closeEditor(QPointer<TfrEditF4> &editor) {
+        for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
+            if (sub->widget() == editor.data())
+                sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor.isNull());
+    }
+
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
     QTemporaryDir program;
@@ -101,12 +111,7 @@ TEST_F(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasT
         EXPECT_FALSE(text.contains(QStringLiteral("Ошибка"))) << text.toStdString();
 
     messages.answer(Platform::Ui::Id::Yes);
-    for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
-        if (sub->widget() == editor.data())
-            sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    EXPECT_TRUE(editor.isNull());
+    closeEditor(editor);
     EXPECT_EQ(dma->Windows.instance(WindowKind::frEditF4), nullptr);
     EXPECT_FALSE(window->dxBarLargeButtonExpand->isEnabled());
     EXPECT_EQ(Testing::committedScalar(DM->TransactionLup, QStringLiteral("select m1 from bd_f4 where id = 11")).toInt(), 7);
@@ -135,12 +140,7 @@ TEST_F(Editor2011Road, A2011ReportFromTheListShowsTheRatioItBreaks) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(Platform::Text::fromCp1251(file.readAll()), message + QStringLiteral("\r\n"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
-    for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
-        if (sub->widget() == editor.data())
-            sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    EXPECT_TRUE(editor.isNull());
+    closeEditor(editor);
 }
 
 } // namespace
@@ -170,12 +170,7 @@ TEST_F(Editor2011Road, AStoredPersonDatedWronglyMarksTheList) {
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
 
     messages.answer(Platform::Ui::Id::Yes);
-    for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
-        if (sub->widget() == editor.data())
-            sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    EXPECT_TRUE(editor.isNull());
+    closeEditor(editor);
 }
 
 } // namespace

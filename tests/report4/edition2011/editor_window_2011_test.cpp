@@ -82,6 +82,16 @@ protected:
         QApplication::processEvents();
         return *editor;
     }
+    // The whole-window check's file, written in the program's folder; empty when none was written.
+    QString wholeCheck(TfrEditF4 &w) {
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(programDir.path());
+        w.actEqF4->trigger();
+        QDir::setCurrent(old);
+        QFile file(QDir(programDir.path()).filePath(QStringLiteral("eqf4.txt")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return Platform::Text::fromCp1251(file.readAll());
+    }
     void closeEditor() {
         if (editor && editor->close())
             (void)editor.release(); // deleted on close
@@ -472,13 +482,7 @@ TEST_F(Editor2011, TheRatiosOfTheDisabledListMarkItsRowsAndItsGrid) {
     EXPECT_FALSE(w.cxInvalid->footer()->styleSheet().isEmpty());
 
     // The whole-window check finds the person wrongly dated and leaves the list on its first row.
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(programDir.path());
-    w.actEqF4->trigger();
-    QDir::setCurrent(old);
-    QFile file(QDir(programDir.path()).filePath(QStringLiteral("eqf4.txt")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString all = Platform::Text::fromCp1251(file.readAll());
+    const QString all = wholeCheck(w);
     EXPECT_TRUE(all.contains(total)) << all.toStdString();
     EXPECT_TRUE(all.contains(dates)) << all.toStdString();
     EXPECT_EQ(dm.dsInvalid.RecNo(), 1);
@@ -524,13 +528,7 @@ TEST_F(Editor2011, TheOwnControlMarksTheRowsOfAFailingRatio) {
     EXPECT_EQ(scalar(QStringLiteral("select nc3 from bd_f4 where id = 32")).toDouble(), 7.0);
 
     ASSERT_TRUE(w.actEqF4->isEnabled());
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(programDir.path());
-    w.actEqF4->trigger();
-    QDir::setCurrent(old);
-    QFile file(QDir(programDir.path()).filePath(QStringLiteral("eqf4.txt")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Platform::Text::fromCp1251(file.readAll()), message + QStringLiteral("\r\n"));
+    EXPECT_EQ(wholeCheck(w), message + QStringLiteral("\r\n"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     closeEditor();
 
