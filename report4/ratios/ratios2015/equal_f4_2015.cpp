@@ -9,8 +9,6 @@ namespace Report4::Common {
 
 using Platform::Text::Decimal;
 
-namespace {
-
 // The month rule of 2016 without tariff code 201, which 2015 does not know.
 const MonthRule &monthRule2015() {
     static const MonthRule rule = [] {
@@ -20,8 +18,6 @@ const MonthRule &monthRule2015() {
     }();
     return rule;
 }
-
-} // namespace
 
 Decimal expectedContributions2015(RuleContext &ctx, int month, Decimal &tolerance) {
     return expectedMonthContributions(ctx, month, tolerance, monthRule2015());
@@ -76,6 +72,7 @@ void registerRules2015(EditionRules &rules) {
     // The 2011-2014 editor may ask this checker too: it then lends its list of related rows.
     rules.owners = {OwnerEditor::Editor2015, OwnerEditor::Editor2011};
     rules.preamble = titlePreamble;
+    registerTables5To10_2015(rules);
 }
 
 const EditionRules &rules2015() {

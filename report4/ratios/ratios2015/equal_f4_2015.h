@@ -34,6 +34,15 @@ private:
     TEqualF42015(IReportValueSource &source, int mode);
 };
 
+struct MonthRule;
+// The month contributions of table 1 at the 2015 rates; outside quarter 1 a tariff code other
+// than the previous quarter's stores nothing.
+const MonthRule &monthRule2015();
+
+// The ratios of tables 5 to 10, of the classification units, section 2 and the month
+// contributions of table 1.
+void registerTables5To10_2015(EditionRules &rules);
+
 // Registers the rule tables of the 2015 edition.
 void registerRules2015(EditionRules &rules);
 const EditionRules &rules2015();

@@ -7,6 +7,8 @@
 
 #include <spreadsheet/result_list/data_list.h>
 
+#include <algorithm>
+
 namespace Report4::Common {
 
 using Platform::Text::Decimal;
@@ -288,6 +290,15 @@ void registerTables7To10_2016(EditionRules &rules) {
     rules.add(table7());
     rules.add(tables8To10());
     rules.add(section2());
+}
+
+std::vector<CompareRule> tables7To10Rows2016(std::initializer_list<int> ids) {
+    std::vector<CompareRule> rows;
+    for (const std::vector<CompareRule> &table : {table7(), tables8To10(), section2()})
+        for (const CompareRule &r : table)
+            if (std::find(ids.begin(), ids.end(), r.id) != ids.end())
+                rows.push_back(r);
+    return rows;
 }
 
 } // namespace Report4::Common

@@ -6,6 +6,8 @@
 
 #include <report4/ratios/shared_rules/unit_rules.h>
 
+#include <algorithm>
+
 namespace Report4::Common {
 
 using Platform::Text::Decimal;
@@ -231,6 +233,15 @@ void registerTables5To61_2016(EditionRules &rules) {
     rules.add(table6());
     rules.add(table61Totals());
     rules.add(table6Specials());
+}
+
+std::vector<CompareRule> tables5To61Rows2016(std::initializer_list<int> ids) {
+    std::vector<CompareRule> rows;
+    for (const std::vector<CompareRule> &table : {table5(), table6()})
+        for (const CompareRule &r : table)
+            if (std::find(ids.begin(), ids.end(), r.id) != ids.end())
+                rows.push_back(r);
+    return rows;
 }
 
 } // namespace Report4::Common

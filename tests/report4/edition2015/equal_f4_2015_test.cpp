@@ -92,8 +92,14 @@ TEST(Checker2015, TheRuleIdsAreTheEditionsInTheirOrder) {
     ASSERT_EQ(expected.size(), 395u);
     EXPECT_EQ(TEqualF42015::RuleIds(), expected);
     JsonReportSource source(report(R"({"TAXTYPE": "071"})"));
-    auto checker = TCustomEqualF4::Create<TEqualF42015>(source, 2);
-    // Every id answers (no body yet: it holds) and stores its answer; a run over all adds nothing.
+    // The frame alone: every id answers (an id without a body holds) and stores its answer; a
+    // run over all adds nothing.
+    EditionRules frame;
+    frame.ruleIds = TEqualF42015::RuleIds();
+    frame.map = MapEdition::F2015;
+    frame.owners = rules2015().owners;
+    frame.preamble = rules2015().preamble;
+    auto checker = TCustomEqualF4::Create<ProbeChecker>(source, 2, frame);
     QStringList collected;
     checker->CollectMessages(collected, true);
     EXPECT_TRUE(collected.isEmpty());
