@@ -4,6 +4,7 @@
 #include "equal_f4_2015.h"
 
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
+#include <report4/ratios/shared_rules/contribution_rules.h>
 #include <report4/ratios/shared_rules/month_rule.h>
 #include <report4/ratios/shared_rules/unit_rules.h>
 
@@ -19,25 +20,8 @@ const char16_t kTable5[] = u"Таблица 5. ";
 const char16_t kTable6[] = u"Таблица 6. ";
 const char16_t kTable7[] = u"Таблица 7. ";
 
-Msg form(Form f, const char16_t *prefix, const char16_t *a, const char16_t *b, const char16_t *curTail = nullptr) {
-    Msg m;
-    m.form = f;
-    m.prefix = prefix;
-    m.a = a;
-    m.b = b;
-    m.curTail = curTail;
-    return m;
-}
-
 Msg inPeriod(Period p, Msg m) {
     m.when = p;
-    return m;
-}
-
-Msg text(const char16_t *a, const char16_t *curTail = nullptr) {
-    Msg m;
-    m.a = a;
-    m.curTail = curTail;
     return m;
 }
 
@@ -76,7 +60,7 @@ std::vector<CompareRule> table5Totals() {
     std::vector<CompareRule> rules;
     for (const auto &s : sums)
         rules.push_back({.id = s.id, .lhs = {V(s.total)}, .rhs = s.parts, .mode = s.mode,
-                         .messages = {form(Form::F5, kTable5, s.place, s.partsPlace)}});
+                         .messages = {MsgOf(Form::F5, kTable5, s.place, s.partsPlace)}});
     return rules;
 }
 
@@ -85,31 +69,31 @@ std::vector<CompareRule> table5Totals() {
 std::vector<CompareRule> table6() {
     std::vector<CompareRule> rules = {
         {.id = 150602, .lhs = {M(6, 1, u"3")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
-         .messages = {form(Form::F2, kTable6, u"стр.1 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, kTable6, u"стр.1 гр.3", u"0")}},
         {.id = 150605, .lhs = {M(6, 1, u"3")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Exact,
-         .messages = {form(Form::F2, kTable6, u"стр.1 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, kTable6, u"стр.1 гр.3", u"0")}},
         {.id = 150610, .lhs = {V(u"NC")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Exact,
-         .messages = {form(Form::F2, kTable6, u"стр.1 гр.5", u"0")}},
+         .messages = {MsgOf(Form::F2, kTable6, u"стр.1 гр.5", u"0")}},
         {.id = 150603, .lhs = {M(6, 1, u"3")}, .rhs = {M(6, 2, u"3"), Only(Period::NotQ1, P(6, 1, u"3"))},
-         .messages = {inPeriod(Period::Q1, text(u"Таблица 6. стр. 1. гр.3 не равна стр.2 гр 3.")),
-                      text(u"Таблица 6. стр. 1. гр.3 не равна стр.2 гр 3.+ стр.1 гр.3 за пред. период")}},
+         .messages = {inPeriod(Period::Q1, MsgText(u"Таблица 6. стр. 1. гр.3 не равна стр.2 гр 3.")),
+                      MsgText(u"Таблица 6. стр. 1. гр.3 не равна стр.2 гр 3.+ стр.1 гр.3 за пред. период")}},
         {.id = 150606, .lhs = {V(u"T1R5C2")}, .rhs = {V(u"I1"), V(u"I2"), V(u"I3"), Only(Period::NotQ1, PF(u"T1R5C2"))},
-         .messages = {inPeriod(Period::Q1, text(u"Таблица 6. стр. 1 гр.4 не равно Таблица 6 строка 2 графа 4")),
-                      text(u"Таблица 6. стр. 1 гр.4 не равно Таблица 6 строка 2 графа 4 + Таблица 6 строка 1 графа 4 пред.период")}},
+         .messages = {inPeriod(Period::Q1, MsgText(u"Таблица 6. стр. 1 гр.4 не равно Таблица 6 строка 2 графа 4")),
+                      MsgText(u"Таблица 6. стр. 1 гр.4 не равно Таблица 6 строка 2 графа 4 + Таблица 6 строка 1 графа 4 пред.период")}},
         {.id = 150611, .lhs = {V(u"NC")}, .rhs = {V(u"NC1"), V(u"NC2"), V(u"NC3"), Only(Period::NotQ1, PF(u"NC"))},
-         .messages = {inPeriod(Period::Q1, text(u"Таблица 6. стр.1 гр.5 не равна  стр.2 гр.5")),
-                      text(u"Таблица 6. стр.1 гр.5 не равна сумме за пр. квартал и текущий")}},
+         .messages = {inPeriod(Period::Q1, MsgText(u"Таблица 6. стр.1 гр.5 не равна  стр.2 гр.5")),
+                      MsgText(u"Таблица 6. стр.1 гр.5 не равна сумме за пр. квартал и текущий")}},
         {.id = 150607, .lhs = {V(u"T1R5C2")}, .cmp = Cmp::Le, .rhs = {V(u"T1R3C2")}, .mode = Compare::Rounded4Exact,
-         .messages = {form(Form::F3, kTable6, u"стр.1 гр.4", u"стр.1 гр.3")}},
+         .messages = {MsgOf(Form::F3, kTable6, u"стр.1 гр.4", u"стр.1 гр.3")}},
         // Without disabled persons on the title page no payments to them: read as an amount, so
         // that a payment with kopecks does not pass as 0.
         {.id = 150608,
          .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), Compare::Rounded4Exact), Is(V(u"T1R5C2"), Cmp::Gt, K(kUnit), Compare::Exact)},
-         .cmp = Cmp::Never, .messages = {form(Form::F7, u"Таблица 6.", u"инвалидов на титульном листе", u"стр.1 гр.4")}},
+         .cmp = Cmp::Never, .messages = {MsgOf(Form::F7, u"Таблица 6.", u"инвалидов на титульном листе", u"стр.1 гр.4")}},
         // 30060002 names column 9 of row 1 where 2016 names row 7.
         {.id = 30060002, .silent = {NoRows(DS::Decode)}, .when = {Is(S(2), Cmp::Gt, K(kUnit), Compare::Exact)},
          .lhs = {V(u"RATE_INC")}, .rhs = {S(14)},
-         .messages = {form(Form::F1, kTable6, u"гр.9 ", u"показателю Надбавка к страховому тарифу из таблицы СКЕ")}, .quiet = DS::Decode},
+         .messages = {MsgOf(Form::F1, kTable6, u"гр.9 ", u"показателю Надбавка к страховому тарифу из таблицы СКЕ")}, .quiet = DS::Decode},
     };
     const std::vector<CompareRule> units = unitPaymentRules(kTable6, {
         {150604, u"T1R3C2", 3, u"стр.1 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, всего\""},
@@ -126,9 +110,6 @@ std::vector<CompareRule> table6() {
     return rules;
 }
 
-const UnitTariffTexts kTariffTexts{u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ", false,
-                                   u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2"};
-
 // Table 7: the carry-overs and differences whose reads or texts differ from 2016's.
 std::vector<CompareRule> table7() {
     // Rows 13 and 14 of a first quarter up to 2015 have nothing to carry over.
@@ -136,28 +117,28 @@ std::vector<CompareRule> table7() {
     const Cond noOpeningOf15 = Is(V(u"T7R21C1"), Cmp::Eq, K(0), Compare::Exact);
     return {
         {.id = 150711, .lhs = {V(u"T7R19C1")}, .rhs = {P(7, 9, u"3")}, .mode = Compare::Rounded4Exact,
-         .messages = {text(u"Таблица 7. стр.12 гр.3 должна быть равна стр.9 гр.3 предыд.периода ( ", u" )")}},
+         .messages = {MsgText(u"Таблица 7. стр.12 гр.3 должна быть равна стр.9 гр.3 предыд.периода ( ", u" )")}},
         {.id = 150713, .silent = {firstQuarterUpTo2015}, .lhs = {V(u"T7P13")},
          .rhs = {Only(Period::Q1, P(7, 10, u"3")), Only(Period::NotQ1, P(7, 13, u"3"))},
-         .messages = {inPeriod(Period::Q1, form(Form::F5, kTable7, u"стр.13 гр.3", u"стр.10 гр.3 за пред.период(", u")")),
-                      form(Form::F5, kTable7, u"стр.13 гр.3", u"стр.13 гр.3 за пред.период(", u")")}},
+         .messages = {inPeriod(Period::Q1, MsgOf(Form::F5, kTable7, u"стр.13 гр.3", u"стр.10 гр.3 за пред.период(", u")")),
+                      MsgOf(Form::F5, kTable7, u"стр.13 гр.3", u"стр.13 гр.3 за пред.период(", u")")}},
         {.id = 150714, .silent = {firstQuarterUpTo2015}, .lhs = {M(7, 14, u"3")},
          .rhs = {Only(Period::Q1, P(7, 11, u"3")), Only(Period::NotQ1, P(7, 14, u"3"))},
-         .messages = {inPeriod(Period::Q1, form(Form::F5, kTable7, u"стр.14 гр.3", u"стр.11 гр.3 за пред.период(", u")")),
-                      form(Form::F5, kTable7, u"стр.14 гр.3", u"стр.14 гр.3 за пред.период(", u")")}},
+         .messages = {inPeriod(Period::Q1, MsgOf(Form::F5, kTable7, u"стр.14 гр.3", u"стр.11 гр.3 за пред.период(", u")")),
+                      MsgOf(Form::F5, kTable7, u"стр.14 гр.3", u"стр.14 гр.3 за пред.период(", u")")}},
         {.id = 150715, .silent = {noOpeningOf15}, .when = {InPeriod(Period::Q1)}, .cmp = Cmp::Never,
-         .messages = {text(u"Таблица 7. стр.15 гр.1 в I квартале должна быть равна 0")}},
+         .messages = {MsgText(u"Таблица 7. стр.15 гр.1 в I квартале должна быть равна 0")}},
         {.id = 150715, .silent = {noOpeningOf15}, .lhs = {V(u"T7R21C1")}, .rhs = {P(7, 15, u"3")}, .mode = Compare::Exact,
-         .messages = {text(u"Таблица 7. стр.15 гр.1 должна быть равна стр.15 гр.3 предыдущего расчетного периода")}},
+         .messages = {MsgText(u"Таблица 7. стр.15 гр.1 должна быть равна стр.15 гр.3 предыдущего расчетного периода")}},
         {.id = 150719, .lhs = {V(u"T7P12C3")}, .rhs = EachRounded({V(u"T7R27C1"), V(u"T7P12C1")}), .mode = Compare::Rounded4Exact,
-         .messages = {form(Form::F5, kTable7, u"стр.7 гр.3",
+         .messages = {MsgOf(Form::F5, kTable7, u"стр.7 гр.3",
                            u"сумме стр.16 гр. 1 показатель \"на начало отчетного периода\" + сумма показателей \"за последние три месяца отчетного периода\"")}},
         // Row 19 is the excess of row 8 over row 18, each rounded first, within 0.0001.
         {.id = 150721, .when = {Is(M(7, 18, u"3"), Cmp::Lt, M(7, 8, u"3"), Compare::Rounded4Exact)}, .lhs = {M(7, 19, u"3")},
          .rhs = EachRounded({M(7, 8, u"3"), Minus(M(7, 18, u"3"))}),
-         .messages = {form(Form::F5, kTable7, u"стр.19 гр.3", u"разнице стр.8 гр. 3 и стр.18 гр. 3")}},
+         .messages = {MsgOf(Form::F5, kTable7, u"стр.19 гр.3", u"разнице стр.8 гр. 3 и стр.18 гр. 3")}},
         {.id = 150721, .lhs = {M(7, 19, u"3")}, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
-         .messages = {form(Form::F5, kTable7, u"стр.19 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F5, kTable7, u"стр.19 гр.3", u"0")}},
     };
 }
 
@@ -167,13 +148,13 @@ std::vector<CompareRule> tables8And10() {
     return {
         // Row 10 is the sum of rows 1, 4, 7 and 9, though the text says "at most".
         {.id = 150807, .lhs = {M(8, 10, u"4")}, .rhs = {M(8, 1, u"4"), M(8, 4, u"4"), M(8, 7, u"4"), M(8, 9, u"4")},
-         .mode = Compare::Rounded4Exact, .messages = {form(Form::F3, u"Таблица 8. ", u"стр.10 гр.4", u"стр.1+4+7+10 гр.4")}},
+         .mode = Compare::Rounded4Exact, .messages = {MsgOf(Form::F3, u"Таблица 8. ", u"стр.10 гр.4", u"стр.1+4+7+10 гр.4")}},
         {.id = 151004, .silent = {Is(hazardousWorkers, Cmp::Ge, K(kUnit), Compare::Rounded4Exact)}, .lhs = {V(u"MED_C1")},
          .cmp = Cmp::Le, .rhs = {K(kUnit)}, .mode = Compare::Rounded4Exact,
-         .messages = {text(u"Таблица 10 строка 2 графа 7 должна быть равна 0, так как _Титул.Занятых на вредных и опасных производствах = 0")}},
+         .messages = {MsgText(u"Таблица 10 строка 2 графа 7 должна быть равна 0, так как _Титул.Занятых на вредных и опасных производствах = 0")}},
         {.id = 151005, .silent = {Is(hazardousWorkers, Cmp::Le, K(kUnit), Compare::Rounded4Exact)}, .lhs = {V(u"MED_C1")},
          .cmp = Cmp::Ge, .rhs = {K(kUnit)}, .mode = Compare::Rounded4Exact,
-         .messages = {text(u"Таблица 10 строка 2 графа 7 должна быть больше 0, так как _Титул.Занятых на вредных и опасных производствах > 0")}},
+         .messages = {MsgText(u"Таблица 10 строка 2 графа 7 должна быть больше 0, так как _Титул.Занятых на вредных и опасных производствах > 0")}},
     };
 }
 
@@ -184,21 +165,16 @@ Decimal month3Base(RuleContext &c) { return c.value(M(6, 5, u"3")).roundedHalfEv
 Decimal month3Disabled(RuleContext &c) { return c.value(M(6, 5, u"4")).roundedHalfEven(4); }
 Decimal roundedTariff(RuleContext &c) { return c.value(M(6, 1, u"10")).roundedHalfEven(4); }
 
-const char16_t kMonthText[] =
-    u"Таблица 7. Неправильное значение Начисленных страховых взносов за %s месяц [%f] плюс-минус 1 руб.";
-const char16_t kYearText[] =
-    u"Таблица 7. Неправильное значение Начисленных страховых взносов с начала года [%f] плюс-минус 1 руб.";
-
 // The accrued contributions of table 7 from the base of table 6 at the tariff of row 1 column 10,
 // by classification unit when the report has units; the edition has no contracts.
 std::vector<ContributionRule> accruedContributions() {
     return {
         {.id = 150705, .month = 0, .reported = V(u"T7P2C3"), .base = M(6, 1, u"3"), .baseDisabled = M(6, 1, u"4"),
-         .unitBase = u"FOT", .unitBaseDisabled = u"FOTINV", .rate = M(6, 1, u"10"), .monthText = kMonthText, .yearText = kYearText},
+         .unitBase = u"FOT", .unitBaseDisabled = u"FOTINV", .rate = M(6, 1, u"10"), .monthText = SharedRules::kTable7MonthText, .yearText = SharedRules::kTable7YearText},
         {.id = 1507041, .month = 2, .reported = M(7, 2, u"2 мес"), .base = Fn(month2Base), .baseDisabled = Fn(month2Disabled),
-         .unitBase = u"C2", .unitBaseDisabled = u"I2", .rate = Fn(roundedTariff), .monthText = kMonthText, .yearText = kYearText},
+         .unitBase = u"C2", .unitBaseDisabled = u"I2", .rate = Fn(roundedTariff), .monthText = SharedRules::kTable7MonthText, .yearText = SharedRules::kTable7YearText},
         {.id = 1507042, .month = 3, .reported = V(u"T7R7C1"), .base = Fn(month3Base), .baseDisabled = Fn(month3Disabled),
-         .unitBase = u"C3", .unitBaseDisabled = u"I3", .rate = Fn(roundedTariff), .monthText = kMonthText, .yearText = kYearText},
+         .unitBase = u"C3", .unitBaseDisabled = u"I3", .rate = Fn(roundedTariff), .monthText = SharedRules::kTable7MonthText, .yearText = SharedRules::kTable7YearText},
     };
 }
 
@@ -220,7 +196,7 @@ RuleOutcome monthContributions(RuleContext &ctx) {
 
 std::vector<SpecialRule> specials() {
     return {
-        {300600, [](RuleContext &c) { return checkTariffAgainstUnits(c, kTariffTexts); }},
+        {300600, [](RuleContext &c) { return checkTariffAgainstUnits(c, kTable6TariffTexts); }},
         {1501041, monthContributions<1>},
         {1501042, monthContributions<2>},
         {1501043, monthContributions<3>},

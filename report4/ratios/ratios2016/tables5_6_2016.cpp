@@ -17,20 +17,16 @@ namespace {
 
 const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
 
-Msg formMsg(Form form, const char16_t *prefix, const char16_t *a, const char16_t *b) {
-    return {.form = form, .prefix = prefix, .a = a, .b = b};
-}
-
 // Table 5: row 3 of a column against its parts, rows 4 and 5. Counts of recipients and days
 // compare as whole numbers; expenses as decimals, each side rounded to four places once formed.
 std::vector<CompareRule> table5() {
     std::vector<CompareRule> rules = {
         {.id = 51, .lhs = {V(u"T5P3C3")}, .cmp = Cmp::Le, .rhs = EachRounded({V(u"T5P4C3"), V(u"T5P5C3")}), .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F3, u"Таблица 5. ", u"стр.3 гр.3", u"суммы стр.4 и 5 гр.3")}},
+         .messages = {MsgOf(Form::F3, u"Таблица 5. ", u"стр.3 гр.3", u"суммы стр.4 и 5 гр.3")}},
         {.id = 52, .lhs = {V(u"T5P3C3")}, .cmp = Cmp::Ge, .rhs = {V(u"T5P4C3")}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 5. ", u"стр.3 гр.3", u"стр.4 гр.3")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 5. ", u"стр.3 гр.3", u"стр.4 гр.3")}},
         {.id = 53, .lhs = {V(u"T5P3C3")}, .cmp = Cmp::Ge, .rhs = {V(u"T5P5C3")}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 5. ", u"стр.3 гр.3", u"стр.5 гр.3")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 5. ", u"стр.3 гр.3", u"стр.5 гр.3")}},
     };
     // The recipients of columns 6, 9 and 15: row 3 at most rows 4 + 5, at least each of them.
     const struct {
@@ -43,11 +39,11 @@ std::vector<CompareRule> table5() {
     };
     for (const auto &r : recipients) {
         rules.push_back({.id = r.sumId, .lhs = {V(r.row3)}, .cmp = Cmp::Le, .rhs = {V(r.row4), V(r.row5)}, .mode = Compare::Count,
-                         .messages = {formMsg(Form::F3, u"Таблица 5. ", r.place3, r.sumPlace)}});
+                         .messages = {MsgOf(Form::F3, u"Таблица 5. ", r.place3, r.sumPlace)}});
         rules.push_back({.id = r.fourId, .lhs = {V(r.row3)}, .cmp = Cmp::Ge, .rhs = {V(r.row4)}, .mode = Compare::Count,
-                         .messages = {formMsg(Form::F2, u"Таблица 5. ", r.place3, r.place4)}});
+                         .messages = {MsgOf(Form::F2, u"Таблица 5. ", r.place3, r.place4)}});
         rules.push_back({.id = r.fiveId, .lhs = {V(r.row3)}, .cmp = Cmp::Ge, .rhs = {V(r.row5)}, .mode = Compare::Count,
-                         .messages = {formMsg(Form::F2, u"Таблица 5. ", r.place3, r.place5)}});
+                         .messages = {MsgOf(Form::F2, u"Таблица 5. ", r.place3, r.place5)}});
     }
     // A total equal to the sum of its rows: whole numbers, or expenses rounded once formed.
     const struct {
@@ -84,7 +80,7 @@ std::vector<CompareRule> table5() {
     };
     for (const auto &s : sums)
         rules.push_back({.id = s.id, .lhs = {V(s.total)}, .rhs = s.parts, .mode = s.mode,
-                         .messages = {formMsg(Form::F5, u"Таблица 5. ", s.place, s.partsPlace)}});
+                         .messages = {MsgOf(Form::F5, u"Таблица 5. ", s.place, s.partsPlace)}});
     return rules;
 }
 
@@ -108,7 +104,7 @@ std::vector<CompareRule> table2Against5() {
     };
     for (const auto &e : equal)
         rules.push_back({.id = e.id, .lhs = {V(e.table2)}, .rhs = {V(e.table5)}, .mode = Compare::Tolerant,
-                         .messages = {formMsg(Form::F5, u"Таблица 2. ", e.place, e.place5)}});
+                         .messages = {MsgOf(Form::F5, u"Таблица 2. ", e.place, e.place5)}});
     return rules;
 }
 
@@ -117,20 +113,20 @@ std::vector<CompareRule> table2Against5() {
 std::vector<CompareRule> table6() {
     std::vector<CompareRule> rules = {
         {.id = 160602, .lhs = {M(6, 5, u"3")}, .cmp = Cmp::Gt, .rhs = {K(0)}, .mode = Compare::Exact,
-         .messages = {formMsg(Form::F4, u"Таблица 6. ", u"стр.5 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F4, u"Таблица 6. ", u"стр.5 гр.3", u"0")}},
         {.id = 160612, .lhs = {M(6, 1, u"3")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 6. ", u"стр.1 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 6. ", u"стр.1 гр.3", u"0")}},
         {.id = 150610, .lhs = {V(u"NC")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 6. ", u"стр.2 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 6. ", u"стр.2 гр.3", u"0")}},
         {.id = 150602, .lhs = {M(6, 3, u"3")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 6. ", u"стр.3 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 6. ", u"стр.3 гр.3", u"0")}},
         {.id = 150605, .lhs = {M(6, 4, u"3")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 6. ", u"стр.4 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 6. ", u"стр.4 гр.3", u"0")}},
         {.id = 150607, .lhs = {V(u"T1R5C2")}, .cmp = Cmp::Le, .rhs = {V(u"T1R3C2")}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F3, u"Таблица 6. ", u"стр.4 гр.3", u"стр.3 гр.3")}},
+         .messages = {MsgOf(Form::F3, u"Таблица 6. ", u"стр.4 гр.3", u"стр.3 гр.3")}},
         {.id = 150608,
          .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), Compare::Rounded4Exact), Is(V(u"T1R5C2"), Cmp::Gt, K(kUnit), Compare::Exact)},
-         .cmp = Cmp::Never, .messages = {formMsg(Form::F7, u"", u"работающих инвалидов", u"стр.4 гр.3")}},
+         .cmp = Cmp::Never, .messages = {MsgOf(Form::F7, u"", u"работающих инвалидов", u"стр.4 гр.3")}},
         {.id = 160613, .lhs = {M(6, 1, u"3")}, .rhs = {V(u"NC1_C1"), V(u"NC2_C2"), V(u"NC3_C3"), Only(Period::NotQ1, P(6, 1, u"3"))},
          .messages = {{.when = Period::Q1, .a = u"Таблица 6. стр. 1. гр.3 не равна Таблица 6 сумма по строке 1 граф 4,5,6"},
                       {.a = u"Таблица 6. стр. 1. гр.3 не равна Таблица 6 сумма по строке 1 граф 4,5,6+ стр.1 гр.3 за пред. период ",
@@ -166,7 +162,7 @@ std::vector<CompareRule> table6() {
         {.id = 30060001, .lhs = {S(13)}, .cmp = Cmp::Le, .rhs = {K(kUnit)}, .mode = Compare::Exact,
          .messages = {{.a = u"Показатель -Скидка к страховому тарифу- из таблицы СКЕ должен равняться 0"}}, .quiet = DS::Decode},
         {.id = 30060002, .silent = {noUnits}, .when = {fundKnowsOkved}, .lhs = {V(u"RATE_INC")}, .rhs = {S(14)},
-         .messages = {formMsg(Form::F1, u"Таблица 6. ", u"строка 7 ", u"показателю Надбавка к страховому тарифу из таблицы СКЕ")},
+         .messages = {MsgOf(Form::F1, u"Таблица 6. ", u"строка 7 ", u"показателю Надбавка к страховому тарифу из таблицы СКЕ")},
          .quiet = DS::Decode},
         {.id = 30060002, .lhs = {S(14)}, .cmp = Cmp::Le, .rhs = {K(kUnit)}, .mode = Compare::Exact,
          .messages = {{.a = u"Показатель -Надбавка к страховому тарифу- из таблицы СКЕ должен равняться 0"}}, .quiet = DS::Decode},
@@ -174,9 +170,6 @@ std::vector<CompareRule> table6() {
     rules.insert(rules.end(), rates.begin(), rates.end());
     return rules;
 }
-
-const UnitTariffTexts kTariffTexts{u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ", false,
-                                   u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2"};
 
 // Table 6.1, from the third quarter of 2016. The totals are summed from the contract rows rather
 // than read back from the grid's displayed footer, which a group separator or a grid never drawn
@@ -186,10 +179,10 @@ std::vector<CompareRule> table61Totals() {
     return {
         {.id = 163611, .silent = {beforeContracts, NoRows(DS::Dogov)}, .lhs = {Total(DS::Dogov, u"FOT_P")}, .cmp = Cmp::Le,
          .rhs = {M(6, 3, u"3")}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F6, u"", u"Таблица 6.1 сумма всех строк по графе 6 ", u"Таблица 6 строка 3 графа 3")}},
+         .messages = {MsgOf(Form::F6, u"", u"Таблица 6.1 сумма всех строк по графе 6 ", u"Таблица 6 строка 3 графа 3")}},
         {.id = 163616, .silent = {beforeContracts, NoRows(DS::Dogov)}, .lhs = {Total(DS::Dogov, u"FOTINV_P")}, .cmp = Cmp::Le,
          .rhs = {M(6, 4, u"3")}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F6, u"", u"Таблица 6.1 сумма всех строк по графе 7 ", u"Таблица 6 строка 4 графа 3")}},
+         .messages = {MsgOf(Form::F6, u"", u"Таблица 6.1 сумма всех строк по графе 7 ", u"Таблица 6 строка 4 графа 3")}},
     };
 }
 
@@ -217,7 +210,7 @@ RuleOutcome contractScan(RuleContext &ctx) {
 
 std::vector<SpecialRule> table6Specials() {
     return {
-        {300600, [](RuleContext &c) { return checkTariffAgainstUnits(c, kTariffTexts); }},
+        {300600, [](RuleContext &c) { return checkTariffAgainstUnits(c, kTable6TariffTexts); }},
         {163612, contractScan<163612>},
         {163613, contractScan<163613>},
         {163614, contractScan<163614>},

@@ -56,4 +56,7 @@ RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &tex
     return {};
 }
 
+const UnitTariffTexts kTable6TariffTexts{u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ", false,
+                                         u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2"};
+
 } // namespace Report4::Common

@@ -32,5 +32,7 @@ struct UnitTariffTexts {
 // budget walk goes over the units from the first row, stops at the first unit with another
 // tariff and puts the units back on the row that was current, also after an error.
 RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &texts);
+// The texts of table 6 (2015 and 2016), the fund's tariff not quoted.
+extern const UnitTariffTexts kTable6TariffTexts;
 
 } // namespace Report4::Common
