@@ -2,22 +2,17 @@
 
 #include <report4/common/rule_table.h>
 
+#include <array>
 #include <vector>
 
 namespace Report4::Common {
 
-// A payment of the report against the fund's figure of a kind for the report's OKVED code
-// (S(kind)), equal as currency within 0.0001. Without classification units it holds without
-// asking the fund. The message: prefix + "%s должна быть равна %s   [%f]" with the place, the
-// text and the fund's figure.
-struct UnitPayment {
-    int id;
-    const char16_t *field;
-    int kind;
-    const char16_t *place;
-    const char16_t *text;
-};
-std::vector<CompareRule> unitPaymentRules(const char16_t *prefix, std::initializer_list<UnitPayment> members);
+// Table 6 (2015 and 2016): its nine payments against the fund's figure of a kind for the
+// report's OKVED code (S(3) to S(11)), equal as currency within 0.0001, each edition giving the
+// places of its own layout in the order of the kinds. Without classification units they hold
+// without asking the fund. The message: "Таблица 6. " + "%s должна быть равна %s   [%f]" with
+// the place, the text and the fund's figure.
+std::vector<CompareRule> table6UnitPaymentRules(const std::array<const char16_t *, 9> &places);
 
 // The texts of the tariff against the classification units: for an insurer not financed from
 // the budget, the report's tariff against the fund's base tariff (S(12), quoted as " (amount)"
