@@ -694,6 +694,28 @@ TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
     EXPECT_TRUE(editor->checkCommand()->isEnabled());
     EXPECT_EQ(DM->dsF4Edit.FieldByName(QStringLiteral("T1R2C2")).asInteger(), 2);
 
+    SCOPED_TRACE("step 2, \"Печать (FastReport)\" of the 2015 editor");
+    const Testing::PrintedPdf pdf = Testing::printToPdf(*editor->FCommands, program.path() + QStringLiteral("/f4_2015.pdf"));
+    ASSERT_GE(pdf.pages, 1) << "nothing was printed; " << shown();
+    for (const char *wanted : {"Титульный лист", "ООО Ромашка", "Раздел I.", "Таблица 4.3", "Раздел II.", "Таблица 7."})
+        EXPECT_TRUE(pdf.text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << pdf.text.left(1200).toStdString();
+    EXPECT_TRUE(pdf.text.contains(QRegularExpression(QStringLiteral("Численность работников\\s+2\\s"))))
+        << pdf.text.left(1600).toStdString();
+
+#ifdef VELGOR_HAVE_CALC
+    SCOPED_TRACE("step 2, \"Печать (MS Excel)\" of the 2015 editor");
+    if (Testing::Office::available()) {
+        const qsizetype before = messages.texts().size();
+        const Testing::ShownWorkbook workbook = Testing::spreadsheetPrint(
+            *editor->FCommands, QStringLiteral("4KRV_2015.xls"), program.path() + QStringLiteral("/f4_2015.xlsx"));
+        EXPECT_EQ(messages.texts().mid(before), QStringList()) << shown();
+        EXPECT_EQ(workbook.added, 1) << "the filled workbook is not shown";
+        ASSERT_FALSE(workbook.book.sheets.empty());
+        ASSERT_TRUE(workbook.book.sheets.front().cell(1, 9));
+        EXPECT_EQ(workbook.book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
+    }
+#endif
+
     SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2015 editor and the signing window");
     const QString folder = program.path() + QStringLiteral("/xml2015");
     QDir().mkpath(folder);
