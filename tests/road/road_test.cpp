@@ -679,6 +679,10 @@ TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
     auto *editor = qobject_cast<Report4::Edition2015::TfrEditF4_2015 *>(dma->Windows.instance(WindowKind::frEditF4_2015));
     ASSERT_NE(editor, nullptr) << "the 2015 editor did not open after the wizard; " << shown();
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2015 г., полугодие, рег. н. 7701234567"))) << shown();
+    // Active, the editor leaves the main window's print button disabled and gives it its report file.
+    EXPECT_EQ(window->ActiveChild(), editor);
+    EXPECT_FALSE(window->dxBarLargeButtonPrint->isEnabled());
+    EXPECT_EQ(window->dxBarLargeButtonExportXMLF4->boundAction(), editor->FCommands->actCreateXML);
     Platform::Ui::DbVerticalGrid *title = editor->vgr4KRVTitul;
     // The insurer's code: the tariff picked from the edition's list (the whole report is checked).
     for (const auto &[row, code] : {std::pair{"vgrTAXTYPE", "071"}, {"vgrTAXTYPE2", "00"}, {"vgrTAXTYPE3", "00"}})
@@ -727,7 +731,7 @@ TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
     messages.answer(Id::Yes); // "Подписать XML-файл?"
     QString kind;
     whenSigningWindow([&](Exchange::Signing::TMainForm &w) { kind = w.DocumentKind; });
-    editor->FCommands->actCreateXML->trigger();
+    window->dxBarLargeButtonExportXMLF4->trigger(); // the main window's item, bound to the editor's command
     QApplication::processEvents();
     ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << shown();
     EXPECT_EQ(kind, QStringLiteral("ef4")) << "the signing window did not open; " << shown();
