@@ -170,6 +170,24 @@ protected:
         });
     }
 
+    // "Печать (MS Excel)" of an edition editor where an office is at hand: the filled workbook is
+    // shown with the insurer's name on its title sheet, and nothing is said.
+    void expectSpreadsheetPrint(Report4::Editor::TEditionCommands &commands, const QString &sheet, const QString &saved) {
+#ifdef VELGOR_HAVE_CALC
+        if (!Testing::Office::available())
+            return;
+        const qsizetype before = messages.texts().size();
+        const Testing::ShownWorkbook workbook = Testing::spreadsheetPrint(commands, sheet, saved);
+        EXPECT_EQ(messages.texts().mid(before), QStringList()) << shown();
+        EXPECT_EQ(workbook.added, 1) << "the filled workbook is not shown";
+        ASSERT_FALSE(workbook.book.sheets.empty());
+        ASSERT_TRUE(workbook.book.sheets.front().cell(1, 9));
+        EXPECT_EQ(workbook.book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
+#else
+        (void)commands, (void)sheet, (void)saved;
+#endif
+    }
+
     // Step 1: the employer with its fund office, from "Страхователи".
     void typeEmployer() {
         SCOPED_TRACE("step 1, window \"Страхователи\"");
@@ -706,19 +724,8 @@ TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
     EXPECT_TRUE(pdf.text.contains(QRegularExpression(QStringLiteral("Численность работников\\s+2\\s"))))
         << pdf.text.left(1600).toStdString();
 
-#ifdef VELGOR_HAVE_CALC
     SCOPED_TRACE("step 2, \"Печать (MS Excel)\" of the 2015 editor");
-    if (Testing::Office::available()) {
-        const qsizetype before = messages.texts().size();
-        const Testing::ShownWorkbook workbook = Testing::spreadsheetPrint(
-            *editor->FCommands, QStringLiteral("4KRV_2015.xls"), program.path() + QStringLiteral("/f4_2015.xlsx"));
-        EXPECT_EQ(messages.texts().mid(before), QStringList()) << shown();
-        EXPECT_EQ(workbook.added, 1) << "the filled workbook is not shown";
-        ASSERT_FALSE(workbook.book.sheets.empty());
-        ASSERT_TRUE(workbook.book.sheets.front().cell(1, 9));
-        EXPECT_EQ(workbook.book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
-    }
-#endif
+    expectSpreadsheetPrint(*editor->FCommands, QStringLiteral("4KRV_2015.xls"), program.path() + QStringLiteral("/f4_2015.xlsx"));
 
     SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2015 editor and the signing window");
     const QString folder = program.path() + QStringLiteral("/xml2015");
@@ -858,19 +865,8 @@ TEST_F(RoadExchange, Step2_AReportOf2016TypedCheckedPrintedAndHandedToSigning) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.left(1200).toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Численность работников\\s+3\\s")))) << text.left(1600).toStdString();
 
-#ifdef VELGOR_HAVE_CALC
     SCOPED_TRACE("step 2, \"Печать (MS Excel)\" of the 2016 editor");
-    if (Testing::Office::available()) {
-        const qsizetype before = messages.texts().size();
-        const Testing::ShownWorkbook workbook = Testing::spreadsheetPrint(
-            *editor->FCommands, QStringLiteral("4KRV_2016_3kv.xls"), program.path() + QStringLiteral("/f4_2016.xlsx"));
-        EXPECT_EQ(messages.texts().mid(before), QStringList()) << shown();
-        EXPECT_EQ(workbook.added, 1) << "the filled workbook is not shown";
-        ASSERT_FALSE(workbook.book.sheets.empty());
-        ASSERT_TRUE(workbook.book.sheets.front().cell(1, 9));
-        EXPECT_EQ(workbook.book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
-    }
-#endif
+    expectSpreadsheetPrint(*editor->FCommands, QStringLiteral("4KRV_2016_3kv.xls"), program.path() + QStringLiteral("/f4_2016.xlsx"));
 
     SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2016 editor and the signing window");
     QString written;

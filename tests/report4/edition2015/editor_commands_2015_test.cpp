@@ -15,6 +15,7 @@
 #include <report4xml/core/report_reader.h>
 #include <tests/report4/data/report_fixture.h>
 #include <tests/report4/editor/print_to_pdf.h>
+#include <tests/report4/editor/signing_handoff.h>
 #include <tests/support/when_modal.h>
 
 #include <QApplication>
@@ -64,43 +65,19 @@ TEST(CommandTable2015, OneRowForTheYearAndTheDeliveredDesignerPassword) {
     EXPECT_TRUE(settings.ReadString(QStringLiteral("DesignPassword2015"), QStringLiteral("x")).isEmpty());
 }
 
-// A signing window that records what it was handed.
-class FakeSigning : public QDialog, public Core::ISigningWindow {
-    Q_OBJECT
-    Q_INTERFACES(Core::ISigningWindow)
-public:
-    static inline QString in, out;
-    void SetFiles(const QString &fileIn, const QString &fileOut) override {
-        in = fileIn;
-        out = fileOut;
-    }
-    void DetectDocumentKind(const QString &) override {}
-    int exec() override { return 0; }
-};
-
 // The fixture's report of the fourth quarter of 2015 (id 12) in the 2015 editor.
 class Commands2015 : public Testing::ReportFixture {
 protected:
     void SetUp() override {
         ReportFixture::SetUp();
-        Core::DM = &dm;
-        actions = std::make_unique<Core::TDMActions>();
-        actions->Windows.registerWindow(Core::WindowKind::MainForm, [](int) { return new FakeSigning; });
-        FakeSigning::in.clear();
-        FakeSigning::out.clear();
-        m_oldCurrent = QDir::currentPath();
-        QDir::setCurrent(programDir.path());
-        QDir().mkpath(QStringLiteral("IMPORT"));
+        signing.setUp(dm, programDir.path());
         db.run({QStringLiteral("update bd_f4 set vcaddr = 'ул. Садовая', vinn = '7701234567', vkpp = '770101001', "
                                "vkps_num = '1234', vceo = 'Иванов И. И.', taxtype = '071', t1r1c2 = 5, likv = 0, "
                                "rate_mis = 0.2 where id = 12")});
     }
     void TearDown() override {
-        QDir::setCurrent(m_oldCurrent);
         editor.reset();
-        delete actions->Windows.instance(Core::WindowKind::MainForm);
-        actions.reset();
-        Core::DM = nullptr;
+        signing.tearDown();
         ReportFixture::TearDown();
     }
     TfrEditF4_2015 &open() {
@@ -129,8 +106,7 @@ protected:
 
     Core::WindowRegistry windows;
     std::unique_ptr<TfrEditF4_2015> editor;
-    std::unique_ptr<Core::TDMActions> actions;
-    QString m_oldCurrent;
+    Testing::SigningHandoff signing;
 };
 
 TEST_F(Commands2015, TheReportFileIsOfVersionZeroSevenAndGoesToSigningOnYes) {
@@ -140,7 +116,7 @@ TEST_F(Commands2015, TheReportFileIsOfVersionZeroSevenAndGoesToSigningOnYes) {
         const QPointer<QWidget> alive(&w);
         QWidget list;
         list.show();
-        actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
+        signing.actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
         // More women than workers: the formula rule marks both rows; the file still takes the value.
         ASSERT_TRUE(w.vgr4KRVTitul->setRowText(QStringLiteral("vgrT1R2C2"), QStringLiteral("7")));
         EXPECT_TRUE(w.vgr4KRVTitul->rowHint(QStringLiteral("vgrT1R1C2")).startsWith(QStringLiteral("[150001]")));
@@ -155,19 +131,19 @@ TEST_F(Commands2015, TheReportFileIsOfVersionZeroSevenAndGoesToSigningOnYes) {
         for (const char *attribute : {"INN=\"7701234567\"", "REG_NUM=\"1234567890\"", "T1R2C2=\"7\""})
             EXPECT_TRUE(text.contains(QLatin1String(attribute))) << attribute << "\n" << text.left(600).toStdString();
         EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
-        actions->Windows.setInstance(Core::WindowKind::frmF4, nullptr);
+        signing.actions->Windows.setInstance(Core::WindowKind::frmF4, nullptr);
         if (sign) {
             EXPECT_TRUE(alive.isNull() || !alive->isVisible());
             EXPECT_FALSE(list.isVisible());
-            EXPECT_EQ(FakeSigning::in, path);
-            EXPECT_TRUE(FakeSigning::out.endsWith(QStringLiteral(".ef4")));
+            EXPECT_EQ(Testing::FakeSigning::in, path);
+            EXPECT_TRUE(Testing::FakeSigning::out.endsWith(QStringLiteral(".ef4")));
             editor.release(); // closed with delete-on-close
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         } else {
             EXPECT_TRUE(w.isVisible());
             EXPECT_TRUE(list.isVisible());
             EXPECT_TRUE(dm.ExportFileName.isEmpty());
-            EXPECT_TRUE(FakeSigning::in.isEmpty());
+            EXPECT_TRUE(Testing::FakeSigning::in.isEmpty());
             editor->close();
             editor.reset();
         }
@@ -186,7 +162,7 @@ TEST_F(Commands2015, ACancelledFileDialogWritesNothingAndSignsNothing) {
     EXPECT_TRUE(QDir(programDir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
     EXPECT_FALSE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
     EXPECT_TRUE(dm.ExportFileName.isEmpty());
-    EXPECT_TRUE(FakeSigning::in.isEmpty());
+    EXPECT_TRUE(Testing::FakeSigning::in.isEmpty());
     EXPECT_TRUE(w.isVisible());
 }
 
@@ -320,4 +296,3 @@ TEST_F(Commands2015, AMissingPartTwoStopsThePrintAndTheDisplayComesBack) {
 
 } // namespace
 
-#include "editor_commands_2015_test.moc"

@@ -15,6 +15,7 @@
 #include <spreadsheet/sheets/back_ends.h>
 #include <tests/report4/editor/spreadsheet_print.h>
 #include <tests/report4/editor/print_to_pdf.h>
+#include <tests/report4/editor/signing_handoff.h>
 #include <tests/support/when_modal.h>
 
 #include <QApplication>
@@ -75,42 +76,18 @@ TEST(CommandTable2016, TemplatesSourcesAndPasswordFollowTheThirdQuarterSplit) {
         EXPECT_TRUE(settings.ReadString(QLatin1String(name), QString()).isEmpty()) << name;
 }
 
-// A signing window that records what it was handed.
-class FakeSigning : public QDialog, public Core::ISigningWindow {
-    Q_OBJECT
-    Q_INTERFACES(Core::ISigningWindow)
-public:
-    static inline QString in, out;
-    void SetFiles(const QString &fileIn, const QString &fileOut) override {
-        in = fileIn;
-        out = fileOut;
-    }
-    void DetectDocumentKind(const QString &) override {}
-    int exec() override { return 0; }
-};
-
 class Commands2016 : public Editor2016 {
 protected:
     void SetUp() override {
         Editor2016::SetUp();
-        Core::DM = &dm;
-        actions = std::make_unique<Core::TDMActions>();
-        actions->Windows.registerWindow(Core::WindowKind::MainForm, [](int) { return new FakeSigning; });
-        FakeSigning::in.clear();
-        FakeSigning::out.clear();
-        m_oldCurrent = QDir::currentPath();
-        QDir::setCurrent(programDir.path());
-        QDir().mkpath(QStringLiteral("IMPORT"));
+        signing.setUp(dm, programDir.path());
         db.run({QStringLiteral("update bd_f4 set vinn = '7701234567', vkpp = '770101001', vkps_num = '1234', "
                                "vceo = 'Иванов И. И.', taxtype = '071', t1r1c2 = 5, likv = 0, rate_mis = 0.2 "
                                "where id in (13, 14)")});
     }
     void TearDown() override {
-        QDir::setCurrent(m_oldCurrent);
         Editor2016::TearDown();
-        delete actions->Windows.instance(Core::WindowKind::MainForm);
-        actions.reset();
-        Core::DM = nullptr;
+        signing.tearDown();
     }
     // Payment orders of report 14 for table 1 (1) or table 7 (2): one dated in the quarter, two
     // on the given dates, one without a date.
@@ -124,8 +101,7 @@ protected:
     }
     QString target() const { return QDir(programDir.path()).filePath(QStringLiteral("report.xml")); }
 
-    std::unique_ptr<Core::TDMActions> actions;
-    QString m_oldCurrent;
+    Testing::SigningHandoff signing;
 };
 
 TEST_F(Commands2016, TheReportFileGoesToSigningOnYes) {
@@ -133,7 +109,7 @@ TEST_F(Commands2016, TheReportFileGoesToSigningOnYes) {
     const QPointer<QWidget> alive(&w);
     QWidget list;
     list.show();
-    actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
+    signing.actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
     Testing::whenFileDialog([path = target()](const QString &) { return path; });
     messages.answer(Id::Yes);
     w.FCommands->actCreateXML->trigger();
@@ -141,8 +117,8 @@ TEST_F(Commands2016, TheReportFileGoesToSigningOnYes) {
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_FALSE(dm.dsF4Edit.isActive());
-    EXPECT_EQ(FakeSigning::in, target());
-    EXPECT_TRUE(FakeSigning::out.endsWith(QStringLiteral(".ef4")));
+    EXPECT_EQ(Testing::FakeSigning::in, target());
+    EXPECT_TRUE(Testing::FakeSigning::out.endsWith(QStringLiteral(".ef4")));
     editor.release(); // closed with delete-on-close
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -167,7 +143,7 @@ TEST_F(Commands2016, TheReportFileTakesThePeriodsVersionAndStaysWhenSigningIsDec
         EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(dm.ExportFileName.isEmpty());
-        EXPECT_TRUE(FakeSigning::in.isEmpty());
+        EXPECT_TRUE(Testing::FakeSigning::in.isEmpty());
         editor->close();
         editor.reset();
     }
@@ -397,4 +373,3 @@ TEST_F(Commands2016, TheSpreadsheetPrintShowsTheFilledTemplateInCalc) {
 
 } // namespace
 
-#include "editor_commands_2016_test.moc"
