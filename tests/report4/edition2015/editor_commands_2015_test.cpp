@@ -15,6 +15,7 @@
 #include <report4xml/core/report_reader.h>
 #include <tests/report4/data/report_fixture.h>
 #include <tests/report4/editor/print_to_pdf.h>
+#include <tests/report4/editor/payment_transfer.h>
 #include <tests/report4/editor/signing_handoff.h>
 #include <tests/support/when_modal.h>
 
@@ -96,12 +97,7 @@ protected:
     // Payment orders of report 12 for table 1 (1) or table 7 (2): one dated in the quarter, two
     // on the given dates, one without a date.
     void insertOrders(int table, const char *second, const char *third) {
-        const QString insert = QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) "
-                                              "values (%1, 12, %2, '%1', %3, %4)");
-        db.run({insert.arg(1).arg(table).arg(QStringLiteral("'2015-10-10'")).arg(100),
-                insert.arg(2).arg(table).arg(QLatin1Char('\'') + QLatin1String(second) + QLatin1Char('\'')).arg(200),
-                insert.arg(3).arg(table).arg(QLatin1Char('\'') + QLatin1String(third) + QLatin1Char('\'')).arg(300),
-                insert.arg(4).arg(table).arg(QStringLiteral("null")).arg(50)});
+        Testing::insertPaymentOrders(db, 12, table, "2015-10-10", second, third);
     }
 
     Core::WindowRegistry windows;
@@ -167,26 +163,12 @@ TEST_F(Commands2015, ACancelledFileDialogWritesNothingAndSignsNothing) {
 }
 
 TEST_F(Commands2015, OrdersOutsideThePeriodAreListedWithTheirTablesPrefixAndNothingIsCarried) {
-    const struct {
-        int table;
-        const char *prefix;
-    } cases[] = {{1, "1."}, {2, "7."}};
-    for (const auto &c : cases) {
+    for (const int table : {1, 2}) {
         db.run({QStringLiteral("delete from bd_paym_order")});
-        insertOrders(c.table, "2016-01-02", "2016-02-05");
+        insertOrders(table, "2016-01-02", "2016-02-05");
         TfrEditF4_2015 &w = open();
-        Platform::Db::DataSet &orders = c.table == 1 ? dm.dsPayment11 : dm.dsPayment72;
-        const std::size_t before = messages.shown().size();
-        messages.answer(Id::Ok);
-        (c.table == 1 ? w.FCommands->actTrans11 : w.FCommands->actTrans72)->trigger();
-        ASSERT_EQ(messages.shown().size(), before + 1) << messages.texts().join(u'\n').toStdString();
-        const QString p = QLatin1String(c.prefix);
-        EXPECT_EQ(messages.shown()[before].text,
-                  p + QStringLiteral("Дата платежки [02.01.2016]  не  входит в диапазон отчетного периода!\n\r") + p +
-                      QStringLiteral("Дата платежки [05.02.2016]  не  входит в диапазон отчетного периода!\n\r\n\r"
-                                     "Для корректного переноса платежек необходимо исправить ошибочные данные."));
-        EXPECT_EQ(orders.FieldByName(QStringLiteral("ID")).asInteger(), 3);
-        EXPECT_FALSE(dm.dsF4Edit.isEditing());
+        Testing::expectOrdersOutsideThePeriodListed(*w.FCommands, dm, messages, table, QDate(2016, 1, 2),
+                                                    QDate(2016, 2, 5));
         editor->close();
         editor.reset();
     }

@@ -15,6 +15,7 @@
 #include <spreadsheet/sheets/back_ends.h>
 #include <tests/report4/editor/spreadsheet_print.h>
 #include <tests/report4/editor/print_to_pdf.h>
+#include <tests/report4/editor/payment_transfer.h>
 #include <tests/report4/editor/signing_handoff.h>
 #include <tests/support/when_modal.h>
 
@@ -92,12 +93,7 @@ protected:
     // Payment orders of report 14 for table 1 (1) or table 7 (2): one dated in the quarter, two
     // on the given dates, one without a date.
     void insertOrders(int table, const char *second, const char *third) {
-        const QString insert = QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) "
-                                              "values (%1, 14, %2, '%1', %3, %4)");
-        db.run({insert.arg(1).arg(table).arg(QStringLiteral("'2016-07-10'")).arg(100),
-                insert.arg(2).arg(table).arg(QLatin1Char('\'') + QLatin1String(second) + QLatin1Char('\'')).arg(200),
-                insert.arg(3).arg(table).arg(QLatin1Char('\'') + QLatin1String(third) + QLatin1Char('\'')).arg(300),
-                insert.arg(4).arg(table).arg(QStringLiteral("null")).arg(50)});
+        Testing::insertPaymentOrders(db, 14, table, "2016-07-10", second, third);
     }
     QString target() const { return QDir(programDir.path()).filePath(QStringLiteral("report.xml")); }
 
@@ -150,26 +146,12 @@ TEST_F(Commands2016, TheReportFileTakesThePeriodsVersionAndStaysWhenSigningIsDec
 }
 
 TEST_F(Commands2016, OrdersOutsideThePeriodAreListedWithTheirTablesPrefix) {
-    const struct {
-        int table;
-        const char *prefix;
-    } cases[] = {{1, "1."}, {2, "7."}};
-    for (const auto &c : cases) {
+    for (const int table : {1, 2}) {
         db.run({QStringLiteral("delete from bd_paym_order")});
-        insertOrders(c.table, "2016-10-02", "2016-11-05");
+        insertOrders(table, "2016-10-02", "2016-11-05");
         TfrEditF4_2016 &w = open(14, 3);
-        Platform::Db::DataSet &orders = c.table == 1 ? dm.dsPayment11 : dm.dsPayment72;
-        const std::size_t before = messages.shown().size();
-        messages.answer(Id::Ok);
-        w.FCommands->transferPayments(c.table == 1 ? 0 : 1);
-        ASSERT_EQ(messages.shown().size(), before + 1) << messages.texts().join(u'\n').toStdString();
-        const QString p = QLatin1String(c.prefix);
-        EXPECT_EQ(messages.shown()[before].text,
-                  p + QStringLiteral("Дата платежки [02.10.2016]  не  входит в диапазон отчетного периода!\n\r") + p +
-                      QStringLiteral("Дата платежки [05.11.2016]  не  входит в диапазон отчетного периода!\n\r\n\r"
-                                     "Для корректного переноса платежек необходимо исправить ошибочные данные."));
-        EXPECT_EQ(orders.FieldByName(QStringLiteral("ID")).asInteger(), 3);
-        EXPECT_FALSE(dm.dsF4Edit.isEditing());
+        Testing::expectOrdersOutsideThePeriodListed(*w.FCommands, dm, messages, table, QDate(2016, 10, 2),
+                                                    QDate(2016, 11, 5));
         editor->close();
         editor.reset();
     }
