@@ -5,7 +5,6 @@
 #include <core/data/run_state.h>
 #include <core/shell/main_data_module_actions.h>
 #include <core/shell/shell_open.h>
-#include <core/shell/window_interfaces.h>
 #include <core/util/delivered_settings.h>
 #include <core/util/ini_values.h>
 #include <platform/print/prepared_report.h>
@@ -18,9 +17,9 @@
 #include <tests/report4/editor/payment_transfer.h>
 #include <tests/report4/editor/signing_handoff.h>
 #include <tests/support/when_modal.h>
+#include <tests/support_signing/fake_signing_window.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,6 @@
 #include <core/util/delivered_settings.h>
 #include <core/util/ini_values.h>
 #include <core/shell/shell_open.h>
-#include <core/shell/window_interfaces.h>
 #include <platform/print/output.h>
 #include <platform/print/prepared_report.h>
 #include <platform/ui/message_box.h>
@@ -16,9 +15,9 @@
 #include <spreadsheet/sheets/xlsx_file.h>
 #include <tests/report4/editor/spreadsheet_print.h>
 #include <tests/support/when_modal.h>
+#include <tests/support_signing/fake_signing_window.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>

@@ -1,33 +1,18 @@
 #pragma once
 
-// The signing side of an editor's report-file command in a test: a signing window that records
-// the files it was handed, registered with the program's actions, and the program folder as the
-// current one (the command's folders are relative to it). A test target that includes this lists
-// it among its sources, so that the window's meta-object is built.
+// The signing side of an editor's report-file command in a test: the recording signing window
+// registered with the program's actions, and the program folder as the current one (the
+// command's folders are relative to it). Its target links velgor_test_signing.
 
 #include <core/data/main_data_module.h>
 #include <core/shell/main_data_module_actions.h>
-#include <core/shell/window_interfaces.h>
+#include <tests/support_signing/fake_signing_window.h>
 
-#include <QDialog>
 #include <QDir>
 
 #include <memory>
 
 namespace Testing {
-
-class FakeSigning : public QDialog, public Core::ISigningWindow {
-    Q_OBJECT
-    Q_INTERFACES(Core::ISigningWindow)
-public:
-    static inline QString in, out;
-    void SetFiles(const QString &fileIn, const QString &fileOut) override {
-        in = fileIn;
-        out = fileOut;
-    }
-    void DetectDocumentKind(const QString &) override {}
-    int exec() override { return 0; }
-};
 
 class SigningHandoff {
 public:
