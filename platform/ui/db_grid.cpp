@@ -29,6 +29,8 @@ DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_mo
     // A column is at least as wide as its caption, so that no caption is clipped.
     connect(&m_model, &QAbstractItemModel::modelReset, this, &DbGrid::fitCaptions);
     connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::fitCaptions);
+    // The footer names its amounts by the columns' captions.
+    connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::updateFooter);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DbGrid::columnResized);
     fitCaptions();
     followDataSet(dataSet->currentRow());

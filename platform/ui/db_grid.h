@@ -156,7 +156,8 @@ public:
     // --- Bands over the columns (db_grid_bands.cpp) ---
     // Rows of band captions stand above the column captions, each band spanning the shown columns
     // of its fields and of the bands under it. A band with no band under it reaches down to the
-    // column captions. A top band with no caption and no band under it draws nothing: its columns'
+    // column captions; a column directly under a band that has bands under it starts right below
+    // its band. A top band with no caption and no band under it draws nothing: its columns'
     // captions take the header's whole height.
     void setBands(std::vector<GridBand> bands);
     const std::vector<GridBand> &bands() const { return m_bands; }
