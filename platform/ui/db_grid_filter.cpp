@@ -10,6 +10,7 @@
 #include "record_editors.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,10 +73,7 @@ protected:
             // A wrapping caption needs the room of its longest word only.
             const QFontMetrics fm(captionFont());
             const QString text = caption(logical);
-            int widest = 0;
-            for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                widest = std::max(widest, fm.horizontalAdvance(word));
-            s.rwidth() -= fm.horizontalAdvance(text) - widest;
+            s.rwidth() -= fm.horizontalAdvance(text) - widestWord(fm, text);
         }
         s.rwidth() += decorationWidth();
         return s;
@@ -234,13 +232,40 @@ private:
         opt.rect = section.adjusted(0, 0, -decorationWidth(), 0);
         return style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
     }
+    // A caption's wrapped height at a width and its longest word are measured once: every
+    // section's resize asks the header's height again, which measures every caption.
     int captionHeight(const QFontMetrics &fm, int logical) const {
         const int width = std::max(1, labelRect(QRect(0, 0, sectionSize(logical), 1 << 16)).width());
-        return fm.boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::AlignLeft | Qt::TextWordWrap), caption(logical))
-            .height();
+        const QString text = caption(logical);
+        const std::pair<QString, int> key{text, width};
+        if (const auto it = m_heights.constFind(key); it != m_heights.constEnd())
+            return *it;
+        const int height = fm.boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::AlignLeft | Qt::TextWordWrap), text).height();
+        m_heights.insert(key, height);
+        return height;
+    }
+    int widestWord(const QFontMetrics &fm, const QString &text) const {
+        if (const auto it = m_widestWords.constFind(text); it != m_widestWords.constEnd())
+            return *it;
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        int widest = 0;
+        for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+        m_widestWords.insert(text, widest);
+        return widest;
+    }
+    // The measures hold for one font and style.
+    void changeEvent(QEvent *e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+            m_heights.clear();
+            m_widestWords.clear();
+        }
+        QHeaderView::changeEvent(e);
     }
 
     DbGrid *m_grid;
+    mutable QHash<std::pair<QString, int>, int> m_heights;
+    mutable QHash<QString, int> m_widestWords;
     int m_pressedButton = -1; // the section whose filter button is held down
     bool m_userResizing = false;
 };

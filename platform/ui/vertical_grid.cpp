@@ -398,7 +398,7 @@ QTreeWidgetItem *DbVerticalGrid::addCategory(const QString &name, const QString 
     item->setFont(0, f);
     item->setFirstColumnSpanned(true);
     item->setExpanded(true);
-    m_items.insert(name.toUpper(), item);
+    addItem(name, item);
     return item;
 }
 
@@ -409,7 +409,7 @@ QTreeWidgetItem *DbVerticalGrid::addRow(const QString &name, const QString &fiel
                             : new QTreeWidgetItem(this, QStringList{caption});
     item->setData(0, kNameRole, name);
     item->setData(0, kFieldRole, fieldName);
-    m_items.insert(name.toUpper(), item);
+    addItem(name, item);
     m_rowNames << name;
     applyFlags(item);
     m_loading = true;
@@ -418,7 +418,21 @@ QTreeWidgetItem *DbVerticalGrid::addRow(const QString &name, const QString &fiel
     return item;
 }
 
-QTreeWidgetItem *DbVerticalGrid::row(const QString &name) const { return m_items.value(name.toUpper()); }
+void DbVerticalGrid::addItem(const QString &name, QTreeWidgetItem *item) {
+    const QString upper = name.toUpper();
+    // A later row of the same name in another case replaces the earlier one under every spelling.
+    if (QTreeWidgetItem *earlier = m_items.value(upper))
+        m_exactItems.removeIf([earlier](const auto &it) { return it.value() == earlier; });
+    m_items.insert(upper, item);
+    m_exactItems.insert(name, item);
+}
+
+QTreeWidgetItem *DbVerticalGrid::row(const QString &name) const {
+    // Rows are asked for mostly under their own spelling, which needs no case folding.
+    if (const auto it = m_exactItems.constFind(name); it != m_exactItems.constEnd())
+        return *it;
+    return m_items.value(name.toUpper());
+}
 
 QString DbVerticalGrid::rowNamed(const QString &name) const {
     const QTreeWidgetItem *item = row(name);

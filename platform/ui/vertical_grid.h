@@ -215,7 +215,9 @@ private:
     Db::DataSet *m_dataSet; // not owned
     bool m_loading = false;
     QStringList m_rowNames;
+    void addItem(const QString &name, QTreeWidgetItem *item);
     QHash<QString, QTreeWidgetItem *> m_items; // by name in upper case; owned by the tree
+    QHash<QString, QTreeWidgetItem *> m_exactItems; // the same, by name as added
     QHash<QString, RowOptions> m_options;      // by the row's own name
     RowEditorFactory m_factory;
 };

@@ -293,6 +293,9 @@ private:
     Core::WindowKind m_kind;
     QString m_formName;
     std::vector<Platform::Ui::DbVerticalGrid *> m_grids; // owned by the widget tree
+    // The grid of each row name asked and found (rows are never taken away); the checks ask for
+    // the same rows many times.
+    mutable QHash<QString, Platform::Ui::DbVerticalGrid *> m_gridOfRow;
     std::vector<std::pair<Common::ReportDataSet, Platform::Ui::DbGrid *>> m_detailGrids;
     std::unique_ptr<TRowChecks> m_checks;
     int m_busy = 0;
