@@ -68,14 +68,25 @@ public:
 
 protected:
     QSize sectionSizeFromContents(int logical) const override {
+        // The size of a caption of plain text is measured once: the header's size asks every
+        // section's again after each change of a section.
+        const QString text = caption(logical);
+        const bool plain = model() && !model()->headerData(logical, orientation(), Qt::SizeHintRole).isValid()
+            && !model()->headerData(logical, orientation(), Qt::FontRole).isValid()
+            && !model()->headerData(logical, orientation(), Qt::DecorationRole).isValid();
+        const SectionKey key{text, (decorationWidth() << 2) | (isSortIndicatorShown() ? 2 : 0) | (m_grid->headerAutoHeight() ? 1 : 0)};
+        if (plain)
+            if (const auto it = m_sectionSizes.constFind(key); it != m_sectionSizes.constEnd())
+                return *it;
         QSize s = QHeaderView::sectionSizeFromContents(logical);
         if (m_grid->headerAutoHeight()) {
             // A wrapping caption needs the room of its longest word only.
             const QFontMetrics fm(captionFont());
-            const QString text = caption(logical);
             s.rwidth() -= fm.horizontalAdvance(text) - widestWord(fm, text);
         }
         s.rwidth() += decorationWidth();
+        if (plain)
+            m_sectionSizes.insert(key, s);
         return s;
     }
 
@@ -259,6 +270,7 @@ private:
         if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
             m_heights.clear();
             m_widestWords.clear();
+            m_sectionSizes.clear();
         }
         QHeaderView::changeEvent(e);
     }
@@ -266,6 +278,10 @@ private:
     DbGrid *m_grid;
     mutable QHash<std::pair<QString, int>, int> m_heights;
     mutable QHash<QString, int> m_widestWords;
+    // A section's measure: its caption, with the decorations' room, the sort indicator's and the
+    // wrapping packed in one number.
+    using SectionKey = std::pair<QString, int>;
+    mutable QHash<SectionKey, QSize> m_sectionSizes;
     int m_pressedButton = -1; // the section whose filter button is held down
     bool m_userResizing = false;
 };

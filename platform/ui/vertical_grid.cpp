@@ -351,7 +351,7 @@ int DbVerticalGrid::captionWidthHint() const {
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
     int needed = 0;
     for (const QTreeWidgetItem *item : std::as_const(m_items)) {
-        if (item->isHidden() || item->isFirstColumnSpanned())
+        if (item->isHidden() || item->data(0, kCategoryRole).toBool()) // a category spans both columns
             continue;
         int depth = 0;
         bool shown = true;
@@ -382,7 +382,13 @@ void DbVerticalGrid::resizeEvent(QResizeEvent *event) {
     fitCaptionColumn();
 }
 
+void DbVerticalGrid::spanCategories() {
+    for (QTreeWidgetItem *item : std::exchange(m_unspanned, {}))
+        item->setFirstColumnSpanned(true);
+}
+
 void DbVerticalGrid::showEvent(QShowEvent *event) {
+    spanCategories();
     QTreeWidget::showEvent(event);
     fitCaptionColumn();
 }
@@ -396,7 +402,12 @@ QTreeWidgetItem *DbVerticalGrid::addCategory(const QString &name, const QString 
     QFont f = item->font(0);
     f.setBold(true);
     item->setFont(0, f);
-    item->setFirstColumnSpanned(true);
+    // Spanning a row lays out the whole tree at once: the categories of a grid being built span
+    // together, when the grid is first shown.
+    if (isVisible())
+        item->setFirstColumnSpanned(true);
+    else
+        m_unspanned.push_back(item);
     item->setExpanded(true);
     addItem(name, item);
     return item;
@@ -545,7 +556,7 @@ QString DbVerticalGrid::rowHint(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowHint(const QString &name, const QString &hint) {
-    if (QTreeWidgetItem *item = row(name)) {
+    if (QTreeWidgetItem *item = row(name); item && (item->toolTip(0) != hint || item->toolTip(1) != hint)) {
         m_loading = true;
         item->setToolTip(0, hint);
         item->setToolTip(1, hint);
@@ -568,6 +579,10 @@ RowStyle DbVerticalGrid::rowStyle(const QString &name) const {
 void DbVerticalGrid::setRowStyle(const QString &name, const RowStyle &style) {
     QTreeWidgetItem *item = row(name);
     if (!item)
+        return;
+    // A row keeps the look it has: the checks mark the same rows again and again.
+    const RowOptions *o = findOptions(name);
+    if (o ? o->style == style : style == RowStyle{})
         return;
     options(name).style = style;
     applyStyle(item);
