@@ -74,9 +74,11 @@ protected:
         const bool plain = model() && !model()->headerData(logical, orientation(), Qt::SizeHintRole).isValid()
             && !model()->headerData(logical, orientation(), Qt::FontRole).isValid()
             && !model()->headerData(logical, orientation(), Qt::DecorationRole).isValid();
-        const SectionKey key{text, (decorationWidth() << 2) | (isSortIndicatorShown() ? 2 : 0) | (m_grid->headerAutoHeight() ? 1 : 0)};
+        const MeasureKey key{text, font(), (decorationWidth() << 2) | (isSortIndicatorShown() ? 2 : 0) | (m_grid->headerAutoHeight() ? 1 : 0),
+                             style()};
+        auto &sizes = measures<QSize>(0);
         if (plain)
-            if (const auto it = m_sectionSizes.constFind(key); it != m_sectionSizes.constEnd())
+            if (const auto it = sizes.constFind(key); it != sizes.constEnd())
                 return *it;
         QSize s = QHeaderView::sectionSizeFromContents(logical);
         if (m_grid->headerAutoHeight()) {
@@ -86,7 +88,7 @@ protected:
         }
         s.rwidth() += decorationWidth();
         if (plain)
-            m_sectionSizes.insert(key, s);
+            remember(sizes, key, s);
         return s;
     }
 
@@ -248,40 +250,50 @@ private:
     int captionHeight(const QFontMetrics &fm, int logical) const {
         const int width = std::max(1, labelRect(QRect(0, 0, sectionSize(logical), 1 << 16)).width());
         const QString text = caption(logical);
-        const std::pair<QString, int> key{text, width};
-        if (const auto it = m_heights.constFind(key); it != m_heights.constEnd())
+        const MeasureKey key{text, font(), width, style()};
+        auto &heights = measures<int>(1);
+        if (const auto it = heights.constFind(key); it != heights.constEnd())
             return *it;
         const int height = fm.boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::AlignLeft | Qt::TextWordWrap), text).height();
-        m_heights.insert(key, height);
+        remember(heights, key, height);
         return height;
     }
     int widestWord(const QFontMetrics &fm, const QString &text) const {
-        if (const auto it = m_widestWords.constFind(text); it != m_widestWords.constEnd())
+        const MeasureKey key{text, font(), 0, style()};
+        auto &widest = measures<int>(2);
+        if (const auto it = widest.constFind(key); it != widest.constEnd())
             return *it;
         static const QRegularExpression blanks(QStringLiteral("\\s+"));
-        int widest = 0;
-        for (const QString &word : text.split(blanks, Qt::SkipEmptyParts))
-            widest = std::max(widest, fm.horizontalAdvance(word));
-        m_widestWords.insert(text, widest);
-        return widest;
+        int word = 0;
+        for (const QString &w : text.split(blanks, Qt::SkipEmptyParts))
+            word = std::max(word, fm.horizontalAdvance(w));
+        remember(widest, key, word);
+        return word;
     }
-    // The measures hold for one font and style.
-    void changeEvent(QEvent *e) override {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
-            m_heights.clear();
-            m_widestWords.clear();
-            m_sectionSizes.clear();
+    // The measures of captions, shared by every grid's header: what is measured (kind), by the
+    // caption, the header's font, a number (a width, or the section's decorations and flags) and
+    // the style.
+    struct MeasureKey {
+        QString text;
+        QFont font;
+        int number = 0;
+        const QStyle *style = nullptr;
+        bool operator==(const MeasureKey &) const = default;
+        friend size_t qHash(const MeasureKey &k, size_t seed = 0) {
+            return qHashMulti(seed, k.text, k.font, k.number, quintptr(k.style));
         }
-        QHeaderView::changeEvent(e);
+    };
+    template <typename T> static QHash<MeasureKey, T> &measures(int kind) {
+        static QHash<MeasureKey, T> cache[3];
+        return cache[kind];
+    }
+    template <typename T> static void remember(QHash<MeasureKey, T> &cache, const MeasureKey &key, const T &value) {
+        if (cache.size() > 20000) // captions renamed over a long session
+            cache.clear();
+        cache.insert(key, value);
     }
 
     DbGrid *m_grid;
-    mutable QHash<std::pair<QString, int>, int> m_heights;
-    mutable QHash<QString, int> m_widestWords;
-    // A section's measure: its caption, with the decorations' room, the sort indicator's and the
-    // wrapping packed in one number.
-    using SectionKey = std::pair<QString, int>;
-    mutable QHash<SectionKey, QSize> m_sectionSizes;
     int m_pressedButton = -1; // the section whose filter button is held down
     bool m_userResizing = false;
 };

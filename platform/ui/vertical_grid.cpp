@@ -223,6 +223,25 @@ private:
     QString m_shown;
 };
 
+// What a row's measured size depends on: its text and font, its column, the caption column's
+// room, the width offered, the view's features and style.
+struct SizeKey {
+    QString text;
+    QFont font;
+    int column = 0, room = 0, width = 0, features = 0;
+    const QStyle *style = nullptr;
+    bool operator==(const SizeKey &) const = default;
+};
+
+size_t qHash(const SizeKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.font, k.column, k.room, k.width, k.features, quintptr(k.style));
+}
+
+QHash<SizeKey, QSize> &sizeCache() {
+    static QHash<SizeKey, QSize> cache;
+    return cache;
+}
+
 // Edits column 1 through the grid's editor factory, with the row's buttons beside the editor.
 // Each editor writes through the grid itself, so the model is never written here.
 class RowDelegate final : public QStyledItemDelegate {
@@ -250,21 +269,39 @@ public:
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
     // A caption wider than its column is as high as its wrapped lines.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.column() != 0 || index.data(kCategoryRole).toBool())
-            return size;
-        int depth = m_grid.rootIsDecorated() ? 1 : 0;
-        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-            ++depth;
-        const int room = m_grid.header()->sectionSize(0) - depth * m_grid.indentation() - 8;
-        if (room <= 0)
-            return size;
+        const bool caption = index.column() == 0 && !index.data(kCategoryRole).toBool();
+        int room = 0;
+        if (caption) {
+            int depth = m_grid.rootIsDecorated() ? 1 : 0;
+            for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+                ++depth;
+            room = m_grid.header()->sectionSize(0) - depth * m_grid.indentation() - 8;
+        }
         QFont font = option.font;
         if (const QVariant f = index.data(Qt::FontRole); f.isValid())
             font = f.value<QFont>();
-        const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap,
-                                                           index.data(Qt::DisplayRole).toString());
-        size.setHeight(std::max(size.height(), text.height() + 4));
+        // A row of plain text is measured once for its text, font and room: the tree asks every
+        // row's height at each layout, and the grids of every editor opened show the same captions.
+        const bool plain = !index.data(Qt::SizeHintRole).isValid() && !index.data(Qt::DecorationRole).isValid()
+            && !index.data(Qt::CheckStateRole).isValid();
+        SizeKey key;
+        if (plain) {
+            key = {index.data(Qt::DisplayRole).toString(), font, index.column(), caption ? room : -1,
+                   option.rect.width(), int(option.features), option.widget ? option.widget->style() : nullptr};
+            if (const auto it = sizeCache().constFind(key); it != sizeCache().constEnd())
+                return *it;
+        }
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (caption && room > 0) {
+            const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap,
+                                                               index.data(Qt::DisplayRole).toString());
+            size.setHeight(std::max(size.height(), text.height() + 4));
+        }
+        if (plain) {
+            if (sizeCache().size() > 20000) // values typed anew keep coming
+                sizeCache().clear();
+            sizeCache().insert(key, size);
+        }
         return size;
     }
 
