@@ -32,6 +32,62 @@ constexpr int kFilterButtonWidth = 16;
 constexpr int kSortMarkWidth = 12;
 constexpr int kGroupIndent = 18;
 
+// The measures of captions, shared by every grid's headers: what is measured (kind), by the
+// caption, the header's font, a number (a width, or the section's decorations and flags) and
+// the style.
+struct MeasureKey {
+    QString text;
+    QFont font;
+    int number = 0;
+    const QStyle *style = nullptr;
+    bool operator==(const MeasureKey &) const = default;
+    friend size_t qHash(const MeasureKey &k, size_t seed = 0) {
+        return qHashMulti(seed, k.text, k.font, k.number, quintptr(k.style));
+    }
+};
+template <typename T> QHash<MeasureKey, T> &measures(int kind) {
+    static QHash<MeasureKey, T> cache[4];
+    return cache[kind];
+}
+template <typename T> void remember(QHash<MeasureKey, T> &cache, const MeasureKey &key, const T &value) {
+    if (cache.size() > 20000) // captions renamed over a long session
+        cache.clear();
+    cache.insert(key, value);
+}
+
+// Whether a section's caption is plain text, whose measure depends on the text and font only.
+bool plainSection(const QHeaderView &h, int logical) {
+    const QAbstractItemModel *m = h.model();
+    return m && !m->headerData(logical, h.orientation(), Qt::SizeHintRole).isValid()
+        && !m->headerData(logical, h.orientation(), Qt::FontRole).isValid()
+        && !m->headerData(logical, h.orientation(), Qt::DecorationRole).isValid();
+}
+
+// The row numbers of a grid, each number measured once: the view asks every row's again after
+// each change of the rows.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override {
+        if (!plainSection(*this, logical))
+            return QHeaderView::sectionSizeFromContents(logical);
+        const MeasureKey key{model()->headerData(logical, orientation(), Qt::DisplayRole).toString(), font(),
+                             isSortIndicatorShown() ? 1 : 0, style()};
+        auto &sizes = measures<QSize>(3);
+        if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+            return *it;
+        const QSize s = QHeaderView::sectionSizeFromContents(logical);
+        remember(sizes, key, s);
+        return s;
+    }
+};
+
 // The header of a grid: the filter button at the right of every section and a mark on every
 // sorted column; with the header's auto height, captions that wrap at their section's width.
 class GridHeader : public QHeaderView {
@@ -71,9 +127,7 @@ protected:
         // The size of a caption of plain text is measured once: the header's size asks every
         // section's again after each change of a section.
         const QString text = caption(logical);
-        const bool plain = model() && !model()->headerData(logical, orientation(), Qt::SizeHintRole).isValid()
-            && !model()->headerData(logical, orientation(), Qt::FontRole).isValid()
-            && !model()->headerData(logical, orientation(), Qt::DecorationRole).isValid();
+        const bool plain = plainSection(*this, logical);
         const MeasureKey key{text, font(), (decorationWidth() << 2) | (isSortIndicatorShown() ? 2 : 0) | (m_grid->headerAutoHeight() ? 1 : 0),
                              style()};
         auto &sizes = measures<QSize>(0);
@@ -270,28 +324,6 @@ private:
         remember(widest, key, word);
         return word;
     }
-    // The measures of captions, shared by every grid's header: what is measured (kind), by the
-    // caption, the header's font, a number (a width, or the section's decorations and flags) and
-    // the style.
-    struct MeasureKey {
-        QString text;
-        QFont font;
-        int number = 0;
-        const QStyle *style = nullptr;
-        bool operator==(const MeasureKey &) const = default;
-        friend size_t qHash(const MeasureKey &k, size_t seed = 0) {
-            return qHashMulti(seed, k.text, k.font, k.number, quintptr(k.style));
-        }
-    };
-    template <typename T> static QHash<MeasureKey, T> &measures(int kind) {
-        static QHash<MeasureKey, T> cache[3];
-        return cache[kind];
-    }
-    template <typename T> static void remember(QHash<MeasureKey, T> &cache, const MeasureKey &key, const T &value) {
-        if (cache.size() > 20000) // captions renamed over a long session
-            cache.clear();
-        cache.insert(key, value);
-    }
 
     DbGrid *m_grid;
     int m_pressedButton = -1; // the section whose filter button is held down
@@ -403,6 +435,7 @@ private:
 
 namespace detail {
 QHeaderView *createGridHeader(DbGrid *grid) { return new GridHeader(grid); }
+QHeaderView *createRowNumberHeader(DbGrid *grid) { return new RowNumberHeader(grid); }
 bool userResizesColumns(const QHeaderView *header) {
     const auto *h = dynamic_cast<const GridHeader *>(header);
     return h && h->userResizing();
