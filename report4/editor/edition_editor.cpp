@@ -809,7 +809,10 @@ Platform::Db::DataSet &TEditionEditor::dataSet(ReportDataSet ds) const {
 int TEditionEditor::reportYear() const { return Core::ReportYear; }
 int TEditionEditor::reportQuarter() const { return Core::ReportQuarter; }
 bool TEditionEditor::isEditing() const { return m_dm.dsF4Edit.isEditing(); }
-void TEditionEditor::postEdit() { m_dm.dsF4Edit.Post(); }
+void TEditionEditor::postEdit() {
+    m_dm.dsF4Edit.Post();
+    m_skeInfo.clear(); // the units' figures are read from what is posted
+}
 
 bool TEditionEditor::hasDataSet(ReportDataSet) const { return true; }
 
@@ -897,8 +900,25 @@ QVariant TEditionEditor::footerSummary(ReportDataSet ds, int index) {
 
 QStringList *TEditionEditor::relatedRows() { return m_checks ? &m_checks->relatedRows() : nullptr; }
 
+void TEditionEditor::checkStarted() {
+    if (m_checkDepth++ == 0)
+        m_skeInfo.clear();
+}
+
+void TEditionEditor::checkEnded() {
+    if (m_checkDepth > 0 && --m_checkDepth == 0)
+        m_skeInfo.clear();
+}
+
 QVariant TEditionEditor::skeInfo(int reportId, QStringView okved, int kind) {
-    return Core::GetSkeInfo(m_dm.Transact, reportId, okved.toString(), kind);
+    if (m_checkDepth == 0)
+        return Core::GetSkeInfo(m_dm.Transact, reportId, okved.toString(), kind);
+    const QString key = QString::number(reportId) + u'|' + QString::number(kind) + u'|' + okved;
+    if (const auto it = m_skeInfo.constFind(key); it != m_skeInfo.constEnd())
+        return *it;
+    const QVariant v = Core::GetSkeInfo(m_dm.Transact, reportId, okved.toString(), kind);
+    m_skeInfo.insert(key, v);
+    return v;
 }
 
 int TEditionEditor::okvedFlagged(QStringView code) {

@@ -258,6 +258,12 @@ protected:
     void setDetailHint(Common::ReportDataSet ds, const QString &hint) override;
     void setDetailFooterMark(Common::ReportDataSet ds, bool broken) override;
 
+    // IRuleEvaluator: while a check runs nothing changes the report, so the units' figures
+    // (skeInfo) are read once per report, code and kind; an edition that overrides these calls
+    // them.
+    void checkStarted() override;
+    void checkEnded() override;
+
     // IReportValueSource
     int reportYear() const override;
     int reportQuarter() const override;
@@ -296,6 +302,8 @@ private:
     // The grid of each row name asked and found (rows are never taken away); the checks ask for
     // the same rows many times.
     mutable QHash<QString, Platform::Ui::DbVerticalGrid *> m_gridOfRow;
+    int m_checkDepth = 0;
+    QHash<QString, QVariant> m_skeInfo; // of the running check, by report, code and kind
     std::vector<std::pair<Common::ReportDataSet, Platform::Ui::DbGrid *>> m_detailGrids;
     std::unique_ptr<TRowChecks> m_checks;
     int m_busy = 0;
