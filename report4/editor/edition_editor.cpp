@@ -911,14 +911,13 @@ void TEditionEditor::checkEnded() {
 }
 
 QVariant TEditionEditor::skeInfo(int reportId, QStringView okved, int kind) {
-    if (m_checkDepth == 0)
+    if (m_checkDepth == 0 || kind < 1 || kind > 14)
         return Core::GetSkeInfo(m_dm.Transact, reportId, okved.toString(), kind);
-    const QString key = QString::number(reportId) + u'|' + QString::number(kind) + u'|' + okved;
-    if (const auto it = m_skeInfo.constFind(key); it != m_skeInfo.constEnd())
-        return *it;
-    const QVariant v = Core::GetSkeInfo(m_dm.Transact, reportId, okved.toString(), kind);
-    m_skeInfo.insert(key, v);
-    return v;
+    const QString key = QString::number(reportId) + u'|' + okved;
+    auto it = m_skeInfo.find(key);
+    if (it == m_skeInfo.end())
+        it = m_skeInfo.insert(key, Core::GetSkeInfoKinds(m_dm.Transact, reportId, okved.toString()));
+    return (*it)[size_t(kind)];
 }
 
 int TEditionEditor::okvedFlagged(QStringView code) {

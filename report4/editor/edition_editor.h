@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -259,7 +260,7 @@ protected:
     void setDetailFooterMark(Common::ReportDataSet ds, bool broken) override;
 
     // IRuleEvaluator: while a check runs nothing changes the report, so the units' figures
-    // (skeInfo) are read once per report, code and kind; an edition that overrides these calls
+    // (skeInfo) are read once per report and code; an edition that overrides these calls
     // them.
     void checkStarted() override;
     void checkEnded() override;
@@ -303,7 +304,7 @@ private:
     // the same rows many times.
     mutable QHash<QString, Platform::Ui::DbVerticalGrid *> m_gridOfRow;
     int m_checkDepth = 0;
-    QHash<QString, QVariant> m_skeInfo; // of the running check, by report, code and kind
+    QHash<QString, std::array<QVariant, 15>> m_skeInfo; // of the running check, by report and code
     std::vector<std::pair<Common::ReportDataSet, Platform::Ui::DbGrid *>> m_detailGrids;
     std::unique_ptr<TRowChecks> m_checks;
     int m_busy = 0;
