@@ -1,7 +1,9 @@
 // A full check of each edition's report (every ratio, a fresh checker as the editor makes one)
-// over its fixture report with ratios broken on purpose. One body over a table of (checker,
+// over its fixture report. One body over a table of (checker,
 // fixture), registered as BM_FullCheck<edition>; each edition adds its row. Aim: well under a
-// millisecond per check.
+// millisecond per check, and per ratio no slower in one edition than in another.
+#include <report4/ratios/ratios2011/equal_f4_2011.h>
+#include <report4/ratios/ratios2016/equal_f4_2016.h>
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <tests/report4/common/json_report_source.h>
 
@@ -22,19 +24,29 @@ struct BenchEdition {
 const BenchEdition kEditions[] = {
     {"BM_FullCheck2017", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42017>(s, 2); },
      "report4_2017/broken_q2.json"},
+    {"BM_FullCheck2016", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42016>(s, 2); },
+     "report4_2016/clean_q3.json"},
+    {"BM_FullCheck2011", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF4>(s, 2); },
+     "report4_2011/broken_q2.json"},
 };
 
 void fullCheck(benchmark::State &state, const BenchEdition &e) {
     Testing::JsonReportSource source(Testing::JsonReportSource::load(
         QStringLiteral(VELGOR_FIXTURES_DIR "/") + QString::fromLatin1(e.fixture)));
+    size_t ratios = 0;
     for (auto _ : state) {
+        source.relatedRows()->clear(); // the names an owner editor's list would collect
         auto checker = e.make(source);
         QStringList messages;
         checker->CollectMessages(messages, true);
         benchmark::DoNotOptimize(messages);
+        if (const auto *table = dynamic_cast<const TTableEqualF4 *>(checker.get()))
+            ratios = table->rules().ruleIds.size();
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["checks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // Editions differ in their number of ratios: this is what compares them.
+    state.counters["ratios/s"] = benchmark::Counter(double(state.iterations() * ratios), benchmark::Counter::kIsRate);
 }
 
 const bool kRegistered = [] {

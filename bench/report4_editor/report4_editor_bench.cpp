@@ -1,8 +1,12 @@
 // The full row check of each edition's editor (every row, every rule it takes part in, hints,
 // marks and the log kept in memory, the checker chosen by period) on its fixture report with
 // ratios broken on purpose, beside one run of all its ratios by a fresh checker. Aim: the full
-// row check at most 5 times the checker's run.
+// row check at most 5 times the checker's run. The editor of 2011 to 2014 checks its rows through
+// its row table (RedAllComponent, one checker per row's line).
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
+#include <report4/edition2011/logic_2011.h>
+#include <report4/edition2011/tables_2011.h>
+#include <report4/edition2016/tables_2016.h>
 #include <report4/edition2017/tables_2017.h>
 #include <report4/editor/checker_choice.h>
 #include <report4/editor/row_checks.h>
@@ -62,6 +66,7 @@ struct BenchEdition {
 
 const BenchEdition kEditions[] = {
     {"2017", Edition2017::checkerEntry2017, Edition2017::editorRows2017, "report4_2017/broken_q2.json"},
+    {"2016", Edition2016::checkerEntry2016, Edition2016::editorRows2016, "report4_2016/broken_q3.json"},
 };
 
 QJsonObject fixtureOf(const BenchEdition &e) {
@@ -94,7 +99,42 @@ void collectMessages(benchmark::State &state, const BenchEdition &e) {
     }
 }
 
+// Every row of the 2011–2014 editor through its row table, in the window's order, the names
+// the lines and the checker list collected as the window collects them for one pass.
+void redAllComponent2011(benchmark::State &state) {
+    Testing::JsonReportSource source(Testing::JsonReportSource::load(QStringLiteral(VELGOR_FIXTURES_DIR "/report4_2011/broken_q2.json")));
+    MemoryMarks marks(Edition2011::editorRows2011());
+    Editor::CheckerChoice rules(source, Edition2011::checkers2011());
+    rules.choose(source.reportYear(), source.reportQuarter());
+    Edition2011::TLogicControl2011 control(marks, rules, source);
+    QStringList &related = *source.relatedRows();
+    const QStringList rows = marks.editorRowNames();
+    for (auto _ : state) {
+        related.clear();
+        rules.checkStarted(); // the window's full pass is one check
+        for (const QString &row : rows)
+            control.run(row, related);
+        rules.checkEnded();
+        benchmark::DoNotOptimize(related);
+    }
+    state.counters["related"] = double(related.size());
+}
+
+void collectMessages2011(benchmark::State &state) {
+    Testing::JsonReportSource source(Testing::JsonReportSource::load(QStringLiteral(VELGOR_FIXTURES_DIR "/report4_2011/broken_q2.json")));
+    const Editor::CheckerEntry entry = std::move(Edition2011::checkers2011().front());
+    for (auto _ : state) {
+        source.relatedRows()->clear();
+        auto checker = entry.make(source);
+        QStringList messages;
+        checker->CollectMessages(messages, true);
+        benchmark::DoNotOptimize(messages);
+    }
+}
+
 const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("BM_RedAllComponent2011", redAllComponent2011)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_CollectMessages2011", collectMessages2011)->Unit(benchmark::kMicrosecond);
     for (const BenchEdition &e : kEditions) {
         benchmark::RegisterBenchmark((std::string("BM_CheckAllRows") + e.name).c_str(), checkAllRows, e)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("BM_CollectMessages") + e.name).c_str(), collectMessages, e)->Unit(benchmark::kMicrosecond);

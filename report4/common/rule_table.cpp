@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -556,8 +557,14 @@ void TTableEqualF4::GetRuleMessage(int ruleId, QString &message) {
     RuleContext ctx{*this, FSource, m_rules.map ? &F4Map::forEdition(*m_rules.map) : nullptr};
     ctx.quarter = int(countOf(FSource.fieldValue(ReportDataSet::Edit, u"QUART_NUM")));
     ctx.year = int(countOf(FSource.fieldValue(ReportDataSet::Edit, u"YEAR_NUM")));
-    if (m_rules.preamble)
+    if (m_heldPreamble) {
+        ctx.okved = m_heldPreamble->okved;
+        ctx.extra = m_heldPreamble->extra;
+    } else if (m_rules.preamble) {
         m_rules.preamble(ctx);
+        if (m_holdPreamble)
+            m_heldPreamble = HeldPreamble{ctx.okved, ctx.extra};
+    }
     RuleOutcome outcome = m_rules.evaluate(ruleId, ctx);
     if (!outcome.store)
         return;
@@ -572,6 +579,11 @@ void TTableEqualF4::GetRuleMessage(int ruleId, QString &message) {
 
 void TTableEqualF4::CollectMessages(QStringList &strings, bool runAll) {
     if (runAll) {
+        m_holdPreamble = true;
+        const auto release = qScopeGuard([this] {
+            m_holdPreamble = false;
+            m_heldPreamble.reset();
+        });
         QString dropped;
         for (int id : m_rules.ruleIds)
             GetRuleMessage(id, dropped);

@@ -502,6 +502,14 @@ protected:
 
 private:
     const EditionRules &m_rules;
+    // While one pass runs every rule, the report does not change: the preamble's values are read
+    // by the first question and kept for the rest of the pass.
+    struct HeldPreamble {
+        QString okved;
+        QHash<QString, QVariant> extra;
+    };
+    bool m_holdPreamble = false;
+    std::optional<HeldPreamble> m_heldPreamble;
 };
 
 // Disables a data set's controls for the life of the guard.

@@ -1,8 +1,11 @@
 #include "editor_window_2011.h"
 
 #include "commands_2011.h"
+#include "logic_2011.h"
+#include "office_export_2011.h"
 
 #include <core/data/main_data_module.h>
+#include <report4/editor/edition_commands.h>
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
@@ -14,6 +17,7 @@
 #include <platform/ui/message_box.h>
 #include <platform/ui/query_services.h>
 #include <platform/ui/record_editors.h>
+#include <report4/ratios/ratios2011/equal_f4_2011.h>
 
 #include <QAction>
 #include <QApplication>
@@ -35,13 +39,6 @@ namespace {
 using Platform::Db::DataSet;
 using Platform::Ui::DbGrid;
 using Platform::Ui::DbVerticalGrid;
-
-// The control until the ratios of the periods are plugged in: nothing is checked.
-class NoControl final : public IEditControl2011 {
-public:
-    void AllLogicRelat(TfrEditF4 &, const QString &, QStringList &) override {}
-    void HintShow(TfrEditF4 &, const QString &, int, bool) override {}
-};
 
 // Sets a flag for the life of the scope and clears it at its end, also when the scope throws.
 struct FlagScope {
@@ -86,38 +83,36 @@ DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
     return g;
 }
 
-// Captions of a detail grid's columns whose fields have no label of their own; set again whenever
-// the grid's rows are read afresh.
-void captionColumns(DbGrid *grid, std::initializer_list<std::pair<const char *, const char16_t *>> captions) {
-    std::vector<std::pair<QString, QString>> list;
-    for (const auto &[field, caption] : captions)
-        list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
-    const auto apply = [grid, list] {
-        Platform::Ui::DataSetModel *model = grid->dataSetModel();
-        for (int c = 0; c < model->columnCount(); ++c) {
-            const Platform::Db::Field *f = model->fieldOfColumn(c);
-            if (!f || f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0)
-                continue;
-            for (const auto &[field, caption] : list)
-                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
-                    model->setHeaderData(c, Qt::Horizontal, caption);
-        }
-    };
-    apply();
-    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::modelReset, grid, apply);
-    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
+} // namespace
+
+const DetailGridForm &unitGridForm2011() {
+    static const DetailGridForm form{
+        {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3",
+         "NC", "RECKON"},
+        {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"},
+        {{QString(), {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC"}},
+         {QStringLiteral("Выплаты в пользу работников на которые"), {}},
+         {QStringLiteral("Начисляются взносы"), {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3"}, 1},
+         {QStringLiteral("Не начисл. взносы"), {"NC"}, 1},
+         {QString(), {"RECKON"}}}};
+    return form;
 }
 
-} // namespace
+const DetailGridForm &paymentGridForm2011() {
+    static const DetailGridForm form{{"NUM", "DT", "SUM_"}, {"SUM_"}, {}};
+    return form;
+}
 
 TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent,
                      std::unique_ptr<IEditControl2011> control)
     : TEditionEditor(dm, windows, Core::WindowKind::frEditF4, QStringLiteral("frEditF4"), parent),
-      m_control(control ? std::move(control) : std::make_unique<NoControl>()) {
+      m_choice(std::make_unique<Editor::CheckerChoice>(static_cast<Common::IReportValueSource &>(*this), checkers2011())),
+      m_control(control ? std::move(control) : ownControl()) {
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4"));
     setAskSaveOnClose(true);
     buildLayout();
     invalidCommands = new TInvalidCsvCommands(*this);
+    officeExport = new TOfficeExportCommand(*this);
     for (QTabWidget *t : {pg4KRV, pgSection1})
         connect(t, &QTabWidget::currentChanged, invalidCommands, &TInvalidCsvCommands::actInvalidOutCSVUpdate);
     // Another child window made active disables them; this one made active again enables them.
@@ -129,8 +124,45 @@ TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pare
 
 TfrEditF4::~TfrEditF4() = default;
 
+std::unique_ptr<IEditControl2011> TfrEditF4::ownControl() {
+    return std::make_unique<TLogicControl2011>(static_cast<Editor::IRowMarks &>(*this),
+                                               static_cast<Editor::IRuleEvaluator &>(*this),
+                                               static_cast<const Common::IReportValueSource &>(*this));
+}
+
+namespace {
+
+QStringList reportFieldNames(Platform::Db::DataSet &ds) {
+    QStringList names;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        names << ds.field(i).name();
+    return names;
+}
+
+} // namespace
+
+void TfrEditF4::SetValueLinkCells() {
+    fillOfficeCells2011(OfficeEdition::Y2011, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2012() {
+    fillOfficeCells2011(OfficeEdition::Y2012, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2012kv3() {
+    fillOfficeCells2011(OfficeEdition::Y2013Q2, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells,
+                        FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2014() {
+    fillOfficeCells2011(OfficeEdition::Y2014, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+
+void TfrEditF4::ExportIntoOO(const Spreadsheet::Sheets::TSSBackEnds &backEnds) {
+    ExportReportIntoOffice(this, backEnds, Editor::TEditionCommands::templatePath(QString()),
+                           {dm().dsF4Edit, dm().dsInvalid, dm().dsPatent, Core::ReportYear, Core::ReportQuarter,
+                            FLinkCells, FCharCells});
+}
+
 void TfrEditF4::setControl(std::unique_ptr<IEditControl2011> control) {
-    m_control = control ? std::move(control) : std::make_unique<NoControl>();
+    m_control = control ? std::move(control) : ownControl();
 }
 
 QToolBar *TfrEditF4::paymentBar(DataSet &ds, const QString &name) {
@@ -281,6 +313,15 @@ void TfrEditF4::FormCreate() {
         Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
     if (Periods2011::From2012.holds(year, quarter))
         openTitleLookups();
+    // The cell map of the period's form (none before 2011).
+    if (const OfficeForm *form = officeForm2011(year, quarter)) {
+        switch (form->edition) {
+        case OfficeEdition::Y2011: SetValueLinkCells(); break;
+        case OfficeEdition::Y2012: SetValueLinkCells2012(); break;
+        case OfficeEdition::Y2013Q2: SetValueLinkCells2012kv3(); break;
+        case OfficeEdition::Y2014: SetValueLinkCells2014(); break;
+        }
+    }
     applyLayout(year, quarter);
 
     for (DbVerticalGrid *g : findChildren<DbVerticalGrid *>())
@@ -300,11 +341,12 @@ void TfrEditF4::FormCreate() {
         addDetailGrid(set, grid);
     }
     for (DbGrid *g : {cxPayment11, cxPayment72}) {
-        g->addFooterSummary(QStringLiteral("SUM_"));
+        for (const QString &f : paymentGridForm2011().footerSums)
+            g->addFooterSummary(f);
         addDetailGrid(g);
     }
-    for (const char *f : {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"})
-        cxDecode->addFooterSummary(QLatin1String(f));
+    for (const QString &f : unitGridForm2011().footerSums)
+        cxDecode->addFooterSummary(f);
     addDetailGrid(Common::ReportDataSet::Decode, cxDecode);
     addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, Refbooks::Books::TfrmRefOKVED::Edition::First);
     filterSumKeys(cxInvalid, {QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")});
@@ -313,12 +355,11 @@ void TfrEditF4::FormCreate() {
     // Each detail grid shows the columns of its table on the form; the rows' keys, the keys that
     // tie them to the report and the helper fields of the data sets are hidden.
     const std::pair<DbGrid *, QStringList> shownColumns[] = {
-        {cxPayment11, {"NUM", "DT", "SUM_"}},
-        {cxPayment72, {"NUM", "DT", "SUM_"}},
+        {cxPayment11, paymentGridForm2011().columns},
+        {cxPayment72, paymentGridForm2011().columns},
         {cxInvalid, {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S", "S1", "S2", "S3"}},
         {cxPatent, {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S", "S1", "S2", "S3"}},
-        {cxDecode, {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1",
-                    "I2", "I3", "NC", "RECKON"}}};
+        {cxDecode, unitGridForm2011().columns}};
     captionColumns(cxInvalid, {{"LNAME", u"Фамилия"},
                                {"FNAME", u"Имя"},
                                {"MNAME", u"Отчество"},
@@ -342,19 +383,9 @@ void TfrEditF4::FormCreate() {
     cxInvalid->setBands({{QString(), {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S"}}, {inTotal, months}});
     cxPatent->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S"}},
                         {inTotal, months}});
-    cxDecode->setBands({{QString(), {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC"}},
-                        {QStringLiteral("Выплаты в пользу работников на которые"), {}},
-                        {QStringLiteral("Начисляются взносы"), {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3"}, 1},
-                        {QStringLiteral("Не начисл. взносы"), {"NC"}, 1},
-                        {QString(), {"RECKON"}}});
-    for (const auto &[grid, shown] : shownColumns) {
-        QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
-        const DataSet *ds = grid->dataSet();
-        for (int i = 0; ds && i < ds->fieldCount(); ++i)
-            if (!shown.contains(ds->field(i).name(), Qt::CaseInsensitive))
-                hidden << ds->field(i).name();
-        hideColumns(grid, hidden);
-    }
+    cxDecode->setBands(unitGridForm2011().bands);
+    for (const auto &[grid, shown] : shownColumns)
+        showOnlyColumns(grid, shown);
 
     pgSection1->setCurrentIndex(0);
     fitFirstSize();
@@ -439,6 +470,12 @@ void TfrEditF4::FormShow() {
 
 void TfrEditF4::RedAllComponent() {
     BusyCursor busy;
+    // One check: nothing changes the report meanwhile, so one checker answers every row.
+    checkStarted();
+    struct End {
+        TfrEditF4 &editor;
+        ~End() { editor.checkEnded(); }
+    } end{*this};
     for (const QString &row : editorRowNames())
         m_control->AllLogicRelat(*this, row, FRelatedRows);
 }
@@ -462,7 +499,24 @@ void TfrEditF4::FormClose() {
     releaseSharedButtons();
 }
 
-QString TfrEditF4::ruleMessage(int) { return {}; }
+QString TfrEditF4::ruleMessage(int ruleId) {
+    m_choice->choose(reportYear(), reportQuarter());
+    return m_choice->ruleMessage(ruleId);
+}
+
+void TfrEditF4::checkStarted() { m_choice->checkStarted(); }
+
+void TfrEditF4::checkEnded() { m_choice->checkEnded(); }
+
+void TfrEditF4::setRowMark(const QString &row, Editor::RowMark mark) {
+    // A read-only row that passes keeps its own look.
+    if (mark == Editor::RowMark::Normal && IsReadOnlyRow(row))
+        mark = Editor::RowMark::ReadOnly;
+    if (mark != Editor::RowMark::Broken)
+        return TEditionEditor::setRowMark(row, mark);
+    if (Platform::Ui::DbVerticalGrid *g = gridOfRow(row))
+        g->setRowStyle(row, {QColor(), QColor(Qt::red), true});
+}
 
 void TfrEditF4::vgr4KRVTitulItemChanged(const QString &oldRow) {
     FRelatedRows.clear();
@@ -551,6 +605,13 @@ void TfrEditF4::vgrIS_INVEditPropertiesChange() {
 }
 
 void registerEditor2011Window(Core::WindowRegistry &registry) {
+    // The whole-window check of every editor runs the ratios of 2011 over the editor's rows.
+    Editor::registerWindowChecker([](Editor::TEditionEditor &editor) {
+        auto checker = Common::TCustomEqualF4::Create<Common::TEqualF4>(editor.valueSource(), 2);
+        QStringList messages;
+        checker->CollectMessages(messages, true);
+        return messages;
+    });
     registry.registerWindow(Core::WindowKind::frEditF4, [&registry](int) -> QWidget * {
         return new TfrEditF4(*Core::DM, &registry);
     });

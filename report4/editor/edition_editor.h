@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -101,6 +102,8 @@ public:
     ~TEditionEditor() override;
 
     Core::TDM &dm() const { return m_dm; }
+    // The window as the checkers read it (mode 2: the rows, the footers, the data sets).
+    Common::IReportValueSource &valueSource() { return *this; }
 
     // "2017 г., полугодие, рег. н. 1234567890, X" from the report row: the year, the quarter's
     // text (none for the fourth), the registration number and the name. The window's caption,
@@ -202,6 +205,14 @@ protected:
     // Columns of a detail grid the user never sees (the keys that tie the rows to the report),
     // hidden again whenever the grid's rows are read afresh.
     static void hideColumns(Platform::Ui::DbGrid *grid, const QStringList &fields);
+    // Only the columns of the named fields are shown (the keys and helper fields of the data set
+    // hidden); hidden again whenever the grid's rows are read afresh.
+    static void showOnlyColumns(Platform::Ui::DbGrid *grid, const QStringList &shown);
+    // Captions of a detail grid's columns, set again whenever the grid's rows are read afresh: of
+    // the fields without a label of their own, or, with `overLabels`, of every field named.
+    static void captionColumns(Platform::Ui::DbGrid *grid,
+                               std::initializer_list<std::pair<const char *, const char16_t *>> captions,
+                               bool overLabels = false);
     // While one of the named columns of the grid is focused, only digits, backspace and the keys
     // that carry the decimal point and comma on Russian keyboards (", . / ? ю Ю б Б") pass; each
     // of those becomes the workstation's decimal separator.

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QDateTime>
 
-
 namespace Report4::Common {
 
 using Platform::Text::Decimal;
@@ -21,11 +20,14 @@ namespace {
 
 const QDate kZeroDate(1899, 12, 30);
 
-QString key(const char16_t *name) { return QString::fromUtf16(name); }
+// The names are literals: their text is not copied.
+QString key(const char16_t *name) { return QString::fromRawData(reinterpret_cast<const QChar *>(name), qsizetype(std::char_traits<char16_t>::length(name))); }
 
-// The values every rule of the edition may read, read once per question.
-void preamble2016(RuleContext &ctx) {
+} // namespace
+
+void titlePreamble(RuleContext &ctx) {
     namespace Pre = Preamble2016;
+    ctx.extra.reserve(8);
     const QString taxType = ctx.text(V(u"TAXTYPE"));
     ctx.extra.insert(key(Pre::TaxTypeText), taxType);
     ctx.extra.insert(key(Pre::TaxType), StrToIntDef(taxType, 0));
@@ -35,8 +37,17 @@ void preamble2016(RuleContext &ctx) {
     ctx.extra.insert(key(Pre::KpsNum), kps);
     ctx.extra.insert(key(Pre::KpsFifth), kps.size() == 5 ? kps.mid(4, 1) : QString());
     ctx.okved = textOf(ctx.source.fieldValue(DS::Edit, u"VOKVED"));
-    ctx.extra.insert(key(Pre::ZeroDate), QDateTime(kZeroDate, QTime(0, 0)));
-    ctx.extra.insert(key(Pre::SpecialRate), 0.2);
+    // Made once: a local date-time looks the time zone up, which every question would pay for.
+    static const QVariant zeroDate = QDateTime(kZeroDate, QTime(0, 0));
+    ctx.extra.insert(key(Pre::ZeroDate), zeroDate);
+}
+
+namespace {
+
+// The values every rule of the edition may read, read once per question.
+void preamble2016(RuleContext &ctx) {
+    titlePreamble(ctx);
+    ctx.extra.insert(key(Preamble2016::SpecialRate), 0.2);
 }
 
 } // namespace
@@ -132,6 +143,7 @@ void registerRules2016(EditionRules &rules) {
     registerTables3And31_2016(rules);
     registerTables4_2016(rules);
     registerTables5To61_2016(rules);
+    registerTables7To10_2016(rules);
 }
 
 const EditionRules &rules2016() {

@@ -29,6 +29,9 @@ const MonthRule &monthRule2016();
 // least 1). A headcount that is no whole number raises ReportError. Tariff codes outside the
 // edition's list expect 0.
 Platform::Text::Decimal expectedContributions2016(RuleContext &ctx, int month, Platform::Text::Decimal &tolerance);
+// The title's values the preambles of 2015 and 2016 leave in RuleContext::extra under the names
+// of Preamble2016 (all but SpecialRate), and the report's VOKVED as the context's okved.
+void titlePreamble(RuleContext &ctx);
 
 // The 404 control ratios of the 2016 edition. The editor makes one per question in mode 2
 // (Create<TEqualF42016>(source, 2)), asks it and frees it. The rule ids are all there with their
@@ -56,6 +59,8 @@ void registerTables3And31_2016(EditionRules &rules);
 void registerTables4_2016(EditionRules &rules);
 // The ratios of table 5, table 2 against table 5, and tables 6 and 6.1.
 void registerTables5To61_2016(EditionRules &rules);
+// The ratios of tables 7 to 10 and section 2.
+void registerTables7To10_2016(EditionRules &rules);
 
 // Registers the rule tables of the 2016 edition.
 void registerRules2016(EditionRules &rules);

@@ -1,9 +1,10 @@
 // The 2016 control ratios of the title page, section 1 and tables 1 and 2.
 #include "equal_f4_2016.h"
 
-#include <report4/ratios/shared_rules/month_rule.h>
-
 #include <report4/common/rule_values.h>
+#include <report4/ratios/shared_rules/month_rule.h>
+#include <report4/ratios/shared_rules/rule13.h>
+#include <report4/ratios/shared_rules/table12_rules.h>
 
 #include <platform/text/delphi_format.h>
 #include <platform/text/delphi_text.h>
@@ -19,7 +20,6 @@ using DS = ReportDataSet;
 namespace {
 
 const Decimal kZero;
-const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
 
 int tariffCode(RuleContext &ctx) {
     return ctx.extra.value(QString::fromUtf16(Preamble2016::TaxType)).toInt();
@@ -92,22 +92,6 @@ RuleOutcome monthContributions(RuleContext &ctx) {
     return checkMonthContributions(ctx, N, monthRule2016());
 }
 
-// Table 1 row 2 column 3 against the base of table 3 row 4 at the rate of the tariff code, plus
-// one rouble; a code without a rate expects nothing.
-Decimal contributionsByPayroll(RuleContext &ctx) {
-    const int code = tariffCode(ctx);
-    Decimal rate;
-    if (isOneOf(code, {32, 41, 61}))
-        rate = Decimal::fromScaled(19, 3);
-    else if (isOneOf(code, {51, 91, 101}))
-        rate = Decimal::fromScaled(2, 2);
-    else if (isOneOf(code, {71, 111}))
-        rate = Decimal::fromScaled(29, 3);
-    else
-        return kZero;
-    return ctx.value(V(u"T3P4C3")) * rate + Decimal(1);
-}
-
 // Column 3 of table 1 row 9 as rows 10 and 11 give it, and the difference of rows 18 and 8, each
 // rounded once to 0.0001.
 Decimal rows10And11(RuleContext &ctx) {
@@ -142,17 +126,9 @@ std::vector<CompareRule> titlePage() {
     };
 }
 
-const char16_t kNotAbove[] = u"\"в том числе\" %s больше чем \"всего\" %s";
+using SharedRules::kPartAboveTotal;
+using SharedRules::patternMsg;
 const char16_t kNotEqual[] = u"Показатель %s не равен %s";
-
-Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgArg> args) {
-    Msg m;
-    m.form = Form::Pattern;
-    m.prefix = prefix;
-    m.pattern = pattern;
-    m.args = std::move(args);
-    return m;
-}
 
 // Table 1: the totals of the period and the differences between them.
 std::vector<CompareRule> table1Totals() {
@@ -174,15 +150,12 @@ std::vector<CompareRule> table1Totals() {
         {.id = 150127, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")}, .mode = Compare::Exact,
          .messages = {patternMsg(u"", u"Показатель %s больше %s",
                                  {ArgText(u"Таблица 1 строка 20 графа 3"), ArgText(u"Таблица 1 строка 19 графа 3")})}},
-        {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
-         .messages = {patternMsg(u"Таблица 1. Задолженность -", kNotAbove, {ArgText(u"стр.19 гр.3"), ArgText(u"стр.20 гр.3")})}},
+        SharedRules::arrearsWithinDebt(),
     };
-    const Cond noTariff = Is(V(u"TAXTYPE"), Cmp::Eq, K(0), Compare::Count);
     const Cond fundOwes = Is(Fn(rows18Less8), Cmp::Gt, K(0), Compare::Exact);
     const Cond insurerOwes = Is(Fn(rows8Less18), Cmp::Gt, K(0), Compare::Exact);
     const std::vector<CompareRule> differences = {
-        {.id = 13, .lhs = {V(u"T1P2")}, .cmp = Cmp::Le, .rhs = {Fn(contributionsByPayroll)}, .mode = Compare::Rounded4Tolerant,
-         .messages = {{.a = u"Таблица 1. Несоответствие реального начисления расчету по ФОТ"}}, .stop = {noTariff}},
+        SharedRules::payrollRule(13, SharedRules::payrollBoundOf<SharedRules::kPayrollRates2011>, {SharedRules::noTariffCode()}),
         {.id = 150113, .lhs = {M(1, 9, u"3")}, .rhs = {Fn(rows10And11)}, .mode = Compare::Exact,
          .messages = {patternMsg(u"", kNotEqual, {ArgText(u"Таблица 1 строка 9 графа 3"), ArgText(u"Таблица 1 сумма строк 10 и 11 по графе 3")})}},
         {.id = 150112, .when = {fundOwes}, .lhs = {M(1, 9, u"3")}, .rhs = {Fn(rows18Less8)}, .mode = Compare::Exact,
@@ -316,16 +289,13 @@ std::vector<CompareRule> table1Opening() {
                                                  {ArgText(c.text), ArgExpected()})}});
     }
     // With a previous-year report, the debts continue the end of the previous year.
-    const Cond hasPrevYear = Is(PF(u"ID_PREV_YEAR"), Cmp::Gt, K(0), Compare::Count);
     const std::vector<CompareRule> yearEnd = {
-        {.id = 11, .when = {hasPrevYear}, .lhs = {V(u"S2R1")}, .rhs = {M(1, 19, u"3")}, .mode = Compare::Tolerant,
+        {.id = 11, .when = {SharedRules::hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {M(1, 19, u"3")}, .mode = Compare::Tolerant,
          .messages = {{.a = u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"}}},
-        {.id = 124, .when = {hasPrevYear}, .lhs = {V(u"T1P13")}, .rhs = {PF(u"T1P10_PREV_YEAR")}, .mode = Compare::Tolerant,
-         .messages = {{.form = Form::F5, .prefix = u"Таблица 1. Задолженность -", .a = u"стр.13 гр.3", .b = u"стр.10 гр.3 конец прошлого года"}}},
-        {.id = 125, .when = {hasPrevYear}, .lhs = {V(u"S2R20")}, .rhs = {PF(u"S2R18_PREV_YEAR")}, .mode = Compare::Tolerant,
-         .messages = {{.form = Form::F5, .prefix = u"Таблица 1. Задолженность -", .a = u"стр.14 гр.3", .b = u"стр.11 гр.3 конец прошлого года"}}},
     };
     rules.insert(rules.end(), yearEnd.begin(), yearEnd.end());
+    const std::vector<CompareRule> prevYearDebts = SharedRules::debtsFromPrevYear();
+    rules.insert(rules.end(), prevYearDebts.begin(), prevYearDebts.end());
     return rules;
 }
 
@@ -343,7 +313,7 @@ std::vector<CompareRule> table2() {
     };
     for (const auto &s : shares)
         rules.push_back({.id = s.id, .lhs = {M(2, s.part, s.column)}, .cmp = Cmp::Le, .rhs = {M(2, s.whole, s.column)},
-                         .messages = {patternMsg(u"Таблица 2. ", kNotAbove, {ArgText(s.partText), ArgText(s.wholeText)})}});
+                         .messages = {patternMsg(u"Таблица 2. ", kPartAboveTotal, {ArgText(s.partText), ArgText(s.wholeText)})}});
     // The foreign workers' row 4 against row 3: counts in columns 1 and 3, amounts in column 4.
     const struct {
         int id;
@@ -396,12 +366,6 @@ std::vector<CompareRule> table2() {
                                  {ArgCaption(2, 13, u"5"), ArgCaption(2, 12, u"5")})}},
         {.id = 150231, .lhs = {M(2, 13, u"5")}, .rhs = {M(5, 7, u"5")}, .mode = Compare::Rounded4Exact,
          .messages = {patternMsg(u"", u"%s должна быть равна %s", {ArgCaption(2, 13, u"5"), ArgCaption(5, 7, u"5")})}},
-        {.id = 216, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3R4C1")}, .cmp = Cmp::Le,
-         .rhs = {K(kUnit)}, .mode = Compare::Exact,
-         .messages = {{.a = u"Таблица 2. стр.3 гр.3 > 0, численность женщин на титульном листе = 0"}}},
-        {.id = 217, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3R5C1")}, .cmp = Cmp::Le,
-         .rhs = {K(kUnit)}, .mode = Compare::Exact,
-         .messages = {{.a = u"Таблица 2. стр.5 гр.3 > 0, численность женщин на титульном листе = 0"}}},
         {.id = 120206, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(u"S3QCASE4")}, .cmp = Cmp::Le,
          .rhs = {K(0)}, .mode = Compare::Count,
          .messages = {{.a = u"При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1"}}},
@@ -409,6 +373,8 @@ std::vector<CompareRule> table2() {
          .messages = {{.a = u" Т.2 стр.5 графа 1 число случаев должна быть больше Т.2 стр.6 графа 1 число случаев"}}},
     };
     rules.insert(rules.end(), rest.begin(), rest.end());
+    const std::vector<CompareRule> maternity = SharedRules::maternityWithoutWomen();
+    rules.insert(rules.end(), maternity.begin(), maternity.end());
     return rules;
 }
 

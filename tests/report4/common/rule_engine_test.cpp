@@ -302,6 +302,32 @@ TEST(RuleKinds, ThePendingEditIsPostedOnlyWhereTheEditionSaysSo) {
     }
 }
 
+// The preamble's values serve every rule of one full pass, read once; a single question and the
+// next pass read them afresh.
+int preambleReads = 0;
+TEST(RuleKinds, APassOverEveryRuleReadsThePreambleOnce) {
+    EditionRules r = tableOf({1, 2, 3});
+    r.preamble = [](RuleContext &ctx) {
+        ++preambleReads;
+        ctx.extra.insert(QStringLiteral("X"), ctx.text(V(u"X")));
+    };
+    const auto said = [](RuleContext &ctx) { return RuleOutcome{u"X=" + ctx.extra.value(QStringLiteral("X")).toString()}; };
+    r.add(std::vector<SpecialRule>{{1, said}, {2, said}, {3, said}});
+    JsonReportSource source(report(R"({"edit": {"X": "7"}})"));
+    auto checker = TCustomEqualF4::Create<TableChecker>(source, 2, r);
+    QStringList messages;
+    checker->CollectMessages(messages, true);
+    EXPECT_EQ(preambleReads, 1);
+    EXPECT_EQ(messages, (QStringList{u"[1]  X=7"_qs, u"[2]  X=7"_qs, u"[3]  X=7"_qs}));
+    QString one;
+    checker->GetRuleMessage(2, one);
+    checker->GetRuleMessage(3, one);
+    EXPECT_EQ(preambleReads, 3);
+    messages.clear();
+    checker->CollectMessages(messages, true);
+    EXPECT_EQ(preambleReads, 4);
+}
+
 TEST(RuleKinds, AnEditionWithoutACellMapReadsValuesAndRefusesCells) {
     EditionRules r = tableOf({1, 2});
     r.add(std::vector<CompareRule>{

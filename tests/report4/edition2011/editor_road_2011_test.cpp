@@ -5,6 +5,7 @@
 #include <core/shell/action_module.h>
 #include <core/shell/main_window.h>
 #include <platform/db/data_set.h>
+#include <platform/text/codepage.h>
 #include <platform/ui/message_box.h>
 #include <report4/common/report_before_post.h>
 #include <report4/common/report_editor_lookup.h>
@@ -15,6 +16,8 @@
 #include <tests/support_db/db_fixture.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -29,6 +32,31 @@ using Report4::Edition2011::TfrEditF4;
 
 class Editor2011Road : public Testing::ProgramFixture {
 protected:
+    // The program started over report 11 of the insurer 501 in the quarter, its other columns
+    // as given, with the report list open; null when the list did not open.
+    Report4::TfrmF4 *startWithReport(int year, int quarter, const QString &columns, const QString &values) {
+        resetRunState();
+        AppPath = Testing::makeTempDir(program);
+        db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
+                QStringLiteral("delete from bd_period"),
+                QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, %1, %2)").arg(year).arg(quarter),
+                QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num%1) values "
+                               "(11, 901, 501, 'Ромашка', '1234567890'%2)")
+                    .arg(columns, values)});
+        startProgram(db.params());
+        window->UpdateActions();
+        dma->actF4->trigger();
+        QApplication::processEvents();
+        return qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
+    }
+    // The list's "Редактировать" on report 11: the editor it opened, or null.
+    QPointer<TfrEditF4> editReport(Report4::TfrmF4 &list) {
+        EXPECT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), 11));
+        list.actEdit->trigger();
+        QApplication::processEvents();
+        return qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    }
+
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
     QTemporaryDir program;
@@ -36,25 +64,9 @@ protected:
 
 TEST_F(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasTyped) {
     ASSERT_TRUE(db.isValid());
-    resetRunState();
-    AppPath = Testing::makeTempDir(program);
-    db.run({QStringLiteral("insert into bd_insureds_org (id, name, reg_num) values (501, 'Ромашка', '1234567890')"),
-            QStringLiteral("delete from bd_period"),
-            QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2013, 3)"),
-            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, vcaddr) values "
-                           "(11, 901, 501, 'Ромашка', '1234567890', 'ул. Садовая')")});
-    startProgram(db.params());
-
-    window->UpdateActions();
-    dma->actF4->trigger();
-    QApplication::processEvents();
-    auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(WindowKind::frmF4));
+    Report4::TfrmF4 *list = startWithReport(2013, 3, QStringLiteral(", vcaddr"), QStringLiteral(", 'ул. Садовая'"));
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(DM->dsF4.Locate(QStringLiteral("ID"), 11));
-    list->actEdit->trigger();
-    QApplication::processEvents();
-
-    QPointer<TfrEditF4> editor = qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    QPointer<TfrEditF4> editor = editReport(*list);
     ASSERT_NE(editor.data(), nullptr);
     EXPECT_EQ(window->ActiveChild(), editor.data());
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("2013 г., 3-й квартал, рег. н. 1234567890, Ромашка"));
@@ -97,6 +109,37 @@ TEST_F(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasT
     EXPECT_EQ(dma->Windows.instance(WindowKind::frEditF4), nullptr);
     EXPECT_FALSE(window->dxBarLargeButtonExpand->isEnabled());
     EXPECT_EQ(Testing::committedScalar(DM->TransactionLup, QStringLiteral("select m1 from bd_f4 where id = 11")).toInt(), 7);
+}
+
+// A 2011 report with 5 women of 4 employees opened from the list: the editor checks its rows with
+// the ratios of 2011 and marks the two rows of the broken one; the whole-window check writes it.
+TEST_F(Editor2011Road, A2011ReportFromTheListShowsTheRatioItBreaks) {
+    ASSERT_TRUE(db.isValid());
+    Report4::TfrmF4 *list = startWithReport(2011, 2, QStringLiteral(", t1r1c2, t1r2c2"), QStringLiteral(", 4, 5"));
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrEditF4> editor = editReport(*list);
+    ASSERT_NE(editor.data(), nullptr);
+
+    const QString message = QStringLiteral("[1]  _Титул. Численность женщин больше \"численность работников\"");
+    for (const char *row : {"vgrT1R1C2", "vgrT1R2C2"}) {
+        EXPECT_EQ(editor->vgr4KRVTitul->rowHint(QLatin1String(row)), message) << row;
+        EXPECT_TRUE(editor->vgr4KRVTitul->row(QLatin1String(row))->font(1).bold()) << row;
+    }
+    EXPECT_EQ(editor->vgr4KRVTitul->rowHint(QStringLiteral("vgrT1R4C2")), QString());
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(program.path());
+    editor->actEqF4->trigger();
+    QDir::setCurrent(old);
+    QFile file(QDir(program.path()).filePath(QStringLiteral("eqf4.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Platform::Text::fromCp1251(file.readAll()), message + QStringLiteral("\r\n"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
+        if (sub->widget() == editor.data())
+            sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.isNull());
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include <tests/report4/data/report_fixture.h>
 
 #include <platform/db/data_set.h>
+#include <platform/text/codepage.h>
 #include <platform/ui/data_set_model.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 #include <platform/ui/record_editors.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -69,6 +72,14 @@ protected:
             *control = fake.get();
         editor = std::make_unique<TfrEditF4>(dm, &windows, nullptr, std::move(fake));
         editor->show();
+        return *editor;
+    }
+    // With the editor's own control: the row table and the checker of the period.
+    TfrEditF4 &openChecked(int id, int year, int quarter) {
+        Report4::openReportDataSets(dm, id, year, quarter);
+        editor = std::make_unique<TfrEditF4>(dm, &windows, nullptr);
+        editor->show();
+        QApplication::processEvents();
         return *editor;
     }
     void closeEditor() {
@@ -420,6 +431,65 @@ TEST_F(Editor2011, ClosingWithUnsavedEditsAsksAndARefusedPostKeepsTheWindow) {
     EXPECT_TRUE(w.close());
     (void)editor.release();
     EXPECT_EQ(scalar(QStringLiteral("select vname from bd_f4 where id = 34")).toString(), QStringLiteral("Лютик"));
+}
+
+} // namespace
+
+namespace {
+
+// A 2011 report with 5 women of 4 employees: opened, the rows of the failing ratio are red and
+// bold with its message; leaving the women's row marks it and the row of the staff again; Enter
+// on a selected row posts and checks; the whole-window check writes the message. Before 2011
+// nothing is checked and a left row loses its marks.
+TEST_F(Editor2011, TheOwnControlMarksTheRowsOfAFailingRatio) {
+    db.run({QStringLiteral("update bd_f4 set t1r1c2 = 4, t1r2c2 = 5 where id = 32")});
+    Report4::Edition2011::registerEditor2011Window(windows);
+    TfrEditF4 &w = openChecked(32, 2011, 1);
+    const QString women = QStringLiteral("vgrT1R2C2"), staff = QStringLiteral("vgrT1R1C2");
+    const QString message = QStringLiteral("[1]  _Титул. Численность женщин больше \"численность работников\"");
+    EXPECT_EQ(w.vgr4KRVTitul->rowHint(women), message);
+    EXPECT_TRUE(w.vgr4KRVTitul->row(women)->font(1).bold());
+    EXPECT_EQ(w.vgr4KRVTitul->rowHint(staff), message);
+
+    w.vgr4KRVTitul->setRowHint(staff, QString());
+    w.vgr4KRVTitul->setRowStyle(staff, {});
+    w.vgr4KRVTitul->setCurrentItem(w.vgr4KRVTitul->row(women), 1);
+    w.vgr4KRVTitul->setCurrentItem(w.vgr4KRVTitul->row(QStringLiteral("vgrT1R4C2")), 1);
+    EXPECT_EQ(w.vgr4KRVTitul->rowHint(women), message);
+    EXPECT_EQ(w.vgr4KRVTitul->rowHint(staff), message);
+    EXPECT_TRUE(w.vgr4KRVTitul->row(staff)->font(1).bold());
+    EXPECT_TRUE(w.related().contains(QStringLiteral("T1R1C2")));
+    // A read-only row that passes keeps its read-only look.
+    EXPECT_EQ(w.vgrInsurePayments->rowStyle(QStringLiteral("vgrT1P2")), TfrEditF4::blueTextStyle());
+
+    Platform::Db::DataSet &f4 = dm.dsF4Edit;
+    f4.Edit();
+    f4.FieldByName(QStringLiteral("NC3")).setText(QStringLiteral("7"));
+    w.vgrT6->setCurrentItem(w.vgrT6->row(QStringLiteral("vgrNC3")), 1);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.vgrT6, &release);
+    EXPECT_FALSE(f4.isEditing());
+    EXPECT_EQ(scalar(QStringLiteral("select nc3 from bd_f4 where id = 32")).toDouble(), 7.0);
+
+    ASSERT_TRUE(w.actEqF4->isEnabled());
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(programDir.path());
+    w.actEqF4->trigger();
+    QDir::setCurrent(old);
+    QFile file(QDir(programDir.path()).filePath(QStringLiteral("eqf4.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Platform::Text::fromCp1251(file.readAll()), message + QStringLiteral("\r\n"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    closeEditor();
+
+    db.run({QStringLiteral("update bd_f4 set t1r1c2 = 4, t1r2c2 = 5 where id = 31")});
+    TfrEditF4 &before = openChecked(31, 2010, 4);
+    EXPECT_EQ(before.vgr4KRVTitul->rowHint(women), QString());
+    before.vgr4KRVTitul->setRowHint(women, QStringLiteral("старое"));
+    before.vgr4KRVTitul->setCurrentItem(before.vgr4KRVTitul->row(women), 1);
+    before.vgr4KRVTitul->setCurrentItem(before.vgr4KRVTitul->row(QStringLiteral("vgrT1R4C2")), 1);
+    EXPECT_EQ(before.vgr4KRVTitul->rowHint(women), QString());
+    EXPECT_FALSE(before.vgr4KRVTitul->row(women)->font(1).bold());
 }
 
 } // namespace

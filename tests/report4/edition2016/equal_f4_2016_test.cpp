@@ -44,6 +44,15 @@ QJsonObject report(const char *edit, const char *prev = "{}") {
                               "S3", "S4", "S6", "S7", "S8", "S9", "S1_1", "S1_2", "S1_3", "S2_1", "S2_2", "S2_3", "S4_1",
                               "S4_2", "S4_3"})
         row.insert(QString::fromLatin1(field), 0);
+    // The rows and cells the ratios of tables 7 to 10 read.
+    for (const char *field :
+         {"T7R1C1", "T7R3C1", "T7P2C1", "T7R5C1", "T7R6C1", "T7R7C1", "T7P2C3", "T7P8C3", "T7R18C1", "T7P10", "T7R39C1",
+          "T7R19C1", "T7P13", "T7R40C1", "T7R21C1", "T7P11C1", "T7P11C3", "T7R27C1", "T7P12C1", "T7P12C3", "T7P14C3",
+          "T7R34C1", "T7R35C1", "T8P10C4", "T6R3C1", "T6R3C2", "T6R13C1", "T6R13C2", "T6R4C1", "T6R4C2", "T6R8C1",
+          "T6R8C2", "T6R14C1", "T6R14C2", "T6R9C1", "T6R9C2", "T6R5C1", "T6R5C2", "T6R6C1", "T6R6C2", "T6R10C2", "T6R11C2",
+          "M1", "M2", "M3", "T9P4C3", "M5", "ATT_C1", "ATT_C2", "ATT_CL3", "ATT_CL4", "MED_C2", "T1R3C2", "C1", "C2", "C3",
+          "I1", "I2", "I3", "T6P1C10", "RATE_DEC", "RATE_INC", "IS_INV"})
+        row.insert(QString::fromLatin1(field), 0);
     // The rows and cells of tables 4 to 6.1; the tariff of table 6 above 0, as a report needs it.
     for (const char *field : {"IT_WRK_CNT", "IT2WRK_CNT", "IT_PRF_ALL", "IT2PRF_ALL", "IT_PRF_SPC", "IT2PRF_SPC", "T41P4C3",
                               "T42P4C4", "OKV_S1", "OKV_S2", "t43p3c3", "CUL_SP1", "CUL_SP2", "CUL_SP3", "CUL_SP4", "CUL_S1",
@@ -65,7 +74,10 @@ QJsonObject report(const char *edit, const char *prev = "{}") {
                               "T1P16", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13",
                               "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26",
                               "S1", "S2", "S4", "S124_PREV_QUART", "S6", "S7", "S8", "S9", "S1_PREV_QUART", "S2_PREV_QUART",
-                              "S4_PREV_QUART"})
+                              "S4_PREV_QUART", "T7R34C1_PREV_YEAR", "T7R1C1", "T7P2C3", "T7R18C1_PREV_YEAR", "T7P10_PREV_YEAR",
+                              "T7R39C1", "T7R19C1", "T7P13_PREV_QUART", "T7R40C1", "T7P11C3", "T7P12C3", "T7R3C1", "T7R5C1",
+                              "T7R6C1", "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1",
+                              "T7R31C1"})
         previous.insert(QString::fromLatin1(field), 0);
     const QJsonObject base{{"owner", "2016"}, {"edit", row}, {"prev", previous}};
     const QByteArray patch = QByteArrayLiteral(R"({"edit": )") + edit + R"(, "prev": )" + prev + '}';

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <report4/common/rule_table.h>
+
+#include <vector>
+
+namespace Report4::Common::SharedRules {
+
+// "the part is above its total", with the part's and the total's labels.
+inline constexpr char16_t kPartAboveTotal[] = u"\"в том числе\" %s больше чем \"всего\" %s";
+
+// A message made of a prefix and a pattern with its arguments.
+Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgArg> args);
+
+// The report has a report of the previous year (ID_PREV_YEAR of the previous period, 1 or more).
+Cond hasPrevYearReport();
+
+// The ratios of table 1 that the editions from 2011 to 2016 compute alike: the arrears (row 20)
+// within the insurer's debt (row 19), 122; with a report of the previous year, rows 13 and 14
+// against its rows 10 and 11, 124 and 125.
+CompareRule arrearsWithinDebt();
+std::vector<CompareRule> debtsFromPrevYear();
+
+// Table 2 without women on the title page: maternity days and lump sums not above 0.0001, 216
+// and 217.
+std::vector<CompareRule> maternityWithoutWomen();
+
+} // namespace Report4::Common::SharedRules

@@ -1,0 +1,291 @@
+// The edit-time control of the 2011–2014 editor over fakes: the row table's calls, targets and
+// names by period and tariff code, the choice of the checker, and the table against the rows of
+// the layout and the 2011 checker's list.
+#include <tests/report4/common/json_report_source.h>
+
+#include <report4/edition2011/logic_2011.h>
+#include <report4/edition2011/tables_2011.h>
+#include <report4/ratios/ratios2011/equal_f4_2011.h>
+
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace Report4::Edition2011;
+using Report4::Common::Period;
+using Report4::Common::ReportDataSet;
+using Report4::Common::TCustomEqualF4;
+using Report4::Common::TEqualF4;
+using Report4::Editor::IRowMarks;
+using Report4::Editor::IRuleEvaluator;
+using Report4::Editor::RowMark;
+using Testing::JsonReportSource;
+
+const QString kLfCr = QStringLiteral("\n\r");
+
+// The window's rows, hints, marks and grids.
+class FakeMarks : public IRowMarks {
+public:
+    QStringList editorRowNames() const override { return rows; }
+    QString findEditorRow(const QString &name) const override {
+        for (const QString &r : rows)
+            if (r.compare(name, Qt::CaseInsensitive) == 0)
+                return r;
+        return {};
+    }
+    QString rowHint(const QString &row) const override { return hints.value(row); }
+    void setRowHint(const QString &row, const QString &hint) override { hints[row] = hint; }
+    bool isReadOnlyRow(const QString &) const override { return false; }
+    void setRowMark(const QString &row, RowMark mark) override { marks[row] = mark; }
+    QString logText() const override { return {}; }
+    void setLogText(const QString &) override {}
+    void appendLogLine(const QString &) override {}
+    void clearLog() override {}
+    void setDetailControlsEnabled(bool) override {}
+    void setCheckCommandEnabled(bool) override {}
+    void setBusy(bool) override {}
+    void showCheckError(const QString &) override {}
+    QVariant rowValue(const QString &row) const override { return values.value(row); }
+    QString detailHint(ReportDataSet ds) const override { return gridHints.value(int(ds)); }
+    void setDetailHint(ReportDataSet ds, const QString &hint) override { gridHints[int(ds)] = hint; }
+    void setDetailFooterMark(ReportDataSet ds, bool broken) override { footers[int(ds)] = broken; }
+
+    QStringList rows;
+    QHash<QString, QVariant> values;
+    QHash<QString, QString> hints;
+    QHash<QString, RowMark> marks;
+    QHash<int, QString> gridHints;
+    QHash<int, bool> footers;
+};
+
+// Answers "[id]  Ошибка id" for the broken ids; every question in order. The checker lists the
+// names of `relates` in the window's list.
+class FakeRules : public IRuleEvaluator {
+public:
+    QString ruleMessage(int ruleId) override {
+        asked << ruleId;
+        if (const auto r = relates.find(ruleId); r != relates.end() && related)
+            *related << r->second;
+        return broken.contains(ruleId) ? text(ruleId) : QString();
+    }
+    static QString text(int id) { return u'[' + QString::number(id) + QStringLiteral("]  Ошибка ") + QString::number(id); }
+    QSet<int> broken;
+    std::map<int, QStringList> relates;
+    QList<int> asked;
+    QStringList *related = nullptr;
+};
+
+QString lines(std::initializer_list<int> ids) {
+    QStringList l;
+    for (int id : ids)
+        l << FakeRules::text(id);
+    return l.join(kLfCr);
+}
+
+struct Window {
+    explicit Window(int year, int quarter, QVariant taxType = QStringLiteral("071"))
+        : period(QJsonObject{{"edit", QJsonObject{{"YEAR_NUM", year}, {"QUART_NUM", quarter}}}}) {
+        for (const auto &r : editorRows2011())
+            if (!r.isCategory)
+                marks.rows << r.name;
+        marks.values.insert(QStringLiteral("vgrTAXTYPE"), taxType);
+        rules.related = &related;
+    }
+    JsonReportSource period;
+    FakeMarks marks;
+    FakeRules rules;
+    TLogicControl2011 control{marks, rules, period};
+    QStringList related;
+};
+
+// Rows left in a period: what their lines ask, and what the row, the grids and the list show.
+TEST(Logic2011, ALeftRowRunsItsLineAndMarksItsTargets) {
+    const struct {
+        const char *what;
+        int year, quarter;
+        QVariant taxType;
+        const char *row;
+        QSet<int> broken;
+        QList<int> asked;
+        QString hint;              // of the row
+        QString invalidHint, patentHint;
+    } cases[] = {
+        {"two failing rules of one sequence, in calling order", 2011, 2, "071", "vgrT1R2C2", {1, 5}, {1, 4, 5},
+         lines({1, 5})},
+        {"a kept call that passes keeps the text", 2011, 2, "071", "vgrT1R2C2", {1}, {1, 4, 5}, lines({1})},
+        {"all pass: nothing left", 2011, 2, "071", "vgrT1R2C2", {}, {1, 4, 5}, ""},
+        {"2012 adds its rule", 2012, 1, "071", "vgrT1R2C2", {120004}, {1, 4, 5, 120004}, lines({120004})},
+        {"before 2011 the 2011 parts are left out", 2010, 4, "071", "vgrS2R1", {11}, {}, ""},
+        {"the tariff code row: table 3.1's grid, the last ratio decides", 2011, 2, "071", "vgrTAXTYPE", {3011, 3013, 13},
+         {3016, 3015, 311, 3011, 3012, 3013, 3014, 3015, 3016, 13}, "", ""},
+        {"the tariff code row: the last of table 3.1 fails", 2011, 2, "071", "vgrTAXTYPE", {3014}, {3016, 3015, 311, 3011, 3012,
+         3013, 3014, 3015, 3016, 13}, "", lines({3014})},
+        {"2014: the patents append on their grid", 2014, 1, "071", "vgrTAXTYPE", {144500, 144505, 120009},
+         {3016, 3015, 311, 3011, 3012, 3013, 3014, 3015, 3016, 13, 120317, 120141, 120142, 120143, 123101, 144500, 144501, 144502,
+          144503, 144504, 144505, 144506, 144507, 144508, 144509, 144510, 144511, 120009, 120011, 120012},
+         "", "", lines({144500, 144505})},
+        {"2012 Q1: 120117 alone", 2012, 1, "071", "vgrS2R20", {120116, 120117}, {120116, 120117, 120117}, lines({120117})},
+        {"2012 Q2: 120116 and 120117", 2012, 2, "071", "vgrS2R20", {120116, 120117}, {120116, 120117, 120116, 120117},
+         lines({120116, 120117})},
+        {"2014: 140303 alone on the base", 2014, 3, "071", "vgrT3P4C3", {120307, 120308, 140303}, {120307, 120308, 140303},
+         lines({140303})},
+        {"061 in 2012 Q2: no monthly accrual", 2012, 2, "061", "vgrS3_1", {35, 3012}, {35, 37, 316, 3012}, lines({35, 3012})},
+        {"051 in 2012 Q2: the monthly accrual too", 2012, 2, "051", "vgrS3_1", {120141}, {35, 37, 316, 3012, 120141},
+         lines({120141})},
+        {"051 in 2012 Q1: not 316", 2012, 1, "051", "vgrS3_1", {}, {35, 37, 3012, 120141}, ""},
+        {"an empty code reads 000", 2012, 2, QVariant(), "vgrT3P4C4", {}, {34, 37}, ""},
+        {"an unknown row does nothing", 2011, 2, "071", "vgrNOSUCH", {1}, {}, ""},
+    };
+    for (const auto &c : cases) {
+        Window w(c.year, c.quarter, c.taxType);
+        const QString row = QString::fromLatin1(c.row);
+        w.marks.hints[row] = QStringLiteral("было");
+        w.marks.marks[row] = RowMark::Broken;
+        w.rules.broken = c.broken;
+        w.control.run(row, w.related);
+        EXPECT_EQ(w.rules.asked, c.asked) << c.what;
+        if (row == u"vgrTAXTYPE" || row == u"vgrNOSUCH") {
+            EXPECT_EQ(w.marks.hints[row], QStringLiteral("было")) << c.what << ": the row itself is never marked";
+            EXPECT_EQ(w.marks.marks[row], RowMark::Broken) << c.what;
+        } else if (!c.asked.isEmpty()) {
+            EXPECT_EQ(w.marks.hints[row], c.hint) << c.what;
+            EXPECT_EQ(w.marks.marks[row], c.hint.isEmpty() ? RowMark::Normal : RowMark::Broken) << c.what;
+        }
+        EXPECT_EQ(w.marks.gridHints.value(int(ReportDataSet::Invalid)), c.invalidHint) << c.what;
+        EXPECT_EQ(w.marks.footers.value(int(ReportDataSet::Invalid)), !c.invalidHint.isEmpty()) << c.what;
+        EXPECT_EQ(w.marks.gridHints.value(int(ReportDataSet::Patent)), c.patentHint) << c.what;
+    }
+}
+
+// A ratio shown on another row runs only when the window has that row; the list holds what was
+// there, the line's names, then the names the checker listed.
+TEST(Logic2011, OtherRowsAndTheRelatedNames) {
+    Window w(2011, 2);
+    w.rules.broken = {123};
+    w.control.run(QStringLiteral("vgrS3R3C2"), w.related);
+    EXPECT_EQ(w.marks.hints.value(QStringLiteral("vgrT2P12C4")), lines({123}));
+    EXPECT_FALSE(w.marks.hints.contains(QStringLiteral("vgrS3R3C2")));
+
+    w.marks.rows.removeAll(QStringLiteral("vgrT2P12C4"));
+    w.rules.asked.clear();
+    w.control.run(QStringLiteral("vgrS3R5C2"), w.related);
+    EXPECT_TRUE(w.rules.asked.isEmpty());
+
+    w.related = {QStringLiteral("EARLIER")};
+    w.rules.relates = {{116, {QStringLiteral("S2R19")}}};
+    w.control.run(QStringLiteral("vgrS2R19"), w.related);
+    EXPECT_EQ(w.related, (QStringList{"EARLIER", "T1P8", "T1P10", "T1P18", "T1P13", "INSDEBT", "KRVDEBT", "S2R20", "S2R19"}));
+    // The names of a later period only there.
+    Window later(2013, 2);
+    later.control.run(QStringLiteral("vgrT1R1C2"), later.related);
+    EXPECT_EQ(later.related, QStringList{"IT2WRK_CNT"});
+    w.related.clear();
+    w.control.run(QStringLiteral("vgrT1R1C2"), w.related);
+    EXPECT_TRUE(w.related.isEmpty());
+}
+
+// Single ratios: the patents' on their grid whatever the row (kept ones append), table 3.1's from
+// the tariff code row on its grid, the code row's others run for their names only.
+TEST(Logic2011, ASingleRatioFindsItsTarget) {
+    Window w(2014, 2);
+    w.rules.broken = {144500, 144503, 123101, 120009, 1};
+    w.control.show(QStringLiteral("vgrT1R1C2"), 144500, false);
+    w.control.show(QStringLiteral("vgrT1R1C2"), 144501, true);
+    w.control.show(QStringLiteral("vgrTAXTYPE"), 144503, true);
+    EXPECT_EQ(w.marks.gridHints.value(int(ReportDataSet::Patent)), lines({144500, 144503}));
+    EXPECT_TRUE(w.marks.footers.value(int(ReportDataSet::Patent)));
+    EXPECT_FALSE(w.marks.hints.contains(QStringLiteral("vgrT1R1C2")));
+
+    w.control.show(QStringLiteral("vgrTAXTYPE"), 123101, false);
+    EXPECT_EQ(w.marks.gridHints.value(int(ReportDataSet::Invalid)), lines({123101}));
+    w.control.show(QStringLiteral("vgrTAXTYPE"), 120009, false);
+    EXPECT_FALSE(w.marks.hints.contains(QStringLiteral("vgrTAXTYPE")));
+    EXPECT_EQ(w.rules.asked.last(), 120009);
+    w.control.show(QStringLiteral("vgrtaxtype2"), 120009, false);
+    EXPECT_EQ(w.marks.hints.value(QStringLiteral("vgrTAXTYPE2")), lines({120009}));
+    const qsizetype asked = w.rules.asked.size();
+    w.control.show(QStringLiteral("vgrNOSUCH"), 1, false);
+    EXPECT_EQ(w.rules.asked.size(), asked);
+
+    ReportDataSet grid = ReportDataSet::Edit;
+    EXPECT_EQ(hintTarget(QStringLiteral("vgrT1R1C2"), 3011, grid), HintTarget::Row);
+    EXPECT_EQ(hintTarget(QStringLiteral("vgrTAXTYPE"), 3015, grid), HintTarget::Nothing);
+}
+
+TEST(Logic2011, TheCheckerFollowsThePeriod) {
+    JsonReportSource source(QJsonObject{{"edit", QJsonObject{{"YEAR_NUM", 2011}, {"QUART_NUM", 1}}}});
+    Report4::Editor::CheckerChoice choice(source, checkers2011());
+    const struct {
+        int year, quarter;
+        bool checker;
+    } cases[] = {{2010, 4, false}, {2011, 1, true}, {2011, 4, true}, {2012, 1, false},
+                 {2013, 1, false}, {2013, 2, false}, {2013, 4, false}, {2014, 1, false}};
+    for (const auto &c : cases) {
+        choice.choose(c.year, c.quarter);
+        EXPECT_EQ(choice.current() != nullptr, c.checker) << c.year << " " << c.quarter;
+        if (!c.checker)
+            EXPECT_EQ(choice.ruleMessage(1), QString()) << c.year << " " << c.quarter;
+    }
+}
+
+// Every row of the table is a row of the layout, every name it lists has a row in its period,
+// and every rule it asks in 2011 is in the 2011 checker's list.
+TEST(Logic2011, TheTableNamesRowsOfTheLayoutAndRulesOfTheChecker) {
+    QSet<QString> rows, upperRows;
+    for (const auto &r : editorRows2011())
+        if (!r.isCategory) {
+            rows.insert(r.name);
+            upperRows.insert(r.name.toUpper());
+        }
+    const std::vector<int> &ids2011 = TEqualF4::RuleIds();
+    const std::pair<int, int> periods[] = {{2011, 1}, {2011, 2}, {2011, 4}, {2012, 1}, {2013, 2}, {2014, 1}};
+    for (const auto &line : logicRows2011()) {
+        for (const char16_t *row : line.rows)
+            EXPECT_TRUE(rows.contains(QString::fromUtf16(row))) << QString::fromUtf16(row).toStdString();
+        for (const auto &step : line.steps) {
+            if (step.onRow)
+                EXPECT_TRUE(rows.contains(QString::fromUtf16(step.onRow))) << QString::fromUtf16(step.onRow).toStdString();
+            for (int q = 1; q <= 4; ++q)
+                if (step.when.holds(2011, q))
+                    EXPECT_NE(std::find(ids2011.begin(), ids2011.end(), step.ruleId), ids2011.end()) << step.ruleId;
+        }
+        for (const auto &names : line.related)
+            for (const auto &[year, quarter] : periods)
+                if (names.when.holds(year, quarter))
+                    for (const char16_t *name : names.names)
+                        EXPECT_TRUE(upperRows.contains(rowOfRelatedField(QString::fromUtf16(name), year, quarter).toUpper()))
+                            << QString::fromUtf16(name).toStdString() << " " << year;
+    }
+}
+
+// The 2011 checker reads rows of the 2011 layout only: a full run over exactly those rows finds
+// each, and every name a ratio lists leads to one of them.
+TEST(Logic2011, TheCheckerReadsRowsOfTheLayout) {
+    QJsonObject rowValues;
+    QSet<QString> rows;
+    for (const auto &r : editorRows2011())
+        if (!r.isCategory) {
+            rowValues.insert(r.name, 0);
+            rows.insert(r.name.toUpper());
+        }
+    rowValues.insert(QStringLiteral("vgrTAXTYPE"), QStringLiteral("071"));
+    JsonReportSource source(QJsonObject{{"owner", "2011"},
+                                        {"edit", QJsonObject{{"YEAR_NUM", 2011}, {"QUART_NUM", 2}}},
+                                        {"rows", rowValues},
+                                        {"prev", QJsonObject{{"ID_PREV_YEAR", 1}, {"INSDEBT_PREV_YEAR", 0}, {"KRVDEBT_PREV_YEAR", 0},
+                                                             {"T1P10_PREV_YEAR", 0}, {"S2R18_PREV_YEAR", 0}}},
+                                        {"noRow", QJsonArray{"YEAR_NUM", "QUART_NUM"}}});
+    auto checker = TCustomEqualF4::Create<TEqualF4>(source, 2);
+    QStringList messages;
+    EXPECT_NO_THROW(checker->CollectMessages(messages, true));
+    for (const QString &name : *source.relatedRows())
+        EXPECT_TRUE(rows.contains(rowOfRelatedField(name, 2011, 2).toUpper())) << name.toStdString();
+}
+
+} // namespace
