@@ -13,11 +13,13 @@ namespace detail {
 // Of db_grid_filter.cpp: the header with the filter buttons and the cell editor that keeps to a
 // field's edit mask.
 QHeaderView *createGridHeader(DbGrid *grid);
+QHeaderView *createRowNumberHeader(DbGrid *grid);
 QAbstractItemDelegate *createGridDelegate(DbGrid *grid);
 } // namespace detail
 
 DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_model(dataSet) {
     setHorizontalHeader(detail::createGridHeader(this));
+    setVerticalHeader(detail::createRowNumberHeader(this));
     setItemDelegate(detail::createGridDelegate(this));
     setModel(&m_rows);
     setSelectionBehavior(QAbstractItemView::SelectRows);

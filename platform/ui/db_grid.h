@@ -195,6 +195,7 @@ private:
     void toggleGroup(int row);
     void fitColumnsToWidth();
     void fitColumnsLater();
+    void updateGeometriesLater();
     void columnResized(int logical, int oldSize, int newSize);
 
     DataSetModel m_model;
@@ -207,6 +208,7 @@ private:
     bool m_headerAutoHeight = false;
     bool m_fitting = false;    // the grid itself is setting the widths
     bool m_fitPending = false; // a fit waits for the event loop
+    bool m_geometriesPending = false; // the header's height waits for the event loop
     QStringList m_notOffered; // fields the quick customization does not list
     bool m_allowInserting = true;
     bool m_allowDeleting = true;
