@@ -36,6 +36,10 @@ private:
 
 // Registers the rule tables of the 2015 edition.
 void registerRules2015(EditionRules &rules);
+// The ratios of the 2011 numbering (ids 11 to 1131).
+void registerRules2011Numbering2015(EditionRules &rules);
+// The ratios kept from the 2012-2014 editions (ids 120009 to 144511).
+void registerRulesKept2015(EditionRules &rules);
 const EditionRules &rules2015();
 
 } // namespace Report4::Common

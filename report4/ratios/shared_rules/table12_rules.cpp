@@ -15,10 +15,11 @@ Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgA
 
 Cond hasPrevYearReport() { return Is(PF(u"ID_PREV_YEAR"), Cmp::Ge, K(1), Compare::Count); }
 
-CompareRule arrearsWithinDebt() {
+CompareRule arrearsWithinDebt(bool partFirst) {
+    const MsgArg row19 = ArgText(u"стр.19 гр.3"), row20 = ArgText(u"стр.20 гр.3");
     return {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
             .messages = {patternMsg(u"Таблица 1. Задолженность -", kPartAboveTotal,
-                                    {ArgText(u"стр.19 гр.3"), ArgText(u"стр.20 гр.3")})}};
+                                    partFirst ? std::vector<MsgArg>{row20, row19} : std::vector<MsgArg>{row19, row20})}};
 }
 
 std::vector<CompareRule> debtsFromPrevYear() {

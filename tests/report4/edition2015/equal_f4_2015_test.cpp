@@ -53,6 +53,35 @@ QString ask(const EditionRules &rules, JsonReportSource &source) {
     return message;
 }
 
+// The frame's report with every row and previous-period field the ratios read, 0, and the given
+// fields of the report row and of the previous period over them.
+QJsonObject fullReport(const char *edit, const char *prev = "{}") {
+    QJsonObject base = report("{}");
+    QJsonObject row = base.value(u"edit").toObject();
+    for (const char *field :
+         {"S2R1", "T1P2", "T3P4C3", "INSDEBT", "INSDELDEBT", "T1P13", "S2R20", "S2R3", "N0", "NRE0", "S2F0", "S2R21", "S2R27",
+          "T1R2C2", "S3R4C1", "S3R5C1", "S3R4C3", "T5P2C5", "T2P7C5", "T5P3C5", "S3R71C3", "T5P4C5", "S3R72C3", "T5P5C5",
+          "S1", "S1_1", "S1_2", "S1_3", "S2", "S2_1", "S2_2", "S2_3", "S4", "S4_1", "S4_2", "S4_3", "T1R4C2", "S3", "T5P3C3",
+          "T5P4C3", "T5P5C3", "T5R3C4", "T5R31C4", "T5R32C4", "T5R3C6", "T5R31C6", "T5R32C6", "T5R3C10", "T5R31C10",
+          "T5R32C10", "T1R3C2", "T6P2C3", "T1R5C2", "T6P2C4", "NC", "T6P2C5", "T7R18C1", "T7R39C1", "T7P10", "T7R19C1",
+          "T7R35C1", "T7R34C1", "T7P11C3", "T8P10C4", "T7R3C1", "T7R21C1", "T7R27C1", "TAXTYPE2", "T1P10", "T1P15", "S2R18",
+          "T1P16", "S3QCASE4", "T7R1C1", "T6P1C10", "T7P2C3", "S8"})
+        row.insert(QString::fromLatin1(field), 0);
+    QJsonObject previous = base.value(u"prev").toObject();
+    for (const char *field :
+         {"ID_PREV_F4", "ID_PREV_YEAR", "INSDEBT_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R3", "CH1", "CH2",
+          "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2",
+          "RE3", "S2R27", "S2R29", "S2R30", "S2R26", "S1_PREV_QUART", "S2_PREV_QUART", "S4_PREV_QUART", "S124_PREV_QUART",
+          "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R18C1_PREV_YEAR", "T7R3C1", "T7R5C1", "T7R6C1",
+          "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1",
+          "T7R34C1_PREV_YEAR", "T7R1C1", "T7R19C1", "T7P12C3", "T7P11C3"})
+        previous.insert(QString::fromLatin1(field), 0);
+    base.insert(u"edit", row);
+    base.insert(u"prev", previous);
+    const QByteArray patch = QByteArrayLiteral(R"({"edit": )") + edit + R"(, "prev": )" + prev + '}';
+    return JsonReportSource::patched(base, patch.constData());
+}
+
 TEST(Checker2015, TheRuleIdsAreTheEditionsInTheirOrder) {
     const std::vector<int> expected{
         150001, 150002, 150003, 150004, 150005, 150006, 150007, 150008, 150009, 150101, 150102, 1501041,
@@ -91,9 +120,10 @@ TEST(Checker2015, TheRuleIdsAreTheEditionsInTheirOrder) {
     };
     ASSERT_EQ(expected.size(), 395u);
     EXPECT_EQ(TEqualF42015::RuleIds(), expected);
-    JsonReportSource source(report(R"({"TAXTYPE": "071"})"));
+    JsonReportSource source(fullReport(R"({"TAXTYPE": "071"})"));
     auto checker = TCustomEqualF4::Create<TEqualF42015>(source, 2);
-    // Every id answers (no body yet: it holds) and stores its answer; a run over all adds nothing.
+    // Every id answers (an id without a body holds) and stores its answer; on a report of zeros a
+    // run over all adds nothing.
     QStringList collected;
     checker->CollectMessages(collected, true);
     EXPECT_TRUE(collected.isEmpty());
@@ -186,3 +216,85 @@ TEST(Checker2015, TheMonthsContributionsFollowThe2015Rates) {
 }
 
 } // namespace
+
+// The ratios of the 2011 numbering, each case a few fields of the frame's report (second quarter,
+// every value 0, tariff code empty) and of the previous period changed.
+TEST(Checker2015, TheRatiosOfThe2011NumberingGiveTheirMessages) {
+    const char *prevReport = R"({"ID_PREV_F4": 1, "S2R3": 1, "CH1": 2, "CH2": 3, "CH3": 4, "RE1": 1,
+                                           "T7R27C1": 1, "T7R29C1": 1, "T1R3C2_PREV_QUART": 60, "S1_PREV_QUART": 4})";
+    const char *prevYear = R"({"ID_PREV_YEAR": 1, "INSDEBT_PREV_YEAR": 5, "T7R18C1_PREV_YEAR": 7})";
+    const struct {
+        int id;
+        const char *what;
+        const char *edit;
+        const char *more;
+        const char *message; // "" when the ratio holds
+    } cases[] = {
+        {13, "a code without a rate: one unit holds", R"({"TAXTYPE": "081", "T1P2": 0.0001})", "", ""},
+        {13, "a code without a rate", R"({"TAXTYPE": "081", "T1P2": 0.0002})", "",
+         "[13]  Таблица 1. Несоответствие реального начисления расчету по ФОТ"},
+        {13, "2.9 % of the base plus a rouble", R"({"TAXTYPE": "071", "T3P4C3": 100000, "T1P2": 2901})", "", ""},
+        {13, "two units above", R"({"TAXTYPE": "071", "T3P4C3": 100000, "T1P2": 2901.0002})", "",
+         "[13]  Таблица 1. Несоответствие реального начисления расчету по ФОТ"},
+        {13, "tariff 0", R"({"TAXTYPE": "0", "T1P2": 5})", "", ""},
+        {11, "the debt of the previous period", R"({"S2R1": 5.0001})", prevYear, ""},
+        {11, "off the previous period", R"({"S2R1": 5.0002})", prevYear,
+         "[11]  Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"},
+        {11, "no report of the previous year", R"({"S2R1": 5})", "", ""},
+        {122, "rounded to the debt", R"({"INSDEBT": 10, "INSDELDEBT": 10.00004})", "", ""},
+        {122, "arrears above the debt", R"({"INSDEBT": 10, "INSDELDEBT": 10.0002})", "",
+         "[122]  Таблица 1. Задолженность -\"в том числе\" стр.20 гр.3 больше чем \"всего\" стр.19 гр.3"},
+        {1123, "one unit from the previous report", R"({"S2R3": 10.0001})", prevReport, ""},
+        {1123, "two units", R"({"S2R3": 10.0002})", prevReport,
+         "[1123]  Таблица 1. стр.2 гр.1  отличается от суммы на конец пр.квартала - 10,00"},
+        {1127, "after quarter 1", R"({"S2R21": 2})", prevReport,
+         "[1127]  Таблица 1. стр.15 гр.1  отличается от суммы на конец пр.квартала - 1,00"},
+        {1127, "quarter 1 skips", R"({"S2R21": 2, "QUART_NUM": 1})", prevReport, ""},
+        {1123, "no previous report", R"({"S2R3": 3})", "", ""},
+        {216, "a negative value", R"({"S3R4C1": -5})", "", ""},
+        {217, "without women", R"({"S3R5C1": 0.0002})", "",
+         "[217]  Таблица 2. стр.5 гр.3 > 0, численность женщин на титульном листе = 0"},
+        {219, "one unit apart", R"({"S3R4C3": 1, "T5P2C5": 1.0001})", "", ""},
+        {222, "two units apart", R"({"S3R72C3": 1, "T5P5C5": 1.0002})", "",
+         "[222]  Таблица 2. стр.9 гр.5 должна быть равна Таблица 5 стр.5 гр.5"},
+        {31, "the months above the period", R"({"S1": 5, "S1_1": 2, "S1_2": 2, "S1_3": 2})", "",
+         "[31]  Таблица 3. стр.1 гр.3 должна быть больше, либо равна стр.1 сумма гр.4,5,6"},
+        {312, "the months and the previous period", R"({"S1": 10, "S1_1": 1, "S1_2": 2, "S1_3": 3})", prevReport, ""},
+        {312, "off the previous period", R"({"S1": 10.01, "S1_1": 1, "S1_2": 2, "S1_3": 3})", prevReport,
+         "[312]  Таблица 3. стр.1 гр.3 должна быть равна стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
+        {310, "a negative value", R"({"S3": -5})", "",
+         "[310]  Таблица 3. стр.5 гр.3 > 0, численность инвалидов на титульном листе = 0"},
+        {310, "disabled persons counted", R"({"S3": 5, "T1R4C2": 1})", "", ""},
+        {311, "a code that bears none", R"({"S3": 1, "T1R4C2": 1, "TAXTYPE": "032"})", "",
+         "[311]  Таблица 3. стр.5 гр.3 должна быть равна 0 при шифрах 032, 041, 061"},
+        {311, "another code", R"({"S3": 1, "T1R4C2": 1, "TAXTYPE": "051"})", "", ""},
+        {51, "expenses above their parts", R"({"T5P3C3": 3.0001, "T5P4C3": 1, "T5P5C3": 2})", "",
+         "[51]  Таблица 5. стр.3 гр.3 должна быть меньше, либо равна суммы стр.4 и 5 гр.3"},
+        {56, "\"2.5\" counts 0", R"({"T5R3C4": "2.5"})", "", ""},
+        {57, "\"2.5\" counts 0", R"({"T5R3C4": "2", "T5R31C4": "2.5"})", "", ""},
+        {57, "a part above row 3", R"({"T5R3C4": "2", "T5R31C4": "3"})", "",
+         "[57]  Таблица 5. стр.3 гр.6 должна быть больше, либо равна стр.4 гр.6"},
+        {65, "the fund less the quarter", R"({"T1R3C2": 100, "T6P2C3": 40})", prevReport, ""},
+        {65, "off the previous period", R"({"T1R3C2": 100.01, "T6P2C3": 40})", prevReport,
+         "[65]  Таблица 6. ФОТ не равен сумме за пр. квартал и текущий"},
+        {75, "exactly, no unit", R"({"T7R18C1": 100.0001, "T7R39C1": 60, "T7P10": 40})", "",
+         "[75]  Таблица 7. стр.9 гр.3 должна быть равна сумме стр.10 и 11 гр.3"},
+        {76, "off the previous year", R"({"T7R19C1": 8})", prevYear,
+         "[76]  Таблица 7. стр.10 гр.3 Остаток не равен данным прошлого квартала"},
+        {711, "row 16 above row 15", R"({"T7R35C1": 1.0001, "T7R34C1": 1})", "",
+         "[711]  Таблица 7. стр.16 гр.3 должна быть меньше, либо равна стр.15 гр.3"},
+        {712, "table 8 apart", R"({"T7P11C3": 1.0002, "T8P10C4": 1})", "",
+         "[712]  Таблица 7. стр.11 гр.3 должна быть равна Таблица 8 стр.10 гр.4"},
+        {1131, "row 12 of table 7", R"({"T7R27C1": 1})", prevReport,
+         "[1131]  Таблица 7. стр.12 гр.1  отличается от суммы на конец пр.квартала - 2,00"},
+        {1131, "in quarter 1 too", R"({"T7R27C1": 1, "QUART_NUM": 1})", prevReport,
+         "[1131]  Таблица 7. стр.12 гр.1  отличается от суммы на конец пр.квартала - 2,00"},
+    };
+    for (const auto &c : cases) {
+        JsonReportSource source(fullReport(c.edit, *c.more ? c.more : "{}"));
+        auto checker = TCustomEqualF4::Create<TEqualF42015>(source, 2);
+        QString message;
+        checker->GetRuleMessage(c.id, message);
+        EXPECT_EQ(message.toStdString(), std::string(c.message)) << c.id << " " << c.what;
+    }
+}

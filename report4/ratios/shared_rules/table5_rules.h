@@ -1,0 +1,20 @@
+#pragma once
+
+#include <report4/common/rule_table.h>
+
+#include <vector>
+
+namespace Report4::Common::SharedRules {
+
+// Table 5 row 3 against its parts, rows 4 and 5, as the editions from 2011 to 2016 check it: the
+// expenses of column 3 each rounded to four places (51 to 53), the recipients of columns 6, 9 and
+// 15 as whole numbers (56 to 58, 511 to 513, 516 to 518). Row 3 is at most rows 4 + 5 and at least
+// each of them.
+std::vector<CompareRule> table5Recipients();
+
+// Table 1: with a report of the previous period (ID_PREV_F4 above 0), the opening part of column 1
+// is that report's opening part plus its three months, rounded once (1123 to 1126; 1127 and 1128
+// not in quarter 1). The message quotes the expected sum.
+std::vector<CompareRule> openingsFromPrevReport();
+
+} // namespace Report4::Common::SharedRules
