@@ -55,7 +55,7 @@ QString ask(const EditionRules &rules, JsonReportSource &source) {
 
 // The frame's report with every row and previous-period field the ratios read, 0, and the given
 // fields of the report row and of the previous period over them.
-QJsonObject fullReport(const char *edit, const char *prev = "{}") {
+QJsonObject fullReport(const char *edit, const char *prev = "{}", const char *rest = "") {
     QJsonObject base = report("{}");
     QJsonObject row = base.value(u"edit").toObject();
     for (const char *field :
@@ -78,7 +78,7 @@ QJsonObject fullReport(const char *edit, const char *prev = "{}") {
         previous.insert(QString::fromLatin1(field), 0);
     base.insert(u"edit", row);
     base.insert(u"prev", previous);
-    const QByteArray patch = QByteArrayLiteral(R"({"edit": )") + edit + R"(, "prev": )" + prev + '}';
+    const QByteArray patch = QByteArrayLiteral(R"({"edit": )") + edit + R"(, "prev": )" + prev + rest + '}';
     return JsonReportSource::patched(base, patch.constData());
 }
 
@@ -292,6 +292,93 @@ TEST(Checker2015, TheRatiosOfThe2011NumberingGiveTheirMessages) {
     };
     for (const auto &c : cases) {
         JsonReportSource source(fullReport(c.edit, *c.more ? c.more : "{}"));
+        auto checker = TCustomEqualF4::Create<TEqualF42015>(source, 2);
+        QString message;
+        checker->GetRuleMessage(c.id, message);
+        EXPECT_EQ(message.toStdString(), std::string(c.message)) << c.id << " " << c.what;
+    }
+}
+
+// The ratios kept from the 2012-2014 editions, each case a few fields of the report, of the
+// previous period and of the patents list over the report of zeros (second quarter).
+TEST(Checker2015, TheRatiosKeptFromThe2012To2014EditionsGiveTheirMessages) {
+    const char *noPatents = R"(, "patent": [])";
+    const auto patent = [](const char *id, const char *from, const char *to, const char *s1 = "0", const char *s2 = "0") -> QByteArray {
+        return QByteArray(R"(, "patent": [{"ID_WPAT": )") + id + R"(, "PATDATE": )" + from + R"(, "PATDATEF": )" + to +
+               R"(, "S1": )" + s1 + R"(, "S2": )" + s2 + R"(, "S3": 0}])";
+    };
+    const QByteArray kind0 = patent("0", "\"2015-04-01\"", "\"2015-12-31\""),
+                     kind45 = patent("45", "\"2015-04-01\"", "\"2015-12-31\""),
+                     kind44 = patent("44", "\"2015-04-01\"", "\"2015-12-31\""),
+                     sameDay = patent("1", "\"2015-04-01\"", "\"2015-04-01\""),
+                     noEnd = patent("1", "\"2015-04-01\"", "null"),
+                     nextYear = patent("1", "\"2015-04-01\"", "\"2016-03-31\""),
+                     fromFeb1 = patent("1", "\"2015-02-01\"", "\"2015-12-31\"", "1"),
+                     fromFeb101 = patent("1", "\"2015-02-01\"", "\"2015-12-31\"", "1.01"),
+                     fromJan15 = patent("1", "\"2015-01-15\"", "\"2015-12-31\"", "50"),
+                     fromMar1 = patent("1", "\"2015-03-01\"", "\"2015-12-31\"", "0", "5"),
+                     fromFeb28 = patent("1", "\"2015-02-28\"", "\"2015-12-31\"", "0", "5");
+    const struct {
+        int id;
+        const char *what;
+        const char *edit;
+        const char *prev;
+        const char *rest;
+        const char *message; // "" when the ratio holds
+    } cases[] = {
+        {120009, "\"1\" reads as 1", R"({"TAXTYPE": "121", "TAXTYPE2": "1"})", "{}", "", ""},
+        {120009, "an empty second part", R"({"TAXTYPE": "121", "TAXTYPE2": ""})", "{}", "",
+         "[120009]  Титул. Показатель 2-я часть шифра не соответствует значению 01"},
+        {120011, "no article 58 code", R"({"TAXTYPE": "151", "VOKVED1": null})", "{}", "",
+         "[120011]  Раздел 1. Не заполнен обязательный показатель < Код по ОКВЭД (статья 58)>"},
+        {120011, "an empty article 58 code", R"({"TAXTYPE": "151", "VOKVED1": ""})", "{}", "",
+         "[120011]  Раздел 1. Не заполнен обязательный показатель < Код по ОКВЭД (статья 58)>"},
+        {120011, "any text", R"({"TAXTYPE": "151", "VOKVED1": "что угодно"})", "{}", "", ""},
+        {120012, "an empty code asks nothing", R"({"TAXTYPE": "121", "VOKVED1": ""})", "{}", "", ""},
+        {120012, "an unflagged code", R"({"TAXTYPE": "121", "VOKVED1": "85.11"})", "{}", "",
+         "[120012]  Раздел 1. -Код по ОКВЭД (статья 58)- не принадлежит множеству кодов, перечисленных в примечании к таблице 4.1 для шифра 121"},
+        {120114, "row 10 without its sources", R"({"T1P10": 0.0002})", "{}", "",
+         "[120114]  Таблица 1. стр.10 гр.3  должна быть равна 0 так как равны 0 стр.13 гр.3  и стр.15 гр.3 "},
+        {120121, "row 16 opening after quarter 1", R"({"S2R27": 5})", "{}", "", ""},
+        {120121, "row 16 opening in quarter 1", R"({"S2R27": 5, "QUART_NUM": 1})", "{}", "",
+         "[120121]  Таблица 1. стр.16 гр.1  в I квартале должна быть равна 0"},
+        {120206, "pregnancy cases without women", R"({"S3QCASE4": 1})", "{}", "",
+         "[120206]  При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1"},
+        {120701, "the previous quarter's row 1", R"({"T7R1C1": 5})", R"({"T7R1C1": 4.5})", "",
+         "[120701]  Таблица 7. стр.1 гр.3  отличается от суммы на конец пр.квартала - 4,50"},
+        {120701, "quarter 1: the previous year's row 15", R"({"T7R1C1": 5, "QUART_NUM": 1})", R"({"T7R34C1_PREV_YEAR": 5})", "", ""},
+        {120708, "quarter 1: 0", R"({"T7R21C1": 0.0001, "QUART_NUM": 1})", "{}", "",
+         "[120708]  Таблица 7. стр.11 гр.1  в I квартале должна быть равна 0"},
+        {120708, "the previous period's row 15", R"({"T7R21C1": 3})", R"({"T7P11C3": 3})", "", ""},
+        {120704, "exactly one rouble", R"({"VKPS_NUM": " 12343 ", "T1R3C2": 1000, "T6P1C10": 2.9, "T7P2C3": 30})", "{}", "", ""},
+        {120704, "above one rouble", R"({"VKPS_NUM": "12343", "T1R3C2": 1000, "T6P1C10": 2.9, "T7P2C3": 30.0001})", "{}", "",
+         "[120704]  Таблица 7. стр.2 гр.3 не соответствует данным из таблицы 6"},
+        {120704, "a code ending in 4 expects 0", R"({"VKPS_NUM": "12344", "T1R3C2": 1000, "T6P1C10": 2.9, "T7P2C3": 1.0001})",
+         "{}", "", "[120704]  Таблица 7. стр.2 гр.3 не соответствует данным из таблицы 6"},
+        {144500, "kind 0", "{}", "{}", kind0.constData(),
+         "[144500]  Таблица 4.3 Есть записи с неверно указанным видом предпринимательской деятельности."},
+        {144500, "kind 45", "{}", "{}", kind45.constData(),
+         "[144500]  Таблица 4.3 Есть записи с неверно указанным видом предпринимательской деятельности."},
+        {144500, "kind 44", "{}", "{}", kind44.constData(), ""},
+        {144501, "equal dates", "{}", "{}", sameDay.constData(), ""},
+        {144501, "an empty end", "{}", "{}", noEnd.constData(), "[144501]  Таблица 4.3 Дата начала не может быть больше даты окончания."},
+        {144508, "an empty end", "{}", "{}", noEnd.constData(), "[144508]  Таблица 4.3 Даты должны принадлежать расчетному периоду."},
+        {144508, "the next year", "{}", "{}", nextYear.constData(), "[144508]  Таблица 4.3 Даты должны принадлежать расчетному периоду."},
+        {144506, "patents in quarter 2", R"({"TAXTYPE": "071"})", "{}", kind44.constData(), ""},
+        {144506, "patents in quarter 1", R"({"TAXTYPE": "071", "QUART_NUM": 1})", "{}", kind44.constData(),
+         "[144506]  Таблица 4.3. Для шифра страхователя <> 171 записи по патенту не должны присутствовать."},
+        {144507, "171 without patents", R"({"TAXTYPE": "171"})", "{}", noPatents,
+         "[144507]  Таблица 4.3. Для шифра страхователя 171 должны присутствовать записи по патенту."},
+        {144509, "one rouble outside the month", R"({"QUART_NUM": 1})", "{}", fromFeb1.constData(), ""},
+        {144509, "above one rouble", R"({"QUART_NUM": 1})", "{}", fromFeb101.constData(),
+         "[144509]  Таблица 4.3 За месяц 1 не должно быть данных."},
+        {144509, "from the 15th of the month", R"({"QUART_NUM": 1})", "{}", fromJan15.constData(), ""},
+        {144510, "from March", R"({"QUART_NUM": 1})", "{}", fromMar1.constData(),
+         "[144510]  Таблица 4.3 За месяц 2 не должно быть данных."},
+        {144510, "from the 28th of February", R"({"QUART_NUM": 1})", "{}", fromFeb28.constData(), ""},
+    };
+    for (const auto &c : cases) {
+        JsonReportSource source(fullReport(c.edit, c.prev, c.rest));
         auto checker = TCustomEqualF4::Create<TEqualF42015>(source, 2);
         QString message;
         checker->GetRuleMessage(c.id, message);
