@@ -78,6 +78,7 @@ void registerRules2015(EditionRules &rules) {
     rules.preamble = titlePreamble;
     registerRules2011Numbering2015(rules);
     registerRulesKept2015(rules);
+    registerTitleAndTable1_2015(rules);
 }
 
 const EditionRules &rules2015() {

@@ -11,19 +11,13 @@ using Platform::Text::Decimal;
 
 namespace {
 
-// The 2016 edition checks these ratios with the same reads, texts and tolerances, through its own
-// cells of the same names; 2015 asks its bodies, over the 2015 report and map.
-template <int Id>
-RuleOutcome as2016(RuleContext &ctx) {
-    return rules2016().evaluate(Id, ctx);
-}
-
+// The ratios 2016 checks alike.
 std::vector<SpecialRule> keptFrom2016() {
-    return {{120009, as2016<120009>}, {120011, as2016<120011>}, {120012, as2016<120012>}, {120114, as2016<120114>},
-            {120115, as2016<120115>}, {120121, as2016<120121>}, {120206, as2016<120206>}, {120701, as2016<120701>},
-            {120707, as2016<120707>}, {120708, as2016<120708>}, {120711, as2016<120711>}, {120704, as2016<120704>},
-            {144502, as2016<144502>}, {144503, as2016<144503>}, {144504, as2016<144504>}, {144505, as2016<144505>},
-            {144506, as2016<144506>}, {144507, as2016<144507>}};
+    return {{120009, ruleAs2016<120009>}, {120011, ruleAs2016<120011>}, {120012, ruleAs2016<120012>}, {120114, ruleAs2016<120114>},
+            {120115, ruleAs2016<120115>}, {120121, ruleAs2016<120121>}, {120206, ruleAs2016<120206>}, {120701, ruleAs2016<120701>},
+            {120707, ruleAs2016<120707>}, {120708, ruleAs2016<120708>}, {120711, ruleAs2016<120711>}, {120704, ruleAs2016<120704>},
+            {144502, ruleAs2016<144502>}, {144503, ruleAs2016<144503>}, {144504, ruleAs2016<144504>}, {144505, ruleAs2016<144505>},
+            {144506, ruleAs2016<144506>}, {144507, ruleAs2016<144507>}};
 }
 
 } // namespace

@@ -32,8 +32,8 @@ QJsonObject report(const char *edit, const char *more = "") {
     return JsonReportSource::patched(base, patch.constData());
 }
 
-// The 2015 rules with a probe in place of rule 150001's body: it answers what the test asks of
-// the frame.
+// The 2015 rules with a probe as the body of rule 123101, which has none: it answers what the
+// test asks of the frame.
 class ProbeChecker final : public TTableEqualF4 {
     friend class Report4::Common::TCustomEqualF4;
     ProbeChecker(IReportValueSource &source, int mode, const EditionRules &rules) : TTableEqualF4(source, mode, rules) {}
@@ -42,14 +42,14 @@ class ProbeChecker final : public TTableEqualF4 {
 EditionRules probed(RuleOutcome (*probe)(RuleContext &)) {
     EditionRules rules;
     registerRules2015(rules);
-    rules.add(std::vector<SpecialRule>{{150001, probe}});
+    rules.add(std::vector<SpecialRule>{{123101, probe}});
     return rules;
 }
 
 QString ask(const EditionRules &rules, JsonReportSource &source) {
     auto checker = TCustomEqualF4::Create<ProbeChecker>(source, 2, rules);
     QString message;
-    checker->GetRuleMessage(150001, message);
+    checker->GetRuleMessage(123101, message);
     return message;
 }
 
@@ -65,7 +65,8 @@ QJsonObject fullReport(const char *edit, const char *prev = "{}", const char *re
           "T5P4C3", "T5P5C3", "T5R3C4", "T5R31C4", "T5R32C4", "T5R3C6", "T5R31C6", "T5R32C6", "T5R3C10", "T5R31C10",
           "T5R32C10", "T1R3C2", "T6P2C3", "T1R5C2", "T6P2C4", "NC", "T6P2C5", "T7R18C1", "T7R39C1", "T7P10", "T7R19C1",
           "T7R35C1", "T7R34C1", "T7P11C3", "T8P10C4", "T7R3C1", "T7R21C1", "T7R27C1", "TAXTYPE2", "T1P10", "T1P15", "S2R18",
-          "T1P16", "S3QCASE4", "T7R1C1", "T6P1C10", "T7P2C3", "S8"})
+          "T1P16", "S3QCASE4", "T7R1C1", "T6P1C10", "T7P2C3", "S8", "T1R6C2", "MED_C1", "T1P8", "KRVDEBTC", "S2R19",
+          "T1P18", "T2P12C4", "T1P151", "T1P161", "S2R32", "INSDEBTC"})
         row.insert(QString::fromLatin1(field), 0);
     QJsonObject previous = base.value(u"prev").toObject();
     for (const char *field :
@@ -74,7 +75,8 @@ QJsonObject fullReport(const char *edit, const char *prev = "{}", const char *re
           "RE3", "S2R27", "S2R29", "S2R30", "S2R26", "S1_PREV_QUART", "S2_PREV_QUART", "S4_PREV_QUART", "S124_PREV_QUART",
           "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R18C1_PREV_YEAR", "T7R3C1", "T7R5C1", "T7R6C1",
           "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1",
-          "T7R34C1_PREV_YEAR", "T7R1C1", "T7R19C1", "T7P12C3", "T7P11C3"})
+          "T7R34C1_PREV_YEAR", "T7R1C1", "T7R19C1", "T7P12C3", "T7P11C3", "S2R1", "T1P2", "T1P3", "T1P5", "T1P6",
+          "KRVDEBT_PREV_YEAR", "S2R19", "T1P13", "S2R20", "T1P15", "T1P16"})
         previous.insert(QString::fromLatin1(field), 0);
     base.insert(u"edit", row);
     base.insert(u"prev", previous);
@@ -164,7 +166,7 @@ TEST(Checker2015, ThePreambleReadsTheTitlesCodes) {
     };
     for (const auto &c : cases) {
         JsonReportSource source(report(c.edit));
-        EXPECT_EQ(ask(rules, source).toStdString(), std::string("[150001]  ") + c.expected) << c.edit;
+        EXPECT_EQ(ask(rules, source).toStdString(), std::string("[123101]  ") + c.expected) << c.edit;
     }
 }
 
@@ -181,7 +183,7 @@ TEST(Checker2015, TheNamesOfTheLaterTable4AreComparedAsWritten) {
         return RuleOutcome{answer};
     });
     JsonReportSource source(report("{}", R"(, "rows": {"vgrnt43p3c3": 42})"));
-    EXPECT_EQ(ask(rules, source), QStringLiteral("[150001]  42|Компонент vgrT43P3C3 не найден"));
+    EXPECT_EQ(ask(rules, source), QStringLiteral("[123101]  42|Компонент vgrT43P3C3 не найден"));
 }
 
 TEST(Checker2015, TheMonthsContributionsFollowThe2015Rates) {
@@ -379,6 +381,66 @@ TEST(Checker2015, TheRatiosKeptFromThe2012To2014EditionsGiveTheirMessages) {
     };
     for (const auto &c : cases) {
         JsonReportSource source(fullReport(c.edit, c.prev, c.rest));
+        auto checker = TCustomEqualF4::Create<TEqualF42015>(source, 2);
+        QString message;
+        checker->GetRuleMessage(c.id, message);
+        EXPECT_EQ(message.toStdString(), std::string(c.message)) << c.id << " " << c.what;
+    }
+}
+
+// The ratios of the title page and of table 1, each case a few fields of the report and of the
+// previous period over the report of zeros (second quarter).
+TEST(Checker2015, TheTitleAndTable1GiveTheirMessages) {
+    const struct {
+        int id;
+        const char *what;
+        const char *edit;
+        const char *prev;
+        const char *message; // "" when the ratio holds
+    } cases[] = {
+        {150001, "more women than workers", R"({"T1R1C2": "9", "T1R2C2": "10"})", "{}",
+         "[150001]  _Титул. Численность женщин больше \"численность работников\""},
+        {150001, "as many", R"({"T1R1C2": "10", "T1R2C2": "10"})", "{}", ""},
+        {150001, "\"9.5\" reads 0", R"({"T1R1C2": "9", "T1R2C2": "9.5"})", "{}", ""},
+        {150003, "harmful work above the staff", R"({"T1R1C2": "1", "T1R6C2": "2"})", "{}",
+         "[150003]  _Титул. Численность занятых на вредных производствах больше \"численность работников\""},
+        {150004, "women on the title page", R"({"T1R2C2": "1", "S3QCASE4": 3})", "{}", ""},
+        {150004, "-1 is not 0", R"({"S3QCASE4": -1})", "{}", "[150004]  _Титул. Численность женщин равна 0. Т.2 стр.5 графа 1 > 0"},
+        {150005, "days without women", R"({"S3R4C1": 2})", "{}", "[150005]  _Титул. Численность женщин равна 0. Т.2 стр.5 графа 3 > 0"},
+        {150213, "the same check", R"({"S3R4C1": 2})", "{}", "[150213]  _Титул. Численность женщин равна 0. Т.2 стр.5 графа 3 > 0"},
+        {150006, "lump sums without women", R"({"S3R5C1": 2})", "{}", "[150006]  _Титул. Численность женщин равна 0. Т.2 стр.7 графа 3 > 0"},
+        {150219, "the same check", R"({"S3R5C1": 2})", "{}", "[150219]  _Титул. Численность женщин равна 0. Т.2 стр.7 графа 3 > 0"},
+        {150007, "payments without disabled workers", R"({"T1R5C2": 0.01})", "{}",
+         "[150007]  _Титул. Численность работающих инвалидов равна 0. Т.6 стр.1 графа 4 > 0"},
+        {150008, "checks without harmful work", R"({"MED_C1": 1})", "{}",
+         "[150008]  _Титул. Численность занятых на работах с вредными и (или) опасными производственными факторами равна 0. Т.10 стр.2 графа 7 > 0"},
+        {150008, "harmful work counted", R"({"MED_C1": 1, "T1R6C2": "3"})", "{}", ""},
+        {150009, "\"1\" is not \"01\"", R"({"TAXTYPE": "121", "TAXTYPE2": "1"})", "{}",
+         "[150009]  Показатель «шифр страхователя, 2 я часть» должна быть равна 01 при шифре  1-й части равном 121,151,161"},
+        {150101, "quarter 1: the previous year's end", R"({"QUART_NUM": 1, "S2R1": 1500})", R"({"INSDEBT_PREV_YEAR": 1500.5})",
+         "[150101]  Таблица 1. стр.1 гр.3. 1 кв. не соответствует значению предыдущего расчетного периода 1500,5"},
+        {150101, "quarter 2: the previous report's row 1", R"({"S2R1": 1500})", R"({"S2R1": 1500.5})",
+         "[150101]  Таблица 1. стр.1 гр.3. Не совпадает с предыдущим отчетным периодом 1500,5"},
+        {150105, "two decimals", R"({"N0": 1500})", R"({"T1P3": 1500.5})",
+         "[150105]  Таблица 1. стр.3 гр.1  отличается от суммы на конец пр.квартала - 1500,50"},
+        {150102, "the cell's caption", R"({"S2R3": 1})", "{}",
+         "[150102]  Таблица 1 строка 2 графа на нач Не совпадает с предыдущим отчетным периодом 0"},
+        {150112, "no tolerance", R"({"T1P18": 100, "KRVDEBTC": 100.0001})", "{}",
+         "[150112]  Показатель Таблица 1 строка 9 графа 3 не равен Таблица 1 строка 18 графа 3 – таблица 1 строка 8 графа 3"},
+        {150112, "the difference", R"({"T1P18": 100, "KRVDEBTC": 100})", "{}", ""},
+        {150112, "the fund owes nothing", R"({"T1P8": 5, "KRVDEBTC": 1})", "{}",
+         "[150112]  Показатель Таблица 1 строка 9 графа 3 не равен 0"},
+        {150117, "a tab", R"({"S2R19": 1})", "{}",
+         "[150117]  Таблица 1 строка 12 графа 3 не равна\tТаблица 1 сумма строк 13 и 14 по графе 3"},
+        {150127, "equal debts", R"({"INSDEBT": 5, "INSDELDEBT": 5})", "{}", ""},
+        {150127, "0.01 more", R"({"INSDEBT": 5, "INSDELDEBT": 5.01})", "{}",
+         "[150127]  Показатель Таблица 1 строка 20 графа 3 больше Таблица 1 строка 19 графа 3"},
+        {150128, "one ten-thousandth", R"({"KRVDEBTC": 1, "T1P8": 2, "T1P18": 3, "INSDEBT": 0.0001})", "{}", ""},
+        {150128, "two", R"({"KRVDEBTC": 1, "T1P8": 2, "T1P18": 3, "INSDEBT": 0.0002})", "{}",
+         "[150128]  Показатель Таблица 1 сумма строк 8 и 9 по графе 3 не равен Таблица 1 сумма строк 18 и 19 по графе 3"},
+    };
+    for (const auto &c : cases) {
+        JsonReportSource source(fullReport(c.edit, c.prev));
         auto checker = TCustomEqualF4::Create<TEqualF42015>(source, 2);
         QString message;
         checker->GetRuleMessage(c.id, message);
