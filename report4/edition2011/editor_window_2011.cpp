@@ -4,6 +4,8 @@
 #include "logic_2011.h"
 #include "office_export_2011.h"
 
+#include <report4/editor/edition_commands.h>
+
 #include <core/data/main_data_module.h>
 #include <report4/editor/edition_commands.h>
 #include <core/data/report_data.h>
@@ -110,6 +112,9 @@ TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pare
       m_control(control ? std::move(control) : ownControl()) {
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4"));
     setAskSaveOnClose(true);
+    FCommands = new Editor::TEditionCommands(*this, commandTable2011());
+    FCommands->actPrtExcel->setText(QStringLiteral("Печать в Excel"));
+    setCreateXmlCommand(FCommands->actCreateXML);
     buildLayout();
     invalidCommands = new TInvalidCsvCommands(*this);
     officeExport = new TOfficeExportCommand(*this);
@@ -165,36 +170,6 @@ void TfrEditF4::setControl(std::unique_ptr<IEditControl2011> control) {
     m_control = control ? std::move(control) : ownControl();
 }
 
-QToolBar *TfrEditF4::paymentBar(DataSet &ds, const QString &name) {
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(name);
-    QAction *del = bar->addAction(QStringLiteral("Удалить"));
-    del->setObjectName(name + QStringLiteral("Delete"));
-    connect(del, &QAction::triggered, this, [&ds] {
-        Platform::Ui::RunShowingErrors([&ds] {
-            if (ds.isActive() && !ds.isEmpty())
-                ds.Delete();
-        });
-    });
-    QAction *cancel = bar->addAction(QStringLiteral("Отменить"));
-    cancel->setObjectName(name + QStringLiteral("Cancel"));
-    connect(cancel, &QAction::triggered, this, [&ds] {
-        Platform::Ui::RunShowingErrors([&ds] {
-            if (ds.isEditing())
-                ds.Cancel();
-        });
-    });
-    QAction *refresh = bar->addAction(QStringLiteral("Обновить"));
-    refresh->setObjectName(name + QStringLiteral("Refresh"));
-    connect(refresh, &QAction::triggered, this, [&ds] {
-        Platform::Ui::RunShowingErrors([&ds] {
-            if (ds.isActive())
-                ds.Refresh();
-        });
-    });
-    return bar;
-}
-
 void TfrEditF4::buildLayout() {
     DataSet &f4 = dm().dsF4Edit;
     auto *layout = new QVBoxLayout(this);
@@ -219,8 +194,8 @@ void TfrEditF4::buildLayout() {
     cxInvalid = detailGrid(dm().dsInvalid, "cxInvalid", this);
     cxPatent = detailGrid(dm().dsPatent, "cxPatent", this);
     cxDecode = detailGrid(dm().dsF4DECODE, "cxDecode", this);
-    barPayment11 = paymentBar(dm().dsPayment11, QStringLiteral("barPayment11"));
-    barPayment72 = paymentBar(dm().dsPayment72, QStringLiteral("barPayment72"));
+    barPayment11 = FCommands->makePaymentToolBar(this, 0);
+    barPayment72 = FCommands->makePaymentToolBar(this, 1);
 
     pg4KRV = new QTabWidget(this);
     pg4KRV->setObjectName(QStringLiteral("pg4KRV"));

@@ -26,6 +26,10 @@ class DbCheckBox;
 class DbGrid;
 } // namespace Platform::Ui
 
+namespace Report4::Editor {
+class TEditionCommands;
+}
+
 namespace Report4::Edition2011 {
 
 class TfrEditF4;
@@ -64,6 +68,9 @@ public:
     QToolBar *barPayment11, *barPayment72;
     // Load, write and delete-all of table 3.1 on the main window's large buttons.
     TInvalidCsvCommands *invalidCommands = nullptr;
+    // The report file with the hand-over to signing (the main window's "Выгрузить в XML Ф-4"),
+    // the spreadsheet print (its print menu) and the transfers of the two payment tool bars.
+    Editor::TEditionCommands *FCommands = nullptr;
     // "Печать в Open Office " of the print menu.
     TOfficeExportCommand *officeExport = nullptr;
 
@@ -121,7 +128,6 @@ private:
     void bindInvalidButtons();
     void FormCreate();
     void applyLayout(int year, int quarter);
-    QToolBar *paymentBar(Platform::Db::DataSet &ds, const QString &name);
     std::unique_ptr<IEditControl2011> ownControl();
     std::unique_ptr<Editor::CheckerChoice> m_choice;
     std::unique_ptr<IEditControl2011> m_control;

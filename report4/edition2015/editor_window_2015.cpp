@@ -179,33 +179,10 @@ void TfrEditF4_2015::FormCreate() {
         snils->setEditMask(QStringLiteral("###-###-###-##;1;_"));
     showOnlyColumns(cxGrid1, {QStringLiteral("LNAME"), QStringLiteral("FNAME"), QStringLiteral("MNAME"), QStringLiteral("INN"),
                               QStringLiteral("SNILS"), QStringLiteral("GR")});
-    // Table 4.3: the patents, with the sums of the amounts and the counts of the patents with an
-    // end and a start date as its footers, in that order.
-    for (const char *f : {"S", "S1", "S2", "S3"})
-        cxPatent->addFooterSummary(QLatin1String(f));
-    cxPatent->addFooterCount(QStringLiteral("PATDATEF"));
-    cxPatent->addFooterCount(QStringLiteral("PATDATE"));
-    // The patents keep the new-item row beside their navigator: the navigator adds no record.
-    addDetailGrid(Common::ReportDataSet::Patent, cxPatent);
-    showOnlyColumns(cxPatent, {QStringLiteral("NUM"), QStringLiteral("ID_WPAT"), QStringLiteral("PATDATE"),
-                               QStringLiteral("PATDATEF"), QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"),
-                               QStringLiteral("S3")});
-    captionColumns(cxPatent,
-                   {{"NUM", u"2. № патента"},
-                    {"ID_WPAT", u"3. Указанный в патенте вид предпринимательской деятельности, установленный законом "
-                                u"субъекта Российской Федерации"},
-                    {"PATDATE", u"4. Дата начала"},
-                    {"PATDATEF", u"5. Дата окончания"},
-                    {"S", u"6. Всего с начала расчетного периода"},
-                    {"S1", u"7. 1 месяц"},
-                    {"S2", u"8. 2 месяц"},
-                    {"S3", u"9. 3 месяц"}},
-                   true);
-    // The patent's details, then the amounts with their months under "В том числе".
-    cxPatent->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF"}},
-                        {QStringLiteral("Выплаты работникам предпринимателя на патенте"), {"S"}},
-                        {QStringLiteral("В том числе"), {"S1", "S2", "S3"}, 1}});
-    cxPatent->setHeaderAutoHeight(true);
+    setPatentGrid(cxPatent);
+    // The patents are found by their number, the foreigners by their first name, as typed.
+    cxPatent->setIncrementalSearch(true, QStringLiteral("NUM"));
+    cxGrid1->setIncrementalSearch(true, QStringLiteral("FNAME"));
     // The payment orders and the classification units as in the editor of 2011-2014.
     const auto dress = [](DbGrid *grid, const Edition2011::DetailGridForm &form) {
         for (const QString &f : form.footerSums)

@@ -173,13 +173,7 @@ void TfrEditF4_2016::FormCreate() {
         addGrid(m_grids.value(QString::fromUtf16(name)));
     setOkvedRows(okvedRows2016(), year, quarter);
     addDetailGrid(Common::ReportDataSet::InOst, cxInOst);
-    // The patents' footers the ratios of table 4.3 read by number: the sums of the payments, then
-    // the counts of the patents with an end and a start date.
-    for (const char *f : {"S", "S1", "S2", "S3"})
-        cxPatent->addFooterSummary(QLatin1String(f));
-    for (const char *f : {"PATDATEF", "PATDATE"})
-        cxPatent->addFooterCount(QLatin1String(f));
-    addDetailGrid(Common::ReportDataSet::Patent, cxPatent);
+    setPatentGrid(cxPatent);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
     for (Platform::Ui::DbGrid *g : {cxPayment11, cxPayment72, cxDecode})
         addDetailGrid(g);

@@ -192,4 +192,32 @@ void TChosenCheckerEditor::checkEnded() {
         m_choice->checkEnded();
 }
 
+void TChosenCheckerEditor::setPatentGrid(Platform::Ui::DbGrid *grid) {
+    for (const char *f : {"S", "S1", "S2", "S3"})
+        grid->addFooterSummary(QLatin1String(f));
+    grid->addFooterCount(QStringLiteral("PATDATEF"));
+    grid->addFooterCount(QStringLiteral("PATDATE"));
+    // The patents keep the new-item row beside their navigator: the navigator adds no record.
+    addDetailGrid(Common::ReportDataSet::Patent, grid);
+    showOnlyColumns(grid, {QStringLiteral("NUM"), QStringLiteral("ID_WPAT"), QStringLiteral("PATDATE"),
+                           QStringLiteral("PATDATEF"), QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"),
+                           QStringLiteral("S3")});
+    captionColumns(grid,
+                   {{"NUM", u"2. № патента"},
+                    {"ID_WPAT", u"3. Указанный в патенте вид предпринимательской деятельности, установленный законом "
+                                u"субъекта Российской Федерации"},
+                    {"PATDATE", u"4. Дата начала"},
+                    {"PATDATEF", u"5. Дата окончания"},
+                    {"S", u"6. Всего с начала расчетного периода"},
+                    {"S1", u"7. 1 месяц"},
+                    {"S2", u"8. 2 месяц"},
+                    {"S3", u"9. 3 месяц"}},
+                   true);
+    // The patent's details, then the amounts with their months under "В том числе".
+    grid->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF"}},
+                    {QStringLiteral("Выплаты работникам предпринимателя на патенте"), {"S"}},
+                    {QStringLiteral("В том числе"), {"S1", "S2", "S3"}, 1}});
+    grid->setHeaderAutoHeight(true);
+}
+
 } // namespace Report4::Editor

@@ -14,6 +14,7 @@
 #include <exchange/signing/sent_archive.h>
 #include <exchange/signing/signing_window.h>
 #include <platform/settings/registry.h>
+#include <platform/text/codepage.h>
 #include <core/util/constants.h>
 #include <core/util/run_state.h>
 #include <platform/db/data_set.h>
@@ -383,6 +384,67 @@ TEST_F(Road, Step2_AReportOf2013CreatedTypedAndSaved) {
                        .arg(employerId)),
               1)
         << shown();
+}
+
+// Step 2 for a report of 2013: its persons with disabilities loaded from a file with the main
+// window's "Загрузить" on table 3.1, and the report file written in its period's format from the
+// main window's XML menu.
+TEST_F(Road, Step2_AReportOf2013WithItsDisabledEmployeesWrittenAsTheReportFile) {
+    typeEmployer();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
+        wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2013")));
+        wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("3")));
+    })) << "the wizard did not open";
+    auto *editor = qobject_cast<Report4::Edition2011::TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    ASSERT_NE(editor, nullptr) << shown();
+    ASSERT_TRUE(editor->vgr4KRVTitul->setRowText(QStringLiteral("vgrTAXTYPE"), QStringLiteral("071")));
+    ASSERT_TRUE(editor->vgrT9->setRowText(QStringLiteral("vgrM1"), QStringLiteral("2")));
+
+    SCOPED_TRACE("step 2, \"Загрузить\" on table 3.1 of the editor up to 2014");
+    const QString csv = program.path() + QStringLiteral("/invalids.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Platform::Text::toCp1251(
+            QStringLiteral("Сидорова;Анна;Петровна;01.03.2010;01.03.2016;1500.50;500;500;500.50\r\n")));
+    }
+    editor->pg4KRV->setCurrentIndex(1);
+    editor->pgSection1->setCurrentIndex(3);
+    ASSERT_TRUE(window->dxBarLargeButtonTo->isEnabled());
+    Testing::whenFileDialog([&](const QString &) { return csv; });
+    messages.answer(Id::Yes); // "Подтверждаете загрузку сведений об инвалидах в отчет? ..."
+    window->dxBarLargeButtonTo->click();
+    QApplication::processEvents();
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_invalid v join bd_f4 f on f.id = v.id_f4 where "
+                                  "v.lname = 'Сидорова' and v.s = 1500.5 and f.id_insureds_new = %1")
+                       .arg(employerId)),
+              1)
+        << shown();
+
+    SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the main window's XML menu");
+    Q_EMIT window->dxPopupToXML->aboutToShow();
+    ASSERT_TRUE(window->dxBarLargeButtonExportXMLF4->isVisible());
+    const QString folder = program.path() + QStringLiteral("/xml");
+    QDir().mkpath(folder);
+    QString written;
+    Testing::whenFileDialog([&](const QString &proposed) {
+        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+        return written;
+    });
+    messages.answer(Id::No); // "Подписать XML-файл?"
+    window->dxBarLargeButtonExportXMLF4->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(QFileInfo(written).fileName(), QStringLiteral("7701234567_2013_09.xml"));
+    QFile xml(written);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << shown();
+    const QString text = Platform::Text::fromCp1251(xml.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<?F4FORM version=\"0.5\""))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" M1=\"2\""))) << "the typed value";
+    EXPECT_TRUE(text.contains(QStringLiteral("LNAME=\"Сидорова\""))) << "the loaded person";
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?"))) << shown();
 }
 
 TEST_F(Road, Step2_TheReportOf2017PrintedToPdf) {
