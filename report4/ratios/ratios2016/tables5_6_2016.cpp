@@ -2,10 +2,9 @@
 // benefits paid from the federal budget, the accident-insurance base and tariff against the
 // classification units, and the contracts.
 #include "equal_f4_2016.h"
-
-#include <report4/ratios/shared_rules/table5_rules.h>
 #include "periods_2016.h"
 
+#include <report4/ratios/shared_rules/table5_rules.h>
 #include <report4/ratios/shared_rules/unit_rules.h>
 
 namespace Report4::Common {

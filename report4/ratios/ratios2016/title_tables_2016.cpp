@@ -5,7 +5,6 @@
 #include <report4/ratios/shared_rules/month_rule.h>
 #include <report4/ratios/shared_rules/rule13.h>
 #include <report4/ratios/shared_rules/table12_rules.h>
-#include <report4/ratios/shared_rules/table5_rules.h>
 
 #include <platform/text/delphi_format.h>
 #include <platform/text/delphi_text.h>

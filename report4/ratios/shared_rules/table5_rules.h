@@ -12,9 +12,4 @@ namespace Report4::Common::SharedRules {
 // each of them.
 std::vector<CompareRule> table5Recipients();
 
-// Table 1: with a report of the previous period (ID_PREV_F4 above 0), the opening part of column 1
-// is that report's opening part plus its three months, rounded once (1123 to 1126; 1127 and 1128
-// not in quarter 1). The message quotes the expected sum.
-std::vector<CompareRule> openingsFromPrevReport();
-
 } // namespace Report4::Common::SharedRules

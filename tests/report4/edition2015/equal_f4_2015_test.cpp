@@ -447,3 +447,20 @@ TEST(Checker2015, TheTitleAndTable1GiveTheirMessages) {
         EXPECT_EQ(message.toStdString(), std::string(c.message)) << c.id << " " << c.what;
     }
 }
+
+// Every ratio of the 2011 numbering, of those kept from 2012-2014 and of the title page and
+// table 1 has a body; 123101 has none (this edition's list of foreigners has no dates of a
+// disability certificate).
+TEST(Checker2015, TheRatiosOfTheTitleTable1AndTheEarlierNumberingsHaveBodies) {
+    const int withBodies[] = {
+        11, 13, 122, 124, 125, 1123, 1124, 1125, 1126, 1127, 1128, 216, 217, 219, 220, 221, 222, 31, 32, 33, 34, 312, 313, 314,
+        315, 310, 311, 51, 52, 53, 56, 57, 58, 511, 512, 513, 516, 517, 518, 65, 67, 68, 75, 76, 711, 712, 1129, 1130, 1131,
+        120009, 120011, 120012, 120114, 120115, 120121, 120206, 120701, 120707, 120708, 120711, 120704, 144500, 144501,
+        144502, 144503, 144504, 144505, 144506, 144507, 144508, 144509, 144510, 144511, 150001, 150002, 150003, 150004,
+        150005, 150006, 150007, 150008, 150009, 150213, 150219, 150101, 150102, 150105, 150107, 150109, 150112, 150113,
+        150114, 150115, 150116, 150117, 150118, 150119, 150120, 150121, 150122, 150123, 150124, 150125, 150126, 150127,
+        150128};
+    for (int id : withBodies)
+        EXPECT_TRUE(rules2015().hasBody(id)) << id;
+    EXPECT_FALSE(rules2015().hasBody(123101));
+}
