@@ -10,6 +10,8 @@
 #include "record_editors.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,6 +32,62 @@ namespace {
 constexpr int kFilterButtonWidth = 16;
 constexpr int kSortMarkWidth = 12;
 constexpr int kGroupIndent = 18;
+
+// The measures of captions, shared by every grid's headers: what is measured (kind), by the
+// caption, the header's font, a number (a width, or the section's decorations and flags) and
+// the style.
+struct MeasureKey {
+    QString text;
+    QFont font;
+    int number = 0;
+    const QStyle *style = nullptr;
+    bool operator==(const MeasureKey &) const = default;
+    friend size_t qHash(const MeasureKey &k, size_t seed = 0) {
+        return qHashMulti(seed, k.text, k.font, k.number, quintptr(k.style));
+    }
+};
+template <typename T> QHash<MeasureKey, T> &measures(int kind) {
+    static QHash<MeasureKey, T> cache[4];
+    return cache[kind];
+}
+template <typename T> void remember(QHash<MeasureKey, T> &cache, const MeasureKey &key, const T &value) {
+    if (cache.size() > 20000) // captions renamed over a long session
+        cache.clear();
+    cache.insert(key, value);
+}
+
+// Whether a section's caption is plain text, whose measure depends on the text and font only.
+bool plainSection(const QHeaderView &h, int logical) {
+    const QAbstractItemModel *m = h.model();
+    return m && !m->headerData(logical, h.orientation(), Qt::SizeHintRole).isValid()
+        && !m->headerData(logical, h.orientation(), Qt::FontRole).isValid()
+        && !m->headerData(logical, h.orientation(), Qt::DecorationRole).isValid();
+}
+
+// The row numbers of a grid, each number measured once: the view asks every row's again after
+// each change of the rows.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override {
+        if (!plainSection(*this, logical))
+            return QHeaderView::sectionSizeFromContents(logical);
+        const MeasureKey key{model()->headerData(logical, orientation(), Qt::DisplayRole).toString(), font(),
+                             isSortIndicatorShown() ? 1 : 0, style()};
+        auto &sizes = measures<QSize>(3);
+        if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+            return *it;
+        const QSize s = QHeaderView::sectionSizeFromContents(logical);
+        remember(sizes, key, s);
+        return s;
+    }
+};
 
 // The header of a grid: the filter button at the right of every section and a mark on every
 // sorted column; with the header's auto height, captions that wrap at their section's width.
@@ -67,17 +125,25 @@ public:
 
 protected:
     QSize sectionSizeFromContents(int logical) const override {
+        // The size of a caption of plain text is measured once: the header's size asks every
+        // section's again after each change of a section.
+        const QString text = caption(logical);
+        const bool plain = plainSection(*this, logical);
+        const MeasureKey key{text, font(), (decorationWidth() << 2) | (isSortIndicatorShown() ? 2 : 0) | (m_grid->headerAutoHeight() ? 1 : 0),
+                             style()};
+        auto &sizes = measures<QSize>(0);
+        if (plain)
+            if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+                return *it;
         QSize s = QHeaderView::sectionSizeFromContents(logical);
         if (m_grid->headerAutoHeight()) {
             // A wrapping caption needs the room of its longest word only.
             const QFontMetrics fm(captionFont());
-            const QString text = caption(logical);
-            int widest = 0;
-            for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                widest = std::max(widest, fm.horizontalAdvance(word));
-            s.rwidth() -= fm.horizontalAdvance(text) - widest;
+            s.rwidth() -= fm.horizontalAdvance(text) - widestWord(fm, text);
         }
         s.rwidth() += decorationWidth();
+        if (plain)
+            remember(sizes, key, s);
         return s;
     }
 
@@ -234,10 +300,30 @@ private:
         opt.rect = section.adjusted(0, 0, -decorationWidth(), 0);
         return style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
     }
+    // A caption's wrapped height at a width and its longest word are measured once: every
+    // section's resize asks the header's height again, which measures every caption.
     int captionHeight(const QFontMetrics &fm, int logical) const {
         const int width = std::max(1, labelRect(QRect(0, 0, sectionSize(logical), 1 << 16)).width());
-        return fm.boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::AlignLeft | Qt::TextWordWrap), caption(logical))
-            .height();
+        const QString text = caption(logical);
+        const MeasureKey key{text, font(), width, style()};
+        auto &heights = measures<int>(1);
+        if (const auto it = heights.constFind(key); it != heights.constEnd())
+            return *it;
+        const int height = fm.boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::AlignLeft | Qt::TextWordWrap), text).height();
+        remember(heights, key, height);
+        return height;
+    }
+    int widestWord(const QFontMetrics &fm, const QString &text) const {
+        const MeasureKey key{text, font(), 0, style()};
+        auto &widest = measures<int>(2);
+        if (const auto it = widest.constFind(key); it != widest.constEnd())
+            return *it;
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        int word = 0;
+        for (const QString &w : text.split(blanks, Qt::SkipEmptyParts))
+            word = std::max(word, fm.horizontalAdvance(w));
+        remember(widest, key, word);
+        return word;
     }
 
     DbGrid *m_grid;
@@ -350,6 +436,7 @@ private:
 
 namespace detail {
 QHeaderView *createGridHeader(DbGrid *grid) { return new GridHeader(grid); }
+QHeaderView *createRowNumberHeader(DbGrid *grid) { return new RowNumberHeader(grid); }
 bool userResizesColumns(const QHeaderView *header) {
     const auto *h = dynamic_cast<const GridHeader *>(header);
     return h && h->userResizing();
@@ -700,7 +787,73 @@ void DbGrid::paintEvent(QPaintEvent *event) {
     }
 }
 
+void DbGrid::setIncrementalSearch(bool on, const QString &field) {
+    m_search = on;
+    m_searchField = field;
+    m_searchText.clear();
+}
+
+bool DbGrid::keySearches(QKeyEvent *event) {
+    if (!m_search || state() == EditingState)
+        return false;
+    int column = m_searchField.isEmpty() ? currentIndex().column() : -1;
+    for (int c = 0; c < m_model.columnCount() && column < 0 && !m_searchField.isEmpty(); ++c)
+        if (const Db::Field *f = m_model.fieldOfColumn(c); f && f->name().compare(m_searchField, Qt::CaseInsensitive) == 0)
+            column = c;
+    if (column < 0)
+        return false;
+    const bool edited = m_allowEditing && !m_model.isReadOnly();
+    if (edited && currentIndex().column() != column)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_Escape && !m_searchText.isEmpty()) {
+        m_searchText.clear();
+        return true;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastSearchKey > QApplication::keyboardInputInterval())
+        m_searchText.clear();
+    QString wanted = m_searchText;
+    if (event->key() == Qt::Key_Backspace) {
+        if (wanted.isEmpty())
+            return false;
+        wanted.chop(1);
+    } else {
+        const QString typed = event->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint())
+            return false;
+        wanted += typed;
+    }
+    m_lastSearchKey = now;
+    if (wanted.isEmpty()) {
+        m_searchText.clear();
+        return true;
+    }
+    for (int r = 0; r < m_rows.rowCount(); ++r) {
+        if (m_rows.isGroupRow(r) || m_rows.sourceRowOf(r) < 0)
+            continue;
+        const QModelIndex at = m_rows.index(r, column);
+        if (!at.data(Qt::DisplayRole).toString().startsWith(wanted, Qt::CaseInsensitive))
+            continue;
+        m_searchText = wanted;
+        const QModelIndex target = m_rows.index(r, currentIndex().isValid() ? currentIndex().column() : column);
+        if (target != currentIndex())
+            setCurrentIndex(target);
+        return true;
+    }
+    // Nothing starts so: the letter is not taken.
+    return true;
+}
+
 void DbGrid::keyPressEvent(QKeyEvent *event) {
+    if (keySearches(event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() != Qt::Key_Shift)
+        m_searchText.clear();
     const int row = currentIndex().row();
     if (m_rows.isGroupRow(row) && event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {
