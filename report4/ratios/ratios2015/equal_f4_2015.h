@@ -34,6 +34,13 @@ private:
     TEqualF42015(IReportValueSource &source, int mode);
 };
 
+// The body the 2016 edition gives rule `Id`, asked over the 2015 report and map: for the ratios
+// whose reads, texts and tolerances the two editions share.
+template <int Id>
+RuleOutcome ruleAs2016(RuleContext &ctx) {
+    return rules2016().evaluate(Id, ctx);
+}
+
 struct MonthRule;
 // The month contributions of table 1 at the 2015 rates; outside quarter 1 a tariff code other
 // than the previous quarter's stores nothing.
@@ -45,6 +52,12 @@ void registerTables5To10_2015(EditionRules &rules);
 
 // Registers the rule tables of the 2015 edition.
 void registerRules2015(EditionRules &rules);
+// The ratios of the 2011 numbering (ids 11 to 1131).
+void registerRules2011Numbering2015(EditionRules &rules);
+// The ratios kept from the 2012-2014 editions (ids 120009 to 144511).
+void registerRulesKept2015(EditionRules &rules);
+// The ratios of the title page and of table 1 (ids 150001 to 150128, with 150213 and 150219).
+void registerTitleAndTable1_2015(EditionRules &rules);
 const EditionRules &rules2015();
 
 } // namespace Report4::Common
