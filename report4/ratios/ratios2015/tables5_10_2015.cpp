@@ -6,6 +6,7 @@
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
 #include <report4/ratios/shared_rules/contribution_rules.h>
 #include <report4/ratios/shared_rules/month_rule.h>
+#include <report4/ratios/shared_rules/table5_rules.h>
 #include <report4/ratios/shared_rules/unit_rules.h>
 
 namespace Report4::Common {
@@ -16,7 +17,6 @@ using DS = ReportDataSet;
 namespace {
 
 const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
-const char16_t kTable5[] = u"Таблица 5. ";
 const char16_t kTable6[] = u"Таблица 6. ";
 const char16_t kTable7[] = u"Таблица 7. ";
 
@@ -28,13 +28,7 @@ Msg inPeriod(Period p, Msg m) {
 // Table 5, row 9 as the total of its column: recipients as whole numbers, expenses as decimals
 // rounded to four places once summed.
 std::vector<CompareRule> table5Totals() {
-    const struct {
-        int id;
-        Compare mode;
-        const char16_t *total;
-        Expr parts;
-        const char16_t *place, *partsPlace;
-    } sums[] = {
+    return SharedRules::table5Sums({
         {150521, Compare::Count, u"T5P7C3", {V(u"T5P1C3"), V(u"T5P2C3"), V(u"T5P3C3"), V(u"T5P6C3"), V(u"T5R5C")}, u"стр.9 гр.3",
          u"сумме стр.1, 2, 3, 6, 7 гр.3"},
         {150522, Compare::Rounded4Exact, u"T5P7C5",
@@ -56,12 +50,7 @@ std::vector<CompareRule> table5Totals() {
          u"сумме стр.1, 2, 3, 6  гр.17"},
         {150531, Compare::Count, u"T5P7C18", {V(u"T5R1C12"), V(u"T5R2C12")}, u"стр.9 гр.18", u"сумме стр.1 и 2 гр.18"},
         {150532, Compare::Rounded4Exact, u"T5P7C20", {V(u"T5R1C11"), V(u"T5R2C11")}, u"стр.9 гр.20", u"сумме стр.1 и 2 гр.20"},
-    };
-    std::vector<CompareRule> rules;
-    for (const auto &s : sums)
-        rules.push_back({.id = s.id, .lhs = {V(s.total)}, .rhs = s.parts, .mode = s.mode,
-                         .messages = {MsgOf(Form::F5, kTable5, s.place, s.partsPlace)}});
-    return rules;
+    });
 }
 
 // Table 6: row 1 not negative, the totals since the start of the year from the quarter's months

@@ -23,13 +23,7 @@ const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
 std::vector<CompareRule> table5() {
     std::vector<CompareRule> rules = SharedRules::table5Recipients();
     // A total equal to the sum of its rows: whole numbers, or expenses rounded once formed.
-    const struct {
-        int id;
-        Compare mode;
-        const char16_t *total;
-        Expr parts;
-        const char16_t *place, *partsPlace;
-    } sums[] = {
+    const std::vector<CompareRule> sums = SharedRules::table5Sums({
         {150504, Compare::Count, u"T5P3C4", {V(u"T5P4C4"), V(u"T5P5C4")}, u"стр.3 гр.4", u"сумме стр.4 и 5 гр.4"},
         {150505, Compare::Rounded4Exact, u"T5P3C5", {V(u"T5P4C5"), V(u"T5P5C5")}, u"стр.3 гр.5", u"сумме стр.4 и 5 гр.5"},
         {150509, Compare::Count, u"T5P3C7", {V(u"T5R31C14"), V(u"T5R32C14")}, u"стр.3 гр.7", u"сумме стр.4 и 5 гр.7"},
@@ -54,10 +48,8 @@ std::vector<CompareRule> table5() {
          u"сумме стр.1, 2, 3  гр.17"},
         {150531, Compare::Count, u"T5P7C18", {V(u"T5R1C12"), V(u"T5R2C12")}, u"стр.9 гр.18", u"сумме стр.1 и 2 гр.18"},
         {150532, Compare::Rounded4Exact, u"T5P7C20", {V(u"T5R1C11"), V(u"T5R2C11")}, u"стр.9 гр.20", u"сумме стр.1 и 2 гр.20"},
-    };
-    for (const auto &s : sums)
-        rules.push_back({.id = s.id, .lhs = {V(s.total)}, .rhs = s.parts, .mode = s.mode,
-                         .messages = {MsgOf(Form::F5, u"Таблица 5. ", s.place, s.partsPlace)}});
+    });
+    rules.insert(rules.end(), sums.begin(), sums.end());
     return rules;
 }
 
