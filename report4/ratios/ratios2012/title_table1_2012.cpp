@@ -1,0 +1,138 @@
+// The control ratios of the 2012 edition for the title page and table 1.
+#include "equal_f4_2012.h"
+#include "messages_2012.h"
+
+#include <report4/ratios/shared_rules/first_month_rule.h>
+#include <report4/ratios/shared_rules/rule13.h>
+#include <report4/ratios/shared_rules/table12_rules.h>
+
+namespace Report4::Common {
+
+using namespace Ratios2012;
+namespace {
+
+const Cond kQ1 = InPeriod(Period::Q1);
+
+std::vector<CompareRule> titleRules() {
+    std::vector<CompareRule> rules;
+    // A part of the staff is not larger than the staff, as whole numbers.
+    const struct {
+        int id;
+        const char16_t *part, *text;
+    } parts[] = {{1, u"T1R2C2", u"женщин"}, {2, u"T1R4C2", u"инвалидов"}, {3, u"T1R6C2", u"занятых на вредных производствах"}};
+    for (const auto &p : parts)
+        rules.push_back({.id = p.id, .lhs = {V(p.part)}, .cmp = Cmp::Le, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
+                         .messages = {textsMsg(u"", kStaffAbove, {u"_Титул.", p.text, u"\"численность работников\""})}});
+    // Without women (disabled persons) on the title page their figures are 0: counts as whole
+    // numbers, amounts exactly.
+    const struct {
+        int id;
+        const char16_t *staff, *figure, *who, *where;
+        Compare mode;
+    } figures[] = {
+        {4, u"T1R2C2", u"S3R4C1", u"женщин", u"Т.2 стр.3 графа 3", Compare::Count},
+        {5, u"T1R2C2", u"S3R5C1", u"женщин", u"Т.2 стр.5 графа 3", Compare::Count},
+        {6, u"T1R4C2", u"S3", u"работающих инвалидов", u"Т.3 стр.5 графа 3", Compare::Exact},
+        {7, u"T1R4C2", u"T1R5C2", u"работающих инвалидов", u"Т.6 стр.1 графа 4", Compare::Exact},
+    };
+    for (const auto &f : figures)
+        rules.push_back({.id = f.id, .when = {Is(V(f.staff), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(f.figure)},
+                         .cmp = Cmp::Eq, .rhs = {K(0)}, .mode = f.mode,
+                         .messages = {textsMsg(u"", kStaffZero, {u"_Титул.", f.who, f.where})}});
+    // Pregnancy cases need women on the title page.
+    rules.push_back({.id = 120004, .when = {Is(V(u"S3QCASE4"), Cmp::Ge, K(1), Compare::Count)}, .lhs = {V(u"T1R2C2")},
+                     .cmp = Cmp::Gt, .rhs = {K(0)}, .mode = Compare::Count,
+                     .messages = {textsMsg(u"", kStaffZero, {u"_Титул.", u"женщин", u"Т.2 стр.3 графа 1"})}});
+    return rules;
+}
+
+// The start of the period against the previous period: in the first quarter against the end of
+// the previous year (or 0), in the others against the previous quarter's report.
+struct Opening {
+    int id;
+    const char16_t *row;
+    // Quarter 1: against a field of the previous year, or against 0 when none.
+    const char16_t *prevYearField;
+    Compare q1Mode;
+    Msg q1Message;
+    // Quarters 2 to 4: R(row) ≈ R(prev field).
+    const char16_t *prevField;
+    Msg laterMessage;
+};
+
+std::vector<CompareRule> openingRules() {
+    const Opening openings[] = {
+        {120101, u"S2R1", u"INSDEBT_PREV_YEAR", Compare::Tolerant,
+         plainMsg(u"Таблица 1. стр.1 гр.3. 1 кв. не соответствует значению предыдущего расчетного периода "), u"S2R1",
+         plainMsg(u"Таблица 1. стр.1 гр.3. Не совпадает с предыдущим отчетным периодом ")},
+        {120105, u"N0", nullptr, Compare::Tolerant, textsMsg(u"Таблица 1. ", kZeroInQ1, {u"стр.3 гр.1 "}), u"T1P3",
+         prevQuarterMsg(u"Таблица 1. ", u"стр.3 гр.1 ")},
+        {120107, u"NRE0", nullptr, Compare::Tolerant, textsMsg(u"Таблица 1. ", kZeroInQ1, {u"стр.5 гр.1 "}), u"T1P5",
+         prevQuarterMsg(u"Таблица 1. ", u"стр.5 гр.1 ")},
+        {120109, u"S2F0", nullptr, Compare::Tolerant, textsMsg(u"Таблица 1. ", kZeroInQ1, {u"стр.6 гр.1 "}), u"T1P6",
+         prevQuarterMsg(u"Таблица 1. ", u"стр.6 гр.1 ")},
+        {120118, u"S2R21", nullptr, Compare::Exact, textsMsg(u"Таблица 1. ", kZeroInQ1, {u"стр.15 гр.1 "}), nullptr, {}},
+        {120121, u"S2R27", nullptr, Compare::Exact, textsMsg(u"Таблица 1. ", kZeroInQ1, {u"стр.16 гр.1 "}), nullptr, {}},
+        {116, u"S2R19", u"KRVDEBT_PREV_YEAR", Compare::Tolerant,
+         plainMsg(u"Таблица 1. стр.12 гр.3 несовпадение с предыдущим расчетным периодом"), u"S2R19",
+         prevQuarterMsg(u"Таблица 1. ", u"стр.12 гр.3 ")},
+        {120116, u"T1P13", u"T1P10_PREV_YEAR", Compare::Rounded4,
+         plainMsg(u"Таблица 1. стр.13 гр.3 несовпадение с предыдущим расчетным периодом"), u"T1P13",
+         prevQuarterMsg(u"Таблица 1. ", u"стр.13 гр.3 ")},
+        {120117, u"S2R20", u"S2R18_PREV_YEAR", Compare::Rounded4,
+         plainMsg(u"Таблица 1. стр.14 гр.3 несовпадение с предыдущим расчетным периодом"), u"S2R20",
+         prevQuarterMsg(u"Таблица 1. ", u"стр.14 гр.3 ")},
+    };
+    std::vector<CompareRule> rules;
+    for (const Opening &o : openings) {
+        CompareRule q1{.id = o.id, .when = {kQ1}, .lhs = {V(o.row)}, .rhs = {K(0)}, .mode = o.q1Mode, .messages = {o.q1Message}};
+        if (o.prevYearField)
+            q1.rhs = {PF(o.prevYearField)};
+        // The insurer's debt is rounded, the previous year's field is not.
+        if (o.id == 120101)
+            q1.lhs = EachRounded({V(o.row)});
+        rules.push_back(std::move(q1));
+        if (o.prevField)
+            rules.push_back({.id = o.id, .lhs = {V(o.row)}, .rhs = {PF(o.prevField)}, .messages = {o.laterMessage}});
+    }
+    // Contributions accrued at the start: 0 in quarter 1, else the previous report's total.
+    rules.push_back({.id = 120102, .when = {kQ1}, .lhs = {V(u"S2R3")}, .rhs = {K(0)}, .mode = Compare::Tolerant,
+                     .messages = {plainMsg(u"Таблица 1. стр.2 гр.1. Не нулевое значение для первого квартала ")}});
+    rules.push_back({.id = 120102, .lhs = {V(u"S2R3"), Minus(PF(u"T1P2"))}, .rhs = {K(0)},
+                     .messages = {plainMsg(u"Таблица 1. стр.2 гр.1. Не совпадает с предыдущим отчетным периодом ")}});
+    return rules;
+}
+
+std::vector<CompareRule> table1Rules() {
+    std::vector<CompareRule> rules = {
+        {.id = 11, .when = {SharedRules::hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {PF(u"INSDEBT_PREV_YEAR")},
+         .mode = Compare::Tolerant, .messages = {plainMsg(u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала")}},
+        SharedRules::payrollRule(13, SharedRules::payrollBoundOf<SharedRules::kPayrollRates2011>, {SharedRules::noTariffCode()}),
+        {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")}, .mode = Compare::Rounded4Exact,
+         .messages = {textsMsg(u"Таблица 1. Задолженность -", SharedRules::kPartAboveTotal, {u"стр.20 гр.3", u"стр.19 гр.3"})}},
+        {.id = 123, .lhs = {V(u"T1P15")}, .rhs = {V(u"T2P12C4")}, .mode = Compare::Tolerant,
+         .messages = {plainMsg(u"Таблица 1. Зачтено расходов не равно сумме в таблице 2")}},
+    };
+    for (CompareRule &r : SharedRules::debtsFromPrevYear())
+        rules.push_back(std::move(r));
+    // The start of the period continues the previous report's end; the expenses and payments
+    // of lines 15 and 16 only after the first quarter.
+    const Continuity continuity[] = {
+        {1123, u"S2R3", u"CH1", u"CH2", u"CH3", u"стр.2 гр.1 "},     {1124, u"N0", u"N1", u"N2", u"N3", u"стр.3 гр.1 "},
+        {1125, u"NRE0", u"NRE1", u"NRE2", u"S2R13", u"стр.5 гр.1 "}, {1126, u"S2F0", u"S2F1", u"S2F2", u"S2R16", u"стр.6 гр.1 "},
+        {1127, u"S2R21", u"RE1", u"RE2", u"RE3", u"стр.15 гр.1 "},   {1128, u"S2R27", u"S2R29", u"S2R30", u"S2R26", u"стр.16 гр.1 "},
+    };
+    for (const Continuity &c : continuity)
+        rules.push_back(continuityRule(c, u"Таблица 1. ", c.id >= 1127 ? std::vector<Cond>{InPeriod(Period::NotQ1)} : std::vector<Cond>{}));
+    return rules;
+}
+
+} // namespace
+
+void registerTitleAndTable1_2012(EditionRules &rules) {
+    for (auto part : {titleRules, openingRules, table1Rules})
+        rules.add(part());
+    rules.add(std::vector<SpecialRule>{{120141, SharedRules::firstMonthContributions<SharedRules::kFirstMonth2012>}});
+}
+
+} // namespace Report4::Common
