@@ -192,7 +192,7 @@ RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
     const Decimal base = ctx.value(r.base);
     const Decimal baseDisabled = plain ? Decimal() : ctx.value(r.baseDisabled);
     const Decimal rate = ctx.value(r.rate);
-    const std::int64_t f60 = plain ? 0 : ctx.value(V(u"IS_INV"), true).toInt64();
+    const std::int64_t f60 = plain || !r.benefitFlag ? 0 : ctx.value(V(u"IS_INV"), true).toInt64();
     // The benefit flag is 0 or 1; another value charges nothing in the report's own part.
     const bool flagKnown = plain || f60 == 1 || f60 == 0;
     const auto charged = [plain](const Decimal &b, const Decimal &bi, bool all) {
@@ -249,7 +249,8 @@ RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
             const Decimal bi = plain ? Decimal() : amountOf(src.fieldValue(ReportDataSet::Decode, r.unitBaseDisabled));
             const bool ownOkved = textOf(src.fieldValue(ReportDataSet::Decode, u"OKVED")) == ctx.okved;
             const Decimal tariff = ownOkved ? RoundToDigits(2, unitRate * adjust) : unitRate;
-            expected += round4(charged(b, bi, f60 != 0) * tariff / kHundred);
+            const Decimal amount = charged(b, bi, f60 != 0) * tariff / kHundred;
+            expected = r.roundRunningTotal ? round4(expected + amount) : expected + round4(amount);
         }
         src.setCurrentRow(ReportDataSet::Decode, rows); // after the last row, as the walk ends
     }

@@ -1,5 +1,7 @@
 #include "equal_f4_2012.h"
 
+#include <report4/common/rule_values.h>
+
 namespace Report4::Common {
 
 const std::vector<int> &TEqualF42012::RuleIds() { return rules2012().ruleIds; }
@@ -23,9 +25,11 @@ void registerRules2012(EditionRules &rules) {
     rules.map.reset();
     rules.owners = {};
     rules.postPending = false;
+    rules.preamble = [](RuleContext &ctx) { ctx.okved = textOf(ctx.source.fieldValue(ReportDataSet::Edit, u"VOKVED")); };
     registerTitleAndTable1_2012(rules);
     registerTables2To3_2012(rules);
     registerTables5To9_2012(rules);
+    registerRules2012Numbering(rules);
 }
 
 const EditionRules &rules2012() {

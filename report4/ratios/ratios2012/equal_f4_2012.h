@@ -26,6 +26,8 @@ private:
 void registerTitleAndTable1_2012(EditionRules &rules);
 void registerTables2To3_2012(EditionRules &rules);
 void registerTables5To9_2012(EditionRules &rules);
+// The ratios of the 2012 numbering: months 2 and 3, pregnancy cases, tables 3, 3.1, 6 and 7.
+void registerRules2012Numbering(EditionRules &rules);
 
 // Registers the rule tables of the 2012 edition.
 void registerRules2012(EditionRules &rules);

@@ -2,7 +2,7 @@
 #include "equal_f4_2012.h"
 #include "messages_2012.h"
 
-#include <report4/ratios/shared_rules/first_month_rule.h>
+#include <report4/ratios/shared_rules/quarter_month_rule.h>
 #include <report4/ratios/shared_rules/rule13.h>
 #include <report4/ratios/shared_rules/table12_rules.h>
 
@@ -132,7 +132,7 @@ std::vector<CompareRule> table1Rules() {
 void registerTitleAndTable1_2012(EditionRules &rules) {
     for (auto part : {titleRules, openingRules, table1Rules})
         rules.add(part());
-    rules.add(std::vector<SpecialRule>{{120141, SharedRules::firstMonthContributions<SharedRules::kFirstMonth2012>}});
+    rules.add(std::vector<SpecialRule>{{120141, SharedRules::quarterMonthContributions<SharedRules::kMonthTariffs2012, 1>}});
 }
 
 } // namespace Report4::Common

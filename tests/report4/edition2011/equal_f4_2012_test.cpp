@@ -9,17 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace Report4::Common;
 using Testing::JsonReportSource;
 
-const char *const kPrevFields2012[] = {"ID_PREV_YEAR", "ID_PREV_F4", "INSDEBT_PREV_YEAR", "KRVDEBT_PREV_YEAR", "S1_PREV_QUART", "S2_PREV_QUART", "S3_PREV_QUART", "S4_PREV_QUART", "S124_PREV_QUART", "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R34C1_PREV_YEAR", "T7R18C1_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R1", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26", "T7R3C1", "T7R5C1", "T7R6C1", "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1", "T1P2", "T1P3", "T1P5", "T1P6", "S2R19", "T1P13", "S2R20"};
+const char *const kPrevFields2012[] = {"ID_PREV_YEAR", "ID_PREV_F4", "INSDEBT_PREV_YEAR", "KRVDEBT_PREV_YEAR", "S1_PREV_QUART", "S2_PREV_QUART", "S3_PREV_QUART", "S4_PREV_QUART", "S124_PREV_QUART", "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R34C1_PREV_YEAR", "T7R18C1_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R1", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26", "T7R3C1", "T7R5C1", "T7R6C1", "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1", "T1P2", "T1P3", "T1P5", "T1P6", "S2R19", "T1P13", "S2R20", "S1", "S2", "S3", "S4", "T3P4C3", "S6", "S7", "T1R3C2", "T1R5C2", "NC", "T7R1C1", "T7P2C3", "T7R19C1", "T7P11C3", "T7P12C3"};
 
 // A report of 2012 in the 2011–2014 editor with every row the ratios read 0 (the tariff code
 // empty), and the given fields of the report row, the previous period and the rest over them.
 QJsonObject report(const char *edit, const char *prev = "{}", int year = 2012, int quarter = 2, const char *more = "{}") {
-    QJsonObject row{{"YEAR_NUM", year}, {"QUART_NUM", quarter}, {"TAXTYPE", ""}, {"IT_ACC_DT", QJsonValue()}};
+    QJsonObject row{{"YEAR_NUM", year}, {"QUART_NUM", quarter}, {"TAXTYPE", ""},  {"IT_ACC_DT", QJsonValue()},
+                    {"ID", 12},         {"VOKVED", ""},         {"VKPS_NUM", ""}};
     for (const char *field :
          {"T1R1C2",  "T1R2C2",  "T1R4C2",  "T1R5C2",  "T1R6C2",   "S3QCASE4", "S3R4C1",  "S3R5C1",  "S3",       "S2R1",
           "S2R3",    "S2R19",   "S2R20",   "S2R21",   "S2R27",    "N0",       "NRE0",    "S2F0",    "T1P2",     "T1P13",
@@ -33,7 +36,9 @@ QJsonObject report(const char *edit, const char *prev = "{}", int year = 2012, i
           "T7P8C3",  "T7R18C1", "T7P14C3", "T7R34C1", "T7R19C1",  "T7R35C1",  "T7P11C3", "T8P10C4", "T7R3C1",   "T7R21C1",
           "T7R27C1", "T6R3C1",  "T6R13C1", "T6R4C1",  "T6R3C2",   "T6R13C2",  "T6R4C2",  "T6R8C1",  "T6R14C1",  "T6R9C1",
           "T6R8C2",  "T6R14C2", "T6R9C2",  "T6R5C1",  "T6R6C1",   "T6R6C2",   "T6R5C2",  "M1",      "M2",       "T9P4C3",
-          "M5"})
+          "M5",      "S6",      "S6_2",    "S6_3",    "S7",       "S7_2",     "S7_3",    "CH2",     "CH3",      "S3QCASE3",
+          "C1",      "C2",      "C3",      "I1",      "I2",       "I3",       "NC1",     "NC2",     "NC3",      "T6P1C10",
+          "RATE_DEC", "RATE_INC", "T7R6C1", "T7R7C1", "T7P2C3",   "T7P12C3"})
         row.insert(QString::fromLatin1(field), 0);
     // The fields of the previous period the ratios read, as the database's procedure gives them.
     QJsonObject previous;
@@ -66,20 +71,12 @@ TEST(Checker2012, TheRuleListIsTheEditionsInItsOrder) {
         120707, 120708, 120711, 120101, 120605, 120701, 30070002, 30070003, 30070004, 300604, 300616, 300617, 300618,
         300619, 300620, 300621, 300609, 300612};
     EXPECT_EQ(TEqualF42012::RuleIds(), expected);
-    // The ids of the title page and tables 1 to 9 have their rows; the eight without a rule none,
-    // and they answer the empty text.
-    const std::vector<int> withRule = {1,    2,    3,    4,    5,    6,    7,    11,   13,   116,  122,  123,  124,  125,
-                                       21,   22,   23,   24,   25,   26,   27,   28,   29,   210,  216,  217,  218,  219,
-                                       220,  221,  222,  223,  31,   32,   33,   34,   35,   36,   37,   38,   39,   310,
-                                       311,  312,  313,  314,  315,  316,  3011, 3012, 3013, 3014, 51,   52,   53,   56,
-                                       57,   58,   511,  512,  513,  516,  517,  518,  65,   66,   67,   68,   69,   71,
-                                       74,   76,   711,  712,  81,   82,   83,   84,   85,   86,   91,   93,   1123, 1124,
-                                       1125, 1126, 1127, 1128, 1129, 1130, 1131, 120004, 120101, 120102, 120105, 120107,
-                                       120109, 120116, 120117, 120118, 120121, 120141};
-    for (int id : withRule)
-        EXPECT_TRUE(rules2012().hasBody(id)) << id;
+    // Every id has its rule but the eight without one, which answer the empty text.
+    const std::vector<int> none = {20, 75, 113, 114, 121, 710, 3015, 3016};
+    for (int id : expected)
+        EXPECT_EQ(rules2012().hasBody(id), std::find(none.begin(), none.end(), id) == none.end()) << id;
     JsonReportSource source(report(R"({"T1R1C2": 1, "T1R2C2": 5, "TAXTYPE": "071", "CH1": 5})"));
-    for (int id : {20, 75, 113, 114, 121, 710, 3015, 3016}) {
+    for (int id : none) {
         EXPECT_FALSE(rules2012().hasBody(id)) << id;
         EXPECT_EQ(ask(source, id), QString()) << id;
     }
@@ -140,7 +137,8 @@ void runCases(const std::vector<RatioCase> &cases) {
     Platform::Text::ScopedDecimalSeparator comma(QLatin1Char(','));
     for (const RatioCase &c : cases) {
         JsonReportSource source(report(c.edit, c.prev, c.year, c.quarter, c.more));
-        EXPECT_EQ(ask(source, c.id), QString::fromUtf8(c.message)) << c.id << ": " << c.what;
+        const QString got = ask(source, c.id);
+        EXPECT_EQ(got, QString::fromUtf8(c.message)) << c.id << ": " << c.what << "\n got: " << got.toStdString();
     }
 }
 
@@ -260,6 +258,129 @@ TEST(Checker2012, Tables5To9) {
          "[86]  Таблица 8. стр.7 гр.4 должна быть больше, либо равна стр.8 гр.4"},
         {93, "victims", R"({"T9P4C3": 1, "M5": 2})", "{}", "[93]  Таблица 9. стр.4 гр.3 должна быть больше, либо равна стр.5 гр.3"},
     });
+}
+
+TEST(Checker2012, MonthsAndPregnancyCases) {
+    const char month2[] = "[120142]  Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов 2 месяца. [%1]";
+    const auto m2 = [&](const char *e) { return QString::fromUtf8(month2).arg(QString::fromLatin1(e)).toUtf8(); };
+    const QByteArray e0 = m2("0,00"), e20 = m2("20,00"), e1234 = m2("1234,50");
+    runCases({
+        {120142, "code 32 in 2012", R"({"TAXTYPE": "032", "T3P4C5": 100000, "CH2": 1900})", "{}", ""},
+        {120143, "code 32 in 2013 Q1", R"({"TAXTYPE": "032", "T3P4C6": 100000, "CH3": 2400})", "{}", "", 2013, 1},
+        {120142, "code 111: 1.00 within a rouble", R"({"TAXTYPE": "111", "CH2": 1})", "{}", ""},
+        {120142, "code 111: 1.01", R"({"TAXTYPE": "111", "CH2": 1.01})", "{}", e0.constData()},
+        {120142, "code 81: 0.01", R"({"TAXTYPE": "081", "CH2": 0.01})", "{}", e0.constData()},
+        {120142, "code 171 in 2013 Q1: 0.0001", R"({"TAXTYPE": "171", "CH2": 0.0001})", "{}", "", 2013, 1},
+        {120142, "code 91 on 29 February 2012: as 51", R"({"TAXTYPE": "091", "T3P4C5": 1000, "CH2": 29, "IT_ACC_DT": "2012-02-29"})",
+         "{}", e20.constData(), 2012, 1},
+        {120142, "code 91 a day later: as 71", R"({"TAXTYPE": "091", "T3P4C5": 1000, "CH2": 29, "IT_ACC_DT": "2012-03-01"})", "{}", "",
+         2012, 1},
+        {120143, "Q4 uses December", R"({"TAXTYPE": "091", "T3P4C6": 1000, "CH3": 29, "IT_ACC_DT": "2012-12-31"})", "{}",
+         "[120143]  Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов 3 месяца. [20,00]", 2012, 4},
+        {120142, "E = 1234.5", R"({"TAXTYPE": "071", "T3P4C5": 42568.9655, "CH2": 0})", "{}", e1234.constData()},
+        {120142, "code 131 less the ships", R"({"TAXTYPE": "131", "T3P4C5": 1000, "S7_2": 1000})", "{}", ""},
+        {120206, "women on the title page", R"({"T1R2C2": 1, "S3QCASE4": 2})", "{}", ""},
+        {120206, "cases without women", R"({"S3QCASE4": 2})", "{}",
+         "[120206]  При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1"},
+        {120209, "equal counts", R"({"S3QCASE3": 2, "S3QCASE4": 2})", "{}", ""},
+        {120209, "the leading blank", R"({"S3QCASE3": 3, "S3QCASE4": 2})", "{}",
+         "[120209]   Т.2 стр.3 графа 1 должна быть больше Т.2 стр.4 графа 1"},
+    });
+}
+
+TEST(Checker2012, Table3AndTheCertificateDates) {
+    const char dates[] = "[123101]  Таблица 3.1 Дата \"Выдачи\" справки ВТЭК не может быть больше даты \"Окончания\"";
+    runCases({
+        {120301, "0.01 below 0", R"({"S1": -0.01})", "{}", "[120301]  Таблица 3. стр.1 гр.3 должна быть больше, либо равна 0"},
+        {120322, "0", R"({"S7": 0})", "{}", ""},
+        {120302, "Q1: 100.0001 against 100", R"({"S1": 100.0001, "S1_1": 100})", "{}", "", 2012, 1},
+        {120320, "Q1: identical only", R"({"S6": 100.0001, "S6_1": 100})", "{}",
+         "[120320]  Таблица 3. стр.6 гр.3 должна быть равна стр.6 сумма гр.4,5,6", 2012, 1},
+        {120320, "Q2: within 0.0001", R"({"S6": 100.0001, "S6_1": 100})", "{}", ""},
+        {120302, "Q2 adds the previous total", R"({"S1": 150, "S1_1": 100})", R"({"S1": 50})", ""},
+        {120302, "Q2 without a previous report", R"({"S1": 150, "S1_1": 100})", "{}",
+         "[120302]  Таблица 3. стр.1 гр.3 должна быть равна стр.1 сумма гр.4,5,6 + стр.1 гр.3 пред.периода"},
+        {120317, "code 32 shows 32", R"({"TAXTYPE": "032", "S3": 0.01})", "{}",
+         "[120317]  Таблица 3. для шифра 32, стр.5 гр.3 должна быть равна 0"},
+        {120317, "code 141 may fill row 5", R"({"TAXTYPE": "141", "S3": 5})", "{}", ""},
+        {120319, "code 141 may fill row 6", R"({"TAXTYPE": "141", "S6": 5})", "{}", ""},
+        {120323, "code 141 may not fill row 7", R"({"TAXTYPE": "141", "S7": 0.01})", "{}",
+         "[120323]  Таблица 3. для шифра 141, стр.7 гр.3 должна быть равна 0"},
+        {120321, "equal to the base", R"({"S6": 5, "T3P4C3": 5})", "{}", ""},
+        {120321, "0.0001 above", R"({"S6": 5.0001, "T3P4C3": 5})", "{}",
+         "[120321]  Таблица 3. стр.6 гр.3 должна быть меньше, либо равна стр.4 гр.3"},
+        {123101, "equal dates", "{}", "{}", dates, 2012, 2,
+         R"({"invalid": [{"MSEDATE": "2012-01-01", "MSEDATEF": "2013-01-01"}, {"MSEDATE": "2012-03-01", "MSEDATEF": "2012-03-01"}]})"},
+        {123101, "no end date", "{}", "{}", "", 2012, 2, R"({"invalid": [{"MSEDATE": "2012-03-01", "MSEDATEF": null}]})"},
+        {123101, "no rows", "{}", "{}", "", 2012, 2, R"({"invalid": []})"},
+    });
+    // No code: family C gives no result.
+    for (int id : {120317, 120319, 120323}) {
+        JsonReportSource source(report(R"({"S3": 1, "S6": 1, "S7": 1})"));
+        auto checker = TCustomEqualF4::Create<TEqualF42012>(source, 2);
+        QString message;
+        checker->GetRuleMessage(id, message);
+        QStringList none;
+        checker->CollectMessages(none, false);
+        EXPECT_TRUE(message.isEmpty() && none.isEmpty()) << id;
+    }
+    // The walk ends on the first row, also after a failing one.
+    JsonReportSource walked(report("{}", "{}", 2012, 2,
+                                   R"({"invalid": [{"MSEDATE": "2012-01-01", "MSEDATEF": "2013-01-01"},
+                                                   {"MSEDATE": "2012-03-01", "MSEDATEF": "2012-02-01"}]})"));
+    EXPECT_EQ(ask(walked, 123101), QString::fromUtf8(dates));
+    EXPECT_EQ(walked.currentRow(ReportDataSet::Invalid), 0);
+}
+
+TEST(Checker2012, Table6) {
+    const char ske604[] =
+        "[300604]  Таблица 6. стр.1 гр.3  должна быть равна  сумме по Таблице СКЕ \"Выплаты в пользу работников, всего\"   [0,00]";
+    const char units[] = R"({"decode": [{"OKVED": "01.1", "RATE_MIS": 0.2}]})";
+    runCases({
+        {120608, "0.01 below 0", R"({"NC": -0.01})", "{}", "[120608]  Таблица 6. стр.1 гр.5 должна быть больше, либо равна 0"},
+        {120603, "Q1: the quarter's months", R"({"T1R3C2": 30, "C1": 10, "C2": 10, "C3": 10})", "{}", "", 2012, 1},
+        {120603, "Q2: the same fails", R"({"T1R3C2": 30, "C1": 10, "C2": 10, "C3": 10})", R"({"T1R3C2": 5})",
+         "[120603]  Таблица 6. ФОТ не равен сумме за пр. квартал и текущий"},
+        {120609, "Q1: two blanks", R"({"NC": 1})", "{}", "[120609]  Таблица 6. стр.1 гр.5 не равна  стр.2 гр.5", 2012, 1},
+        {300604, "without units", R"({"T1R3C2": 5})", "{}", ""},
+        {300604, "no sum: 0 holds", R"({"T1R3C2": 0})", "{}", "", 2012, 2, units},
+        {300604, "no sum: 0.01 fails", R"({"T1R3C2": 0.01})", "{}", ske604, 2012, 2, units},
+        {300612, "one blank after равна", R"({"NC": 2})", "{}",
+         "[300612]  Таблица 6. стр.1 гр.5  должна быть равна выплаты в пользу работников на которые не начисляются страх. взносы (из СКЕ)   [1,50]",
+         2012, 2, R"({"decode": [{"OKVED": "01.1"}], "ske": {"5": 1.5}})"},
+    });
+}
+
+TEST(Checker2012, Table7) {
+    const char accrued2[] = "[30070002]  Таблица 7. Неправильное значение Начисленных страховых взносов за 2 месяц [200,00]";
+    const char kps[] = "[120704]  Таблица 7. стр.2 гр.3 не соответствует данным из таблицы 6";
+    runCases({
+        {120701, "Q1: the previous year's debt", R"({"T7R1C1": 10})", R"({"T7R34C1_PREV_YEAR": 10, "T7R1C1": 3})", "", 2012, 1},
+        {120702, "Q1: 0.01 fails", R"({"T7R3C1": 0.01})", "{}", "[120702]  Таблица 7. стр.2 гр.1  в I квартале должна быть равна 0",
+         2012, 1},
+        {120708, "Q2 without a previous report", R"({"T7R21C1": 1})", "{}",
+         "[120708]  Таблица 7. стр.11 гр.1  отличается от суммы на конец пр.квартала - 0,00"},
+        {120711, "Q2: the previous total", R"({"T7R27C1": 7})", R"({"T7P12C3": 7})", ""},
+        {120704, "12341 uses 1", R"({"VKPS_NUM": "12341", "T1R3C2": 1000, "T6P1C10": 1, "T7P2C3": 10})", "{}", ""},
+        {120704, "\"1234 \" uses 4", R"({"VKPS_NUM": "1234 ", "T1R3C2": 1000, "T6P1C10": 1, "T7P2C3": 10})", "{}", kps},
+        {120704, "empty", R"({"VKPS_NUM": "", "T7P2C3": 10})", "{}", ""},
+        {30070002, "no units: 201", R"({"C2": 100000, "T6P1C10": 0.2, "T7R6C1": 201})", "{}", ""},
+        {30070002, "no units: 201.01", R"({"C2": 100000, "T6P1C10": 0.2, "T7R6C1": 201.01})", "{}", accrued2},
+        // 0.2 with a discount of 33 %: 0.13; with an increase of 40 %: 0.28, on the main code only.
+        {30070002, "discounted tariff", R"({"VOKVED": "01.1", "RATE_DEC": 33, "T7R6C1": 130})", "{}", "", 2012, 2,
+         R"({"decode": [{"OKVED": "01.1", "RATE_MIS": 0.2, "C2": 100000, "I2": 0}]})"},
+        {30070003, "increased tariff", R"({"VOKVED": "01.1", "RATE_INC": 40, "T7R7C1": 280})", "{}", "", 2012, 2,
+         R"({"decode": [{"OKVED": "01.1", "RATE_MIS": 0.2, "C3": 100000, "I3": 0}]})"},
+        {30070003, "another code keeps its tariff", R"({"VOKVED": "01.1", "RATE_INC": 40, "T7R7C1": 200})", "{}", "", 2012, 2,
+         R"({"decode": [{"OKVED": "02.1", "RATE_MIS": 0.2, "C3": 100000, "I3": 0}]})"},
+        {30070004, "empty codes match", R"({"VOKVED": "", "RATE_DEC": 33, "T7P2C3": 130})", "{}", "", 2012, 2,
+         R"({"decode": [{"OKVED": "", "RATE_MIS": 0.2, "FOT": 100000, "FOTINV": 0}]})"},
+        {30070004, "disabled persons at 60 %", R"({"T1R3C2": 1000, "T1R5C2": 1000, "T6P1C10": 10, "T7P2C3": 60})", "{}", ""},
+    });
+    // The walk over the units leaves them past their last row.
+    JsonReportSource source(report(R"({"T7R6C1": 0})", "{}", 2012, 2, R"({"decode": [{"OKVED": "1"}, {"OKVED": "2"}]})"));
+    ask(source, 30070002);
+    EXPECT_EQ(source.currentRow(ReportDataSet::Decode), 2);
 }
 
 } // namespace

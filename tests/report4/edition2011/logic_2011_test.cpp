@@ -304,7 +304,7 @@ TEST(Logic2011, The2012CheckerReadsRowsOfTheLayout) {
         if (!r.isCategory)
             rowValues.insert(r.name, 0);
     QJsonObject previous;
-    for (const char *field : {"ID_PREV_YEAR", "ID_PREV_F4", "INSDEBT_PREV_YEAR", "KRVDEBT_PREV_YEAR", "S1_PREV_QUART", "S2_PREV_QUART", "S3_PREV_QUART", "S4_PREV_QUART", "S124_PREV_QUART", "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R34C1_PREV_YEAR", "T7R18C1_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R1", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26", "T7R3C1", "T7R5C1", "T7R6C1", "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1", "T1P2", "T1P3", "T1P5", "T1P6", "S2R19", "T1P13", "S2R20"})
+    for (const char *field : {"ID_PREV_YEAR", "ID_PREV_F4", "INSDEBT_PREV_YEAR", "KRVDEBT_PREV_YEAR", "S1_PREV_QUART", "S2_PREV_QUART", "S3_PREV_QUART", "S4_PREV_QUART", "S124_PREV_QUART", "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R34C1_PREV_YEAR", "T7R18C1_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R1", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26", "T7R3C1", "T7R5C1", "T7R6C1", "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1", "T1P2", "T1P3", "T1P5", "T1P6", "S2R19", "T1P13", "S2R20", "S1", "S2", "S3", "S4", "T3P4C3", "S6", "S7", "T1R3C2", "T1R5C2", "NC", "T7R1C1", "T7P2C3", "T7R19C1", "T7P11C3", "T7P12C3"})
         previous.insert(QString::fromLatin1(field), 1);
     const struct {
         int year, quarter;
@@ -314,10 +314,13 @@ TEST(Logic2011, The2012CheckerReadsRowsOfTheLayout) {
         QJsonObject values = rowValues;
         values.insert(QStringLiteral("vgrTAXTYPE"), QString::fromLatin1(c.code));
         JsonReportSource source(QJsonObject{{"owner", "2011"},
-                                            {"edit", QJsonObject{{"YEAR_NUM", c.year}, {"QUART_NUM", c.quarter}, {"IT_ACC_DT", QJsonValue()}}},
+                                            {"edit", QJsonObject{{"YEAR_NUM", c.year}, {"QUART_NUM", c.quarter}, {"IT_ACC_DT", QJsonValue()},
+                                                                 {"ID", 12}, {"VOKVED", "01.1"}, {"VKPS_NUM", "12341"}}},
+                                            {"decode", QJsonArray{QJsonObject{{"OKVED", "01.1"}, {"RATE_MIS", 0.2}}}},
+                                            {"invalid", QJsonArray{QJsonObject{{"MSEDATE", "2012-01-01"}, {"MSEDATEF", "2013-01-01"}}}},
                                             {"rows", values},
                                             {"prev", previous},
-                                            {"noRow", QJsonArray{"YEAR_NUM", "QUART_NUM", "IT_ACC_DT"}}});
+                                            {"noRow", QJsonArray{"YEAR_NUM", "QUART_NUM", "IT_ACC_DT", "ID", "VOKVED", "VKPS_NUM"}}});
         auto checker = TCustomEqualF4::Create<TEqualF42012>(source, 2);
         QStringList messages;
         EXPECT_NO_THROW(checker->CollectMessages(messages, true)) << c.year << " Q" << c.quarter << " " << c.code;

@@ -1,4 +1,4 @@
-#include "first_month_rule.h"
+#include "quarter_month_rule.h"
 
 #include <platform/text/delphi_format.h>
 #include <platform/text/delphi_text.h>
@@ -12,7 +12,7 @@ namespace Report4::Common::SharedRules {
 
 using Platform::Text::Decimal;
 
-const FirstMonthRule kFirstMonth2012 = {
+const MonthTariffs kMonthTariffs2012 = {
     .disabledRateCodes = {32, 41, 42, 43, 61},
     .reducedCodes = {51, 101},
     .plainReducedFrom = 2013,
@@ -30,10 +30,10 @@ namespace {
 
 bool contains(const std::vector<int> &codes, int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
 
-// Whether the register entry of accredited IT organisations lies after the last day of the
-// quarter's first month; an empty date is the zero date.
-bool accreditedAfterFirstMonth(RuleContext &ctx, int year) {
-    const int month = 3 * ctx.quarter - 2;
+// Whether the register entry of accredited IT organisations lies after the last day of month
+// `inQuarter` of the quarter; an empty date is the zero date.
+bool accreditedAfterMonth(RuleContext &ctx, int year, int inQuarter) {
+    const int month = 3 * ctx.quarter - 3 + inQuarter;
     const QDate last = month >= 1 && month <= 12 ? QDate(year, month, 1).addMonths(1).addDays(-1) : QDate(1899, 12, 30);
     const QVariant raw = ctx.source.fieldValue(ReportDataSet::Edit, u"IT_ACC_DT");
     const QDateTime accredited = raw.isNull() ? QDateTime() : raw.toDateTime();
@@ -42,26 +42,28 @@ bool accreditedAfterFirstMonth(RuleContext &ctx, int year) {
 
 } // namespace
 
-RuleOutcome checkFirstMonth(RuleContext &ctx, const FirstMonthRule &rule) {
+RuleOutcome checkQuarterMonth(RuleContext &ctx, int month, const MonthTariffs &rule) {
     const int code = Platform::Text::StrToIntDef(ctx.text(V(u"TAXTYPE")), 0);
     if (code == 0)
         return {QString(), false};
     const int year = ctx.source.reportYear();
     const Decimal r = year >= rule.disabledRateFrom ? rule.laterDisabledRate : rule.disabledRate;
-    const auto base = [&] { return ctx.value(V(u"T3P4C4")); };
-    const auto disabled = [&] { return ctx.value(V(u"S3_1")); };
+    const QString n = QString::number(month);
+    const auto row = [&](const QString &name) { return ctx.value(V(reinterpret_cast<const char16_t *>(name.utf16()))); };
+    const auto base = [&] { return row(QStringLiteral("T3P4C") + QString::number(month + 3)); };
+    const auto disabled = [&] { return row(QStringLiteral("S3_") + n); };
     const auto reduced = [&] {
         if (year >= rule.plainReducedFrom)
             return base() * Decimal::fromScaled(2, 2);
         const Decimal b = base(), d = disabled();
         return (b - d) * Decimal::fromScaled(2, 2) + d * Decimal::fromScaled(19, 3);
     };
-    const auto full = [&](const char16_t *less) {
-        Decimal b = base();
+    const auto full = [&](const char *less) {
+        const Decimal b = base();
         const Decimal d = disabled();
         Decimal rest = b - d;
         if (less)
-            rest = rest - ctx.value(V(less));
+            rest = rest - row(QString::fromLatin1(less) + n);
         return rest * Decimal::fromScaled(29, 3) + d * r;
     };
     Decimal expected;
@@ -72,18 +74,18 @@ RuleOutcome checkFirstMonth(RuleContext &ctx, const FirstMonthRule &rule) {
     else if (contains(rule.fullCodes, code))
         expected = full(nullptr);
     else if (contains(rule.itCodes, code))
-        expected = accreditedAfterFirstMonth(ctx, year) ? full(nullptr) : reduced();
+        expected = accreditedAfterMonth(ctx, year, month) ? full(nullptr) : reduced();
     else if (code == rule.shipCode)
-        expected = full(u"S7_1");
+        expected = full("S7_");
     else if (code == rule.pharmacyCode)
-        expected = full(u"S6_1");
+        expected = full("S6_");
     expected = expected.roundedHalfEven(4);
     const Decimal tolerance = contains(rule.exactCodes, code) ? Decimal::fromScaled(1, 4) : Decimal(1);
-    const Decimal accrued = ctx.value(V(u"CH1")).roundedHalfEven(4);
+    const Decimal accrued = row(QStringLiteral("CH") + n).roundedHalfEven(4);
     if ((accrued - expected).abs() <= tolerance)
         return {};
-    return {Platform::Text::Format(QStringLiteral("Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов 1 месяца. [%f]"),
-                                   {expected})};
+    return {Platform::Text::Format(QStringLiteral("Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов %s месяца. [%f]"),
+                                   {n, expected})};
 }
 
 } // namespace Report4::Common::SharedRules
