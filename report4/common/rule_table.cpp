@@ -362,7 +362,15 @@ bool compareValues(const Decimal &a, Cmp cmp, const Decimal &b, Compare mode) {
 bool compareDates(const QDateTime &a, Cmp cmp, const QDateTime &b) {
     const QDateTime &x = a.isValid() ? a : zeroDate();
     const QDateTime &y = b.isValid() ? b : zeroDate();
-    const int sign = x < y ? -1 : (y < x ? 1 : 0);
+    // Two date-times of the same kind compare by their date and time as they stand, without
+    // asking the system's time zone for each (the data sets' dates carry no zone).
+    int sign = 0;
+    if (x.timeSpec() == y.timeSpec()) {
+        const auto xd = x.date(), yd = y.date();
+        sign = xd < yd ? -1 : (yd < xd ? 1 : (x.time() < y.time() ? -1 : (y.time() < x.time() ? 1 : 0)));
+    } else {
+        sign = x < y ? -1 : (y < x ? 1 : 0);
+    }
     return cmp != Cmp::Never && ordered(sign, sign == 0, cmp, false);
 }
 
