@@ -7,6 +7,8 @@
 #include <report4/ratios/shared_rules/contribution_rules.h>
 #include <report4/ratios/shared_rules/quarter_month_rule.h>
 #include <report4/ratios/shared_rules/rule13.h>
+#include <report4/ratios/shared_rules/table3_rules.h>
+#include <report4/ratios/shared_rules/unit_rules.h>
 
 namespace Report4::Common {
 
@@ -54,38 +56,36 @@ std::vector<CompareRule> casesRules() {
 
 std::vector<CompareRule> table3Rules() {
     const char16_t *const t3 = u"Таблица 3. ";
+    using SharedRules::Table3Row;
     std::vector<CompareRule> rules;
-    // In the edition's order of ids, each id's alternatives together.
-    const auto sumMsgs = [t3](const char16_t *label, const char16_t *q1, const char16_t *later) {
-        return std::pair{textsMsg(t3, kEqual, {label, q1}), textsMsg(t3, kEqual, {label, later})};
+    // In the edition's order of ids: no negative total, and the total since the start of the year
+    // against its months; rows 6 and 7 in the first quarter identical to four decimals.
+    const struct {
+        int notNegative, total;
+        Table3Row r;
+        const char16_t *q1Text, *laterText;
+        Compare q1Mode;
+    } rows[] = {
+        {120301, 120302, {u"S1", u"S1_1", u"S1_2", u"S1_3", u"стр.1 гр.3"}, u"стр.1 сумма гр.4,5,6",
+         u"стр.1 сумма гр.4,5,6 + стр.1 гр.3 пред.периода", R4},
+        {120303, 120304, {u"S2", u"S2_1", u"S2_2", u"S2_3", u"стр.2 гр.3"}, u"стр.2 сумма гр.4,5,6",
+         u"стр.2 сумма гр.4,5,6 + стр.2 гр.3 пред.периода", R4},
+        {120305, 120306, {u"S4", u"S4_1", u"S4_2", u"S4_3", u"стр.3 гр.3"}, u"стр.3 сумма гр.4,5,6",
+         u"стр.3 сумма гр.4,5,6 + стр.3 гр.3 пред.периода", R4},
+        {120307, 120308, {u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"стр.4 гр.3"}, u"стр.4 сумма гр.4,5,6",
+         u"стр.4 сумма гр.4,5,6 + стр.4 гр.3 пред.периода", R4},
+        {120313, 120314, {u"S3", u"S3_1", u"S3_2", u"S3_3", u"стр.5 гр.3"}, u"стр.5 сумма гр.4,5,6",
+         u"стр.5 сумма гр.4,5,6 + стр.5 гр.3 пред.периода", R4},
+        {120318, 120320, {u"S6", u"S6_1", u"S6_2", u"S6_3", u"стр.6 гр.3"}, u"стр.6 сумма гр.4,5,6",
+         u"стр.6 сумма гр.4,5,6 и стр.6 гр.3 пред.периода", Compare::Rounded4Exact},
+        {120322, 120324, {u"S7", u"S7_1", u"S7_2", u"S7_3", u"стр.7 гр.3"}, u"стр.7 сумма гр.4,5,6",
+         u"стр.7 сумма гр.4,5,6 и стр.7 гр.3 пред.периода", Compare::Rounded4Exact},
     };
-    const auto total = [&](int id, const char16_t *x, const char16_t *m1, const char16_t *m2, const char16_t *m3,
-                           const char16_t *label, const char16_t *q1, const char16_t *later, Compare q1Mode = R4) {
-        auto [a, b] = sumMsgs(label, q1, later);
-        addYearTotals(rules, {{id, x, m1, m2, m3, a, b, q1Mode}});
-    };
-    rules.push_back(notNegative(120301, t3, u"S1", u"стр.1 гр.3"));
-    total(120302, u"S1", u"S1_1", u"S1_2", u"S1_3", u"стр.1 гр.3", u"стр.1 сумма гр.4,5,6",
-          u"стр.1 сумма гр.4,5,6 + стр.1 гр.3 пред.периода");
-    rules.push_back(notNegative(120303, t3, u"S2", u"стр.2 гр.3"));
-    total(120304, u"S2", u"S2_1", u"S2_2", u"S2_3", u"стр.2 гр.3", u"стр.2 сумма гр.4,5,6",
-          u"стр.2 сумма гр.4,5,6 + стр.2 гр.3 пред.периода");
-    rules.push_back(notNegative(120305, t3, u"S4", u"стр.3 гр.3"));
-    total(120306, u"S4", u"S4_1", u"S4_2", u"S4_3", u"стр.3 гр.3", u"стр.3 сумма гр.4,5,6",
-          u"стр.3 сумма гр.4,5,6 + стр.3 гр.3 пред.периода");
-    rules.push_back(notNegative(120307, t3, u"T3P4C3", u"стр.4 гр.3"));
-    total(120308, u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"стр.4 гр.3", u"стр.4 сумма гр.4,5,6",
-          u"стр.4 сумма гр.4,5,6 + стр.4 гр.3 пред.периода");
-    rules.push_back(notNegative(120313, t3, u"S3", u"стр.5 гр.3"));
-    total(120314, u"S3", u"S3_1", u"S3_2", u"S3_3", u"стр.5 гр.3", u"стр.5 сумма гр.4,5,6",
-          u"стр.5 сумма гр.4,5,6 + стр.5 гр.3 пред.периода");
-    rules.push_back(notNegative(120318, t3, u"S6", u"стр.6 гр.3"));
-    // Rows 6 and 7 in the first quarter: identical to four decimals.
-    total(120320, u"S6", u"S6_1", u"S6_2", u"S6_3", u"стр.6 гр.3", u"стр.6 сумма гр.4,5,6",
-          u"стр.6 сумма гр.4,5,6 и стр.6 гр.3 пред.периода", Compare::Rounded4Exact);
-    rules.push_back(notNegative(120322, t3, u"S7", u"стр.7 гр.3"));
-    total(120324, u"S7", u"S7_1", u"S7_2", u"S7_3", u"стр.7 гр.3", u"стр.7 сумма гр.4,5,6",
-          u"стр.7 сумма гр.4,5,6 и стр.7 гр.3 пред.периода", Compare::Rounded4Exact);
+    for (const auto &r : rows) {
+        rules.push_back(SharedRules::table3NotNegative(r.notNegative, r.r));
+        for (CompareRule &t : SharedRules::table3YearTotal(r.total, r.r, r.q1Mode, r.q1Text, R4, PF(r.r.total), r.laterText))
+            rules.push_back(std::move(t));
+    }
     // Rows only some tariff codes may fill: exactly 0 for the others.
     const struct {
         int id;
@@ -125,25 +125,19 @@ std::vector<CompareRule> table6Rules() {
                               plainMsg(u"Таблица 6. стр.1 гр.5 не равна сумме за пр. квартал и текущий")},
                          });
     // Against the sums of the classification table, for a report with a breakdown by OKVED code.
-    const struct {
-        int id;
-        const char16_t *row;
-        int kind;
-        const char16_t *label, *text;
-    } ske[] = {
-        {300604, u"T1R3C2", 3, u"стр.1 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, всего\""},
-        {300616, u"C1", 6, u"стр.3 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 1-й месяц\""},
-        {300617, u"I1", 9, u"стр.3 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 1-й месяц\""},
-        {300618, u"C2", 7, u"стр.4 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 2-й месяц\""},
-        {300619, u"I2", 10, u"стр.4 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 2-й месяц\""},
-        {300620, u"C3", 8, u"стр.5 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 3-й месяц\""},
-        {300621, u"I3", 11, u"стр.5 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 3-й месяц\""},
-        {300609, u"T1R5C2", 4, u"стр.1 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, всего\""},
-        {300612, u"NC", 5, u"стр.1 гр.5 ", u"выплаты в пользу работников на которые не начисляются страх. взносы (из СКЕ)"},
-    };
-    for (const auto &s : ske)
-        rules.push_back({.id = s.id, .silent = {NoRows(ReportDataSet::Decode)}, .lhs = {V(s.row)}, .rhs = {S(s.kind)}, .mode = R4,
-                         .messages = {{.form = Form::F1, .prefix = t6, .a = s.label, .b = s.text}}});
+    for (CompareRule &r : unitPaymentRules(
+             t6, {
+                     {300604, u"T1R3C2", 3, u"стр.1 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, всего\""},
+                     {300616, u"C1", 6, u"стр.3 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 1-й месяц\""},
+                     {300617, u"I1", 9, u"стр.3 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 1-й месяц\""},
+                     {300618, u"C2", 7, u"стр.4 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 2-й месяц\""},
+                     {300619, u"I2", 10, u"стр.4 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 2-й месяц\""},
+                     {300620, u"C3", 8, u"стр.5 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 3-й месяц\""},
+                     {300621, u"I3", 11, u"стр.5 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 3-й месяц\""},
+                     {300609, u"T1R5C2", 4, u"стр.1 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, всего\""},
+                     {300612, u"NC", 5, u"стр.1 гр.5 ", u"выплаты в пользу работников на которые не начисляются страх. взносы (из СКЕ)"},
+                 }))
+        rules.push_back(std::move(r));
     return rules;
 }
 

@@ -5,6 +5,7 @@
 
 #include <report4/ratios/shared_rules/rule13.h>
 #include <report4/ratios/shared_rules/table12_rules.h>
+#include <report4/ratios/shared_rules/table3_rules.h>
 
 namespace Report4::Common {
 
@@ -17,8 +18,6 @@ namespace {
 constexpr Compare R4 = Compare::Rounded4Exact;
 constexpr Compare Int = Compare::Count;
 constexpr Compare Near = Compare::Tolerant;
-
-Decimal disabledPaymentsAbs(RuleContext &ctx) { return ctx.value(V(u"S3")).abs(); }
 
 std::vector<CompareRule> table2Rules() {
     std::vector<CompareRule> rules = ratioRules(
@@ -52,23 +51,22 @@ std::vector<CompareRule> table2Rules() {
     return rules;
 }
 
+// The rows of table 3 in the 2011 numbering.
+using SharedRules::Table3Row;
+const Table3Row kS1{u"S1", u"S1_1", u"S1_2", u"S1_3", u"стр.1 гр.3"};
+const Table3Row kS2{u"S2", u"S2_1", u"S2_2", u"S2_3", u"стр.2 гр.3"};
+const Table3Row kS4{u"S4", u"S4_1", u"S4_2", u"S4_3", u"стр.3 гр.3"};
+const Table3Row kBase{u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"стр.4 гр.3"};
+const Table3Row kS3{u"S3", u"S3_1", u"S3_2", u"S3_3", u"стр.5 гр.3"};
+
 std::vector<CompareRule> table3Rules() {
     // A line's total is not below its three months; line 5 (disabled persons) not above line 4.
     std::vector<CompareRule> rules;
-    const struct {
-        int id;
-        const char16_t *total, *m1, *m2, *m3, *a, *b;
-    } lines[] = {
-        {31, u"S1", u"S1_1", u"S1_2", u"S1_3", u"стр.1 гр.3", u"стр.1 сумма гр.4,5,6"},
-        {32, u"S2", u"S2_1", u"S2_2", u"S2_3", u"стр.2 гр.3", u"стр.2 сумма гр.4,5,6"},
-        {33, u"S4", u"S4_1", u"S4_2", u"S4_3", u"стр.3 гр.3", u"стр.3 сумма гр.4,5,6"},
-        {34, u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"стр.4 гр.3", u"стр.4 сумма гр.4,5,6"},
-        {35, u"S3", u"S3_1", u"S3_2", u"S3_3", u"стр.5 гр.3", u"стр.5 сумма гр.4,5,6"},
-    };
-    for (const auto &l : lines)
-        for (CompareRule &r :
-             ratioRules(u"Таблица 3. ", {{l.id, {V(l.total)}, Cmp::Ge, EachRounded({V(l.m1), V(l.m2), V(l.m3)}), R4, kAtLeast, l.a, l.b}}))
-            rules.push_back(std::move(r));
+    const std::pair<int, Table3Row> lines[] = {{31, kS1}, {32, kS2}, {33, kS4}, {34, kBase}, {35, kS3}};
+    const char16_t *const monthsText[] = {u"стр.1 сумма гр.4,5,6", u"стр.2 сумма гр.4,5,6", u"стр.3 сумма гр.4,5,6",
+                                          u"стр.4 сумма гр.4,5,6", u"стр.5 сумма гр.4,5,6"};
+    for (int i = 0; i < 5; ++i)
+        rules.push_back(SharedRules::table3CoversMonths(lines[i].first, lines[i].second, monthsText[i]));
     for (CompareRule &r : ratioRules(u"Таблица 3. ",
                                      {
                                          {36, {V(u"S3")}, Cmp::Le, {V(u"T3P4C3")}, R4, kAtMost, u"стр.5 гр. 3", u"стр.4 гр.3"},
@@ -77,30 +75,24 @@ std::vector<CompareRule> table3Rules() {
                                          {39, {V(u"S3_3")}, Cmp::Le, {V(u"T3P4C6")}, R4, kAtMost, u"стр.5 гр.6", u"стр.4 гр.6"},
                                      }))
         rules.push_back(std::move(r));
-    // Without disabled persons on the title page, and for the codes without a disabled
-    // persons' tariff, their payments are 0 either way.
-    rules.push_back({.id = 310, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), R4)}, .lhs = {Fn(disabledPaymentsAbs)}, .cmp = Cmp::Le,
-                     .rhs = {K(tenThousandth())}, .mode = Compare::Exact,
+    // Without disabled persons on the title page their payments are 0 either way.
+    rules.push_back({.id = 310, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), R4)}, .lhs = {V(u"S3")}, .rhs = {K(0)}, .mode = Near,
                      .messages = {plainMsg(u"Таблица 3. стр.5 гр.3 > 0, численность инвалидов на титульном листе = 0")}});
-    rules.push_back({.id = 311, .when = {InCodes(V(u"TAXTYPE"), {32, 41, 61})}, .lhs = {Fn(disabledPaymentsAbs)}, .cmp = Cmp::Le,
-                     .rhs = {K(tenThousandth())}, .mode = Compare::Exact,
-                     .messages = {textsMsg(u"Таблица 3. ", kZeroForCodes, {u"стр.5 гр.3"})},
-                     .stop = {SharedRules::noTariffCode()}});
+    rules.push_back(SharedRules::disabledPaymentsForCodes());
     // The rest of a total after its three months is the previous quarter's total.
     const struct {
         int id;
-        const char16_t *total, *m1, *m2, *m3, *prev, *a, *b;
+        Table3Row r;
+        const char16_t *prev, *b;
     } rests[] = {
-        {312, u"S1", u"S1_1", u"S1_2", u"S1_3", u"S1_PREV_QUART", u"стр.1 гр.3", u"стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
-        {313, u"S2", u"S2_1", u"S2_2", u"S2_3", u"S2_PREV_QUART", u"стр.2 гр.3", u"стр.2 сумма гр.4,5,6 и стр.2 гр.3 пред.периода"},
-        {314, u"S4", u"S4_1", u"S4_2", u"S4_3", u"S4_PREV_QUART", u"стр.3 гр.3", u"стр.3 сумма гр.4,5,6 и стр.3 гр.3 пред.периода"},
-        {315, u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"S124_PREV_QUART", u"стр.4 гр.3",
-         u"стр.4 сумма гр.4,5,6 и стр.4 гр.3 пред.периода"},
-        {316, u"S3", u"S3_1", u"S3_2", u"S3_3", u"S3_PREV_QUART", u"стр.5 гр.3", u"стр.5 сумма гр.4,5,6 и стр.5 гр.3 пред.периода"},
+        {312, kS1, u"S1_PREV_QUART", u"стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
+        {313, kS2, u"S2_PREV_QUART", u"стр.2 сумма гр.4,5,6 и стр.2 гр.3 пред.периода"},
+        {314, kS4, u"S4_PREV_QUART", u"стр.3 сумма гр.4,5,6 и стр.3 гр.3 пред.периода"},
+        {315, kBase, u"S124_PREV_QUART", u"стр.4 сумма гр.4,5,6 и стр.4 гр.3 пред.периода"},
+        {316, kS3, u"S3_PREV_QUART", u"стр.5 сумма гр.4,5,6 и стр.5 гр.3 пред.периода"},
     };
     for (const auto &r : rests)
-        rules.push_back({.id = r.id, .when = {hasPrevReport()}, .lhs = {V(r.total), Minus(V(r.m1)), Minus(V(r.m2)), Minus(V(r.m3))},
-                         .rhs = {PF(r.prev)}, .mode = Near, .messages = {textsMsg(u"Таблица 3. ", kEqual, {r.a, r.b})}});
+        rules.push_back(SharedRules::table3CarriedFromPrevious(r.id, r.r, hasPrevReport(), r.prev, r.b));
     // The disabled employees' list adds up to line 5, for the codes with a disabled persons'
     // line of their own.
     const struct {
