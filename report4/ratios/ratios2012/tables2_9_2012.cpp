@@ -51,22 +51,16 @@ std::vector<CompareRule> table2Rules() {
     return rules;
 }
 
-// The rows of table 3 in the 2011 numbering.
-using SharedRules::Table3Row;
-const Table3Row kS1{u"S1", u"S1_1", u"S1_2", u"S1_3", u"стр.1 гр.3"};
-const Table3Row kS2{u"S2", u"S2_1", u"S2_2", u"S2_3", u"стр.2 гр.3"};
-const Table3Row kS4{u"S4", u"S4_1", u"S4_2", u"S4_3", u"стр.3 гр.3"};
-const Table3Row kBase{u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"стр.4 гр.3"};
-const Table3Row kS3{u"S3", u"S3_1", u"S3_2", u"S3_3", u"стр.5 гр.3"};
+// Row 5 of table 3, the disabled persons' payments.
+const SharedRules::Table3Row kS3{u"S3", u"S3_1", u"S3_2", u"S3_3", u"стр.5 гр.3"};
 
 std::vector<CompareRule> table3Rules() {
-    // A line's total is not below its three months; line 5 (disabled persons) not above line 4.
-    std::vector<CompareRule> rules;
-    const std::pair<int, Table3Row> lines[] = {{31, kS1}, {32, kS2}, {33, kS4}, {34, kBase}, {35, kS3}};
-    const char16_t *const monthsText[] = {u"стр.1 сумма гр.4,5,6", u"стр.2 сумма гр.4,5,6", u"стр.3 сумма гр.4,5,6",
-                                          u"стр.4 сумма гр.4,5,6", u"стр.5 сумма гр.4,5,6"};
-    for (int i = 0; i < 5; ++i)
-        rules.push_back(SharedRules::table3CoversMonths(lines[i].first, lines[i].second, monthsText[i]));
+    // A line's total is not below its three months and less them is the previous quarter's
+    // total; line 5 (disabled persons) not above line 4.
+    std::vector<CompareRule> rules = SharedRules::table3CoversAndCarried(hasPrevReport());
+    rules.push_back(SharedRules::table3CoversMonths(35, kS3, u"стр.5 сумма гр.4,5,6"));
+    rules.push_back(SharedRules::table3CarriedFromPrevious(316, kS3, hasPrevReport(), u"S3_PREV_QUART",
+                                                           u"стр.5 сумма гр.4,5,6 и стр.5 гр.3 пред.периода"));
     for (CompareRule &r : ratioRules(u"Таблица 3. ",
                                      {
                                          {36, {V(u"S3")}, Cmp::Le, {V(u"T3P4C3")}, R4, kAtMost, u"стр.5 гр. 3", u"стр.4 гр.3"},
@@ -79,20 +73,6 @@ std::vector<CompareRule> table3Rules() {
     rules.push_back({.id = 310, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), R4)}, .lhs = {V(u"S3")}, .rhs = {K(0)}, .mode = Near,
                      .messages = {plainMsg(u"Таблица 3. стр.5 гр.3 > 0, численность инвалидов на титульном листе = 0")}});
     rules.push_back(SharedRules::disabledPaymentsForCodes());
-    // The rest of a total after its three months is the previous quarter's total.
-    const struct {
-        int id;
-        Table3Row r;
-        const char16_t *prev, *b;
-    } rests[] = {
-        {312, kS1, u"S1_PREV_QUART", u"стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
-        {313, kS2, u"S2_PREV_QUART", u"стр.2 сумма гр.4,5,6 и стр.2 гр.3 пред.периода"},
-        {314, kS4, u"S4_PREV_QUART", u"стр.3 сумма гр.4,5,6 и стр.3 гр.3 пред.периода"},
-        {315, kBase, u"S124_PREV_QUART", u"стр.4 сумма гр.4,5,6 и стр.4 гр.3 пред.периода"},
-        {316, kS3, u"S3_PREV_QUART", u"стр.5 сумма гр.4,5,6 и стр.5 гр.3 пред.периода"},
-    };
-    for (const auto &r : rests)
-        rules.push_back(SharedRules::table3CarriedFromPrevious(r.id, r.r, hasPrevReport(), r.prev, r.b));
     // The disabled employees' list adds up to line 5, for the codes with a disabled persons'
     // line of their own.
     const struct {

@@ -9,23 +9,16 @@ using DS = ReportDataSet;
 
 namespace {
 
-Msg table3Msg(Form form, const char16_t *a, const char16_t *b) {
-    Msg m;
-    m.form = form;
-    m.prefix = u"Таблица 3. ";
-    m.a = a;
-    m.b = b;
-    return m;
-}
+using SharedRules::table3Msg;
 
 // A row of table 3 and its row number in the map.
 struct Row3 : SharedRules::Table3Row {
     int row;
 };
-const Row3 kS1{{u"S1", u"S1_1", u"S1_2", u"S1_3", u"стр.1 гр.3"}, 1};
-const Row3 kS2{{u"S2", u"S2_1", u"S2_2", u"S2_3", u"стр.2 гр.3"}, 2};
-const Row3 kS4{{u"S4", u"S4_1", u"S4_2", u"S4_3", u"стр.3 гр.3"}, 3};
-const Row3 kBase{{u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"стр.4 гр.3"}, 4};
+const Row3 kS1{SharedRules::kTable3Payments, 1};
+const Row3 kS2{SharedRules::kTable3Exempt, 2};
+const Row3 kS4{SharedRules::kTable3AboveLimit, 3};
+const Row3 kBase{SharedRules::kTable3Base, 4};
 const Row3 kS6{{u"S6", u"S6_1", u"S6_2", u"S6_3", u"стр.5 гр.3"}, 5};
 const Row3 kS7{{u"S7", u"S7_1", u"S7_2", u"S7_3", u"стр.6 гр.3"}, 6};
 const Row3 kS8{{u"S8", u"S8_1", u"S8_2", u"S8_3", u"стр.7 гр.3"}, 7};
@@ -60,29 +53,10 @@ std::vector<CompareRule> table3() {
     for (const auto &t : totals)
         for (CompareRule &r : SharedRules::table3YearTotal(t.id, t.r, t.mode, t.q1Text, t.mode, P(3, t.r.row, u"3"), t.text))
             rules.push_back(std::move(r));
-    // Column 3 covers the months of the quarter, each rounded.
-    const struct {
-        int id;
-        Row3 r;
-        const char16_t *text;
-    } covers[] = {{31, kS1, u"стр.1 сумма гр.4,5,6"}, {32, kS2, u"стр.2 сумма гр.4,5,6"},
-                  {33, kS4, u"стр.3 сумма гр.4,5,6"}, {34, kBase, u"стр.4 сумма гр.4,5,6"}};
-    for (const auto &c : covers)
-        rules.push_back(SharedRules::table3CoversMonths(c.id, c.r, c.text));
-    // With a previous-period report, column 3 less the months is the previous period's column 3.
-    const Cond hasPrevReport = Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count);
-    const struct {
-        int id;
-        Row3 r;
-        const char16_t *previous, *text;
-    } carried[] = {
-        {312, kS1, u"S1_PREV_QUART", u"стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
-        {313, kS2, u"S2_PREV_QUART", u"стр.2 сумма гр.4,5,6 и стр.2 гр.3 пред.периода"},
-        {314, kS4, u"S4_PREV_QUART", u"стр.3 сумма гр.4,5,6 и стр.3 гр.3 пред.периода"},
-        {315, kBase, u"S124_PREV_QUART", u"стр.4 сумма гр.4,5,6 и стр.4 гр.3 пред.периода"},
-    };
-    for (const auto &c : carried)
-        rules.push_back(SharedRules::table3CarriedFromPrevious(c.id, c.r, hasPrevReport, c.previous, c.text));
+    // Column 3 covers the months of the quarter, each rounded; with a previous-period report,
+    // column 3 less the months is the previous period's column 3.
+    for (CompareRule &r : SharedRules::table3CoversAndCarried(Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count)))
+        rules.push_back(std::move(r));
     // The base is row 1 less rows 2 and 3, exactly: the rows are added as decimals, so amounts with
     // kopecks leave no residue.
     const struct {

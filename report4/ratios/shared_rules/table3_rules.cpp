@@ -4,8 +4,6 @@
 
 namespace Report4::Common::SharedRules {
 
-namespace {
-
 Msg table3Msg(Form form, const char16_t *a, const char16_t *b) {
     Msg m;
     m.form = form;
@@ -14,6 +12,8 @@ Msg table3Msg(Form form, const char16_t *a, const char16_t *b) {
     m.b = b;
     return m;
 }
+
+namespace {
 
 Expr months(const Table3Row &r) { return {V(r.m1), V(r.m2), V(r.m3)}; }
 
@@ -42,6 +42,25 @@ std::vector<CompareRule> table3YearTotal(int id, const Table3Row &r, Compare q1M
     return {{.id = id, .when = {InPeriod(Period::Q1)}, .lhs = {V(r.total)}, .rhs = months(r), .mode = q1Mode,
              .messages = {table3Msg(Form::F5, r.text, q1SumText)}},
             {.id = id, .lhs = {V(r.total)}, .rhs = withPrevious, .mode = laterMode, .messages = {table3Msg(Form::F5, r.text, laterSumText)}}};
+}
+
+std::vector<CompareRule> table3CoversAndCarried(const Cond &hasPrevReport) {
+    const struct {
+        int covers, carried;
+        const Table3Row &r;
+        const char16_t *monthsText, *previous, *carriedText;
+    } rows[] = {
+        {31, 312, kTable3Payments, u"стр.1 сумма гр.4,5,6", u"S1_PREV_QUART", u"стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
+        {32, 313, kTable3Exempt, u"стр.2 сумма гр.4,5,6", u"S2_PREV_QUART", u"стр.2 сумма гр.4,5,6 и стр.2 гр.3 пред.периода"},
+        {33, 314, kTable3AboveLimit, u"стр.3 сумма гр.4,5,6", u"S4_PREV_QUART", u"стр.3 сумма гр.4,5,6 и стр.3 гр.3 пред.периода"},
+        {34, 315, kTable3Base, u"стр.4 сумма гр.4,5,6", u"S124_PREV_QUART", u"стр.4 сумма гр.4,5,6 и стр.4 гр.3 пред.периода"},
+    };
+    std::vector<CompareRule> rules;
+    for (const auto &r : rows) {
+        rules.push_back(table3CoversMonths(r.covers, r.r, r.monthsText));
+        rules.push_back(table3CarriedFromPrevious(r.carried, r.r, hasPrevReport, r.previous, r.carriedText));
+    }
+    return rules;
 }
 
 CompareRule disabledPaymentsForCodes() {

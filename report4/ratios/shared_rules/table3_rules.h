@@ -12,6 +12,20 @@ struct Table3Row {
     const char16_t *total, *m1, *m2, *m3, *text;
 };
 
+// The rows 1 to 4 of table 3 as the editions from 2011 to 2016 name them: payments, sums not
+// subject to contributions, sums above the limit, the base.
+inline constexpr Table3Row kTable3Payments{u"S1", u"S1_1", u"S1_2", u"S1_3", u"стр.1 гр.3"};
+inline constexpr Table3Row kTable3Exempt{u"S2", u"S2_1", u"S2_2", u"S2_3", u"стр.2 гр.3"};
+inline constexpr Table3Row kTable3AboveLimit{u"S4", u"S4_1", u"S4_2", u"S4_3", u"стр.3 гр.3"};
+inline constexpr Table3Row kTable3Base{u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"стр.4 гр.3"};
+
+// "Таблица 3. " + the form with its two texts.
+Msg table3Msg(Form form, const char16_t *a, const char16_t *b);
+
+// Rows 1 to 4: column 3 covers the months (31 to 34) and, with a previous report, less the
+// months is the previous quarter's column 3 (312 to 315).
+std::vector<CompareRule> table3CoversAndCarried(const Cond &hasPrevReport);
+
 // Column 3 is not negative, as read: "Таблица 3. " + "<text> должна быть больше, либо равна 0".
 CompareRule table3NotNegative(int id, const Table3Row &r);
 
