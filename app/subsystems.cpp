@@ -30,6 +30,7 @@
 #include <platform/ui/query_services.h>
 #include <report4/common/report_data_sets.h>
 #include <report4/edition2011/editor_window_2011.h>
+#include <report4/edition2015/editor_window_2015.h>
 #include <report4/edition2016/editor_window_2016.h>
 #include <report4/edition2017/editor_window_2017.h>
 #include <report4/editor/edition_editor.h>
@@ -198,6 +199,7 @@ void registerWindows(Core::WindowRegistry &registry) {
         SickLeave::registerElnEditorWindow(*Core::DM, registry);
     }
     Report4::Edition2011::registerEditor2011Window(registry);
+    Report4::Edition2015::registerEditor2015Window(registry);
     Report4::Edition2016::registerEditor2016Window(registry);
     Report4::Edition2017::registerEditor2017Window(registry);
     Report4::Form4a::registerForm4aWindows(registry);

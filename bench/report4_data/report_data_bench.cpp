@@ -6,6 +6,7 @@
 #include <bench/support/report_database.h>
 #include <core/data/main_data_module.h>
 #include <report4/common/report_data_sets.h>
+#include <report4/edition2015/editor_window_2015.h>
 #include <report4/edition2016/editor_window_2016.h>
 #include <report4/edition2017/editor_window_2017.h>
 
@@ -35,10 +36,12 @@ struct Filled : Bench::ReportDatabase {
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (901, 2017, 4)"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (902, 2018, 1)"));
         run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (903, 2016, 3)"));
+        run(QStringLiteral("insert into bd_period (id, year_num, quart_num) values (904, 2015, 2)"));
         run(QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s1, t1r3c2) values (11, 901, 501, 10, 20)"));
         run(QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s1, t1r3c2) values (12, 902, 501, 30, 40)"));
         run(QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s1, t1r3c2) values (13, 903, 501, 30, 40)"));
-        for (int report : {12, 13})
+        run(QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, s1, t1r3c2) values (14, 904, 501, 30, 40)"));
+        for (int report : {12, 13, 14})
             fillDetails(report);
         dm.Transact.commit();
     }
@@ -59,7 +62,9 @@ struct Filled : Bench::ReportDatabase {
                         .arg(kind)
                         .arg(i)
                         .arg(report)
-                        .arg(report == 12 ? QStringLiteral("'2018-02-01'") : QStringLiteral("'2016-08-01'")));
+                        .arg(report == 12   ? QStringLiteral("'2018-02-01'")
+                             : report == 13 ? QStringLiteral("'2016-08-01'")
+                                            : QStringLiteral("'2015-05-01'")));
         for (int i = 0; i < 10; ++i)
             run(QStringLiteral("insert into bd_f4decode (id_f4, okved, id_risc, rate_mis, fot) values "
                                "(%2, '02.%1', 1, 0.2, 1000)")
@@ -155,6 +160,11 @@ const EditionBench kEditions[] = {
     {"2016", 13, 2016, 3,
      [](Core::TDM &dm, Core::WindowRegistry &windows) -> std::unique_ptr<Report4::Editor::TEditionEditor> {
          return std::make_unique<Report4::Edition2016::TfrEditF4_2016>(dm, &windows);
+     },
+     "KL_OKVED"},
+    {"2015", 14, 2015, 2,
+     [](Core::TDM &dm, Core::WindowRegistry &windows) -> std::unique_ptr<Report4::Editor::TEditionEditor> {
+         return std::make_unique<Report4::Edition2015::TfrEditF4_2015>(dm, &windows);
      },
      "KL_OKVED"},
 };

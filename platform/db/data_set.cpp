@@ -478,7 +478,7 @@ void DataSet::calculate(Row &row) {
     m_inCalc = previous;
 }
 
-void DataSet::openRows() {
+void DataSet::openRows(bool firstRowPending) {
     if (!m_select)
         m_select = std::make_unique<Statement>(*m_transaction, SelectSQL, StatementKind::DataSet);
     else if (m_select->sql() != SelectSQL)
@@ -507,8 +507,11 @@ void DataSet::openRows() {
         marks.push_back(m_nextBookmark++);
     }
     st.close();
-    for (Row &r : rows)
-        calculate(r);
+    m_calculationPending = m_rowCalculationPending = false;
+    for (size_t i = firstRowPending && !rows.empty() ? 1 : 0; i < rows.size(); ++i)
+        calculate(rows[i]);
+    if (firstRowPending && !rows.empty())
+        m_calculationPending = m_rowCalculationPending = true;
     m_rows = std::move(rows);
     m_bookmarks = std::move(marks);
 }
@@ -526,7 +529,7 @@ void DataSet::Open() {
         return;
     if (BeforeOpen)
         BeforeOpen(*this);
-    openRows();
+    openRows(m_calculationHeld > 0);
     m_current = 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -551,6 +554,7 @@ void DataSet::Close() {
         Cancel();
     m_rows.clear();
     m_bookmarks.clear();
+    m_calculationPending = m_rowCalculationPending = false;
     m_current = 0;
     m_bof = m_eof = true;
     setState(DataSetState::Inactive);
@@ -600,12 +604,14 @@ void DataSet::RefreshRecord() {
         return;
     refreshRow(m_rows[size_t(m_current)]);
     calculate(m_rows[size_t(m_current)]);
+    m_calculationPending = m_rowCalculationPending = false;
     notify([this](DataSetObserver *o) { o->rowChanged(m_current); });
 }
 
 void DataSet::setCurrent(int row, bool scrollEvents) {
     if (scrollEvents && BeforeScroll)
         BeforeScroll(*this);
+    calculatePendingRow();
     m_current = row;
     if (!m_rows.empty())
         calculate(m_rows[size_t(m_current)]);
@@ -726,6 +732,7 @@ void DataSet::startInsert(bool append) {
         BeforeInsert(*this);
     if (BeforeScroll)
         BeforeScroll(*this);
+    calculatePendingRow();
     const int at = (append || m_rows.empty()) ? int(m_rows.size()) : m_current;
     m_buffer.assign(m_fields.size(), QVariant());
     m_oldValues.assign(m_fields.size(), QVariant());
@@ -835,13 +842,25 @@ void DataSet::calculateHeldRecord() {
     m_calculationPending = false;
     if (isEditing())
         calculate(m_buffer);
+    else
+        calculatePendingRow();
+}
+
+void DataSet::calculatePendingRow() {
+    if (!m_rowCalculationPending)
+        return;
+    m_rowCalculationPending = false;
+    if (!isEditing())
+        m_calculationPending = false;
+    if (!m_rows.empty())
+        calculate(m_rows[size_t(m_current)]);
 }
 
 void DataSet::releaseCalculation() {
     if (m_calculationHeld == 0 || --m_calculationHeld > 0 || !m_calculationPending)
         return;
     calculateHeldRecord();
-    if (isEditing())
+    if (isEditing() || !m_rows.empty())
         notify([this](DataSetObserver *o) { o->rowChanged(m_current); });
 }
 
@@ -1031,6 +1050,7 @@ void DataSet::postRecord() {
     }
     calculate(row);
     m_rows[size_t(m_current)] = std::move(row);
+    m_rowCalculationPending = false;
     m_buffer.clear();
     m_oldValues.clear();
     m_insertRow = -1;
@@ -1055,6 +1075,13 @@ void DataSet::Cancel() {
     m_modified = false;
     m_calculationPending = false;
     setState(DataSetState::Browse);
+    // The row as Open read it is calculated now, or when a held calculation runs.
+    if (m_rowCalculationPending) {
+        if (m_calculationHeld > 0)
+            m_calculationPending = true;
+        else
+            calculatePendingRow();
+    }
     if (inserting && m_insertRow >= 0) {
         const int at = m_insertRow;
         m_rows.erase(m_rows.begin() + at);
@@ -1108,6 +1135,7 @@ void DataSet::Delete() {
     if (commitRetainingAfterPost)
         tr.commitRetaining();
     const int at = m_current;
+    m_calculationPending = m_rowCalculationPending = false;
     m_rows.erase(m_rows.begin() + at);
     m_bookmarks.erase(m_bookmarks.begin() + at);
     m_current = m_rows.empty() ? 0 : std::min(at, int(m_rows.size()) - 1);

@@ -282,7 +282,9 @@ public:
     // While held, a field change of the pending edit does not calculate the record (OnCalcFields
     // and the lookup fields) at once: the calculation runs once, when the last hold is released,
     // or earlier when the record is posted or one of its calculated or lookup fields is read. For
-    // loads that set many fields of one record.
+    // loads that set many fields of one record. Open leaves the calculation of its first row
+    // pending the same way (an edit of it then calculates only its own buffer); the row is
+    // calculated before the data set moves to another row, and when an edit of it is cancelled.
     void holdCalculation() { ++m_calculationHeld; }
     void releaseCalculation();
 
@@ -331,7 +333,8 @@ private:
     void notifyFieldChange(Field &f);
     void postRecord();
     template <class F> void inOperation(F f);
-    void openRows();
+    void openRows(bool firstRowPending = false);
+    void calculatePendingRow();
     void masterChanged();
     template <class F> void notify(F f);
 
@@ -372,6 +375,7 @@ private:
     friend struct StatementUse;
     int m_calculationHeld = 0;
     bool m_calculationPending = false; // a held field change has not been calculated
+    bool m_rowCalculationPending = false; // the current row, as read by Open, has not been calculated
     std::vector<DataSetObserver *> m_observers; // not owned
 };
 

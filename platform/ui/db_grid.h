@@ -129,7 +129,8 @@ public:
     QVariant footerSummaryValue(int index) const;
     // The text shown for the summary, the handler run on it.
     QString footerSummaryText(int index) const;
-    // The footer line below the rows; null until a summary is added.
+    // The footer line below the rows, wrapped where the grid is narrower; null until a summary
+    // is added.
     QWidget *footer() const { return m_footer; }
     // Makes the footer's texts again.
     void updateFooter();
@@ -211,6 +212,8 @@ private:
     };
     int addFooterItem(FooterSummary item);
     void placeFooter();
+    // The footer's height at the grid's width: a line that does not fit wraps onto more lines.
+    int footerHeight() const;
     // QTableView's own margins (the header's height, the row header's width) with the footer's
     // height added below the rows.
     void updateGeometries() override;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace Platform::Ui {
 
 int DbGrid::addFooterSummary(const QString &fieldName, int decimals, std::function<void(int, QString &)> onGetText) {
@@ -22,6 +24,7 @@ int DbGrid::addFooterItem(FooterSummary item) {
         label->setObjectName(QStringLiteral("footer"));
         label->setFrameShape(QFrame::StyledPanel);
         label->setContentsMargins(4, 0, 4, 0);
+        label->setWordWrap(true);
         m_footer = label;
         const auto update = [this] { updateFooter(); };
         connect(&m_model, &QAbstractItemModel::modelReset, this, update);
@@ -91,17 +94,24 @@ void DbGrid::updateGeometries() {
     if (!m_footer)
         return;
     const QMargins m = viewportMargins();
-    const int h = m_footer->sizeHint().height();
+    const int h = footerHeight();
     if (m.bottom() != h)
         setViewportMargins(m.left(), m.top(), m.right(), h);
     placeFooter();
+}
+
+int DbGrid::footerHeight() const {
+    // As wide as placeFooter makes it: from the grid's left edge to the rows' right edge.
+    const int width = viewport()->geometry().right() - contentsRect().left() + 1;
+    return width > 0 ? std::max(m_footer->heightForWidth(width), m_footer->minimumSizeHint().height())
+                     : m_footer->sizeHint().height();
 }
 
 void DbGrid::placeFooter() {
     if (!m_footer)
         return;
     const QMargins m = viewportMargins();
-    if (m.bottom() != m_footer->sizeHint().height()) {
+    if (m.bottom() != footerHeight()) {
         updateGeometries();
         return;
     }

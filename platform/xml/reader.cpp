@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Platform::Xml {
@@ -246,14 +247,95 @@ std::unique_ptr<XmlNode> readXml(const QByteArray &bytes) {
     return readXmlText(decodeXmlBytes(bytes));
 }
 
-std::unique_ptr<XmlNode> readXmlText(const QString &text) {
+// The text is given to the stream reader a chunk at a time, so that it holds no copy of the
+// whole document; the leading declaration goes first, without its encoding, and once the root
+// element has ended the rest goes at once.
+constexpr qsizetype kChunkSize = 64 * 1024;
+
+struct XmlElementReader::Private {
+    explicit Private(const QString &text) : source(text) {
+        reader.setNamespaceProcessing(true);
+        if (source.startsWith(u"<?xml")) {
+            const qsizetype end = source.indexOf(u"?>");
+            if (end >= 0) {
+                fed = end + 2;
+                reader.addData(withoutDeclaredEncoding(source.left(fed)));
+            }
+        }
+        if (fed == 0)
+            feed();
+    }
+
+    // Gives the reader the next chunk (all that is left with whole); false when nothing is left.
+    bool feed(bool whole = false) {
+        if (fed >= source.size())
+            return false;
+        qsizetype n = whole ? source.size() - fed : std::min(kChunkSize, source.size() - fed);
+        // A surrogate pair stays in one chunk.
+        if (fed + n < source.size() && source[fed + n - 1].isHighSurrogate())
+            ++n;
+        reader.addData(source.mid(fed, n));
+        fed += n;
+        return true;
+    }
+
+    const QString source;
+    qsizetype fed = 0;
+    QXmlStreamReader reader;
+    XmlNode element;
+    bool attributesRead = true; // those of the element at the current Start
+    QStringView text;
+    std::vector<qsizetype> textSizes; // characters of each open element's text
+    bool endPending = false;          // the last event ended the innermost open element
+    bool sawRoot = false;
+};
+
+XmlElementReader::XmlElementReader(const QString &text) {
     checkXmlMarkupLimits(QStringView(text));
-    QXmlStreamReader reader(withoutDeclaredEncoding(text));
-    reader.setNamespaceProcessing(true);
-    std::unique_ptr<XmlNode> root;
-    std::vector<XmlNode *> open;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+    d = std::make_unique<Private>(text);
+}
+
+XmlElementReader::~XmlElementReader() = default;
+
+int XmlElementReader::depth() const { return int(d->textSizes.size()) - 1; }
+
+XmlNode &XmlElementReader::element() {
+    if (!d->attributesRead) {
+        d->attributesRead = true;
+        const QXmlStreamAttributes attributes = d->reader.attributes();
+        QList<XmlAttribute> &out = d->element.attributes;
+        out.reserve(attributes.size());
+        for (const QXmlStreamAttribute &a : attributes) {
+            out.append({a.namespaceUri().toString(), a.name().toString(), a.qualifiedName().toString(),
+                        a.value().toString()});
+        }
+    }
+    return d->element;
+}
+
+const QString &XmlElementReader::name() const { return d->element.name; }
+
+QStringView XmlElementReader::text() const { return d->text; }
+
+XmlElementReader::Event XmlElementReader::next() {
+    if (d->endPending) {
+        d->textSizes.pop_back();
+        d->endPending = false;
+    }
+    d->attributesRead = true; // past the Start they belong to
+    QXmlStreamReader &reader = d->reader;
+    if (d->sawRoot && d->textSizes.empty())
+        d->feed(true);
+    for (;;) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid) {
+            if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && d->feed(d->sawRoot && d->textSizes.empty()))
+                continue;
+            break;
+        }
+        if (token == QXmlStreamReader::EndDocument)
+            break;
+        switch (token) {
         case QXmlStreamReader::DTD:
             throw XmlReadError(QStringLiteral("Документ XML содержит объявление типа документа (DOCTYPE); такие документы не принимаются")
                                + position(reader) + u'.');
@@ -262,31 +344,30 @@ std::unique_ptr<XmlNode> readXmlText(const QString &text) {
                                    .arg(reader.name().toString())
                                + position(reader) + u'.');
         case QXmlStreamReader::StartElement: {
-            auto element = std::make_unique<XmlNode>();
-            element->namespaceUri = reader.namespaceUri().toString();
-            element->name = reader.name().toString();
-            element->qualifiedName = reader.qualifiedName().toString();
-            for (const QXmlStreamAttribute &a : reader.attributes()) {
-                element->attributes.append({a.namespaceUri().toString(), a.name().toString(),
-                                            a.qualifiedName().toString(), a.value().toString()});
-            }
-            XmlNode *raw = element.get();
-            if (open.empty())
-                root = std::move(element);
-            else
-                open.back()->children.push_back(std::move(element));
-            open.push_back(raw);
-            break;
+            XmlNode &element = d->element;
+            element.namespaceUri = reader.namespaceUri().toString();
+            element.name = reader.name().toString();
+            element.qualifiedName = reader.qualifiedName().toString();
+            element.attributes.clear();
+            element.text.clear();
+            element.children.clear();
+            d->attributesRead = false;
+            d->textSizes.push_back(0);
+            d->sawRoot = true;
+            return Event::Start;
         }
         case QXmlStreamReader::EndElement:
-            open.pop_back();
-            break;
+            d->endPending = true;
+            return Event::End;
         case QXmlStreamReader::Characters:
-            if (!open.empty()) {
-                if (open.back()->text.size() + reader.text().size() > MaxXmlText)
+            if (!d->textSizes.empty()) {
+                const QStringView text = reader.text();
+                if (d->textSizes.back() + text.size() > MaxXmlText)
                     throw XmlReadError(QStringLiteral("Текст элемента документа XML длиннее %1 символов").arg(MaxXmlText)
                                        + position(reader) + u'.');
-                open.back()->text += reader.text();
+                d->textSizes.back() += text.size();
+                d->text = text;
+                return Event::Text;
             }
             break;
         default:
@@ -297,9 +378,46 @@ std::unique_ptr<XmlNode> readXmlText(const QString &text) {
         throw XmlReadError(QStringLiteral("Ошибка разбора документа XML: %1").arg(reader.errorString())
                            + position(reader) + u'.');
     }
-    if (!root)
+    if (!d->sawRoot)
         throw XmlReadError(QStringLiteral("Документ XML пуст."));
-    return root;
+    return Event::Finished;
+}
+
+void XmlElementReader::skipElement() {
+    const int level = depth();
+    for (;;) {
+        const Event e = next();
+        if ((e == Event::End && depth() == level) || e == Event::Finished)
+            return;
+    }
+}
+
+std::unique_ptr<XmlNode> readXmlText(const QString &text) {
+    XmlElementReader reader(text);
+    std::unique_ptr<XmlNode> root;
+    std::vector<XmlNode *> open;
+    for (;;) {
+        switch (reader.next()) {
+        case XmlElementReader::Event::Start: {
+            auto element = std::make_unique<XmlNode>(std::move(reader.element()));
+            XmlNode *raw = element.get();
+            if (open.empty())
+                root = std::move(element);
+            else
+                open.back()->children.push_back(std::move(element));
+            open.push_back(raw);
+            break;
+        }
+        case XmlElementReader::Event::End:
+            open.pop_back();
+            break;
+        case XmlElementReader::Event::Text:
+            open.back()->text += reader.text();
+            break;
+        case XmlElementReader::Event::Finished:
+            return root;
+        }
+    }
 }
 
 } // namespace Platform::Xml

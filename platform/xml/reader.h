@@ -73,6 +73,43 @@ QString decodeXmlBytes(const QByteArray &bytes);
 void checkXmlMarkupLimits(QStringView text);
 void checkXmlMarkupLimits(QByteArrayView utf8);
 
+// Reads a document element by element, for a document too large to hold as a tree, with the
+// checks, limits and errors of readXmlText: the same document raises the same XmlReadError, and
+// it is raised when the reader reaches its place (the limits on markup before the first element).
+// Comments and processing instructions are passed over.
+class XmlElementReader {
+public:
+    enum class Event {
+        Start,   // an element starts: element() holds it, depth() its level
+        Text,    // character data of the element at depth(): text()
+        End,     // the element at depth() ends
+        Finished // the document is read
+    };
+
+    explicit XmlElementReader(const QString &text);
+    ~XmlElementReader();
+    XmlElementReader(const XmlElementReader &) = delete;
+    XmlElementReader &operator=(const XmlElementReader &) = delete;
+
+    // The next event; raises XmlReadError.
+    Event next();
+    // The level of the current element: 0 for the root.
+    int depth() const;
+    // At Start: the element with its namespace resolved and its attributes, without children or
+    // text; it may be moved from. Its attributes are read when it is first asked for.
+    XmlNode &element();
+    // At Start: the element's local name, without reading its attributes.
+    const QString &name() const;
+    // At Text: the characters, valid until the next call.
+    QStringView text() const;
+    // At Start: reads on to the element's end, checking all it holds as ever.
+    void skipElement();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
 // Reads a whole document into a tree. Untrusted input is welcome: a document type declaration
 // (and with it every entity declaration) is refused before any element is read, so no entity is
 // ever expanded and nothing is fetched; only the five predefined entities and character

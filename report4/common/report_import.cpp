@@ -332,25 +332,29 @@ public:
         return id > 0 ? id : -1;
     }
 
-    // The report's data sets opened on the report row, as the year asks.
+    // The report's data sets opened on the report row, as the year asks. The detail sets are opened
+    // without rows (on no report): the load replaces their rows in the database and never reads
+    // the old ones, each row names its report itself, and the orders are read once, after the
+    // load; the command opens every set on the report again when the load is done.
     void openDataSets(int id) {
         m_id = id;
-        const auto reopen = [id](DataSet &ds, const char *param) {
+        const auto reopen = [](DataSet &ds, const char *param, int on) {
             ds.Close();
-            ds.setParam(QLatin1String(param), id);
+            ds.setParam(QLatin1String(param), on);
             ds.Open();
         };
-        reopen(m_dm.dsF4Edit, "ID");
+        constexpr int noReport = 0;
+        reopen(m_dm.dsF4Edit, "ID", id);
         const int year = Core::ReportYear;
         if (year < 2017) {
-            reopen(year < 2015 ? m_dm.dsInvalid : m_dm.dsInOst, "ID_F4");
-            reopen(m_dm.dsPayment11, "ID_F4");
-            reopen(m_dm.dsPatent, "ID_F4");
+            reopen(year < 2015 ? m_dm.dsInvalid : m_dm.dsInOst, "ID_F4", noReport);
+            reopen(m_dm.dsPayment11, "ID_F4", noReport);
+            reopen(m_dm.dsPatent, "ID_F4", noReport);
         }
-        reopen(m_dm.dsPayment72, "ID_F4");
+        reopen(m_dm.dsPayment72, "ID_F4", noReport);
         if ((year == 2016 && Core::ReportQuarter >= 3) || year > 2016)
-            reopen(m_dm.dsF4Dogov, "ID_F4");
-        reopen(m_dm.dsF4DECODE, "ID_F4");
+            reopen(m_dm.dsF4Dogov, "ID_F4", noReport);
+        reopen(m_dm.dsF4DECODE, "ID_F4", noReport);
         Core::CurrentReportId = id;
     }
 
@@ -367,6 +371,39 @@ public:
                 loadGroup(report, Element::F4Dogov, QStringLiteral("BD_F4DOGOV"), m_dm.dsF4Dogov);
             } else {
                 importSection(*child);
+            }
+        }
+    }
+
+    // The same children read from a stream positioned at the report's start, up to its end. The
+    // file's outline has shown that each group's rows follow one another, so that they are loaded
+    // as they are read, in the order loadChildren takes them.
+    void loadStreamed(Platform::Xml::XmlElementReader &reader) {
+        using Event = Platform::Xml::XmlElementReader::Event;
+        const int level = reader.depth();
+        bool decodes = false, contracts = false;
+        std::optional<FlagScope> group;
+        for (;;) {
+            const Event e = reader.next();
+            if (e == Event::Finished || (e == Event::End && reader.depth() == level))
+                return;
+            if (e != Event::Start)
+                continue;
+            const XmlNode &node = reader.element();
+            if (node.name == QLatin1String("F4DECODE") || node.name == QLatin1String("F4DOGOV")) {
+                const bool decode = node.name == QLatin1String("F4DECODE");
+                bool &started = decode ? decodes : contracts;
+                if (!started) {
+                    started = true;
+                    group.reset();
+                    group.emplace(Core::CheckF4Decode, false);
+                    deleteRows(decode ? QStringLiteral("BD_F4DECODE") : QStringLiteral("BD_F4DOGOV"));
+                }
+                newRow(node, decode ? Element::F4Decode : Element::F4Dogov, decode ? m_dm.dsF4DECODE : m_dm.dsF4Dogov);
+                reader.skipElement();
+            } else {
+                group.reset();
+                importSectionStreamed(reader);
             }
         }
     }
@@ -536,6 +573,74 @@ private:
         }
     }
 
+    // importSection over a stream at the child's start, reading on to its end. The rows of F4INF1
+    // are gathered (attributes only) and loaded in the order importSection takes them, table by
+    // table; the orders of F4INFO are loaded as they are read.
+    void importSectionStreamed(Platform::Xml::XmlElementReader &reader) {
+        using Event = Platform::Xml::XmlElementReader::Event;
+        const XmlNode &node = reader.element();
+        const int level = reader.depth();
+        const auto eachChild = [&reader, level](const auto &take) {
+            for (;;) {
+                const Event e = reader.next();
+                if (e == Event::Finished || (e == Event::End && reader.depth() == level))
+                    return;
+                if (e != Event::Start)
+                    continue;
+                take(reader.element());
+                reader.skipElement();
+            }
+        };
+        if (node.name == QLatin1String("TITLE")) {
+            copyToReportRow(node, Element::Title, ImportPlace::Title);
+            reader.skipElement();
+        } else if (node.name == QLatin1String("F4INF1")) {
+            copyToReportRow(node, Element::F4Inf1, ImportPlace::Summary);
+            if (!m_container)
+                callOkved(Report4Xml::Core::trimmedImportText(attributeText(&node, "OKVED")), 1);
+            const QLatin1String tags[] = {QLatin1String("F4INVAL"), QLatin1String("F4INOST"), QLatin1String("F4PAT"),
+                                          QLatin1String("PAYM_ORDER")};
+            std::array<std::vector<XmlNode>, 4> rows;
+            eachChild([&](XmlNode &row) {
+                for (size_t kind = 0; kind < rows.size(); ++kind) {
+                    if (row.name == tags[kind]) {
+                        rows[kind].push_back(std::move(row));
+                        break;
+                    }
+                }
+            });
+            const auto load = [this](const std::vector<XmlNode> &of, Element element, DataSet &ds, int payKind = 0) {
+                for (const XmlNode &row : of)
+                    newRow(row, element, ds, payKind);
+            };
+            deleteRows(QStringLiteral("BD_INVALID"));
+            load(rows[0], Element::F4Inval, m_dm.dsInvalid);
+            deleteRows(QStringLiteral("BD_INOST"));
+            load(rows[1], Element::F4Inost, m_dm.dsInOst);
+            deleteRows(QStringLiteral("BD_PATENT"));
+            load(rows[2], Element::F4Pat, m_dm.dsPatent);
+            deleteRows(QStringLiteral("BD_PAYM_ORDER"));
+            m_ordersReplaced = true;
+            load(rows[3], Element::PaymOrder, m_dm.dsPayment11, 1);
+        } else if (node.name == QLatin1String("F4INFO")) {
+            copyToReportRow(node, Element::F4Info, ImportPlace::Summary);
+            callOkved(Report4Xml::Core::trimmedImportText(attributeText(&node, "OKVED")), 0);
+            if (!m_ordersReplaced) {
+                Statement d(m_dm.Transact,
+                            QStringLiteral("delete from bd_paym_order where id_f4 = :ID and id_table_pay_order = 2"));
+                d.setParam(QStringLiteral("ID"), m_id);
+                d.execute();
+                m_ordersReplaced = true;
+            }
+            eachChild([this](const XmlNode &row) {
+                if (row.name == QLatin1String("PAYM_ORDER"))
+                    newRow(row, Element::PaymOrder, m_dm.dsPayment72, 2);
+            });
+        } else {
+            reader.skipElement();
+        }
+    }
+
     Core::TDM &m_dm;
     const ReportImportHost &m_host;
     bool m_container;
@@ -560,13 +665,15 @@ bool checkTitle(const ReportImportHost &host, const XmlNode *title, bool contain
     return false;
 }
 
-int importSingle(Core::TDM &dm, const ReportImportHost &host, const XmlNode &root,
+// How a loader gets a report's children: from the tree, or from the document read as a stream.
+using ReportBody = std::function<void(ReportLoader &)>;
+
+int importSingle(Core::TDM &dm, const ReportImportHost &host, bool empty, const XmlNode *title, const ReportBody &body,
                  std::optional<Report4Xml::Core::HeaderVersion> version) {
-    if (root.children.empty() && root.attributes.isEmpty()) {
+    if (empty) {
         Platform::Ui::ShowMessageBox(QStringLiteral("Данных не найдено."), kSpaceCaption, Mb::IconInformation);
         return 0;
     }
-    const XmlNode *title = Report4Xml::Core::importChild(root, u"TITLE");
     if (!checkTitle(host, title, false))
         return 0;
     Platform::Db::SavepointScope savepoint(dm.Transact, QStringLiteral("IMPORT_F4_XML"));
@@ -578,7 +685,7 @@ int importSingle(Core::TDM &dm, const ReportImportHost &host, const XmlNode &roo
     if (id <= 0)
         return id;
     loader.openDataSets(id);
-    loader.loadChildren(root);
+    body(loader);
     loader.clearLeftOut();
     {
         // The orders are all in: the row's post and the refresh after it read the same figures.
@@ -630,7 +737,7 @@ QString containerFault(const QStringList &loaded, const QString &failed, const Q
 // (its title checks, no insurer or period, a declined overwrite, a rejected float) leaves nothing;
 // a fault raised here leaves nothing of this report either, its savepoint rolled back before the
 // fault goes on.
-bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const XmlNode &report, const XmlNode *title,
+bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const ReportBody &body, const XmlNode *title,
                          std::optional<Report4Xml::Core::HeaderVersion> version) {
     Core::ImportRegNum = requiredText(title, "REG_NUM");
     Core::ImportQuarter = requiredText(title, "QUART_NUM").trimmed().toInt();
@@ -653,7 +760,7 @@ bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const XmlN
     };
     try {
         loader.openDataSets(id);
-        loader.loadChildren(report);
+        body(loader);
         if (Core::ReportImportRejected) {
             // The savepoint takes the report back as it was; its data sets are read again.
             cancelEdits();
@@ -676,7 +783,10 @@ bool loadContainerReport(Core::TDM &dm, const ReportImportHost &host, const XmlN
     return true;
 }
 
-int importContainer(Core::TDM &dm, const ReportImportHost &host, const XmlNode &root,
+// Each F4REPORT of a container in document order, with its first TITLE and its children.
+using ContainerReports = std::function<void(const std::function<void(const XmlNode *title, const ReportBody &)> &)>;
+
+int importContainer(Core::TDM &dm, const ReportImportHost &host, int n, const ContainerReports &reports,
                     std::optional<Report4Xml::Core::HeaderVersion> version) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Cursor {
@@ -685,7 +795,6 @@ int importContainer(Core::TDM &dm, const ReportImportHost &host, const XmlNode &
     host.showLog(true);
     // The title checks of a post stay silent for the whole container.
     const FlagScope quiet(Core::QuietReportPost, true);
-    const int n = int(root.children.size());
     if (n == 0)
         return -1;
     const QString question = QStringLiteral("Вы загружаете файл с ") + QString::number(n) +
@@ -697,19 +806,16 @@ int importContainer(Core::TDM &dm, const ReportImportHost &host, const XmlNode &
     // the reports already in the database and the one that failed.
     QStringList loaded;
     int number = 0;
-    for (const auto &report : root.children) {
+    reports([&](const XmlNode *title, const ReportBody &body) {
         Core::ReportImportRejected = false;
-        if (report->name != QLatin1String("F4REPORT"))
-            continue;
         ++number;
-        const XmlNode *title = Report4Xml::Core::importChild(*report, u"TITLE");
         try {
-            if (loadContainerReport(dm, host, *report, title, version))
+            if (loadContainerReport(dm, host, body, title, version))
                 loaded << describeReport(number, title);
         } catch (const std::exception &e) {
             throw ReportImportError(containerFault(loaded, describeReport(number, title), faultText(e)));
         }
-    }
+    });
     closeReportDataSets(dm);
     return -1;
 }
@@ -749,13 +855,57 @@ int ImportFileXML(Core::TDM &dm, const ReportImportHost &host, const QString &fi
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw ReportImportError(QStringLiteral("Не удалось открыть файл ") + fileName);
-        const QByteArray bytes = file.readAll();
-        const QString text = Platform::Xml::decodeXmlBytes(bytes);
-        const std::unique_ptr<XmlNode> doc = Platform::Xml::readXml(bytes);
+        const QString text = Platform::Xml::decodeXmlBytes(file.readAll());
+        file.close();
         const auto version = Report4Xml::Core::declaredVersion(text);
-        if (doc->name == QLatin1String("F4REPORTS"))
-            return importContainer(dm, host, *doc, version);
-        return importSingle(dm, host, *doc, version);
+        // The whole document is read once before anything is loaded, so that a file that cannot
+        // be read changes nothing; it is then read again as it is loaded, without a tree, unless
+        // its children come in an order that only a tree gives the load.
+        Report4Xml::Core::ReportOutline outline = Report4Xml::Core::outlineOfReport(text);
+        if (!outline.inReadingOrder()) {
+            const std::unique_ptr<XmlNode> doc = Platform::Xml::readXmlText(text);
+            const ReportBody tree = [&doc](ReportLoader &loader) { loader.loadChildren(*doc); };
+            if (outline.container()) {
+                return importContainer(dm, host, int(doc->children.size()), [&doc](const auto &each) {
+                    for (const auto &report : doc->children) {
+                        if (report->name != QLatin1String("F4REPORT"))
+                            continue;
+                        const XmlNode &r = *report;
+                        each(Report4Xml::Core::importChild(r, u"TITLE"),
+                             [&r](ReportLoader &loader) { loader.loadChildren(r); });
+                    }
+                }, version);
+            }
+            return importSingle(dm, host, doc->children.empty() && doc->attributes.isEmpty(),
+                                Report4Xml::Core::importChild(*doc, u"TITLE"), tree, version);
+        }
+        Platform::Xml::XmlElementReader reader(text);
+        using Event = Platform::Xml::XmlElementReader::Event;
+        const auto streamed = [&reader](ReportLoader &loader) { loader.loadStreamed(reader); };
+        reader.next(); // the root
+        if (outline.container()) {
+            return importContainer(dm, host, outline.rootChildren, [&](const auto &each) {
+                size_t index = 0;
+                for (Event e = reader.next(); e != Event::Finished; e = reader.next()) {
+                    if (e != Event::Start || reader.depth() != 1)
+                        continue;
+                    if (reader.name() != QLatin1String("F4REPORT")) {
+                        reader.skipElement();
+                        continue;
+                    }
+                    // A report that is not loaded leaves the stream at its start.
+                    bool read = false;
+                    each(outline.reports.at(index++).title.get(), [&](ReportLoader &loader) {
+                        read = true;
+                        streamed(loader);
+                    });
+                    if (!read)
+                        reader.skipElement();
+                }
+            }, version);
+        }
+        return importSingle(dm, host, outline.rootChildren == 0 && !outline.rootHasAttributes,
+                            outline.reports.front().title.get(), streamed, version);
     } catch (const ReportImportError &) {
         closeReportDataSets(dm);
         throw;

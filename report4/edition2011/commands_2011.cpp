@@ -1,6 +1,7 @@
 #include "commands_2011.h"
 
 #include "editor_window_2011.h"
+#include "tables_2011.h"
 
 #include <core/data/report_data.h>
 #include <core/shell/main_window.h>
@@ -21,11 +22,32 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <exception>
+#include <utility>
 
 namespace Report4::Edition2011 {
+
+const Editor::CommandTable &commandTable2011() {
+    using Core::TDM;
+    static const Editor::CommandTable table{
+        .periods = {{Common::Period::until(2011, 4), {{}, {}, QStringLiteral("4KRV_2011.xls"), {}}},
+                    {Periods2011::Year2012ToQ1_2013, {{}, {}, QStringLiteral("4KRV_2012.xls"), {}}},
+                    {Common::Period(2013, 2, 2013, 4), {{}, {}, QStringLiteral("4KRV_2012_3kv.xls"), {}}},
+                    {Common::Period::Always, {{}, {}, QStringLiteral("4KRV_2014.xls"), {}}}},
+        .printReopened = {},
+        .sheetSources = {{QStringLiteral("dsF4Edit"), &TDM::dsF4Edit, {}},
+                         {QStringLiteral("dsInvalid"), &TDM::dsInvalid, QStringLiteral("RInv")},
+                         {QStringLiteral("dsPatent"), &TDM::dsPatent, QStringLiteral("RPat")}},
+        .sheetPosted = {&TDM::dsInvalid},
+        .sheetReopened = {&TDM::dsInvalid},
+        .payments = {{QStringLiteral("11"), &TDM::dsPayment11, QStringLiteral("1."), Editor::transferTable1Line16},
+                     {QStringLiteral("72"), &TDM::dsPayment72, QStringLiteral("7."), Editor::transferTable7Line12}},
+    };
+    return table;
+}
 
 namespace {
 
@@ -48,17 +70,11 @@ void reopen(DataSet &ds, int reportId) {
     ds.Open();
 }
 
-// Keeps the display of a data set off for a scope.
-class ControlsOff {
-public:
-    explicit ControlsOff(DataSet &ds) : m_ds(ds) { m_ds.DisableControls(); }
-    ~ControlsOff() { m_ds.EnableControls(); }
-    ControlsOff(const ControlsOff &) = delete;
-    ControlsOff &operator=(const ControlsOff &) = delete;
-
-private:
-    DataSet &m_ds;
-};
+// Keeps the display of a data set off until the returned guard goes.
+[[nodiscard]] auto controlsOff(DataSet &ds) {
+    ds.DisableControls();
+    return qScopeGuard([&ds] { ds.EnableControls(); });
+}
 
 QVariant dateValue(const std::optional<QDate> &d) { return d ? QVariant(*d) : QVariant(); }
 QVariant amountValue(const std::optional<Platform::Text::Decimal> &d) {
@@ -90,8 +106,12 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId) {
 
     DataSet &ds = dm.dsInvalid;
     CsvOutcome outcome;
+    // What follows a posted person (the editor's hint on the title) runs once, for the loaded
+    // persons, instead of once per person.
+    const DataSet::Event afterPost = std::exchange(ds.AfterPost, nullptr);
     {
-        const ControlsOff off(ds);
+        const auto putBack = qScopeGuard([&ds, &afterPost] { ds.AfterPost = afterPost; });
+        const auto off = controlsOff(ds);
         try {
             postPending(ds);
             Platform::Ui::TryCommit(dm.Transact, false);
@@ -100,6 +120,14 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId) {
             dm.DeleteDS(reportId, QStringLiteral("BD_INVALID"));
             if (Core::DeleteDSDone) {
                 reopen(ds, reportId);
+                // Each person is read back only by the reopening at the end: the data set's own
+                // re-read after a post sums every person of the report, once per person.
+                const bool refresh = std::exchange(ds.refreshAfterPost, false);
+                ds.keepStatements();
+                const auto restore = qScopeGuard([&ds, refresh] {
+                    ds.refreshAfterPost = refresh;
+                    ds.releaseStatements();
+                });
                 for (const InvalidCsvPerson &p : read.persons) {
                     ds.Append();
                     ds.FieldByName(QStringLiteral("ID_F4")).setValue(reportId);
@@ -129,6 +157,13 @@ CsvOutcome ImportFileCSV(Core::TDM &dm, const QString &fileName, int reportId) {
                 outcome.message = QString::fromUtf8(e.what());
         }
     }
+    if (outcome.done && afterPost && ds.isActive()) {
+        try {
+            afterPost(ds);
+        } catch (const std::exception &e) {
+            outcome.message = QString::fromUtf8(e.what());
+        }
+    }
     return outcome;
 }
 
@@ -136,7 +171,7 @@ CsvOutcome ExportFileCSV(Core::TDM &dm, const QString &fileName) {
     DataSet &ds = dm.dsInvalid;
     QList<InvalidCsvPerson> persons;
     {
-        const ControlsOff off(ds);
+        const auto off = controlsOff(ds);
         const int recNo = ds.RecNo();
         for (ds.First(); !ds.eof(); ds.Next()) {
             InvalidCsvPerson p;
@@ -213,6 +248,8 @@ void TInvalidCsvCommands::actInvalidInCSVExecute() {
     int reportId = 0;
     QString fileName;
     try {
+        // A new installation has no such folder yet; the dialog starts in it all the same.
+        QDir().mkpath(importFolder());
         fileName = openFile(&m_editor, importFolder());
         if (fileName.isEmpty())
             return;
@@ -238,6 +275,7 @@ void TInvalidCsvCommands::actInvalidOutCSVExecute() {
         Common::invalidCsvFileName(f4.FieldByName(QStringLiteral("REG_NUM")).asString(),
                                    f4.FieldByName(QStringLiteral("YEAR_NUM")).asInteger(),
                                    f4.FieldByName(QStringLiteral("QUART_NUM")).asInteger()));
+    QDir().mkpath(importFolder());
     const QString fileName = saveFile(&m_editor, proposed);
     if (fileName.isEmpty())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <report4/editor/edition_commands.h>
+
 #include <QObject>
 #include <QString>
 
@@ -15,6 +17,13 @@ class TDM;
 // The commands of the editor of the editions up to 2014 that move the persons with disabilities of
 // table 3.1 between the report and a file.
 namespace Report4::Edition2011 {
+
+// The core's commands as this editor has them: the spreadsheet template of the period (2011 and
+// earlier, 2012 to the first quarter of 2013, the rest of 2013, 2014 on) filled from the report
+// row on every sheet, the persons of table 3.1 into "RInv" and the patents into "RPat" (table 3.1
+// posted, committed and reopened for the report first), and the transfers of the payment orders
+// of table 1 line 16 and table 7 line 12. The editor has no print of its own and no designer.
+const Editor::CommandTable &commandTable2011();
 
 // What a load or a write came to: done, or the message to show (empty when another routine has
 // shown its own, as a failed deletion of the old rows does).

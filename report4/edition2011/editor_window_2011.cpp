@@ -2,8 +2,12 @@
 
 #include "commands_2011.h"
 #include "logic_2011.h"
+#include "office_export_2011.h"
+
+#include <report4/editor/edition_commands.h>
 
 #include <core/data/main_data_module.h>
+#include <report4/editor/edition_commands.h>
 #include <core/data/report_data.h>
 #include <core/data/run_state.h>
 #include <core/shell/action_module.h>
@@ -81,29 +85,25 @@ DbGrid *detailGrid(DataSet &ds, const char *name, QWidget *parent) {
     return g;
 }
 
-// Captions of a detail grid's columns whose fields have no label of their own; set again whenever
-// the grid's rows are read afresh.
-void captionColumns(DbGrid *grid, std::initializer_list<std::pair<const char *, const char16_t *>> captions) {
-    std::vector<std::pair<QString, QString>> list;
-    for (const auto &[field, caption] : captions)
-        list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
-    const auto apply = [grid, list] {
-        Platform::Ui::DataSetModel *model = grid->dataSetModel();
-        for (int c = 0; c < model->columnCount(); ++c) {
-            const Platform::Db::Field *f = model->fieldOfColumn(c);
-            if (!f || f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0)
-                continue;
-            for (const auto &[field, caption] : list)
-                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
-                    model->setHeaderData(c, Qt::Horizontal, caption);
-        }
-    };
-    apply();
-    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::modelReset, grid, apply);
-    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
+} // namespace
+
+const DetailGridForm &unitGridForm2011() {
+    static const DetailGridForm form{
+        {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3",
+         "NC", "RECKON"},
+        {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"},
+        {{QString(), {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC"}},
+         {QStringLiteral("Выплаты в пользу работников на которые"), {}},
+         {QStringLiteral("Начисляются взносы"), {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3"}, 1},
+         {QStringLiteral("Не начисл. взносы"), {"NC"}, 1},
+         {QString(), {"RECKON"}}}};
+    return form;
 }
 
-} // namespace
+const DetailGridForm &paymentGridForm2011() {
+    static const DetailGridForm form{{"NUM", "DT", "SUM_"}, {"SUM_"}, {}};
+    return form;
+}
 
 TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *parent,
                      std::unique_ptr<IEditControl2011> control)
@@ -112,8 +112,12 @@ TfrEditF4::TfrEditF4(Core::TDM &dm, Core::WindowRegistry *windows, QWidget *pare
       m_control(control ? std::move(control) : ownControl()) {
     setWindowTitle(QStringLiteral("Редактирование данных формы Ф-4"));
     setAskSaveOnClose(true);
+    FCommands = new Editor::TEditionCommands(*this, commandTable2011());
+    FCommands->actPrtExcel->setText(QStringLiteral("Печать в Excel"));
+    setCreateXmlCommand(FCommands->actCreateXML);
     buildLayout();
     invalidCommands = new TInvalidCsvCommands(*this);
+    officeExport = new TOfficeExportCommand(*this);
     for (QTabWidget *t : {pg4KRV, pgSection1})
         connect(t, &QTabWidget::currentChanged, invalidCommands, &TInvalidCsvCommands::actInvalidOutCSVUpdate);
     // Another child window made active disables them; this one made active again enables them.
@@ -131,38 +135,39 @@ std::unique_ptr<IEditControl2011> TfrEditF4::ownControl() {
                                                static_cast<const Common::IReportValueSource &>(*this));
 }
 
-void TfrEditF4::setControl(std::unique_ptr<IEditControl2011> control) {
-    m_control = control ? std::move(control) : ownControl();
+namespace {
+
+QStringList reportFieldNames(Platform::Db::DataSet &ds) {
+    QStringList names;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        names << ds.field(i).name();
+    return names;
 }
 
-QToolBar *TfrEditF4::paymentBar(DataSet &ds, const QString &name) {
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(name);
-    QAction *del = bar->addAction(QStringLiteral("Удалить"));
-    del->setObjectName(name + QStringLiteral("Delete"));
-    connect(del, &QAction::triggered, this, [&ds] {
-        Platform::Ui::RunShowingErrors([&ds] {
-            if (ds.isActive() && !ds.isEmpty())
-                ds.Delete();
-        });
-    });
-    QAction *cancel = bar->addAction(QStringLiteral("Отменить"));
-    cancel->setObjectName(name + QStringLiteral("Cancel"));
-    connect(cancel, &QAction::triggered, this, [&ds] {
-        Platform::Ui::RunShowingErrors([&ds] {
-            if (ds.isEditing())
-                ds.Cancel();
-        });
-    });
-    QAction *refresh = bar->addAction(QStringLiteral("Обновить"));
-    refresh->setObjectName(name + QStringLiteral("Refresh"));
-    connect(refresh, &QAction::triggered, this, [&ds] {
-        Platform::Ui::RunShowingErrors([&ds] {
-            if (ds.isActive())
-                ds.Refresh();
-        });
-    });
-    return bar;
+} // namespace
+
+void TfrEditF4::SetValueLinkCells() {
+    fillOfficeCells2011(OfficeEdition::Y2011, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2012() {
+    fillOfficeCells2011(OfficeEdition::Y2012, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2012kv3() {
+    fillOfficeCells2011(OfficeEdition::Y2013Q2, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells,
+                        FCharCells);
+}
+void TfrEditF4::SetValueLinkCells2014() {
+    fillOfficeCells2011(OfficeEdition::Y2014, dataSheetOrder2011(reportFieldNames(dm().dsF4Edit)), FLinkCells, FCharCells);
+}
+
+void TfrEditF4::ExportIntoOO(const Spreadsheet::Sheets::TSSBackEnds &backEnds) {
+    ExportReportIntoOffice(this, backEnds, Editor::TEditionCommands::templatePath(QString()),
+                           {dm().dsF4Edit, dm().dsInvalid, dm().dsPatent, Core::ReportYear, Core::ReportQuarter,
+                            FLinkCells, FCharCells});
+}
+
+void TfrEditF4::setControl(std::unique_ptr<IEditControl2011> control) {
+    m_control = control ? std::move(control) : ownControl();
 }
 
 void TfrEditF4::buildLayout() {
@@ -189,8 +194,8 @@ void TfrEditF4::buildLayout() {
     cxInvalid = detailGrid(dm().dsInvalid, "cxInvalid", this);
     cxPatent = detailGrid(dm().dsPatent, "cxPatent", this);
     cxDecode = detailGrid(dm().dsF4DECODE, "cxDecode", this);
-    barPayment11 = paymentBar(dm().dsPayment11, QStringLiteral("barPayment11"));
-    barPayment72 = paymentBar(dm().dsPayment72, QStringLiteral("barPayment72"));
+    barPayment11 = FCommands->makePaymentToolBar(this, 0);
+    barPayment72 = FCommands->makePaymentToolBar(this, 1);
 
     pg4KRV = new QTabWidget(this);
     pg4KRV->setObjectName(QStringLiteral("pg4KRV"));
@@ -283,6 +288,15 @@ void TfrEditF4::FormCreate() {
         Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
     if (Periods2011::From2012.holds(year, quarter))
         openTitleLookups();
+    // The cell map of the period's form (none before 2011).
+    if (const OfficeForm *form = officeForm2011(year, quarter)) {
+        switch (form->edition) {
+        case OfficeEdition::Y2011: SetValueLinkCells(); break;
+        case OfficeEdition::Y2012: SetValueLinkCells2012(); break;
+        case OfficeEdition::Y2013Q2: SetValueLinkCells2012kv3(); break;
+        case OfficeEdition::Y2014: SetValueLinkCells2014(); break;
+        }
+    }
     applyLayout(year, quarter);
 
     for (DbVerticalGrid *g : findChildren<DbVerticalGrid *>())
@@ -302,11 +316,12 @@ void TfrEditF4::FormCreate() {
         addDetailGrid(set, grid);
     }
     for (DbGrid *g : {cxPayment11, cxPayment72}) {
-        g->addFooterSummary(QStringLiteral("SUM_"));
+        for (const QString &f : paymentGridForm2011().footerSums)
+            g->addFooterSummary(f);
         addDetailGrid(g);
     }
-    for (const char *f : {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3", "NC", "RECKON"})
-        cxDecode->addFooterSummary(QLatin1String(f));
+    for (const QString &f : unitGridForm2011().footerSums)
+        cxDecode->addFooterSummary(f);
     addDetailGrid(Common::ReportDataSet::Decode, cxDecode);
     addDetailOkved(cxDecode, QStringLiteral("OKVED"), true, Refbooks::Books::TfrmRefOKVED::Edition::First);
     filterSumKeys(cxInvalid, {QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")});
@@ -315,12 +330,11 @@ void TfrEditF4::FormCreate() {
     // Each detail grid shows the columns of its table on the form; the rows' keys, the keys that
     // tie them to the report and the helper fields of the data sets are hidden.
     const std::pair<DbGrid *, QStringList> shownColumns[] = {
-        {cxPayment11, {"NUM", "DT", "SUM_"}},
-        {cxPayment72, {"NUM", "DT", "SUM_"}},
+        {cxPayment11, paymentGridForm2011().columns},
+        {cxPayment72, paymentGridForm2011().columns},
         {cxInvalid, {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S", "S1", "S2", "S3"}},
         {cxPatent, {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S", "S1", "S2", "S3"}},
-        {cxDecode, {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC", "FOT", "C1", "C2", "C3", "FOTINV", "I1",
-                    "I2", "I3", "NC", "RECKON"}}};
+        {cxDecode, unitGridForm2011().columns}};
     captionColumns(cxInvalid, {{"LNAME", u"Фамилия"},
                                {"FNAME", u"Имя"},
                                {"MNAME", u"Отчество"},
@@ -344,19 +358,9 @@ void TfrEditF4::FormCreate() {
     cxInvalid->setBands({{QString(), {"LNAME", "FNAME", "MNAME", "MSEDATE", "MSEDATEF", "S"}}, {inTotal, months}});
     cxPatent->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF", "S"}},
                         {inTotal, months}});
-    cxDecode->setBands({{QString(), {"OKVED", "ID_RISC", "RATE_MIS", "RATE_DEC", "RATE_INC"}},
-                        {QStringLiteral("Выплаты в пользу работников на которые"), {}},
-                        {QStringLiteral("Начисляются взносы"), {"FOT", "C1", "C2", "C3", "FOTINV", "I1", "I2", "I3"}, 1},
-                        {QStringLiteral("Не начисл. взносы"), {"NC"}, 1},
-                        {QString(), {"RECKON"}}});
-    for (const auto &[grid, shown] : shownColumns) {
-        QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
-        const DataSet *ds = grid->dataSet();
-        for (int i = 0; ds && i < ds->fieldCount(); ++i)
-            if (!shown.contains(ds->field(i).name(), Qt::CaseInsensitive))
-                hidden << ds->field(i).name();
-        hideColumns(grid, hidden);
-    }
+    cxDecode->setBands(unitGridForm2011().bands);
+    for (const auto &[grid, shown] : shownColumns)
+        showOnlyColumns(grid, shown);
 
     pgSection1->setCurrentIndex(0);
     fitFirstSize();

@@ -6,24 +6,35 @@
 #include <report4/editor/checker_choice.h>
 #include <report4/editor/edition_editor.h>
 
+#include <platform/ui/db_grid.h>
+
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QTabWidget;
 class QToolBar;
 
+namespace Spreadsheet::Sheets {
+class TSSBackEnds;
+}
 namespace Platform::Ui {
 class DbCheckBox;
 class DbGrid;
 } // namespace Platform::Ui
 
+namespace Report4::Editor {
+class TEditionCommands;
+}
+
 namespace Report4::Edition2011 {
 
 class TfrEditF4;
 class TInvalidCsvCommands;
+class TOfficeExportCommand;
 
 // The edit-time control of the editor: the ratios that concern a row, run when the user leaves
 // it, and single ratios shown on a row. It lists in `related` the report fields that took part in
@@ -57,6 +68,21 @@ public:
     QToolBar *barPayment11, *barPayment72;
     // Load, write and delete-all of table 3.1 on the main window's large buttons.
     TInvalidCsvCommands *invalidCommands = nullptr;
+    // The report file with the hand-over to signing (the main window's "Выгрузить в XML Ф-4"),
+    // the spreadsheet print (its print menu) and the transfers of the two payment tool bars.
+    Editor::TEditionCommands *FCommands = nullptr;
+    // "Печать в Open Office " of the print menu.
+    TOfficeExportCommand *officeExport = nullptr;
+
+    // The cell map of the report's edition, chosen by its period when the window is made: the
+    // value links and the character cells of the office export. Empty before 2011.
+    QStringList FLinkCells, FCharCells;
+    void SetValueLinkCells();
+    void SetValueLinkCells2012();
+    void SetValueLinkCells2012kv3();
+    void SetValueLinkCells2014();
+    // The report as a filled-in form in the spreadsheet program (the office export).
+    void ExportIntoOO(const Spreadsheet::Sheets::TSSBackEnds &backEnds);
 
     // The grid of a name among the window's vertical grids; null when none.
     Platform::Ui::DbVerticalGrid *grid(const QString &name) const;
@@ -102,13 +128,24 @@ private:
     void bindInvalidButtons();
     void FormCreate();
     void applyLayout(int year, int quarter);
-    QToolBar *paymentBar(Platform::Db::DataSet &ds, const QString &name);
     std::unique_ptr<IEditControl2011> ownControl();
     std::unique_ptr<Editor::CheckerChoice> m_choice;
     std::unique_ptr<IEditControl2011> m_control;
     QStringList FRelatedRows;
     bool FShown = false;
 };
+
+// A detail grid as the form has it: the columns shown, the fields summed in its footer (in that
+// order) and the bands over its columns.
+struct DetailGridForm {
+    QStringList columns;
+    QStringList footerSums;
+    std::vector<Platform::Ui::GridBand> bands;
+};
+// The classification-unit grid and a payment-order grid of the form; the 2015 editor's grids are
+// the same.
+const DetailGridForm &unitGridForm2011();
+const DetailGridForm &paymentGridForm2011();
 
 // The editor of the editions up to 2014 as the report list opens it.
 void registerEditor2011Window(Core::WindowRegistry &registry);

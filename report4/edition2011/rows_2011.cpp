@@ -652,6 +652,40 @@ constexpr LineCaption kLineCaptions[] = {
     {u"vgrT9", u"T9P4C3", u"стр.4 гр.3. Сумма строк 1 и 3 по графе 3"},
 };
 
+// The editors, periods and captions the table gives a row. The table-1 code is the row
+// vgrVOKVED1; the table-6 code (VOKVED) is vgrVOKVED, the title's own code row is vgrOKVED. Both
+// later rows stand in the layout from the second quarter of 2013.
+void finishRow(EditionRow &r) {
+    if (r.grid == std::u16string_view(u"vgrInsurePayments") && r.field == u"VOKVED1") {
+        r.hidden = false;
+        r.shown = P::FromQ2_2013;
+    }
+    if (r.grid == std::u16string_view(u"vgrT6") && r.field == u"VOKVED") {
+        r.hidden = false;
+        r.shown = P::FromQ2_2013;
+    }
+    if (r.field == u"IS_INV") {
+        r.hidden = false;
+        r.shown = P::From2014;
+        r.editor = Kind::Check;
+    }
+    if (r.field == u"LIKV" || r.field == u"UPOLN")
+        r.editor = Kind::Lookup;
+    if (listFields2011().contains(r.field))
+        r.editor = Kind::List;
+    for (const auto &[name, caption] : kCaptions2014)
+        if (r.name == QStringView(name)) {
+            r.periodCaption = QString::fromUtf16(caption);
+            r.captionPeriod = P::From2014;
+        }
+    for (const LineCaption &c : kLineCaptions)
+        if (r.grid == std::u16string_view(c.grid) && r.field == QStringView(c.field))
+            r.caption = QString::fromUtf16(c.caption);
+    for (const auto &[name, caption] : kFallbackCaptions)
+        if (r.name == QStringView(name))
+            r.fallbackCaption = QString::fromUtf16(caption);
+}
+
 std::vector<EditionRow> makeRows() {
     std::vector<EditionRow> rows;
     Builder b(rows);
@@ -659,42 +693,21 @@ std::vector<EditionRow> makeRows() {
     section1(b);
     table5(b);
     section2(b);
-    // The table-1 code is the row vgrVOKVED1; the table-6 code (VOKVED) is vgrVOKVED, the title's
-    // own code row is vgrOKVED. Both later rows stand in the layout from the second quarter of 2013.
-    for (EditionRow &r : rows) {
-        if (r.grid == std::u16string_view(u"vgrInsurePayments") && r.field == u"VOKVED1") {
-            r.hidden = false;
-            r.shown = P::FromQ2_2013;
-        }
-        if (r.grid == std::u16string_view(u"vgrT6") && r.field == u"VOKVED") {
-            r.hidden = false;
-            r.shown = P::FromQ2_2013;
-        }
-        if (r.field == u"IS_INV") {
-            r.hidden = false;
-            r.shown = P::From2014;
-            r.editor = Kind::Check;
-        }
-        if (r.field == u"LIKV" || r.field == u"UPOLN")
-            r.editor = Kind::Lookup;
-        if (listFields2011().contains(r.field))
-            r.editor = Kind::List;
-        for (const auto &[name, caption] : kCaptions2014)
-            if (r.name == QStringView(name)) {
-                r.periodCaption = QString::fromUtf16(caption);
-                r.captionPeriod = P::From2014;
-            }
-        for (const LineCaption &c : kLineCaptions)
-            if (r.grid == std::u16string_view(c.grid) && r.field == QStringView(c.field))
-                r.caption = QString::fromUtf16(c.caption);
-        for (const auto &[name, caption] : kFallbackCaptions)
-            if (r.name == QStringView(name))
-                r.fallbackCaption = QString::fromUtf16(caption);
-    }
+    for (EditionRow &r : rows)
+        finishRow(r);
     return rows;
 }
 
 } // namespace
+
+std::vector<EditionRow> entryRows2011(const char16_t *grid, std::initializer_list<const char *> entries) {
+    std::vector<EditionRow> rows;
+    Builder b(rows);
+    b.rows(grid, u"", entries);
+    for (EditionRow &r : rows)
+        finishRow(r);
+    return rows;
+}
 
 const std::vector<EditionRow> &editorRows2011() {
     static const std::vector<EditionRow> rows = makeRows();

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <initializer_list>
+
 #include <vector>
 
 namespace Report4::Edition2011 {
@@ -33,6 +35,10 @@ inline constexpr const char16_t *kGrids2011[] = {
 // The rows of the 17 grids in display order, with their categories, editors, read-only and hidden
 // rows, the rows shown in a period only and the captions of the period.
 const std::vector<Editor::EditionRow> &editorRows2011();
+
+// Rows of a grid written as the row table writes them ("*" read-only, "(h)" hidden, "n:" a row
+// named "vgrn" + field), with the names, editors and captions the table gives its rows.
+std::vector<Editor::EditionRow> entryRows2011(const char16_t *grid, std::initializer_list<const char *> entries);
 
 // A row or category hidden in a period, over the visibility the row table gives it.
 struct PeriodHide {

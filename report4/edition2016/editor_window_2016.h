@@ -52,9 +52,6 @@ public:
     void vgrIS_INVEditPropertiesChange();
 
 protected:
-    // The detail grids' display, the payment orders of table 7 among them.
-    void setDetailControlsEnabled(bool enabled) override;
-
     Common::OwnerEditor ownerEditor() const override { return Common::OwnerEditor::Editor2016; }
 
 private:

@@ -61,18 +61,8 @@ RuleRows formula(int id, const char16_t *total, const char16_t *part, const char
     return r;
 }
 
-RuleRows tariff(int id, QStringList (*provider)(const Editor::IRowMarks &)) {
-    RuleRows r{id, {}};
-    r.step = RuleStep::Tariff;
-    r.rowsProvider = provider;
-    return r;
-}
-
-RuleRows direct(int id, const char16_t *row) {
-    RuleRows r{id, {{0, 0, u"", row}}};
-    r.step = RuleStep::Direct;
-    return r;
-}
+constexpr auto tariff = Editor::tariffStep;
+constexpr auto direct = Editor::directStep;
 
 } // namespace
 
@@ -351,14 +341,7 @@ const std::vector<RuleRows> &ruleRows2016() {
 }
 
 Editor::CheckerEntry checkerEntry2016() {
-    Editor::CheckerEntry e;
-    e.period = Common::Periods2016::Year2016;
-    e.make = [](Common::IReportValueSource &source) -> std::unique_ptr<Common::TCustomEqualF4> {
-        return Common::TCustomEqualF4::Create<Common::TEqualF42016>(source, 2);
-    };
-    e.map = Common::MapEdition::F2016;
-    e.rows = &ruleRows2016();
-    return e;
+    return Editor::checkerEntryOf<Common::TEqualF42016>(Common::Periods2016::Year2016, Common::MapEdition::F2016, ruleRows2016());
 }
 
 } // namespace Report4::Edition2016

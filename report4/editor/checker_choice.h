@@ -22,6 +22,19 @@ struct CheckerEntry {
     const std::vector<RuleRows> *rows = nullptr;
 };
 
+// The entry of an edition whose checker is made in mode 2 over the editor's value source.
+template <class Checker>
+CheckerEntry checkerEntryOf(Common::Period period, Common::MapEdition map, const std::vector<RuleRows> &rows) {
+    CheckerEntry e;
+    e.period = period;
+    e.make = [](Common::IReportValueSource &source) -> std::unique_ptr<Common::TCustomEqualF4> {
+        return Common::TCustomEqualF4::Create<Checker>(source, 2);
+    };
+    e.map = map;
+    e.rows = &rows;
+    return e;
+}
+
 // Chooses the checker, the map and the rule-row table by the report's period, from a table of
 // entries (the first entry whose period holds), and answers the row checks' questions through
 // it. One checker answers every question of a check and is freed when the check ends (nothing

@@ -77,6 +77,85 @@ void TChosenCheckerEditor::finishCreate(std::initializer_list<Platform::Ui::DbGr
         t.clear();
 }
 
+QWidget *stackPage(std::initializer_list<QWidget *> parts, int stretchIndex) {
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    int i = 0;
+    for (QWidget *part : parts)
+        l->addWidget(part, i++ == stretchIndex ? 1 : 0);
+    return w;
+}
+
+Platform::Ui::DbGrid *makeDetailGrid(Platform::Db::DataSet &ds, const char *name, QWidget *parent) {
+    auto *g = new Platform::Ui::DbGrid(&ds, parent);
+    g->setObjectName(QString::fromLatin1(name));
+    return g;
+}
+
+void TChosenCheckerEditor::setTitleEditors(Platform::Ui::DbVerticalGrid *title, const QStringList &taxTypeCodes) {
+    title->setRowEditor(QStringLiteral("vgrLIKV"), Platform::Ui::RowEditorKind::Lookup,
+                        {&dsYesNo, QStringLiteral("ID"), QStringLiteral("NAME")});
+    title->setRowEditor(QStringLiteral("vgrUPOLN"), Platform::Ui::RowEditorKind::Lookup,
+                        {&dsPriznak, QStringLiteral("ID"), QStringLiteral("NAME")});
+    // The three parts of the tariff code are picked from the form's lists.
+    const auto items = [](const QStringList &codes) {
+        QList<Platform::Ui::RowItem> list;
+        for (const QString &c : codes)
+            list.push_back({c, c});
+        return list;
+    };
+    title->setRowItems(QStringLiteral("vgrTAXTYPE"), items(taxTypeCodes));
+    title->setRowItems(QStringLiteral("vgrTAXTYPE2"),
+                       items({QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}));
+    title->setRowItems(QStringLiteral("vgrTAXTYPE3"), items({QStringLiteral("00"), QStringLiteral("01")}));
+}
+
+void TChosenCheckerEditor::setAccidentTableRows(Platform::Ui::DbVerticalGrid *table6, std::function<void()> benefitChanged) {
+    setDateOfSettingRow(table6, QStringLiteral("vgrINC_DATE"));
+    connect(table6, &Platform::Ui::DbVerticalGrid::editValueChanged, this, [benefitChanged](const QString &row) {
+        if (row == u"vgrIS_INV")
+            Platform::Ui::RunShowingErrors(benefitChanged);
+    });
+}
+
+void TChosenCheckerEditor::showSection(int index, QTabWidget *section1, QTabWidget *section2,
+                                       const std::vector<const char16_t *> &grids1,
+                                       const std::vector<const char16_t *> &grids2,
+                                       const QHash<QString, Platform::Ui::DbVerticalGrid *> &grids) {
+    if (index == 0) {
+        if (m_title)
+            m_title->FullExpand();
+        return;
+    }
+    QTabWidget *section = index == 1 ? section1 : index == 2 ? section2 : nullptr;
+    if (!section)
+        return;
+    section->setCurrentIndex(0);
+    for (const char16_t *name : index == 1 ? grids1 : grids2)
+        if (Platform::Ui::DbVerticalGrid *g = grids.value(QString::fromUtf16(name)))
+            g->FullExpand();
+}
+
+void TChosenCheckerEditor::setDetailControlsEnabled(bool enabled) {
+    TEditionEditor::setDetailControlsEnabled(enabled);
+    for (Platform::Db::DataSet *ds : m_quietSets)
+        if (enabled)
+            ds->EnableControls();
+        else
+            ds->DisableControls();
+}
+
+void registerEditionWindow(Core::WindowRegistry &registry, Core::WindowKind kind, QWidget *(*make)(Core::WindowRegistry &),
+                           const std::vector<const char16_t *> &grids, const char16_t *titleGrid) {
+    registry.registerWindow(kind, [&registry, make](int) -> QWidget * { return make(registry); });
+    QStringList reached;
+    for (const char16_t *name : grids)
+        if (QStringView(name) != QStringView(titleGrid))
+            reached << QString::fromUtf16(name);
+    registry.registerEditorGrids(kind, reached);
+}
+
 void TChosenCheckerEditor::FormShow() {
     Platform::Ui::RunShowingErrors([this] {
         dsCountres.Close();
@@ -111,6 +190,34 @@ void TChosenCheckerEditor::checkStarted() {
 void TChosenCheckerEditor::checkEnded() {
     if (m_choice)
         m_choice->checkEnded();
+}
+
+void TChosenCheckerEditor::setPatentGrid(Platform::Ui::DbGrid *grid) {
+    for (const char *f : {"S", "S1", "S2", "S3"})
+        grid->addFooterSummary(QLatin1String(f));
+    grid->addFooterCount(QStringLiteral("PATDATEF"));
+    grid->addFooterCount(QStringLiteral("PATDATE"));
+    // The patents keep the new-item row beside their navigator: the navigator adds no record.
+    addDetailGrid(Common::ReportDataSet::Patent, grid);
+    showOnlyColumns(grid, {QStringLiteral("NUM"), QStringLiteral("ID_WPAT"), QStringLiteral("PATDATE"),
+                           QStringLiteral("PATDATEF"), QStringLiteral("S"), QStringLiteral("S1"), QStringLiteral("S2"),
+                           QStringLiteral("S3")});
+    captionColumns(grid,
+                   {{"NUM", u"2. № патента"},
+                    {"ID_WPAT", u"3. Указанный в патенте вид предпринимательской деятельности, установленный законом "
+                                u"субъекта Российской Федерации"},
+                    {"PATDATE", u"4. Дата начала"},
+                    {"PATDATEF", u"5. Дата окончания"},
+                    {"S", u"6. Всего с начала расчетного периода"},
+                    {"S1", u"7. 1 месяц"},
+                    {"S2", u"8. 2 месяц"},
+                    {"S3", u"9. 3 месяц"}},
+                   true);
+    // The patent's details, then the amounts with their months under "В том числе".
+    grid->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF"}},
+                    {QStringLiteral("Выплаты работникам предпринимателя на патенте"), {"S"}},
+                    {QStringLiteral("В том числе"), {"S1", "S2", "S3"}, 1}});
+    grid->setHeaderAutoHeight(true);
 }
 
 } // namespace Report4::Editor

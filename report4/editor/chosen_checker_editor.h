@@ -4,6 +4,9 @@
 #include "edition_commands.h"
 #include "edition_editor.h"
 
+#include <functional>
+#include <QHash>
+
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -52,6 +55,26 @@ protected:
     // The last creation steps: the keys of the detail grids' rows hidden, the first size, the
     // stored layout, the contracts' footer texts emptied.
     void finishCreate(std::initializer_list<Platform::Ui::DbGrid *> details, std::span<QString> footerTexts);
+    // The title's editors: the lookups of LIKV and UPOLN, the first part of the tariff code from
+    // the edition's codes, the second part from 00 to 03 and the third 00 or 01.
+    void setTitleEditors(Platform::Ui::DbVerticalGrid *title, const QStringList &taxTypeCodes);
+    // Table 6 of the later editions: its date of setting, and the benefit flag vgrIS_INV whose
+    // change runs `benefitChanged` (errors shown).
+    void setAccidentTableRows(Platform::Ui::DbVerticalGrid *table6, std::function<void()> benefitChanged);
+    // A data set whose display the row checks switch off with the detail grids' (the payment
+    // orders of table 7).
+    void addQuietDataSet(Platform::Db::DataSet &ds) { m_quietSets.push_back(&ds); }
+    // The patents of table 4.3 (2015 and 2016): the sums of the amounts and the counts of the
+    // patents with an end and a start date as its footers, in the order the ratios read them; the
+    // form's columns with their numbered captions under their bands; added as a detail grid.
+    void setPatentGrid(Platform::Ui::DbGrid *grid);
+    void setDetailControlsEnabled(bool enabled) override;
+    // The main page control's page `index` in front: the title (0) with its grid expanded, or
+    // section I (1) or II (2) with its first table in front and its grids (by name) expanded. No
+    // check runs.
+    void showSection(int index, QTabWidget *section1, QTabWidget *section2, const std::vector<const char16_t *> &grids1,
+                     const std::vector<const char16_t *> &grids2,
+                     const QHash<QString, Platform::Ui::DbVerticalGrid *> &grids);
 
     void FormFirstShown() override { FormShow(); }
     void FormClose() override;
@@ -63,6 +86,17 @@ private:
     QTabWidget *m_pages = nullptr;
     Platform::Ui::DbVerticalGrid *m_title = nullptr;
     std::unique_ptr<CheckerChoice> m_choice;
+    std::vector<Platform::Db::DataSet *> m_quietSets; // not owned
 };
+
+// A page of the parts one above the other, the part at stretchIndex taking the free room.
+QWidget *stackPage(std::initializer_list<QWidget *> parts, int stretchIndex = 0);
+// A detail grid of a window over one of the main data module's data sets.
+Platform::Ui::DbGrid *makeDetailGrid(Platform::Db::DataSet &ds, const char *name, QWidget *parent);
+
+// Registers an edition editor with the report list: the window the kind makes, and the grids the
+// main window's expand and collapse reach (every report-row grid but the title).
+void registerEditionWindow(Core::WindowRegistry &registry, Core::WindowKind kind, QWidget *(*make)(Core::WindowRegistry &),
+                           const std::vector<const char16_t *> &grids, const char16_t *titleGrid);
 
 } // namespace Report4::Editor

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,6 +83,14 @@ public:
 private:
     std::vector<Platform::Db::DataSet *> m_sets;
 };
+
+// Closes a window together with the MDI frame it sits in (the frame asks the window first);
+// closing the window alone would leave its empty frame in the main window. Whether it closed.
+bool closeWithFrame(QWidget &window) {
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window.parentWidget()))
+        return frame->close();
+    return window.close();
+}
 
 } // namespace
 
@@ -219,11 +228,11 @@ void TEditionCommands::actCreateXMLExecute() {
         Platform::Ui::WaitCursor wait;
         // Closed at once, without handing control to the event loop; an editor that keeps its
         // pending post open stays, and nothing is signed.
-        if (!m_editor.close())
+        if (!closeWithFrame(m_editor))
             return;
         if (Core::DMActions)
             if (QWidget *list = Core::DMActions->Windows.instance(Core::WindowKind::frmF4))
-                list->close();
+                closeWithFrame(*list);
     }
     dm.SignedFileExt = QString::fromUtf16(Report4Xml::Core::SignedReportExt);
     if (!dm.ExportFileName.isEmpty() && Core::DMActions)

@@ -319,6 +319,37 @@ void TEditionEditor::hideColumns(Platform::Ui::DbGrid *grid, const QStringList &
     QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
 }
 
+void TEditionEditor::showOnlyColumns(Platform::Ui::DbGrid *grid, const QStringList &shown) {
+    QStringList hidden{QStringLiteral("ID"), QStringLiteral("ID_F4"), QStringLiteral("ID_TABLE_PAY_ORDER")};
+    const Platform::Db::DataSet *ds = grid->dataSet();
+    for (int i = 0; ds && i < ds->fieldCount(); ++i)
+        if (!shown.contains(ds->field(i).name(), Qt::CaseInsensitive))
+            hidden << ds->field(i).name();
+    hideColumns(grid, hidden);
+}
+
+void TEditionEditor::captionColumns(Platform::Ui::DbGrid *grid,
+                                    std::initializer_list<std::pair<const char *, const char16_t *>> captions,
+                                    bool overLabels) {
+    std::vector<std::pair<QString, QString>> list;
+    for (const auto &[field, caption] : captions)
+        list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
+    const auto apply = [grid, list, overLabels] {
+        Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const Platform::Db::Field *f = model->fieldOfColumn(c);
+            if (!f || (!overLabels && f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0))
+                continue;
+            for (const auto &[field, caption] : list)
+                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
+                    model->setHeaderData(c, Qt::Horizontal, caption);
+        }
+    };
+    apply();
+    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::modelReset, grid, apply);
+    QObject::connect(grid->dataSetModel(), &QAbstractItemModel::columnsInserted, grid, apply);
+}
+
 void TEditionEditor::vgrInsurePaymentsEdited(const QString &row) {
     const QString found = findEditorRow(row);
     if (!found.isEmpty() && m_checks)

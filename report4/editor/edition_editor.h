@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -203,6 +204,14 @@ protected:
     // Columns of a detail grid the user never sees (the keys that tie the rows to the report),
     // hidden again whenever the grid's rows are read afresh.
     static void hideColumns(Platform::Ui::DbGrid *grid, const QStringList &fields);
+    // Only the columns of the named fields are shown (the keys and helper fields of the data set
+    // hidden); hidden again whenever the grid's rows are read afresh.
+    static void showOnlyColumns(Platform::Ui::DbGrid *grid, const QStringList &shown);
+    // Captions of a detail grid's columns, set again whenever the grid's rows are read afresh: of
+    // the fields without a label of their own, or, with `overLabels`, of every field named.
+    static void captionColumns(Platform::Ui::DbGrid *grid,
+                               std::initializer_list<std::pair<const char *, const char16_t *>> captions,
+                               bool overLabels = false);
     // While one of the named columns of the grid is focused, only digits, backspace and the keys
     // that carry the decimal point and comma on Russian keyboards (", . / ? ю Ю б Б") pass; each
     // of those becomes the workstation's decimal separator.

@@ -45,6 +45,20 @@ struct RuleRows {
     QStringList (*rowsProvider)(const IRowMarks &marks) = nullptr; // Tariff: full row names
 };
 
+// A tariff step: the rows the provider gives when the check starts.
+inline RuleRows tariffStep(int ruleId, QStringList (*provider)(const IRowMarks &marks)) {
+    RuleRows r{ruleId, {}};
+    r.step = RuleStep::Tariff;
+    r.rowsProvider = provider;
+    return r;
+}
+// A direct step: the rule shown on the named row alone.
+inline RuleRows directStep(int ruleId, const char16_t *row) {
+    RuleRows r{ruleId, {{0, 0, u"", row}}};
+    r.step = RuleStep::Direct;
+    return r;
+}
+
 // A rule with its places resolved to row names.
 struct ResolvedRule {
     int ruleId = 0;

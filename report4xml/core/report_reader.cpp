@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Report4Xml::Core {
@@ -268,6 +269,75 @@ QString titleCheckMessage(const Platform::Xml::XmlNode *title, bool container, i
     if (const auto y = attr("YEAR_NUM"); y && year < 2017)
         require("TaxType");
     return msg;
+}
+
+bool ReportOutline::inReadingOrder() const {
+    return std::all_of(reports.begin(), reports.end(), [](const Report &r) { return r.inReadingOrder; });
+}
+
+ReportOutline outlineOfReport(const QString &documentText) {
+    using Platform::Xml::XmlElementReader;
+    using Event = XmlElementReader::Event;
+    XmlElementReader reader(documentText);
+    ReportOutline out;
+    // The report being read: its level, its last child's name and the groups already seen.
+    ReportOutline::Report *report = nullptr;
+    int level = 0;
+    QString previous;
+    bool decodes = false, contracts = false;
+    const auto startReport = [&](int at) {
+        out.reports.emplace_back();
+        report = &out.reports.back();
+        level = at;
+        previous.clear();
+        decodes = contracts = false;
+    };
+    for (;;) {
+        const Event e = reader.next();
+        if (e == Event::Finished)
+            return out;
+        if (e == Event::End && report && reader.depth() == level)
+            report = nullptr;
+        if (e != Event::Start)
+            continue;
+        const int depth = reader.depth();
+        const QString &name = reader.name();
+        if (depth == 0) {
+            out.rootName = name;
+            out.rootHasAttributes = !reader.element().attributes.isEmpty();
+            if (!out.container())
+                startReport(0);
+            continue;
+        }
+        if (depth == 1) {
+            ++out.rootChildren;
+            if (out.container()) {
+                if (name == QLatin1String("F4REPORT"))
+                    startReport(1);
+                else
+                    reader.skipElement();
+                continue;
+            }
+        }
+        // A child of the report: it is read to its end here.
+        if (!report) {
+            reader.skipElement();
+            continue;
+        }
+        const auto group = [&](const char *tag, bool &seen) {
+            if (name != QLatin1String(tag))
+                return;
+            if (seen && previous != name)
+                report->inReadingOrder = false;
+            seen = true;
+        };
+        group("F4DECODE", decodes);
+        group("F4DOGOV", contracts);
+        previous = name;
+        if (!report->title && name == QLatin1String("TITLE"))
+            report->title = std::make_unique<Platform::Xml::XmlNode>(std::move(reader.element()));
+        reader.skipElement();
+    }
 }
 
 std::optional<HeaderVersion> declaredVersion(const QString &documentText) {

@@ -6,8 +6,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace Platform::Xml {
 struct XmlNode;
@@ -84,6 +86,28 @@ const Platform::Xml::XmlNode *importChild(const Platform::Xml::XmlNode &node, QS
 // report inside a container. A year read from YEAR_NUM goes to year (unchanged when there is
 // none). A message that would be made of a missing attribute raises ImportValueError.
 QString titleCheckMessage(const Platform::Xml::XmlNode *title, bool container, int &year);
+
+// What the import decides on before it loads anything, read from the whole document as a stream
+// (a document that cannot be read raises XmlReadError here, before any change is made).
+struct ReportOutline {
+    struct Report {
+        // The attributes of the report's first TITLE child, or null when it has none.
+        std::unique_ptr<Platform::Xml::XmlNode> title;
+        // The report's F4DECODE children follow one another, and so do its F4DOGOV children: the
+        // groups a load takes at their first element can be loaded as they are read.
+        bool inReadingOrder = true;
+    };
+
+    QString rootName; // local name
+    bool rootHasAttributes = false;
+    int rootChildren = 0; // child elements of the root
+    // A container's F4REPORT children, in document order, or the root itself for another root.
+    std::vector<Report> reports;
+
+    bool container() const { return rootName == QLatin1String("F4REPORTS"); }
+    bool inReadingOrder() const;
+};
+ReportOutline outlineOfReport(const QString &documentText);
 
 // The format version that the file's F4FORM instruction before the root element names, if any
 // and known.

@@ -1,5 +1,7 @@
 #include "calc_backend.h"
 
+#include <platform/text/value_convert.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -66,6 +68,9 @@ QVariant CalcValue(const QVariant &value)
     default:
         if (!value.isValid() || value.isNull())
             return QString();
+        // The exact numbers of the database (amounts) go in as numbers, as the other numbers do.
+        if (Platform::Text::IsNumberKind(Platform::Text::ValueKindOf(value)))
+            return Platform::Text::VariantToDouble(value);
         return value.toString();
     }
 }

@@ -51,7 +51,16 @@ TSSRect SSRect(int left, int top, int right, int bottom)
 
 void InsertRowsAt(TSpreadSheet &sheet, const QString &cellName, int count, bool after)
 {
+    if (count < 1)
+        return;
     sheet.InsertRows(sheet.GetRangeByName(cellName), count, after);
+}
+
+void AddSheet(TSpreadSheet &sheet, const QString &name, int index)
+{
+    if (sheet.FindSheet(name) < 0)
+        sheet.InsertSheet(name, index);
+    sheet.SelectSheet(index);
 }
 
 QString UniqueSheetName(TSpreadSheet &sheet, const QString &name)

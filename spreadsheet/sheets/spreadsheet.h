@@ -260,6 +260,9 @@ public:
 TSSRect SSRect(int left, int top, int right, int bottom);
 // Opens Count rows at the row of the named cell (below it with After).
 void InsertRowsAt(TSpreadSheet &sheet, const QString &cellName, int count, bool after);
+// Makes the sheet at the 0-based Index active, first inserting a sheet of that name there when the
+// workbook has none of that name.
+void AddSheet(TSpreadSheet &sheet, const QString &name, int index);
 // A name no sheet of the workbook has yet: the trimmed Name, or its stem with "_1", "_2", ...
 QString UniqueSheetName(TSpreadSheet &sheet, const QString &name);
 ISSArrayPtr MakeBlock(TSpreadSheet &sheet, int cols, int rows);

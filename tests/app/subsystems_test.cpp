@@ -180,7 +180,8 @@ TEST_F(Subsystems, EveryBookGridShowsCaptionsNotFieldNames) {
     for (int k = 0; k < int(WindowKind::Count); ++k) {
         const auto kind = WindowKind(k);
         if (dma->Windows.hasWindow(kind) && kind != WindowKind::frRestoreDB && kind != WindowKind::MainForm
-            && kind != WindowKind::frEditF4 && kind != WindowKind::frEditF4_2016 && kind != WindowKind::frEditF4_2017 && kind != WindowKind::frEditHL && kind != WindowKind::frEditF4a
+            && kind != WindowKind::frEditF4 && kind != WindowKind::frEditF4_2015 && kind != WindowKind::frEditF4_2016
+            && kind != WindowKind::frEditF4_2017 && kind != WindowKind::frEditHL && kind != WindowKind::frEditF4a
             && kind != WindowKind::frmELNEdit)
             EXPECT_NE(std::find(std::begin(books), std::end(books), kind), std::end(books))
                 << windowKindName(kind).toStdString();
@@ -310,6 +311,8 @@ TEST_F(Subsystems, TheEditorsTheSigningWindowAndTheUsersBookFitA1366x768Screen) 
                            "type_object_ins, ismain) values (9, 5, 501, 1, 5, 1)"),
             QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new) select 11, id, 501 from bd_period where "
                            "year_num = 2017 and quart_num = 3"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new) select 15, id, 501 from bd_period where "
+                           "year_num = 2015 and quart_num = 2"),
             QStringLiteral("insert into bd_f4a (id, year_num, id_insureds_new, id_employes_new) values (12, 2017, 501, 5)"),
             QStringLiteral("insert into bd_hl (id, id_employes_new, id_employe_in_insured, id_view_aid) values (13, 5, 9, "
                            "(select min(id) from kl_view_aid))"),
@@ -332,7 +335,9 @@ TEST_F(Subsystems, TheEditorsTheSigningWindowAndTheUsersBookFitA1366x768Screen) 
     };
     struct Case {
         WindowKind list, editor;
-    } cases[] = {{WindowKind::frmF4, WindowKind::frEditF4_2017},
+        int report = 0; // the report the list's focus is put on, 0: the one it starts on
+    } cases[] = {{WindowKind::frmF4, WindowKind::frEditF4_2017, 11},
+                 {WindowKind::frmF4, WindowKind::frEditF4_2015, 15},
                  {WindowKind::frmF4a, WindowKind::frEditF4a},
                  {WindowKind::frmHL, WindowKind::frEditHL},
                  {WindowKind::frmELNJournal, WindowKind::frmELNEdit}};
@@ -345,6 +350,8 @@ TEST_F(Subsystems, TheEditorsTheSigningWindowAndTheUsersBookFitA1366x768Screen) 
         if (auto *eln = qobject_cast<SickLeave::TfrmELNJournal *>(list); eln && eln->grHLTWv->focusedRow() < 0)
             eln->grHLTWv->selectionModel()->setCurrentIndex(eln->grHLTWv->model()->index(0, 1),
                                                             QItemSelectionModel::NoUpdate);
+        if (auto *l = qobject_cast<Report4::TfrmF4 *>(list); l && c.report)
+            ASSERT_TRUE(l->gdFrm4->dataSet()->Locate(QStringLiteral("ID"), c.report));
         edit->trigger();
         QApplication::processEvents();
         QWidget *w = dma->Windows.instance(c.editor);

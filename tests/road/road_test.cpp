@@ -14,6 +14,7 @@
 #include <exchange/signing/sent_archive.h>
 #include <exchange/signing/signing_window.h>
 #include <platform/settings/registry.h>
+#include <platform/text/codepage.h>
 #include <core/util/constants.h>
 #include <core/util/run_state.h>
 #include <platform/db/data_set.h>
@@ -47,6 +48,7 @@
 #include <report4/editor/edition_commands.h>
 #include <tests/report4/editor/print_to_pdf.h>
 #include <report4/edition2011/editor_window_2011.h>
+#include <report4/edition2015/editor_window_2015.h>
 #include <report4/common/report_editor.h>
 #include <report4/edition2016/editor_window_2016.h>
 #include <report4/edition2017/editor_window_2017.h>
@@ -263,6 +265,17 @@ protected:
         typePerson(QStringLiteral("Петрова"), QStringLiteral("Мария"), QStringLiteral("123-456-789 64"), 1);
     }
 
+    // A report of the year and quarter made by the wizard of the report list that the main menu
+    // opens; whether the wizard was seen.
+    bool createReportWithWizard(const QString &year, const QString &quarter) {
+        auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+        EXPECT_NE(list, nullptr);
+        return list && runNewRecordWizard(list->actNew, [&](TfrmNewRecord &wizard) {
+                   wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(year));
+                   wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(quarter));
+               });
+    }
+
     // Step 2: the report of the third quarter of 2017 made by the list's wizard and opened in the
     // 2017 editor.
     Report4::Edition2017::TfrEditF4_2017 *createReport2017() {
@@ -356,13 +369,7 @@ TEST_F(Road, Step2_AReportOf2017CreatedTypedAndChecked) {
 TEST_F(Road, Step2_AReportOf2013CreatedTypedAndSaved) {
     typeEmployerAndPersons();
     ASSERT_FALSE(HasFatalFailure());
-    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
-    ASSERT_NE(list, nullptr);
-    const bool wizardSeen = runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
-        wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2013")));
-        wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("3")));
-    });
-    ASSERT_TRUE(wizardSeen) << "the wizard did not open";
+    ASSERT_TRUE(createReportWithWizard(QStringLiteral("2013"), QStringLiteral("3"))) << "the wizard did not open";
     auto *editor = qobject_cast<Report4::Edition2011::TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
     ASSERT_NE(editor, nullptr) << "the editor up to 2014 did not open after the wizard; " << shown();
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2013 г., 3-й квартал, рег. н. 7701234567"))) << shown();
@@ -377,6 +384,67 @@ TEST_F(Road, Step2_AReportOf2013CreatedTypedAndSaved) {
                        .arg(employerId)),
               1)
         << shown();
+}
+
+// Step 2 for a report of 2013: its persons with disabilities loaded from a file with the main
+// window's "Загрузить" on table 3.1, and the report file written in its period's format from the
+// main window's XML menu.
+TEST_F(Road, Step2_AReportOf2013WithItsDisabledEmployeesWrittenAsTheReportFile) {
+    typeEmployer();
+    ASSERT_FALSE(HasFatalFailure());
+    auto *list = openFromMenu<Report4::TfrmF4>(dma->actF4, WindowKind::frmF4);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runNewRecordWizard(list->actNew, [](TfrmNewRecord &wizard) {
+        wizard.cxYear->setCurrentIndex(wizard.cxYear->findText(QStringLiteral("2013")));
+        wizard.cxQuart->setCurrentIndex(wizard.cxQuart->findText(QStringLiteral("3")));
+    })) << "the wizard did not open";
+    auto *editor = qobject_cast<Report4::Edition2011::TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
+    ASSERT_NE(editor, nullptr) << shown();
+    ASSERT_TRUE(editor->vgr4KRVTitul->setRowText(QStringLiteral("vgrTAXTYPE"), QStringLiteral("071")));
+    ASSERT_TRUE(editor->vgrT9->setRowText(QStringLiteral("vgrM1"), QStringLiteral("2")));
+
+    SCOPED_TRACE("step 2, \"Загрузить\" on table 3.1 of the editor up to 2014");
+    const QString csv = program.path() + QStringLiteral("/invalids.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Platform::Text::toCp1251(
+            QStringLiteral("Сидорова;Анна;Петровна;01.03.2010;01.03.2016;1500.50;500;500;500.50\r\n")));
+    }
+    editor->pg4KRV->setCurrentIndex(1);
+    editor->pgSection1->setCurrentIndex(3);
+    ASSERT_TRUE(window->dxBarLargeButtonTo->isEnabled());
+    Testing::whenFileDialog([&](const QString &) { return csv; });
+    messages.answer(Id::Yes); // "Подтверждаете загрузку сведений об инвалидах в отчет? ..."
+    window->dxBarLargeButtonTo->click();
+    QApplication::processEvents();
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from bd_invalid v join bd_f4 f on f.id = v.id_f4 where "
+                                  "v.lname = 'Сидорова' and v.s = 1500.5 and f.id_insureds_new = %1")
+                       .arg(employerId)),
+              1)
+        << shown();
+
+    SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the main window's XML menu");
+    Q_EMIT window->dxPopupToXML->aboutToShow();
+    ASSERT_TRUE(window->dxBarLargeButtonExportXMLF4->isVisible());
+    const QString folder = program.path() + QStringLiteral("/xml");
+    QDir().mkpath(folder);
+    QString written;
+    Testing::whenFileDialog([&](const QString &proposed) {
+        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+        return written;
+    });
+    messages.answer(Id::No); // "Подписать XML-файл?"
+    window->dxBarLargeButtonExportXMLF4->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(QFileInfo(written).fileName(), QStringLiteral("7701234567_2013_09.xml"));
+    QFile xml(written);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << shown();
+    const QString text = Platform::Text::fromCp1251(xml.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<?F4FORM version=\"0.5\""))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" M1=\"2\""))) << "the typed value";
+    EXPECT_TRUE(text.contains(QStringLiteral("LNAME=\"Сидорова\""))) << "the loaded person";
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?"))) << shown();
 }
 
 TEST_F(Road, Step2_TheReportOf2017PrintedToPdf) {
@@ -662,6 +730,55 @@ protected:
     QString previousRoot;
     std::unique_ptr<Testing::FundDouble> fundServices;
 };
+
+// A report of 2015: the second quarter, made by the wizard, opens in the 2015 editor; a headcount
+// below the women typed there is marked at once on both rows, the full check runs, the value is
+// in the report, and "Выгрузить в XML Ф-4" writes the file and hands it to the signing window.
+TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
+    typeEmployerAndPersons();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(createReportWithWizard(QStringLiteral("2015"), QStringLiteral("2"))) << "the wizard did not open";
+    auto *editor = qobject_cast<Report4::Edition2015::TfrEditF4_2015 *>(dma->Windows.instance(WindowKind::frEditF4_2015));
+    ASSERT_NE(editor, nullptr) << "the 2015 editor did not open after the wizard; " << shown();
+    EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2015 г., полугодие, рег. н. 7701234567"))) << shown();
+    Platform::Ui::DbVerticalGrid *title = editor->vgr4KRVTitul;
+    // The insurer's code: the tariff picked from the edition's list (the whole report is checked).
+    for (const auto &[row, code] : {std::pair{"vgrTAXTYPE", "071"}, {"vgrTAXTYPE2", "00"}, {"vgrTAXTYPE3", "00"}})
+        EXPECT_TRUE(title->setRowText(QLatin1String(row), QLatin1String(code))) << row;
+    ASSERT_TRUE(title->setRowText(QStringLiteral("vgrT1R1C2"), QStringLiteral("1")));
+    ASSERT_TRUE(title->setRowText(QStringLiteral("vgrT1R2C2"), QStringLiteral("2")));
+    for (const char *row : {"vgrT1R1C2", "vgrT1R2C2"})
+        EXPECT_TRUE(title->rowHint(QLatin1String(row)).startsWith(QStringLiteral("[150001]"))) << row << "; " << shown();
+    ASSERT_TRUE(title->setRowText(QStringLiteral("vgrT1R1C2"), QStringLiteral("2")));
+    EXPECT_TRUE(title->rowHint(QStringLiteral("vgrT1R2C2")).isEmpty()) << shown();
+    editor->checkCommand()->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->checkCommand()->isEnabled());
+    EXPECT_EQ(DM->dsF4Edit.FieldByName(QStringLiteral("T1R2C2")).asInteger(), 2);
+
+    SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2015 editor and the signing window");
+    const QString folder = program.path() + QStringLiteral("/xml2015");
+    QDir().mkpath(folder);
+    QString written;
+    Testing::whenFileDialog([&](const QString &proposed) {
+        written = folder + QLatin1Char('/') + QFileInfo(proposed).fileName();
+        return written;
+    });
+    messages.answer(Id::Yes); // "Подписать XML-файл?"
+    QString kind;
+    whenSigningWindow([&](Exchange::Signing::TMainForm &w) { kind = w.DocumentKind; });
+    editor->FCommands->actCreateXML->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << shown();
+    EXPECT_EQ(kind, QStringLiteral("ef4")) << "the signing window did not open; " << shown();
+    QFile xml(written);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray text = xml.readAll();
+    // The 2015 format: the title with the registration number and what was typed.
+    EXPECT_TRUE(text.contains("<?F4FORM version=\"0.7\"")) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains("REG_NUM=\"7701234567\"")) << "the file lacks the registration number";
+    EXPECT_TRUE(text.contains("T1R2C2=\"2\"")) << "the file lacks the typed headcount";
+}
 
 TEST_F(RoadExchange, Step2_TheReportOf2017SignedSentAndItsReceiptInTheArchive) {
     using namespace Exchange::Signing;

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QDateTime>
 
-
 namespace Report4::Common {
 
 using Platform::Text::Decimal;
@@ -24,8 +23,9 @@ const QDate kZeroDate(1899, 12, 30);
 // The names are literals: their text is not copied.
 QString key(const char16_t *name) { return QString::fromRawData(reinterpret_cast<const QChar *>(name), qsizetype(std::char_traits<char16_t>::length(name))); }
 
-// The values every rule of the edition may read, read once per question.
-void preamble2016(RuleContext &ctx) {
+} // namespace
+
+void titlePreamble(RuleContext &ctx) {
     namespace Pre = Preamble2016;
     ctx.extra.reserve(8);
     const QString taxType = ctx.text(V(u"TAXTYPE"));
@@ -40,7 +40,14 @@ void preamble2016(RuleContext &ctx) {
     // Made once: a local date-time looks the time zone up, which every question would pay for.
     static const QVariant zeroDate = QDateTime(kZeroDate, QTime(0, 0));
     ctx.extra.insert(key(Pre::ZeroDate), zeroDate);
-    ctx.extra.insert(key(Pre::SpecialRate), 0.2);
+}
+
+namespace {
+
+// The values every rule of the edition may read, read once per question.
+void preamble2016(RuleContext &ctx) {
+    titlePreamble(ctx);
+    ctx.extra.insert(key(Preamble2016::SpecialRate), 0.2);
 }
 
 } // namespace

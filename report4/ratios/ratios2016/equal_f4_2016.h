@@ -29,6 +29,9 @@ const MonthRule &monthRule2016();
 // least 1). A headcount that is no whole number raises ReportError. Tariff codes outside the
 // edition's list expect 0.
 Platform::Text::Decimal expectedContributions2016(RuleContext &ctx, int month, Platform::Text::Decimal &tolerance);
+// The title's values the preambles of 2015 and 2016 leave in RuleContext::extra under the names
+// of Preamble2016 (all but SpecialRate), and the report's VOKVED as the context's okved.
+void titlePreamble(RuleContext &ctx);
 
 // The 404 control ratios of the 2016 edition. The editor makes one per question in mode 2
 // (Create<TEqualF42016>(source, 2)), asks it and frees it. The rule ids are all there with their

@@ -416,6 +416,65 @@ TEST_F(DataSetTest, AHeldCalculationRunsOnceWhereItIsNeeded) {
     EXPECT_EQ(calcs, at);
 }
 
+// Opened while held, the first row is calculated only where it is needed: an edit of it that is
+// posted calculates the edit alone; a move, a cancelled edit, a read and the release calculate it
+// as it was read.
+TEST_F(DataSetTest, AnOpenWhileHeldCalculatesItsFirstRowWhereNeeded) {
+    DataSet ds(tr);
+    ds.SelectSQL = QStringLiteral("select ID, ID_F4, LNAME, S, S1 from BD_INVALID order by ID");
+    ds.TableName = QStringLiteral("BD_INVALID");
+    ds.KeyField = QStringLiteral("ID");
+    ds.addCalculatedField(QStringLiteral("TOTAL"), ColumnInfo::Type::Float);
+    QList<int> calculated; // the ID of each row calculated; 0 for an edit's buffer
+    ds.OnCalcFields = [&](DataSet &d) {
+        calculated.append(d.isEditing() ? 0 : d.FieldByName(QStringLiteral("ID")).asInteger());
+        d.FieldByName(QStringLiteral("TOTAL")).setValue(d.FieldByName(QStringLiteral("S")).asFloat() +
+                                                        d.FieldByName(QStringLiteral("S1")).asFloat());
+    };
+    const Field &total = ds.FieldByName(QStringLiteral("TOTAL"));
+    const auto reopen = [&] {
+        calculated.clear();
+        ds.Close();
+        ds.Open();
+        EXPECT_EQ(calculated, (QList<int>{11, 12}));
+        calculated.clear();
+    };
+    ds.holdCalculation();
+    reopen();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("S")).setValue(7);
+    ds.Post();
+    EXPECT_FALSE(calculated.contains(10));
+    EXPECT_EQ(total.asFloat(), 9.0);
+
+    reopen();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("S")).setValue(100);
+    ds.Cancel();
+    EXPECT_EQ(total.asFloat(), 9.0);
+    EXPECT_EQ(calculated.count(10), 1);
+
+    reopen();
+    ds.Next();
+    EXPECT_EQ(calculated, (QList<int>{10, 11}));
+    ds.First();
+    EXPECT_EQ(total.asFloat(), 9.0);
+
+    reopen();
+    EXPECT_EQ(total.asFloat(), 9.0);
+    EXPECT_EQ(calculated, QList<int>{10});
+
+    reopen();
+    ds.releaseCalculation();
+    EXPECT_EQ(calculated, QList<int>{10});
+    EXPECT_EQ(total.asFloat(), 9.0);
+    // Without a hold, Open calculates every row.
+    calculated.clear();
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(calculated, (QList<int>{10, 11, 12}));
+}
+
 // Kept, the statements of posts, deletes, refreshes and keys are prepared once and run again: every
 // run binds its own record, also after a failed run, a hard commit, a change of the update
 // transaction and the end of the transaction they were made in.

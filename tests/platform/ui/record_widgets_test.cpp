@@ -552,6 +552,15 @@ TEST_F(RecordWidgets, GridFooterSumsAFieldAndHandsItsTextToTheHandler) {
             grid.dataSetModel()->setHeaderData(c, Qt::Horizontal, QStringLiteral("Оклад, руб."));
     grid.updateFooter();
     EXPECT_EQ(line->text(), QStringLiteral("Оклад, руб.: 1000,50"));
+    // A grid narrower than its footer line shows the line wrapped, none of it cut off.
+    for (int i = 0; i < 8; ++i)
+        grid.addFooterSummary(QStringLiteral("SALARY"));
+    grid.resize(160, 300);
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_GE(line->width(), line->minimumSizeHint().width());
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_GT(line->height(), 2 * line->fontMetrics().height());
 }
 
 } // namespace

@@ -153,3 +153,49 @@ TEST(XmlReader, FreesADeepTreeWithoutRecursion) {
     root.reset();
     SUCCEED();
 }
+
+TEST(XmlReader, AStreamOfElementsReadsAndRefusesAsTheTreeDoes) {
+    XmlElementReader reader(QStringLiteral("<?xml version='1.0'?><r xmlns:p='urn:p'><!-- c --><a p:k='1' v='2'>t"
+                                           "<![CDATA[<u>]]><x><y z='3'/></x></a><b/></r>"));
+    QStringList events;
+    for (XmlElementReader::Event e = reader.next(); e != XmlElementReader::Event::Finished; e = reader.next()) {
+        const QString at = QString::number(reader.depth());
+        switch (e) {
+        case XmlElementReader::Event::Start: {
+            QString line = at + u'<' + reader.element().name;
+            for (const XmlAttribute &a : reader.element().attributes)
+                line += u' ' + a.namespaceUri + u'|' + a.name + u'=' + a.value;
+            events.append(line);
+            if (reader.element().name == u"x")
+                reader.skipElement();
+            break;
+        }
+        case XmlElementReader::Event::Text: events.append(at + u'"' + reader.text()); break;
+        case XmlElementReader::Event::End: events.append(at + u'/'); break;
+        case XmlElementReader::Event::Finished: break;
+        }
+    }
+    EXPECT_EQ(events.join(u'\n'), QStringLiteral("0<r\n1<a urn:p|k=1 |v=2\n1\"t\n1\"<u>\n2<x\n1/\n1<b\n1/\n0/"));
+
+    // A fault is raised where the stream reaches it, with the tree's message.
+    const QByteArray bad[] = {"<a><b></a>", "<!DOCTYPE a><a/>", "<a>&nbsp;</a>", "", "text", "<a/><b/>",
+                              withAttributes(MaxXmlAttributes + 1, "a"), nested(MaxXmlDepth + 1)};
+    for (const QByteArray &doc : bad) {
+        SCOPED_TRACE(doc.left(40).toStdString());
+        QString treeMessage;
+        try {
+            readXml(doc);
+        } catch (const XmlReadError &e) {
+            treeMessage = e.message();
+        }
+        ASSERT_FALSE(treeMessage.isEmpty());
+        try {
+            XmlElementReader stream(QString::fromUtf8(doc));
+            while (stream.next() != XmlElementReader::Event::Finished) {
+            }
+            ADD_FAILURE() << "read without error";
+        } catch (const XmlReadError &e) {
+            EXPECT_EQ(e.message(), treeMessage);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Loading and writing the persons with disabilities of table 3.1 through the report's data sets.
 #include <report4/edition2011/commands_2011.h>
 #include <report4/edition2011/editor_window_2011.h>
+#include <report4/editor/edition_commands.h>
 
 #include <tests/report4/data/report_fixture.h>
 
@@ -10,9 +11,12 @@
 #include <platform/text/value_convert.h>
 
 #include <platform/ui/message_box.h>
+#include <spreadsheet/sheets/back_ends.h>
+#include <tests/report4/editor/spreadsheet_print.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QToolBar>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
@@ -92,9 +96,17 @@ TEST_F(InvalidCsv2011, AGoodFileReplacesThePersonsAndABadOneChangesNothing) {
 
 TEST_F(InvalidCsv2011, ALoadedPersonCarriesItsDatesAndAmounts) {
     const Platform::Text::ScopedDecimalSeparator comma(u',');
+    // What follows a post runs once for the whole load, on the loaded persons.
+    int afterPosts = 0, seen = 0;
+    dm.dsInvalid.AfterPost = [&](Platform::Db::DataSet &ds) {
+        ++afterPosts;
+        seen = ds.RecordCount();
+    };
     const CsvOutcome r = ImportFileCSV(
         dm, file(QStringLiteral("in.csv"), QByteArray(kPerson) + "Петров;;;;;abc;;;\r\n"), 11);
     ASSERT_TRUE(r.done) << r.message.toStdString();
+    EXPECT_EQ(afterPosts, 1);
+    EXPECT_EQ(seen, 2);
     EXPECT_EQ(scalar(QStringLiteral("select msedate from bd_invalid where lname = 'Иванов'")).toDate(),
               QDate(2013, 2, 5));
     EXPECT_EQ(scalar(QStringLiteral("select msedatef from bd_invalid where lname = 'Иванов'")).toDate(),
@@ -162,10 +174,13 @@ TEST_F(InvalidCsv2011, WrittenPersonsLoadBackTheSameAndASeparatorInANameWritesNo
 class InvalidCommands2011 : public InvalidCsv2011 {
 protected:
     void TearDown() override {
+        closeEditor();
+        InvalidCsv2011::TearDown();
+    }
+    void closeEditor() {
         if (editor && editor->close())
             (void)editor.release(); // deleted on close
         QApplication::processEvents();
-        InvalidCsv2011::TearDown();
     }
     TInvalidCsvCommands &open() {
         editor = std::make_unique<TfrEditF4>(dm, &windows, nullptr);
@@ -240,5 +255,203 @@ TEST_F(InvalidCommands2011, ACancelledDialogOrAnswerChangesNothingAndALoadShowsI
     c.actInvalidOutCSVExecute();
     EXPECT_EQ(proposed, QDir(TInvalidCsvCommands::importFolder()).filePath(QStringLiteral("INV_1234567890_2013_2.csv")));
 }
+
+TEST(CommandTable2011, TheSpreadsheetTemplateFollowsThePeriodAndEveryPeriodTakesTheSameSources) {
+    const struct {
+        int year, quarter;
+        const char *sheet;
+    } cases[] = {{2010, 4, "4KRV_2011.xls"},      {2011, 4, "4KRV_2011.xls"},      {2012, 1, "4KRV_2012.xls"},
+                 {2013, 1, "4KRV_2012.xls"},      {2013, 2, "4KRV_2012_3kv.xls"}, {2013, 4, "4KRV_2012_3kv.xls"},
+                 {2014, 1, "4KRV_2014.xls"},      {2014, 4, "4KRV_2014.xls"}};
+    const Report4::Editor::CommandTable &table = Report4::Edition2011::commandTable2011();
+    for (const auto &c : cases)
+        EXPECT_EQ(table.commands(c.year, c.quarter).spreadsheetTemplate, QLatin1String(c.sheet)) << c.year << " " << c.quarter;
+    QStringList sources;
+    for (const auto &s : table.sheetSources) {
+        EXPECT_EQ(s.period, Report4::Common::Period::Always) << s.alias.toStdString();
+        sources << s.alias + QLatin1Char(':') + s.range;
+    }
+    EXPECT_EQ(sources, QStringList({"dsF4Edit:", "dsInvalid:RInv", "dsPatent:RPat"}));
+    using Sets = std::vector<Report4::Editor::ModuleDataSet>;
+    EXPECT_EQ(table.sheetPosted, (Sets{&Core::TDM::dsInvalid}));
+    EXPECT_EQ(table.sheetReopened, (Sets{&Core::TDM::dsInvalid}));
+}
+
+// The payment orders of tables 1 and 7 of report 11 (2013 Q2) carried into the report row.
+class Transfers2011 : public InvalidCommands2011 {
+protected:
+    // Orders of one table (1: table 1, 2: table 7) on the given dates, 100, 200, 300 ...
+    void insertOrders(int table, std::initializer_list<const char *> dates) {
+        int n = 0;
+        for (const char *dt : dates) {
+            ++n;
+            db.run({QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) values "
+                                   "(%1, 11, %2, 'N%1', '%3', %4)")
+                        .arg(table * 10 + n)
+                        .arg(table)
+                        .arg(QLatin1String(dt))
+                        .arg(100 * n)});
+        }
+    }
+    Report4::Editor::TEditionCommands &commands() {
+        Report4::openReportDataSets(dm, 11, 2013, 2);
+        open();
+        return *editor->FCommands;
+    }
+};
+
+TEST_F(Transfers2011, AnOrderOutsideTheQuarterIsListedMadeCurrentAndNothingIsTransferred) {
+    const struct {
+        int table;
+        const char *prefix, *transfer, *bar;
+        const char *amount;
+    } cases[] = {{1, "1.", "actTrans11", "barPayment11", "S2R29"}, {2, "7.", "actTrans72", "barPayment72", "T7R29C1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.prefix);
+        db.run({QStringLiteral("delete from bd_paym_order")});
+        insertOrders(c.table, {"2013-04-10", "2013-07-05", "2013-05-20"});
+        Report4::Editor::TEditionCommands &cmds = commands();
+        // The transfer stands on the table's own payment tool bar.
+        auto *bar = editor->findChild<QToolBar *>(QLatin1String(c.bar));
+        ASSERT_NE(bar, nullptr);
+        QAction *transfer = editor->findChild<QAction *>(QLatin1String(c.transfer));
+        ASSERT_NE(transfer, nullptr);
+        EXPECT_TRUE(bar->actions().contains(transfer));
+        Platform::Db::DataSet &orders = c.table == 1 ? dm.dsPayment11 : dm.dsPayment72;
+        orders.First();
+        const std::size_t before = messages.shown().size();
+        messages.answer(Id::Ok);
+        transfer->trigger();
+        ASSERT_EQ(messages.shown().size(), before + 1) << messages.texts().join(u'\n').toStdString();
+        EXPECT_EQ(messages.shown()[before].text,
+                  QLatin1String(c.prefix) +
+                      QStringLiteral("Дата платежки [05.07.2013]  не  входит в диапазон отчетного периода!\n\r\n\r"
+                                     "Для корректного переноса платежек необходимо исправить ошибочные данные."));
+        EXPECT_EQ(orders.FieldByName(QStringLiteral("ID")).asInteger(), c.table * 10 + 2);
+        EXPECT_FALSE(dm.dsF4Edit.isEditing());
+        EXPECT_TRUE(scalar(QStringLiteral("select %1 from bd_f4 where id = 11").arg(QLatin1String(c.amount))).isNull());
+        (void)cmds;
+        closeEditor();
+    }
+}
+
+TEST_F(Transfers2011, OrdersInTheQuarterFillTheirLineOnYesAndNothingOnNo) {
+    const struct {
+        int table, index;
+        const char *months;
+    } cases[] = {{1, 0, "coalesce(s2r29, 0) || '|' || coalesce(s2r30, 0) || '|' || coalesce(s2r26, 0)"},
+                 {2, 1, "coalesce(t7r29c1, 0) || '|' || coalesce(t7r30c1, 0) || '|' || coalesce(t7r31c1, 0)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        db.run({QStringLiteral("delete from bd_paym_order"),
+                QStringLiteral("update bd_f4 set s2r29 = null, s2r30 = null, s2r26 = null, t7r29c1 = null, "
+                               "t7r30c1 = null, t7r31c1 = null where id = 11")});
+        insertOrders(c.table, {"2013-04-10", "2013-06-05", "2013-06-20"});
+        Report4::Editor::TEditionCommands &cmds = commands();
+        const auto months = [&] {
+            QList<double> figures;
+            for (const QString &f :
+                 scalar(QStringLiteral("select %1 from bd_f4 where id = 11").arg(QLatin1String(c.months))).toString().split(u'|'))
+                figures << f.toDouble();
+            return figures;
+        };
+        messages.answer(Id::No);
+        cmds.transferPayments(c.index);
+        EXPECT_EQ(messages.texts().last(),
+                  QStringLiteral("Данные в отчете будут заменены данными из платежек! \n\r Продолжить операцию?"));
+        EXPECT_EQ(months(), QList<double>({0, 0, 0}));
+        messages.answer(Id::Yes);
+        cmds.transferPayments(c.index);
+        // April's order, and June's two in the third month.
+        EXPECT_EQ(months(), QList<double>({100, 0, 500}));
+        EXPECT_FALSE(dm.dsF4Edit.isEditing());
+        closeEditor();
+    }
+}
+
+// The spreadsheet print of report 11 (2013 Q2) and of a first quarter of 2013 (report 16).
+class SpreadsheetPrint2011 : public InvalidCommands2011 {
+protected:
+    void SetUp() override {
+        InvalidCommands2011::SetUp();
+        db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (906, 2013, 1)"),
+                QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num) values "
+                               "(16, 906, 501, 'Ромашка', '1234567890')")});
+    }
+    Report4::Editor::TEditionCommands &openReport(int id, int year, int quarter) {
+        Core::CurrentReportId = id;
+        Report4::openReportDataSets(dm, id, year, quarter);
+        open();
+        return *editor->FCommands;
+    }
+};
+
+TEST_F(SpreadsheetPrint2011, TheFirstAndTheSecondQuarterOf2013TakeTheirOwnTemplates) {
+    const Spreadsheet::Sheets::TSSBackEnds none; // nothing may be started without a template
+    const struct {
+        int id, quarter;
+        const char *sheet;
+    } cases[] = {{16, 1, "4KRV_2012.xls"}, {11, 2, "4KRV_2012_3kv.xls"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quarter);
+        Report4::Editor::TEditionCommands &cmds = openReport(c.id, 2013, c.quarter);
+        cmds.spreadsheetBackEnds = &none;
+        // A person typed and not posted yet is posted before the print reads table 3.1.
+        dm.dsInvalid.Append();
+        dm.dsInvalid.FieldByName(QStringLiteral("LNAME")).setValue(QStringLiteral("Новиков"));
+        cmds.actPrtExcel->trigger();
+        EXPECT_EQ(messages.texts().last(), QStringLiteral("Ошибка при загрузке EXCEL: \n\rНе найден файл шаблона ") +
+                                               Report4::Editor::TEditionCommands::templatePath(QLatin1String(c.sheet)));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_invalid where id_f4 = %1 and lname = 'Новиков'").arg(c.id)),
+                  1);
+        closeEditor();
+    }
+}
+
+#ifdef VELGOR_HAVE_CALC
+// The row (from 0) of the first cell of a sheet that shows the text; -1 when none does.
+int rowOf(const Spreadsheet::Sheets::SSSheet &sheet, const QString &text) {
+    for (int r = 0; r < sheet.usedRows(); ++r)
+        for (const Spreadsheet::Sheets::SSCell &c : sheet.rows[size_t(r)])
+            if (c.value.toString() == text)
+                return r;
+    return -1;
+}
+
+TEST_F(SpreadsheetPrint2011, ThePersonsAndThePatentsOf2014FillTheirRowsOfTheForm) {
+    REQUIRE_OFFICE();
+    db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (907, 2014, 1)"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, t1r1c2) values "
+                           "(17, 907, 501, 'Ромашка', '1234567890', 12)"),
+            QStringLiteral("insert into bd_invalid (id_f4, lname, fname, mname, s) values (17, 'Белов', 'Иван', 'Ильич', 100)"),
+            QStringLiteral("insert into bd_invalid (id_f4, lname, fname, mname, s) values (17, 'Воронов', 'Олег', 'Ильич', 200)"),
+            QStringLiteral("insert into bd_invalid (id_f4, lname, fname, mname, s) values (17, 'Гусев', 'Пётр', 'Ильич', 300)"),
+            QStringLiteral("insert into bd_patent (id_f4, num, id_wpat, patdate, patdatef, s) values "
+                           "(17, '0000000000077', 1, '2014-01-10', '2014-12-31', 50)"),
+            QStringLiteral("insert into bd_patent (id_f4, num, id_wpat, patdate, patdatef, s) values "
+                           "(17, '0000000000078', 1, '2014-02-01', '2014-12-31', 60)")});
+    Report4::Editor::TEditionCommands &cmds = openReport(17, 2014, 1);
+    const Testing::ShownWorkbook shown = Testing::spreadsheetPrint(
+        cmds, QStringLiteral("4KRV_2014.xls"), QDir(programDir.path()).filePath(QStringLiteral("shown.xlsx")));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown.added, 1) << "the filled workbook stays open for the user";
+    EXPECT_EQ(shown.activeSheet, QStringLiteral("Титул"));
+    const auto sheet = [&shown](const char16_t *name) -> const Spreadsheet::Sheets::SSSheet * {
+        for (const auto &s : shown.book.sheets)
+            if (s.name == QString::fromUtf16(name))
+                return &s;
+        return nullptr;
+    };
+    const Spreadsheet::Sheets::SSSheet *invalids = sheet(u"Таблица 3.1"), *patents = sheet(u"Таблица 4.5");
+    ASSERT_TRUE(invalids && patents);
+    // Row 14 of the form and the rows the print added below it, in the order of table 3.1; the
+    // patents from row 17.
+    EXPECT_EQ(rowOf(*invalids, QStringLiteral("Белов Иван Ильич")), 13);
+    EXPECT_EQ(rowOf(*invalids, QStringLiteral("Воронов Олег Ильич")), 14);
+    EXPECT_EQ(rowOf(*invalids, QStringLiteral("Гусев Пётр Ильич")), 15);
+    EXPECT_EQ(rowOf(*patents, QStringLiteral("0000000000077")), 16);
+    EXPECT_EQ(rowOf(*patents, QStringLiteral("0000000000078")), 17);
+}
+#endif
 
 } // namespace

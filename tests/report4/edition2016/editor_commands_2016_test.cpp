@@ -5,7 +5,6 @@
 #include <core/data/run_state.h>
 #include <core/shell/main_data_module_actions.h>
 #include <core/shell/shell_open.h>
-#include <core/shell/window_interfaces.h>
 #include <core/util/delivered_settings.h>
 #include <core/util/ini_values.h>
 #include <platform/print/prepared_report.h>
@@ -16,9 +15,9 @@
 #include <tests/report4/editor/spreadsheet_print.h>
 #include <tests/report4/editor/print_to_pdf.h>
 #include <tests/support/when_modal.h>
+#include <tests/support_signing/fake_signing_window.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,19 +74,7 @@ TEST(CommandTable2016, TemplatesSourcesAndPasswordFollowTheThirdQuarterSplit) {
         EXPECT_TRUE(settings.ReadString(QLatin1String(name), QString()).isEmpty()) << name;
 }
 
-// A signing window that records what it was handed.
-class FakeSigning : public QDialog, public Core::ISigningWindow {
-    Q_OBJECT
-    Q_INTERFACES(Core::ISigningWindow)
-public:
-    static inline QString in, out;
-    void SetFiles(const QString &fileIn, const QString &fileOut) override {
-        in = fileIn;
-        out = fileOut;
-    }
-    void DetectDocumentKind(const QString &) override {}
-    int exec() override { return 0; }
-};
+using Testing::FakeSigning;
 
 class Commands2016 : public Editor2016 {
 protected:
@@ -397,4 +384,3 @@ TEST_F(Commands2016, TheSpreadsheetPrintShowsTheFilledTemplateInCalc) {
 
 } // namespace
 
-#include "editor_commands_2016_test.moc"

@@ -150,6 +150,13 @@ TEST_F(Editor2016, ThePatentTotalsAreTheFootersOfTheirGrid) {
     TfrEditF4_2016 &w = open(14, 3);
     ASSERT_EQ(w.cxPatent->footerSummaryCount(), 6);
     EXPECT_EQ(w.cxPatent->footerSummaryValue(0).toString(), QStringLiteral("10"));
+    // The grid shows the form's numbered columns under their bands, not the data set's fields.
+    QStringList shown;
+    for (int c = 0; c < w.cxPatent->model()->columnCount(); ++c)
+        if (!w.cxPatent->isColumnHidden(c))
+            shown << w.cxPatent->model()->headerData(c, Qt::Horizontal).toString().left(2);
+    EXPECT_EQ(shown, (QStringList{u"2."_qs, u"3."_qs, u"4."_qs, u"5."_qs, u"6."_qs, u"7."_qs, u"8."_qs, u"9."_qs}));
+    EXPECT_EQ(w.cxPatent->bandLevels(), 2);
     Platform::Ui::DbVerticalGrid &t3 = grid(kTable3Grid);
     for (const auto &[amount, reported] : {std::pair{u"10", false}, {u"7", true}}) {
         ASSERT_TRUE(t3.setRowText(QStringLiteral("vgrS8"), QString::fromUtf16(amount)));

@@ -2,6 +2,7 @@
 // window and a fake checker.
 #include <report4/edition2016/tables_2016.h>
 #include <report4/editor/row_checks.h>
+#include <tests/report4/editor/fake_row_marks.h>
 
 #include <report4/common/map_f4.h>
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
@@ -119,68 +120,11 @@ TEST(RuleRows2016, TheMonthRatiosTakeTheRowsOfTheTariffCode) {
         EXPECT_EQ(monthRuleRows2016(c.code, c.month), c.rows) << c.code << " " << c.month;
 }
 
-// The editor's rows without a window: values, hints, marks and the log kept in memory.
-class FakeMarks : public IRowMarks {
-public:
-    FakeMarks() {
-        for (const EditionRow &r : editorRows2016())
-            if (!r.isCategory) {
-                rows << r.name;
-                if (!r.focusable)
-                    readOnly.insert(r.name);
-            }
-    }
-    QStringList editorRowNames() const override { return rows; }
-    QString findEditorRow(const QString &name) const override {
-        for (const QString &r : rows)
-            if (r.compare(name, Qt::CaseInsensitive) == 0)
-                return r;
-        return {};
-    }
-    QString rowHint(const QString &row) const override { return hints.value(row); }
-    void setRowHint(const QString &row, const QString &hint) override { hints[row] = hint; }
-    bool isReadOnlyRow(const QString &row) const override { return readOnly.contains(row); }
-    void setRowMark(const QString &row, RowMark mark) override { marks[row] = mark; }
-    QString logText() const override { return log.join(QStringLiteral("\r\n")); }
-    void setLogText(const QString &text) override {
-        log = text.isEmpty() ? QStringList() : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
-    }
-    void appendLogLine(const QString &line) override { log << line; }
-    void clearLog() override { log.clear(); }
-    void setDetailControlsEnabled(bool) override {}
-    void setCheckCommandEnabled(bool) override {}
-    void setBusy(bool) override {}
-    void showCheckError(const QString &text) override { errors << text; }
-    RowMark mark(const QString &row) const { return marks.value(row, RowMark::Normal); }
-    QVariant rowValue(const QString &row) const override {
-        return findEditorRow(row).isEmpty() ? QVariant() : values.value(row.toUpper(), QString());
-    }
-
-    QStringList rows;
-    QSet<QString> readOnly;
-    QHash<QString, QString> hints;
-    QHash<QString, RowMark> marks;
-    QHash<QString, QVariant> values; // by upper-case row name
-    QStringList log;
-    QStringList errors;
-};
-
-class FakeRules : public IRuleEvaluator {
-public:
-    QString ruleMessage(int ruleId) override {
-        ++asked[ruleId];
-        const auto it = broken.find(ruleId);
-        return it == broken.end() ? QString() : u'[' + QString::number(ruleId) + QStringLiteral("]  ") + it->second;
-    }
-    std::map<int, QString> broken;
-    std::map<int, int> asked;
-};
-
 class RowChecks2016 : public ::testing::Test {
 protected:
     const F4Map &map = F4Map::forEdition(MapEdition::F2016);
-    FakeMarks marks;
-    FakeRules rules;
+    Testing::FakeRowMarks marks{editorRows2016()};
+    Testing::FakeRuleAnswers rules;
     TRowChecks checks{marks, rules, map, resolveRules(ruleRows2016(), map)};
 };
 

@@ -5,7 +5,6 @@
 #include <core/util/delivered_settings.h>
 #include <core/util/ini_values.h>
 #include <core/shell/shell_open.h>
-#include <core/shell/window_interfaces.h>
 #include <platform/print/output.h>
 #include <platform/print/prepared_report.h>
 #include <platform/ui/message_box.h>
@@ -15,9 +14,9 @@
 #include <spreadsheet/sheets/xlsx_file.h>
 #include <tests/report4/editor/spreadsheet_print.h>
 #include <tests/support/when_modal.h>
+#include <tests/support_signing/fake_signing_window.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -68,19 +67,7 @@ TEST(Commands2017, TemplatesAndPasswordFollowThePeriod) {
     EXPECT_NE(periodCommands2017(2017, 1).passwordSetting, periodCommands2017(2017, 4).passwordSetting);
 }
 
-// A signing window that records what it was handed.
-class FakeSigning : public QDialog, public Core::ISigningWindow {
-    Q_OBJECT
-    Q_INTERFACES(Core::ISigningWindow)
-public:
-    static inline QString in, out;
-    void SetFiles(const QString &fileIn, const QString &fileOut) override {
-        in = fileIn;
-        out = fileOut;
-    }
-    void DetectDocumentKind(const QString &) override {}
-    int exec() override { return 0; }
-};
+using Testing::FakeSigning;
 
 class Commands : public Editor2017 {
 protected:
@@ -333,7 +320,6 @@ TEST_F(Commands, TheToolbarsOfferTheCommandsInTheirOrder) {
 
 } // namespace
 
-#include "editor_commands_2017_test.moc"
 
 namespace {
 

@@ -198,6 +198,37 @@ TEST_F(ReportImport, TitleAndPeriodFailuresGiveZero) {
     EXPECT_EQ(dump(), before);
 }
 
+// A file whose groups are split by other elements loads as a tree gives it: each group at its
+// first element, and the rows of F4INF1 table by table; the first bad value in that order is the
+// one named.
+TEST_F(ReportImport, AnyOrderOfTheFileLoadsInTheSameOrder) {
+    const struct {
+        QByteArray body;
+        const char *named;
+    } cases[] = {
+        {"<F4DECODE OKVED=\"a\" ID_RISC=\"1\" RATE_MIS=\"1\"/><F4INFO RATE_MIS=\"abc\"/>"
+         "<F4DECODE OKVED=\"b\" ID_RISC=\"1\" RATE_MIS=\"zz\"/>",
+         "Элемент F4DECODE: "},
+        {"<F4INF1><PAYM_ORDER NUM=\"1\" DT=\"2016-01-02\" SUM=\"x\"/><F4PAT S=\"y\"/></F4INF1>", "Элемент F4PAT: "},
+    };
+    const QStringList before = dump();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        messages.answer(Platform::Ui::Id::Yes);
+        try {
+            load(write(QStringLiteral("order.xml"), c.body.startsWith("<F4INF1")
+                                                         ? "<F4REPORT><TITLE REG_NUM=\"7777777777\" YEAR_NUM=\"2016\" "
+                                                           "QUART_NUM=\"6\" NAME=\"n\" INN=\"1\" CEO=\"c\" "
+                                                           "TaxType=\"071\"/>" + c.body + "</F4REPORT>"
+                                                         : overReport15(c.body)));
+            ADD_FAILURE() << "loaded";
+        } catch (const ReportImportError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.named))) << e.message().toStdString();
+        }
+        EXPECT_EQ(dump(), before);
+    }
+}
+
 QByteArray containerReport(const char *reg, const char *info) {
     return QByteArray("<F4REPORT><TITLE REG_NUM=\"") + reg +
            "\" YEAR_NUM=\"2018\" QUART_NUM=\"3\" NAME=\"n\" INN=\"1\" CEO=\"c\"/><F4INFO " + info +
@@ -233,6 +264,16 @@ TEST_F(ReportImport, AContainerLoadsEachReportAllOrNothing) {
     EXPECT_THROW(load(write(QStringLiteral("broken.xml"), broken)), ReportImportError);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where vreg_num = '3000000005'")), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where vreg_num = '3000000006'")), 0);
+
+    // A report whose title checks fail is passed over whole; the one after it loads.
+    messages.answer(Platform::Ui::Id::Yes);
+    const QByteArray skipped = "<F4REPORTS>" + containerReport("0000000000", "RATE_MIS=\"1\"") +
+                               containerReport("3000000007", "RATE_MIS=\"1\"") + "</F4REPORTS>";
+    EXPECT_EQ(load(write(QStringLiteral("skipped.xml"), skipped)), -1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_f4 where vreg_num = '0000000000'")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from bd_paym_order o join bd_f4 f on f.id = o.id_f4 where "
+                                    "f.vreg_num = '3000000007'")),
+              1);
 
     // An empty container ends silently.
     EXPECT_EQ(load(write(QStringLiteral("empty.xml"), "<F4REPORTS/>")), -1);

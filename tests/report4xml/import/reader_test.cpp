@@ -158,4 +158,37 @@ TEST(ReportReader, TheDeclaredVersionIsTheF4FormInstructionBeforeTheRoot) {
     EXPECT_FALSE(carriedFields(HeaderVersion::V0_93, Element::Title).contains(QStringLiteral("TAXTYPE")));
 }
 
+TEST(ReportReader, TheOutlineNamesTheReportsTheirTitlesAndWhetherTheyStream) {
+    struct Case {
+        const char *document;
+        int rootChildren;
+        const char *titles; // the REG_NUM of each report's TITLE, "-" for none, joined by ","
+        bool inReadingOrder;
+    } cases[] = {
+        {"<F4REPORT a='1'><TITLE REG_NUM='1'/><TITLE REG_NUM='2'/><F4INFO><PAYM_ORDER/></F4INFO>"
+         "<F4DECODE/><F4DECODE/><F4DOGOV/></F4REPORT>", 6, "1", true},
+        {"<F4REPORT><X><TITLE REG_NUM='9'/></X><F4DECODE/></F4REPORT>", 2, "-", true},
+        {"<F4REPORT><F4DECODE/><F4INFO/><F4DECODE/></F4REPORT>", 3, "-", false},
+        {"<F4REPORT><F4DOGOV/><F4DECODE/><F4DOGOV/></F4REPORT>", 3, "-", false},
+        // The rows of F4INF1 come in any order.
+        {"<F4REPORT><F4INF1><PAYM_ORDER/><F4INVAL/><PAYM_ORDER/></F4INF1></F4REPORT>", 1, "-", true},
+        {"<F4REPORTS><F4REPORT><TITLE REG_NUM='1'/></F4REPORT><X><F4REPORT/></X>"
+         "<F4REPORT><F4DECODE/><F4DECODE/></F4REPORT></F4REPORTS>", 3, "1,-", true},
+        {"<F4REPORTS><F4REPORT/><F4REPORT><F4DECODE/><TITLE/><F4DECODE/></F4REPORT></F4REPORTS>", 2, "-,", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        const ReportOutline outline = outlineOfReport(QString::fromLatin1(c.document));
+        EXPECT_EQ(outline.container(), QByteArray(c.document).startsWith("<F4REPORTS>"));
+        EXPECT_EQ(outline.rootHasAttributes, QByteArray(c.document).startsWith("<F4REPORT a"));
+        EXPECT_EQ(outline.rootChildren, c.rootChildren);
+        QStringList titles;
+        for (const ReportOutline::Report &r : outline.reports)
+            titles.append(r.title ? r.title->attribute(u"", u"REG_NUM") : QStringLiteral("-"));
+        EXPECT_EQ(titles.join(u','), QLatin1String(c.titles));
+        EXPECT_EQ(outline.inReadingOrder(), c.inReadingOrder);
+    }
+    EXPECT_THROW(outlineOfReport(QStringLiteral("<F4REPORT><TITLE/>")), Platform::Xml::XmlReadError);
+}
+
 } // namespace

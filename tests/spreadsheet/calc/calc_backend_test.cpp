@@ -8,6 +8,9 @@
 #include <spreadsheet/sheets/writer.h>
 #include <spreadsheet/sheets/xlsx_file.h>
 
+#include <platform/text/numeric.h>
+#include <platform/text/value_convert.h>
+
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,6 +61,8 @@ TEST(CalcValues, WhatTheOfficeIsGivenAndFileUrls)
     EXPECT_EQ(CalcValue(QDateTime(QDate(2017, 1, 1), QTime(12, 0))), QVariant(42736.5));
     EXPECT_EQ(CalcValue(qint64(7)).typeId(), QMetaType::Double);
     EXPECT_EQ(CalcValue(QVariant()), QVariant(QString()));
+    // An amount of the database, exact in its decimals, goes in as a number.
+    EXPECT_EQ(CalcValue(Platform::Text::ExactVariant(Platform::Text::Numeric{150050, 2})), QVariant(1500.5));
 
     // Characters that mean something in a URL, blanks and Cyrillic letters are all encoded, so the
     // URL names the file it was made from.
