@@ -30,44 +30,21 @@ using SharedRules::kPartAboveTotal;
 using SharedRules::patternMsg;
 
 std::vector<EditionRule> titleRules() {
+    // Without women (disabled persons) their figures are not above 0. Each lists the values it
+    // compares: the part and the staff, or the head count and the figure.
     std::vector<EditionRule> rules;
-    // A part of the staff is not larger than the staff.
-    const struct {
-        int id;
-        const char16_t *part, *text;
-    } parts[] = {{1, u"T1R2C2", u"женщин"}, {2, u"T1R4C2", u"инвалидов"}, {3, u"T1R6C2", u"занятых на вредных производствах"}};
-    for (const auto &p : parts)
-        rules.push_back({.rule = {.id = p.id, .lhs = {V(p.part)}, .cmp = Cmp::Le, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
-                                  .messages = {patternMsg(u"", u"%s Численность %s больше %s",
-                                                          {ArgText(u"_Титул."), ArgText(p.text),
-                                                           ArgText(u"\"численность работников\"")})}},
-                         .cells = {p.part, u"T1R1C2"}});
-    // Without women (disabled persons) on the title page, their figures in the tables are not
-    // above 0: days and payments read as whole numbers, amounts exactly.
-    const struct {
-        int id;
-        const char16_t *staff, *figure, *who, *where;
-        Compare mode;
-    } figures[] = {
-        {4, u"T1R2C2", u"S3R4C1", u"женщин", u"Т.2 стр.3 графа 3", Compare::Count},
-        {5, u"T1R2C2", u"S3R5C1", u"женщин", u"Т.2 стр.5 графа 3", Compare::Count},
-        {6, u"T1R4C2", u"S3", u"работающих инвалидов", u"Т.3 стр.5 графа 3", Compare::Exact},
-        {7, u"T1R4C2", u"T1R5C2", u"работающих инвалидов", u"Т.6 стр.1 графа 4", Compare::Exact},
-    };
-    for (const auto &f : figures)
-        rules.push_back({.rule = {.id = f.id, .when = {Is(V(f.staff), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(f.figure)},
-                                  .cmp = Cmp::Le, .rhs = {K(0)}, .mode = f.mode,
-                                  .messages = {patternMsg(u"", u"%s Численность %s равна 0. %s > 0",
-                                                          {ArgText(u"_Титул."), ArgText(f.who), ArgText(f.where)})}},
-                         .cells = {f.staff, f.figure}});
+    for (CompareRule &r : SharedRules::titleStaffRules(Cmp::Le)) {
+        std::vector<const char16_t *> cells = r.when.empty() ? std::vector<const char16_t *>{r.lhs[0].operand.name, r.rhs[0].operand.name}
+                                                             : std::vector<const char16_t *>{r.when[0].lhs.name, r.lhs[0].operand.name};
+        rules.push_back({.rule = std::move(r), .cells = std::move(cells)});
+    }
     return rules;
 }
 
 std::vector<EditionRule> table1Rules() {
     const Cond q1 = InPeriod(Period::Q1);
     std::vector<EditionRule> rules = {
-        {.rule = {.id = 11, .when = {hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {PF(u"INSDEBT_PREV_YEAR")},
-                  .mode = Compare::Tolerant, .messages = {{.a = u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"}}}},
+        {.rule = SharedRules::insurerDebtFromPrevYear()},
         {.rule = SharedRules::payrollRule(13, SharedRules::payrollBoundOf<SharedRules::kPayrollRates2011>,
                                           {SharedRules::noTariffCode()}),
          .cells = {u"T3P4C3", u"T1P2", u"TAXTYPE"}},
@@ -85,9 +62,7 @@ std::vector<EditionRule> table1Rules() {
                   .messages = {patternMsg(u"Таблица 1. ", u"%s отличается от суммы на конец пр.квартала - %f",
                                           {ArgText(u"стр.12 гр.3 "), ArgExpected()})}}},
         {.rule = SharedRules::arrearsWithinDebt(), .cells = {u"INSDELDEBT", u"INSDEBT"}},
-        {.rule = {.id = 123, .lhs = {V(u"T1P15")}, .rhs = {V(u"T2P12C4")}, .mode = Compare::Tolerant,
-                  .messages = {{.a = u"Таблица 1. Зачтено расходов не равно сумме в таблице 2"}}},
-         .cells = {u"T1P15", u"T2P12C4"}},
+        {.rule = SharedRules::expensesAsTable2(), .cells = {u"T1P15", u"T2P12C4"}},
     };
     // The insurer's debt parts continue the end of the previous year.
     for (CompareRule &r : SharedRules::debtsFromPrevYear())

@@ -10,7 +10,6 @@
 
 namespace Report4::Common::Ratios2012 {
 
-inline constexpr char16_t kStaffAbove[] = u"%s Численность %s больше %s";
 inline constexpr char16_t kStaffZero[] = u"%s Численность %s равна 0. %s > 0";
 inline constexpr char16_t kAtMost[] = u"%s должна быть меньше, либо равна %s";
 inline constexpr char16_t kAtLeast[] = u"%s должна быть больше, либо равна %s";

@@ -14,31 +14,8 @@ namespace {
 const Cond kQ1 = InPeriod(Period::Q1);
 
 std::vector<CompareRule> titleRules() {
-    std::vector<CompareRule> rules;
-    // A part of the staff is not larger than the staff, as whole numbers.
-    const struct {
-        int id;
-        const char16_t *part, *text;
-    } parts[] = {{1, u"T1R2C2", u"женщин"}, {2, u"T1R4C2", u"инвалидов"}, {3, u"T1R6C2", u"занятых на вредных производствах"}};
-    for (const auto &p : parts)
-        rules.push_back({.id = p.id, .lhs = {V(p.part)}, .cmp = Cmp::Le, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
-                         .messages = {textsMsg(u"", kStaffAbove, {u"_Титул.", p.text, u"\"численность работников\""})}});
-    // Without women (disabled persons) on the title page their figures are 0: counts as whole
-    // numbers, amounts exactly.
-    const struct {
-        int id;
-        const char16_t *staff, *figure, *who, *where;
-        Compare mode;
-    } figures[] = {
-        {4, u"T1R2C2", u"S3R4C1", u"женщин", u"Т.2 стр.3 графа 3", Compare::Count},
-        {5, u"T1R2C2", u"S3R5C1", u"женщин", u"Т.2 стр.5 графа 3", Compare::Count},
-        {6, u"T1R4C2", u"S3", u"работающих инвалидов", u"Т.3 стр.5 графа 3", Compare::Exact},
-        {7, u"T1R4C2", u"T1R5C2", u"работающих инвалидов", u"Т.6 стр.1 графа 4", Compare::Exact},
-    };
-    for (const auto &f : figures)
-        rules.push_back({.id = f.id, .when = {Is(V(f.staff), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(f.figure)},
-                         .cmp = Cmp::Eq, .rhs = {K(0)}, .mode = f.mode,
-                         .messages = {textsMsg(u"", kStaffZero, {u"_Титул.", f.who, f.where})}});
+    // Without women (disabled persons) on the title page their figures are exactly 0.
+    std::vector<CompareRule> rules = SharedRules::titleStaffRules(Cmp::Eq);
     // Pregnancy cases need women on the title page.
     rules.push_back({.id = 120004, .when = {Is(V(u"S3QCASE4"), Cmp::Ge, K(1), Compare::Count)}, .lhs = {V(u"T1R2C2")},
                      .cmp = Cmp::Gt, .rhs = {K(0)}, .mode = Compare::Count,
@@ -105,13 +82,11 @@ std::vector<CompareRule> openingRules() {
 
 std::vector<CompareRule> table1Rules() {
     std::vector<CompareRule> rules = {
-        {.id = 11, .when = {SharedRules::hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {PF(u"INSDEBT_PREV_YEAR")},
-         .mode = Compare::Tolerant, .messages = {plainMsg(u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала")}},
+        SharedRules::insurerDebtFromPrevYear(),
         SharedRules::payrollRule(13, SharedRules::payrollBoundOf<SharedRules::kPayrollRates2011>, {SharedRules::noTariffCode()}),
         {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")}, .mode = Compare::Rounded4Exact,
          .messages = {textsMsg(u"Таблица 1. Задолженность -", SharedRules::kPartAboveTotal, {u"стр.20 гр.3", u"стр.19 гр.3"})}},
-        {.id = 123, .lhs = {V(u"T1P15")}, .rhs = {V(u"T2P12C4")}, .mode = Compare::Tolerant,
-         .messages = {plainMsg(u"Таблица 1. Зачтено расходов не равно сумме в таблице 2")}},
+        SharedRules::expensesAsTable2(),
     };
     for (CompareRule &r : SharedRules::debtsFromPrevYear())
         rules.push_back(std::move(r));

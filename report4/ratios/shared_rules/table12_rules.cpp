@@ -15,6 +15,44 @@ Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgA
 
 Cond hasPrevYearReport() { return Is(PF(u"ID_PREV_YEAR"), Cmp::Ge, K(1), Compare::Count); }
 
+std::vector<CompareRule> titleStaffRules(Cmp figureCmp) {
+    std::vector<CompareRule> rules;
+    const struct {
+        int id;
+        const char16_t *part, *text;
+    } parts[] = {{1, u"T1R2C2", u"женщин"}, {2, u"T1R4C2", u"инвалидов"}, {3, u"T1R6C2", u"занятых на вредных производствах"}};
+    for (const auto &p : parts)
+        rules.push_back({.id = p.id, .lhs = {V(p.part)}, .cmp = Cmp::Le, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
+                         .messages = {patternMsg(u"", u"%s Численность %s больше %s",
+                                                 {ArgText(u"_Титул."), ArgText(p.text), ArgText(u"\"численность работников\"")})}});
+    const struct {
+        int id;
+        const char16_t *staff, *figure, *who, *where;
+        Compare mode;
+    } figures[] = {
+        {4, u"T1R2C2", u"S3R4C1", u"женщин", u"Т.2 стр.3 графа 3", Compare::Count},
+        {5, u"T1R2C2", u"S3R5C1", u"женщин", u"Т.2 стр.5 графа 3", Compare::Count},
+        {6, u"T1R4C2", u"S3", u"работающих инвалидов", u"Т.3 стр.5 графа 3", Compare::Exact},
+        {7, u"T1R4C2", u"T1R5C2", u"работающих инвалидов", u"Т.6 стр.1 графа 4", Compare::Exact},
+    };
+    for (const auto &f : figures)
+        rules.push_back({.id = f.id, .when = {Is(V(f.staff), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(f.figure)}, .cmp = figureCmp,
+                         .rhs = {K(0)}, .mode = f.mode,
+                         .messages = {patternMsg(u"", u"%s Численность %s равна 0. %s > 0",
+                                                 {ArgText(u"_Титул."), ArgText(f.who), ArgText(f.where)})}});
+    return rules;
+}
+
+CompareRule insurerDebtFromPrevYear() {
+    return {.id = 11, .when = {hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {PF(u"INSDEBT_PREV_YEAR")}, .mode = Compare::Tolerant,
+            .messages = {{.a = u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"}}};
+}
+
+CompareRule expensesAsTable2() {
+    return {.id = 123, .lhs = {V(u"T1P15")}, .rhs = {V(u"T2P12C4")}, .mode = Compare::Tolerant,
+            .messages = {{.a = u"Таблица 1. Зачтено расходов не равно сумме в таблице 2"}}};
+}
+
 CompareRule arrearsWithinDebt() {
     return {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
             .messages = {patternMsg(u"Таблица 1. Задолженность -", kPartAboveTotal,
