@@ -20,33 +20,8 @@ constexpr Compare Int = Compare::Count;
 constexpr Compare Near = Compare::Tolerant;
 
 std::vector<CompareRule> table2Rules() {
-    std::vector<CompareRule> rules = ratioRules(
-        u"Таблица 2. ",
-        {
-            {21, {V(u"S3QCASE")}, Cmp::Ge, {V(u"S3QCASE2")}, R4, kPartAboveTotal, u"стр.2 гр.1", u"стр.1 гр.1"},
-            {22, {V(u"S3R1C1")}, Cmp::Ge, {V(u"S3R2C1")}, R4, kPartAboveTotal, u"стр.2 гр.3", u"стр.1 гр.3"},
-            {23, {V(u"S3R1C2")}, Cmp::Ge, {V(u"S3R2C2")}, R4, kPartAboveTotal, u"стр.2 гр.4", u"стр.1 гр.4"},
-            {24, {V(u"S3R1C3")}, Cmp::Ge, {V(u"S3R2C3")}, R4, kPartAboveTotal, u"стр.2 гр.5", u"стр.1 гр.5"},
-            {25, {V(u"S3R4C1")}, Cmp::Ge, {V(u"S3R41C1")}, R4, kPartAboveTotal, u"стр.4 гр.3", u"стр.3 гр.3"},
-            {26, {V(u"S3R4C2")}, Cmp::Ge, {V(u"S3R41C2")}, R4, kPartAboveTotal, u"стр.4 гр.4", u"стр.3 гр.4"},
-            {27, {V(u"S3R4C3")}, Cmp::Ge, {V(u"S3R41C3")}, R4, kPartAboveTotal, u"стр.4 гр.5", u"стр.3 гр.5"},
-            {28, {V(u"S3RCP7")}, Cmp::Le, EachRounded({V(u"S3RCP71"), V(u"S3RCP72")}), R4, kAtMost, u"стр.7 гр.1",
-             u"стр.8 гр.1 + стр.9 гр.1"},
-            {29, {V(u"S3RCP71")}, Cmp::Le, {V(u"S3RCP7")}, R4, kAtLeast, u"стр.7 гр.1", u"стр.8 гр.1"},
-            {210, {V(u"S3RCP72")}, Cmp::Le, {V(u"S3RCP7")}, R4, kAtLeast, u"стр.7 гр.1", u"стр.9 гр.1"},
-        });
+    std::vector<CompareRule> rules = SharedRules::table2Rules2011Numbering();
     for (CompareRule &r : SharedRules::maternityWithoutWomen())
-        rules.push_back(std::move(r));
-    for (CompareRule &r : ratioRules(
-             u"Таблица 2. ",
-             {
-                 {218, {V(u"S3R1C3")}, Cmp::Eq, {V(u"T5P1C5")}, Near, kEqual, u"стр.1 гр.5", u"Таблица 5 стр.1 гр.5"},
-                 {219, {V(u"S3R4C3")}, Cmp::Eq, {V(u"T5P2C5")}, Near, kEqual, u"стр.3 гр.5", u"Таблица 5 стр.2 гр.5"},
-                 {220, {V(u"T2P7C5")}, Cmp::Eq, {V(u"T5P3C5")}, Near, kEqual, u"стр.7 гр.5", u"Таблица 5 стр.3 гр.5"},
-                 {221, {V(u"S3R71C3")}, Cmp::Eq, {V(u"T5P4C5")}, Near, kEqual, u"стр.8 гр.5", u"Таблица 5 стр.4 гр.5"},
-                 {222, {V(u"S3R72C3")}, Cmp::Eq, {V(u"T5P5C5")}, Near, kEqual, u"стр.9 гр.5", u"Таблица 5 стр.5 гр.5"},
-                 {223, {V(u"S3R8C3")}, Cmp::Eq, {V(u"T5P6C5")}, Near, kEqual, u"стр.11 гр.5", u"Таблица 5 стр.6 гр.5"},
-             }))
         rules.push_back(std::move(r));
     return rules;
 }

@@ -32,6 +32,11 @@ CompareRule expensesAsTable2();
 CompareRule arrearsWithinDebt();
 std::vector<CompareRule> debtsFromPrevYear();
 
+// Table 2 in the numbering of 2011 (2011 to 2013): the parts not above their totals (21 to 27),
+// the child-care recipients between the larger per-child count and their sum (28 to 210), the
+// federal-budget column against table 5 (218 to 223).
+std::vector<CompareRule> table2Rules2011Numbering();
+
 // Table 2 without women on the title page: maternity days and lump sums not above 0.0001, 216
 // and 217.
 std::vector<CompareRule> maternityWithoutWomen();
