@@ -142,6 +142,17 @@ public:
     // What a click on button `index` of the field's column does.
     void clickColumnButton(const QString &field, int index);
 
+    // --- Incremental search (db_grid_filter.cpp) ---
+    // Typing with no cell editor open looks for the first row, as shown, whose value of the field
+    // starts with what was typed so far (any case), and moves the focus there; a pause longer than
+    // the desktop's typing interval, Escape or a move starts the text afresh, Backspace takes its
+    // last letter back. A letter that would find nothing is not taken. In a grid the user edits,
+    // only typing in the field's own column searches; elsewhere typing edits the cell. With no
+    // field, the search is in the focused column.
+    void setIncrementalSearch(bool on, const QString &field = QString());
+    bool incrementalSearch() const { return m_search; }
+    QString incrementalSearchText() const { return m_searchText; }
+
     // --- Bands over the columns (db_grid_bands.cpp) ---
     // Rows of band captions stand above the column captions, each band spanning the shown columns
     // of its fields and of the bands under it. A band with no band under it reaches down to the
@@ -220,6 +231,12 @@ private:
     void resizeEvent(QResizeEvent *event) override;
     std::vector<FooterSummary> m_footerSummaries;
     QWidget *m_footer = nullptr; // owned by the grid's widget tree
+
+    bool keySearches(QKeyEvent *event);
+    bool m_search = false;
+    QString m_searchField;
+    QString m_searchText;
+    qint64 m_lastSearchKey = 0; // ms since the epoch of the last letter taken
 
     // Bands (db_grid_bands.cpp).
     int bandLevel(int band) const;

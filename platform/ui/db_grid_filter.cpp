@@ -10,6 +10,7 @@
 #include "record_editors.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -700,7 +701,73 @@ void DbGrid::paintEvent(QPaintEvent *event) {
     }
 }
 
+void DbGrid::setIncrementalSearch(bool on, const QString &field) {
+    m_search = on;
+    m_searchField = field;
+    m_searchText.clear();
+}
+
+bool DbGrid::keySearches(QKeyEvent *event) {
+    if (!m_search || state() == EditingState)
+        return false;
+    int column = m_searchField.isEmpty() ? currentIndex().column() : -1;
+    for (int c = 0; c < m_model.columnCount() && column < 0 && !m_searchField.isEmpty(); ++c)
+        if (const Db::Field *f = m_model.fieldOfColumn(c); f && f->name().compare(m_searchField, Qt::CaseInsensitive) == 0)
+            column = c;
+    if (column < 0)
+        return false;
+    const bool edited = m_allowEditing && !m_model.isReadOnly();
+    if (edited && currentIndex().column() != column)
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_Escape && !m_searchText.isEmpty()) {
+        m_searchText.clear();
+        return true;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastSearchKey > QApplication::keyboardInputInterval())
+        m_searchText.clear();
+    QString wanted = m_searchText;
+    if (event->key() == Qt::Key_Backspace) {
+        if (wanted.isEmpty())
+            return false;
+        wanted.chop(1);
+    } else {
+        const QString typed = event->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint())
+            return false;
+        wanted += typed;
+    }
+    m_lastSearchKey = now;
+    if (wanted.isEmpty()) {
+        m_searchText.clear();
+        return true;
+    }
+    for (int r = 0; r < m_rows.rowCount(); ++r) {
+        if (m_rows.isGroupRow(r) || m_rows.sourceRowOf(r) < 0)
+            continue;
+        const QModelIndex at = m_rows.index(r, column);
+        if (!at.data(Qt::DisplayRole).toString().startsWith(wanted, Qt::CaseInsensitive))
+            continue;
+        m_searchText = wanted;
+        const QModelIndex target = m_rows.index(r, currentIndex().isValid() ? currentIndex().column() : column);
+        if (target != currentIndex())
+            setCurrentIndex(target);
+        return true;
+    }
+    // Nothing starts so: the letter is not taken.
+    return true;
+}
+
 void DbGrid::keyPressEvent(QKeyEvent *event) {
+    if (keySearches(event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() != Qt::Key_Shift)
+        m_searchText.clear();
     const int row = currentIndex().row();
     if (m_rows.isGroupRow(row) && event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {

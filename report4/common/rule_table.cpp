@@ -314,6 +314,14 @@ QDateTime dateOf(const QVariant &v) {
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate().startOfDay();
     const QString text = textOf(v).trimmed();
+    // A date alone is read as a date (no time-zone work for each format tried), at the start of
+    // its day as the date-time parser would give it.
+    if (text.size() == 10)
+        for (const char16_t *format : {u"dd.MM.yyyy", u"yyyy-MM-dd"}) {
+            const QDate d = QDate::fromString(text, QString::fromUtf16(format));
+            if (d.isValid())
+                return d.startOfDay();
+        }
     for (const char16_t *format : {u"dd.MM.yyyy hh:mm:ss", u"dd.MM.yyyy", u"yyyy-MM-ddThh:mm:ss", u"yyyy-MM-dd"}) {
         const QDateTime d = QDateTime::fromString(text, QString::fromUtf16(format));
         if (d.isValid())

@@ -180,6 +180,9 @@ void TfrEditF4_2015::FormCreate() {
     showOnlyColumns(cxGrid1, {QStringLiteral("LNAME"), QStringLiteral("FNAME"), QStringLiteral("MNAME"), QStringLiteral("INN"),
                               QStringLiteral("SNILS"), QStringLiteral("GR")});
     setPatentGrid(cxPatent);
+    // The patents are found by their number, the foreigners by their first name, as typed.
+    cxPatent->setIncrementalSearch(true, QStringLiteral("NUM"));
+    cxGrid1->setIncrementalSearch(true, QStringLiteral("FNAME"));
     // The payment orders and the classification units as in the editor of 2011-2014.
     const auto dress = [](DbGrid *grid, const Edition2011::DetailGridForm &form) {
         for (const QString &f : form.footerSums)

@@ -220,6 +220,8 @@ TfrmELNJournal::TfrmELNJournal(Core::TDM &dm, Core::WindowRegistry &windows, QWi
     for (const char *name : kNeverShown)
         grHLTWv->setOfferedForCustomization(QLatin1String(name), false);
     grHLTWv->setHeaderAutoHeight(true);
+    // Typing finds a certificate by the focused column's value.
+    grHLTWv->setIncrementalSearch(true);
     if (const int c = fieldIndex(ds, "NUMBER"); c >= 0)
         grHLTWv->model()->setHeaderData(
             c, Qt::Horizontal,

@@ -34,6 +34,10 @@ private:
 // The ratios of the title page and tables 1 and 2 of the 2011 numbering, as edition `edition`
 // (one of Editions2011) holds them; only edition A lists the values it reads.
 void registerTitleAndTables12_2011(EditionRules &rules, std::uint8_t edition);
+// The ratios of table 3 and the list of disabled employees (3.1), and of table 5.
+void registerTable3And5_2011(EditionRules &rules, std::uint8_t edition);
+// The ratios of the accident-insurance tables 6 to 9 and of the start-of-period amounts.
+void registerTables6To9_2011(EditionRules &rules, std::uint8_t edition);
 
 // Registers the rule tables of the 2011 edition.
 void registerRules2011(EditionRules &rules);

@@ -152,6 +152,52 @@ TEST_F(ArrangedGrid, SortFilterAndGroupArrangeTheShownRowsAndTheCommandsFollowTh
     EXPECT_EQ(shown(grid)[1], QStringLiteral("первый"));
 }
 
+// Typing with no editor open finds the first row, as shown, whose value starts with the letters
+// typed so far; a letter that finds nothing is not taken, Backspace takes one back. In an edited
+// grid only the search column searches; elsewhere the letter starts the cell's edit.
+TEST_F(ArrangedGrid, TypingFindsTheFirstRowStartingWithTheTypedLetters) {
+    DbGrid grid(&ds);
+    grid.setIncrementalSearch(true, QStringLiteral("NAME"));
+    grid.resize(600, 300);
+    grid.show();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    const auto focusedName = [&] { return ds.FieldByName(QStringLiteral("NAME")).asString(); };
+    const auto editorOpen = [&] {
+        for (QLineEdit *e : grid.findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return true;
+        return false;
+    };
+    const struct {
+        const char16_t *letter; // none: Backspace
+        QString found, text;
+    } steps[] = {
+        {u"т", u"третий"_qs, u"т"_qs},
+        {u"Р", u"третий"_qs, u"тР"_qs}, // any case
+        {u"ж", u"третий"_qs, u"тР"_qs}, // "трж" finds nothing
+        {nullptr, u"третий"_qs, u"т"_qs},
+        {nullptr, u"третий"_qs, QString()},
+        {u"п", u"первый"_qs, u"п"_qs},
+        {u"я", u"пятый"_qs, u"пя"_qs},
+    };
+    for (const auto &step : steps) {
+        if (step.letter)
+            Testing::typeKeys(&grid, QString::fromUtf16(step.letter));
+        else
+            Testing::sendKey(&grid, Qt::Key_Backspace);
+        EXPECT_EQ(focusedName(), step.found) << step.text.toStdString();
+        EXPECT_EQ(grid.incrementalSearchText(), step.text);
+        EXPECT_FALSE(editorOpen());
+    }
+    Testing::sendKey(&grid, Qt::Key_Up);
+    EXPECT_TRUE(grid.incrementalSearchText().isEmpty());
+    // Another column of an edited grid edits.
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    Testing::typeKeys(&grid, u"7"_qs);
+    EXPECT_TRUE(editorOpen());
+}
+
 // Bands stand over their columns in rows above the captions: a band with bands under it takes one
 // row, a band without reaches down to the captions, and a top band with no caption draws nothing.
 // A click on a band sorts nothing; one on the caption below it still does.

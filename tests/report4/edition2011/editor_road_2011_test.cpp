@@ -6,6 +6,7 @@
 #include <core/shell/main_window.h>
 #include <platform/db/data_set.h>
 #include <platform/text/codepage.h>
+#include <platform/ui/db_grid.h>
 #include <platform/ui/message_box.h>
 #include <report4/common/report_before_post.h>
 #include <report4/common/report_editor_lookup.h>
@@ -57,6 +58,16 @@ protected:
         return qobject_cast<TfrEditF4 *>(dma->Windows.instance(WindowKind::frEditF4));
     }
 
+    // Closes the editor's window as the user does; the editor is gone afterwards.
+    void closeEditor(QPointer<TfrEditF4> &editor) {
+        for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
+            if (sub->widget() == editor.data())
+                sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor.isNull());
+    }
+
     Testing::TestDatabase db;
     Testing::MessageRecorder messages;
     QTemporaryDir program;
@@ -100,12 +111,7 @@ TEST_F(Editor2011Road, TheListOpensA2013ReportInItsLayoutAndClosingSavesWhatWasT
         EXPECT_FALSE(text.contains(QStringLiteral("Ошибка"))) << text.toStdString();
 
     messages.answer(Platform::Ui::Id::Yes);
-    for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
-        if (sub->widget() == editor.data())
-            sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    EXPECT_TRUE(editor.isNull());
+    closeEditor(editor);
     EXPECT_EQ(dma->Windows.instance(WindowKind::frEditF4), nullptr);
     EXPECT_FALSE(window->dxBarLargeButtonExpand->isEnabled());
     EXPECT_EQ(Testing::committedScalar(DM->TransactionLup, QStringLiteral("select m1 from bd_f4 where id = 11")).toInt(), 7);
@@ -134,12 +140,37 @@ TEST_F(Editor2011Road, A2011ReportFromTheListShowsTheRatioItBreaks) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(Platform::Text::fromCp1251(file.readAll()), message + QStringLiteral("\r\n"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
-    for (QMdiSubWindow *sub : window->MdiArea->subWindowList())
-        if (sub->widget() == editor.data())
-            sub->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeEditor(editor);
+}
+
+} // namespace
+
+namespace {
+
+// A 2011 report with one disabled employee in table 3 opened from the list: a person stored in
+// table 3.1 with a certificate issued after its end marks the list with the dates' ratio.
+TEST_F(Editor2011Road, AStoredPersonDatedWronglyMarksTheList) {
+    ASSERT_TRUE(db.isValid());
+    Report4::TfrmF4 *list = startWithReport(2011, 2, QStringLiteral(", taxtype, t1r4c2"), QStringLiteral(", '071', 1"));
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrEditF4> editor = editReport(*list);
+    ASSERT_NE(editor.data(), nullptr);
+    EXPECT_EQ(editor->cxInvalid->toolTip(), QString());
+
+    Platform::Db::DataSet &persons = DM->dsInvalid;
+    persons.Append();
+    persons.FieldByName(QStringLiteral("LNAME")).setValue(QStringLiteral("Иванов"));
+    persons.FieldByName(QStringLiteral("MSEDATE")).setValue(QDate(2011, 4, 2));
+    persons.FieldByName(QStringLiteral("MSEDATEF")).setValue(QDate(2011, 4, 1));
+    persons.Post();
     QApplication::processEvents();
-    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(editor->cxInvalid->toolTip(),
+              QStringLiteral("[123101]  Таблица 3.1 Дата \"Выдачи\" справки ВТЭК не может быть больше даты \"Окончания\""));
+    EXPECT_EQ(persons.RecNo(), 1);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+
+    messages.answer(Platform::Ui::Id::Yes);
+    closeEditor(editor);
 }
 
 // Reports of 2012 and of the first quarter of 2013 are checked with the ratios of 2012 as the list

@@ -82,6 +82,16 @@ protected:
         QApplication::processEvents();
         return *editor;
     }
+    // The whole-window check's file, written in the program's folder; empty when none was written.
+    QString wholeCheck(TfrEditF4 &w) {
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(programDir.path());
+        w.actEqF4->trigger();
+        QDir::setCurrent(old);
+        QFile file(QDir(programDir.path()).filePath(QStringLiteral("eqf4.txt")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return Platform::Text::fromCp1251(file.readAll());
+    }
     void closeEditor() {
         if (editor && editor->close())
             (void)editor.release(); // deleted on close
@@ -437,6 +447,50 @@ TEST_F(Editor2011, ClosingWithUnsavedEditsAsksAndARefusedPostKeepsTheWindow) {
 
 namespace {
 
+// A 2011 report whose list of disabled employees does not add up to table 3: leaving row 5 of
+// table 3 marks it with the list's ratio, leaving the tariff code marks the list's footer, and a
+// person whose certificate was issued after its end marks the list.
+TEST_F(Editor2011, TheRatiosOfTheDisabledListMarkItsRowsAndItsGrid) {
+    db.run({QStringLiteral("update bd_f4 set taxtype = '071', t1r4c2 = 1, s3 = 500, s3_3 = 500, "
+                           "s1 = 500, s1_3 = 500 where id = 32"),
+            QStringLiteral("insert into bd_invalid (id, id_f4, lname, msedate, msedatef, s, s3) values "
+                           "(1, 32, 'Иванов', '2011-01-01', '2012-01-01', 400, 400)"),
+            QStringLiteral("insert into bd_invalid (id, id_f4, lname, msedate, msedatef, s, s3) values "
+                           "(2, 32, 'Петров', '2011-02-02', '2011-02-01', 0, 0)")});
+    Report4::Edition2011::registerEditor2011Window(windows);
+    TfrEditF4 &w = openChecked(32, 2011, 1);
+    const QString total = QStringLiteral("[3011]  Таблица 3.1. Итого выплат по гр.5 должна быть равна Таблица 3 стр.5 гр.3");
+    const QString dates =
+        QStringLiteral("[123101]  Таблица 3.1 Дата \"Выдачи\" справки ВТЭК не может быть больше даты \"Окончания\"");
+    Platform::Ui::DbVerticalGrid *table3 = w.findChild<Platform::Ui::DbVerticalGrid *>(QString(), Qt::FindChildrenRecursively);
+    for (Platform::Ui::DbVerticalGrid *g : w.findChildren<Platform::Ui::DbVerticalGrid *>())
+        if (g->row(QStringLiteral("vgrS3")))
+            table3 = g;
+    ASSERT_TRUE(table3->row(QStringLiteral("vgrS3")));
+    table3->setRowHint(QStringLiteral("vgrS3"), QString());
+    table3->setCurrentItem(table3->row(QStringLiteral("vgrS3")), 1);
+    table3->setCurrentItem(table3->row(QStringLiteral("vgrS3_1")), 1);
+    EXPECT_TRUE(table3->rowHint(QStringLiteral("vgrS3")).contains(total)) << table3->rowHint(QStringLiteral("vgrS3")).toStdString();
+
+    w.cxInvalid->setToolTip(QString());
+    w.cxInvalid->footer()->setStyleSheet(QString());
+    w.vgr4KRVTitul->setCurrentItem(w.vgr4KRVTitul->row(QStringLiteral("vgrTAXTYPE")), 1);
+    w.vgr4KRVTitul->setCurrentItem(w.vgr4KRVTitul->row(QStringLiteral("vgrT1R1C2")), 1);
+    // Each total of the list marks the grid in turn; the last one, month 3, is off too.
+    EXPECT_EQ(w.cxInvalid->toolTip(),
+              QStringLiteral("[3014]  Таблица 3.1. Итого выплат по гр.8 должна быть равна Таблица 3 стр.5 гр.6"));
+    EXPECT_FALSE(w.cxInvalid->footer()->styleSheet().isEmpty());
+
+    // The whole-window check finds the person wrongly dated and leaves the list on its first row.
+    const QString all = wholeCheck(w);
+    EXPECT_TRUE(all.contains(total)) << all.toStdString();
+    EXPECT_TRUE(all.contains(dates)) << all.toStdString();
+    EXPECT_EQ(dm.dsInvalid.RecNo(), 1);
+
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    closeEditor();
+}
+
 // A 2011 report with 5 women of 4 employees: opened, the rows of the failing ratio are red and
 // bold with its message; leaving the women's row marks it and the row of the staff again; Enter
 // on a selected row posts and checks; the whole-window check writes the message. Before 2011
@@ -464,6 +518,8 @@ TEST_F(Editor2011, TheOwnControlMarksTheRowsOfAFailingRatio) {
 
     Platform::Db::DataSet &f4 = dm.dsF4Edit;
     f4.Edit();
+    // Since the start of the year as much as in the quarter's last month, so that table 6 holds.
+    f4.FieldByName(QStringLiteral("NC")).setText(QStringLiteral("7"));
     f4.FieldByName(QStringLiteral("NC3")).setText(QStringLiteral("7"));
     w.vgrT6->setCurrentItem(w.vgrT6->row(QStringLiteral("vgrNC3")), 1);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
@@ -472,13 +528,7 @@ TEST_F(Editor2011, TheOwnControlMarksTheRowsOfAFailingRatio) {
     EXPECT_EQ(scalar(QStringLiteral("select nc3 from bd_f4 where id = 32")).toDouble(), 7.0);
 
     ASSERT_TRUE(w.actEqF4->isEnabled());
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(programDir.path());
-    w.actEqF4->trigger();
-    QDir::setCurrent(old);
-    QFile file(QDir(programDir.path()).filePath(QStringLiteral("eqf4.txt")));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Platform::Text::fromCp1251(file.readAll()), message + QStringLiteral("\r\n"));
+    EXPECT_EQ(wholeCheck(w), message + QStringLiteral("\r\n"));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
     closeEditor();
 

@@ -1,5 +1,7 @@
 // The 2011 checker: its rule list, the frame of every answer, the values it lists as read, and
 // the ratios of the title page and tables 1 and 2, also as the later editions hold them.
+#include "fields_2011.h"
+
 #include <tests/report4/common/json_report_source.h>
 
 #include <report4/common/report_error.h>
@@ -25,8 +27,12 @@ QJsonObject report(const char *edit, const char *prev = "{}", int year = 2011, i
           "S3R2C2", "S3R1C3", "S3R2C3", "S3R4C2", "S3R4C3", "S3R41C1", "S3R41C2", "S3R41C3", "S3RCP7", "S3RCP71", "S3RCP72",
           "T2P7C5", "S3R71C3", "S3R72C3", "S3R8C3", "T5P1C5", "T5P2C5", "T5P3C5", "T5P4C5", "T5P5C5", "T5P6C5"})
         row.insert(QString::fromLatin1(field), 0);
+    for (const char *field : Testing::kEditFields2011Tables3To9)
+        row.insert(QString::fromLatin1(field), 0);
     QJsonObject previous;
     for (const char *field : {"ID_PREV_YEAR", "INSDEBT_PREV_YEAR", "KRVDEBT_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R19"})
+        previous.insert(QString::fromLatin1(field), 0);
+    for (const char *field : Testing::kPrevFields2011Tables3To9)
         previous.insert(QString::fromLatin1(field), 0);
     const QJsonObject base{{"owner", "2011"}, {"edit", row}, {"prev", previous}};
     const QByteArray patch = QByteArrayLiteral(R"({"edit": )") + edit + R"(, "prev": )" + prev + '}';

@@ -1,6 +1,8 @@
 // The edit-time control of the 2011–2014 editor over fakes: the row table's calls, targets and
 // names by period and tariff code, the choice of the checker, and the table against the rows of
 // the layout and the 2011 checker's list.
+#include "fields_2011.h"
+
 #include <tests/report4/common/json_report_source.h>
 
 #include <report4/edition2011/logic_2011.h>
@@ -283,11 +285,16 @@ TEST(Logic2011, TheCheckerReadsRowsOfTheLayout) {
             rows.insert(r.name.toUpper());
         }
     rowValues.insert(QStringLiteral("vgrTAXTYPE"), QStringLiteral("071"));
+    // Previous reports of the quarter and the year, so that the ratios that test them read on.
+    QJsonObject previous{{"INSDEBT_PREV_YEAR", 0}, {"KRVDEBT_PREV_YEAR", 0}, {"T1P10_PREV_YEAR", 0}, {"S2R18_PREV_YEAR", 0}};
+    for (const char *field : Testing::kPrevFields2011Tables3To9)
+        previous.insert(QString::fromLatin1(field), 0);
+    previous.insert(QStringLiteral("ID_PREV_YEAR"), 1);
+    previous.insert(QStringLiteral("ID_PREV_F4"), 1);
     JsonReportSource source(QJsonObject{{"owner", "2011"},
                                         {"edit", QJsonObject{{"YEAR_NUM", 2011}, {"QUART_NUM", 2}}},
                                         {"rows", rowValues},
-                                        {"prev", QJsonObject{{"ID_PREV_YEAR", 1}, {"INSDEBT_PREV_YEAR", 0}, {"KRVDEBT_PREV_YEAR", 0},
-                                                             {"T1P10_PREV_YEAR", 0}, {"S2R18_PREV_YEAR", 0}}},
+                                        {"prev", previous},
                                         {"noRow", QJsonArray{"YEAR_NUM", "QUART_NUM"}}});
     auto checker = TCustomEqualF4::Create<TEqualF4>(source, 2);
     QStringList messages;
