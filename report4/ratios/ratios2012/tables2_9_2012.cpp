@@ -3,20 +3,21 @@
 #include "equal_f4_2012.h"
 #include "messages_2012.h"
 
+#include <report4/ratios/ratios2011/edition_rule_2011.h>
+
 #include <report4/ratios/shared_rules/rule13.h>
 #include <report4/ratios/shared_rules/table12_rules.h>
 #include <report4/ratios/shared_rules/table3_rules.h>
 
+#include <algorithm>
+
 namespace Report4::Common {
 
 using namespace Ratios2012;
-using Platform::Text::Decimal;
-using SharedRules::kPartAboveTotal;
 
 namespace {
 
 constexpr Compare R4 = Compare::Rounded4Exact;
-constexpr Compare Int = Compare::Count;
 constexpr Compare Near = Compare::Tolerant;
 
 std::vector<CompareRule> table2Rules() {
@@ -67,86 +68,37 @@ std::vector<CompareRule> table3Rules() {
     return rules;
 }
 
+// The rows of the 2011 numbering that the 2012 edition holds as the 2011 edition does; 1127 and
+// 1128 as the later editions hold them, silent in the first quarter.
+std::vector<CompareRule> rows2011(std::vector<EditionRule> rows, const std::vector<int> &ids) {
+    std::vector<CompareRule> taken;
+    for (EditionRule &e : rows) {
+        if (std::find(ids.begin(), ids.end(), e.rule.id) == ids.end())
+            continue;
+        const std::uint8_t edition = e.rule.id == 1127 || e.rule.id == 1128 ? Editions2011::B : Editions2011::A;
+        if (e.editions & edition)
+            taken.push_back(std::move(e.rule));
+    }
+    return taken;
+}
+
 std::vector<CompareRule> tables5To9Rules() {
-    std::vector<CompareRule> rules = ratioRules(
-        u"Таблица 5. ",
-        {
-            {51, {V(u"T5P3C3")}, Cmp::Le, EachRounded({V(u"T5P4C3"), V(u"T5P5C3")}), R4, kAtMost, u"стр.3 гр.3", u"суммы стр.4 и 5 гр.3"},
-            {52, {V(u"T5P4C3")}, Cmp::Le, {V(u"T5P3C3")}, R4, kAtLeast, u"стр.3 гр.3", u"стр.4 гр.3"},
-            {53, {V(u"T5P5C3")}, Cmp::Le, {V(u"T5P3C3")}, R4, kAtLeast, u"стр.3 гр.3", u"стр.5 гр.3"},
-            {56, {V(u"T5R3C4")}, Cmp::Le, {V(u"T5R31C4"), V(u"T5R32C4")}, Int, kAtMost, u"стр.3 гр.6", u"суммы стр.4 и 5 гр.6"},
-            {57, {V(u"T5R31C4")}, Cmp::Le, {V(u"T5R3C4")}, Int, kAtLeast, u"стр.3 гр.6", u"стр.4 гр.6"},
-            {58, {V(u"T5R32C4")}, Cmp::Le, {V(u"T5R3C4")}, Int, kAtLeast, u"стр.3 гр.6", u"стр.5 гр.6"},
-            {511, {V(u"T5R3C6")}, Cmp::Le, {V(u"T5R31C6"), V(u"T5R32C6")}, Int, kAtMost, u"стр.3 гр.9", u"суммы стр.4 и 5 гр.9"},
-            {512, {V(u"T5R31C6")}, Cmp::Le, {V(u"T5R3C6")}, Int, kAtLeast, u"стр.3 гр.9", u"стр.4 гр.9"},
-            {513, {V(u"T5R32C6")}, Cmp::Le, {V(u"T5R3C6")}, Int, kAtLeast, u"стр.3 гр.9", u"стр.5 гр.9"},
-            {516, {V(u"T5R3C10")}, Cmp::Le, {V(u"T5R31C10"), V(u"T5R32C10")}, Int, kAtMost, u"стр.3 гр.15", u"суммы стр.4 и 5 гр.15"},
-            {517, {V(u"T5R31C10")}, Cmp::Le, {V(u"T5R3C10")}, Int, kAtLeast, u"стр.3 гр.15", u"стр.4 гр.15"},
-            {518, {V(u"T5R32C10")}, Cmp::Le, {V(u"T5R3C10")}, Int, kAtLeast, u"стр.3 гр.15", u"стр.5 гр.15"},
-        });
-    // Table 6: the wage fund continues the previous quarter.
+    std::vector<CompareRule> rules = rows2011(table3And5Rows2011(), {51, 52, 53, 56, 57, 58, 511, 512, 513, 516, 517, 518});
+    for (CompareRule &r : rows2011(tables6To9Rows2011(), {65, 66, 67, 68, 69, 74, 711, 712, 81, 82, 83, 84, 85, 86, 91, 93, 1123,
+                                                          1124, 1125, 1126, 1127, 1128, 1129, 1130, 1131}))
+        rules.push_back(std::move(r));
+    // The balances at the start of the year continue the previous year's closing ones; the
+    // 2012 texts join the row and the shared text without a blank.
     const struct {
         int id;
-        const char16_t *total, *quarter, *prev, *text;
-    } funds[] = {
-        {65, u"T1R3C2", u"T6P2C3", u"T1R3C2_PREV_QUART", u"Таблица 6. ФОТ не равен сумме за пр. квартал и текущий"},
-        {67, u"T1R5C2", u"T6P2C4", u"T1R5C2_PREV_QUART", u"Таблица 6. ФОТ инвалидов не равен сумме за пр. квартал и текущий"},
-        {68, u"NC", u"T6P2C5", u"NC_PREV_QUART",
-         u"Таблица 6. Не начисляются страховые взносы не равен сумме за пр. квартал и текущий"},
+        const char16_t *row, *prevYear, *text;
+    } balances[] = {
+        {71, u"T7R1C1", u"T7R34C1_PREV_YEAR", u"Таблица 7. стр.1 гр.3Остаток не равен данным прошлого квартала"},
+        {76, u"T7R19C1", u"T7R18C1_PREV_YEAR", u"Таблица 7. стр.10 гр.3Остаток не равен данным прошлого квартала"},
     };
-    for (const auto &f : funds)
-        rules.push_back({.id = f.id, .when = {hasPrevReport()}, .lhs = {V(f.total), Minus(V(f.quarter))}, .rhs = {PF(f.prev)},
-                         .mode = Near, .messages = {plainMsg(f.text)}});
-    for (CompareRule &r :
-         ratioRules(u"Таблица 6. ", {{66, {V(u"T1R5C2")}, Cmp::Le, {V(u"T1R3C2")}, R4, kAtMost, u"стр.1 гр.4", u"стр.1 гр.3"}}))
-        rules.push_back(std::move(r));
-    rules.push_back({.id = 69, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), R4)}, .lhs = {V(u"T1R5C2")}, .cmp = Cmp::Le,
-                     .rhs = {K(tenThousandth())}, .mode = Compare::Exact,
-                     .messages = {textsMsg(u"", kStaffZero, {u"Таблица 6.", u"инвалидов на титульном листе", u"стр.1 гр.4"})}});
-    // Table 7: the accident-insurance settlement.
-    rules.push_back({.id = 71, .when = {SharedRules::hasPrevYearReport()}, .lhs = {V(u"T7R1C1")}, .rhs = {PF(u"T7R34C1_PREV_YEAR")},
-                     .mode = Near, .messages = {plainMsg(u"Таблица 7. стр.1 гр.3Остаток не равен данным прошлого квартала")}});
-    // The balance in one direction: the receipts may exceed the spending by 0.0001 at most.
-    rules.push_back({.id = 74,
-                     .lhs = EachRounded({V(u"T7P8C3"), V(u"T7R18C1"), Minus(V(u"T7P14C3")), Minus(V(u"T7R34C1"))}),
-                     .cmp = Cmp::Le, .rhs = {K(tenThousandth())}, .mode = Compare::Exact,
-                     .messages = {plainMsg(u"Таблица 7. Разошелся баланс")}});
-    rules.push_back({.id = 76, .when = {SharedRules::hasPrevYearReport()}, .lhs = {V(u"T7R19C1")}, .rhs = {PF(u"T7R18C1_PREV_YEAR")},
-                     .mode = Near, .messages = {plainMsg(u"Таблица 7. стр.10 гр.3Остаток не равен данным прошлого квартала")}});
-    for (CompareRule &r : ratioRules(u"Таблица 7. ",
-                                     {
-                                         {711, {V(u"T7R35C1")}, Cmp::Le, {V(u"T7R34C1")}, R4, kAtMost, u"стр.16 гр.3", u"стр.15 гр.3"},
-                                         {712, {V(u"T7P11C3")}, Cmp::Eq, {V(u"T8P10C4")}, Near, kEqual, u"стр.11 гр.3",
-                                          u"Таблица 8 стр.10 гр.4"},
-                                     }))
-        rules.push_back(std::move(r));
-    const Continuity continuity[] = {
-        {1129, u"T7R3C1", u"T7R5C1", u"T7R6C1", u"T7R7C1", u"стр.2 гр.1 "},
-        {1130, u"T7R21C1", u"T7R23C1", u"T7R24C1", u"T7R25C1", u"стр.11 гр.1 "},
-        {1131, u"T7R27C1", u"T7R29C1", u"T7R30C1", u"T7R31C1", u"стр.12 гр.1 "},
-    };
-    for (const Continuity &c : continuity)
-        rules.push_back(continuityRule(c, u"Таблица 7. ", {}));
-    for (auto part : {ratioRules(u"Таблица 8. ",
-                                 {
-                                     {81, {V(u"T6R3C1")}, Cmp::Ge, {V(u"T6R13C1"), V(u"T6R4C1")}, Int, kAtLeast, u"стр.1 гр.3",
-                                      u"сумма стр.2 и 3 гр.3"},
-                                     {82, {V(u"T6R3C2")}, Cmp::Ge, EachRounded({V(u"T6R13C2"), V(u"T6R4C2")}), R4, kAtLeast,
-                                      u"стр.1 гр.4", u"сумма стр.2 и 3 гр.4"},
-                                     {83, {V(u"T6R8C1")}, Cmp::Ge, {V(u"T6R14C1"), V(u"T6R9C1")}, Int, kAtLeast, u"стр.4 гр.3",
-                                      u"сумма стр.5 и 6 гр.3"},
-                                     {84, {V(u"T6R8C2")}, Cmp::Ge, EachRounded({V(u"T6R14C2"), V(u"T6R9C2")}), R4, kAtLeast,
-                                      u"стр.4 гр.4", u"сумма стр.5 и 6 гр.4"},
-                                     {85, {V(u"T6R5C1")}, Cmp::Ge, {V(u"T6R6C1")}, Int, kAtLeast, u"стр.7 гр.3", u"стр.8 гр.3"},
-                                     {86, {V(u"T6R6C2")}, Cmp::Le, {V(u"T6R5C2")}, R4, kAtLeast, u"стр.7 гр.4", u"стр.8 гр.4"},
-                                 }),
-                      ratioRules(u"Таблица 9. ",
-                                 {
-                                     {91, {V(u"M1")}, Cmp::Ge, {V(u"M2")}, Int, kAtLeast, u"стр.1 гр.3", u"стр.2 гр.3"},
-                                     {93, {V(u"T9P4C3")}, Cmp::Ge, {V(u"M5")}, Int, kAtLeast, u"стр.4 гр.3", u"стр.5 гр.3"},
-                                 })})
-        for (const CompareRule &r : part)
-            rules.push_back(r);
+    for (const auto &b : balances)
+        rules.push_back({.id = b.id, .when = {SharedRules::hasPrevYearReport()}, .lhs = {V(b.row)}, .rhs = {PF(b.prevYear)},
+                         .mode = Near, .messages = {plainMsg(b.text)}});
     return rules;
 }
 

@@ -90,15 +90,6 @@ std::vector<CompareRule> table1Rules() {
     };
     for (CompareRule &r : SharedRules::debtsFromPrevYear())
         rules.push_back(std::move(r));
-    // The start of the period continues the previous report's end; the expenses and payments
-    // of lines 15 and 16 only after the first quarter.
-    const Continuity continuity[] = {
-        {1123, u"S2R3", u"CH1", u"CH2", u"CH3", u"стр.2 гр.1 "},     {1124, u"N0", u"N1", u"N2", u"N3", u"стр.3 гр.1 "},
-        {1125, u"NRE0", u"NRE1", u"NRE2", u"S2R13", u"стр.5 гр.1 "}, {1126, u"S2F0", u"S2F1", u"S2F2", u"S2R16", u"стр.6 гр.1 "},
-        {1127, u"S2R21", u"RE1", u"RE2", u"RE3", u"стр.15 гр.1 "},   {1128, u"S2R27", u"S2R29", u"S2R30", u"S2R26", u"стр.16 гр.1 "},
-    };
-    for (const Continuity &c : continuity)
-        rules.push_back(continuityRule(c, u"Таблица 1. ", c.id >= 1127 ? std::vector<Cond>{InPeriod(Period::NotQ1)} : std::vector<Cond>{}));
     return rules;
 }
 
