@@ -1,4 +1,5 @@
 #include "equal_f4_2015.h"
+#include "tables2_4_2015.h"
 
 #include <report4/common/map_f4.h>
 #include <report4/ratios/shared_rules/month_rule.h>
@@ -76,6 +77,10 @@ void registerRules2015(EditionRules &rules) {
     // The 2011-2014 editor may ask this checker too: it then lends its list of related rows.
     rules.owners = {OwnerEditor::Editor2015, OwnerEditor::Editor2011};
     rules.preamble = titlePreamble;
+    registerTable2_2015(rules);
+    registerTable3_2015(rules);
+    registerTable4_2015(rules);
+    registerTables41And42_2015(rules);
 }
 
 const EditionRules &rules2015() {

@@ -93,9 +93,17 @@ TEST(Checker2015, TheRuleIdsAreTheEditionsInTheirOrder) {
     EXPECT_EQ(TEqualF42015::RuleIds(), expected);
     JsonReportSource source(report(R"({"TAXTYPE": "071"})"));
     auto checker = TCustomEqualF4::Create<TEqualF42015>(source, 2);
-    // Every id answers (no body yet: it holds) and stores its answer; a run over all adds nothing.
+    // Every id without a body answers that it holds and stores its answer; the list then holds
+    // nothing to collect. (The ids with a body read their tables, which this report lacks.)
+    for (int id : TEqualF42015::RuleIds()) {
+        if (rules2015().hasBody(id))
+            continue;
+        QString message = QStringLiteral("старое");
+        checker->GetRuleMessage(id, message);
+        EXPECT_TRUE(message.isEmpty()) << id;
+    }
     QStringList collected;
-    checker->CollectMessages(collected, true);
+    checker->CollectMessages(collected, false);
     EXPECT_TRUE(collected.isEmpty());
 }
 
