@@ -30,22 +30,25 @@ void registerTable2_2015(EditionRules &rules) {
     rules.add(table2Of2015());
 }
 
-void registerTable3_2015(EditionRules &rules) { rules.add(BenefitTables::table3()); }
+// Row 8 tells the first quarter by the period the program works in.
+void registerTable3_2015(EditionRules &rules) { rules.add(BenefitTables::table3(BenefitTables::PeriodOf::WorkingPeriod)); }
 
-// Table 4, and the shares of tables 4, 4.1 and 4.2 with the register entry of table 4. The ratios
+// Table 4, its accreditation cut-off in the year before the one the program works in, and the
+// shares of tables 4, 4.1 and 4.2 with the register entry of table 4. The ratios
 // of the earlier table 4 of organisations of disabled persons (1204043 to 1204046, 12040101 to
 // 12040108) read rows the 2015 editor does not have and nothing asks for them: they hold.
 void registerTable4_2015(EditionRules &rules) {
     rules.add(BenefitTables::table4(u"Таблица 4 Стр.1 гр.4 - Значение должно быть равно численности работников для шифра 091 и "
-                                    u"если дата записи в реестре аккредитованных организаций позже "));
+                                    u"если дата записи в реестре аккредитованных организаций позже ",
+                                    BenefitTables::PeriodOf::WorkingPeriod));
     rules.add(BenefitTables::shareAndEntryRules());
 }
 
-// Tables 4.1 and 4.2. The ratios of the earlier table 4.1 (12410101 to 12410116, 12410501 to
+// Tables 4.1 and 4.2, column 4 of table 4.2 filled in the fourth quarter the program works in. The ratios of the earlier table 4.1 (12410101 to 12410116, 12410501 to
 // 12410504, 12410901 to 12410904) read rows the 2015 editor does not have: they hold.
 void registerTables41And42_2015(EditionRules &rules) {
     rules.add(BenefitTables::table41());
-    rules.add(BenefitTables::table42());
+    rules.add(BenefitTables::table42(BenefitTables::PeriodOf::WorkingPeriod));
 }
 
 } // namespace Report4::Common

@@ -33,9 +33,21 @@ const Row3 kS9{8, u"S9", u"S9_1", u"S9_2", u"S9_3", u"стр.8 гр.3"};
 
 Expr months(const Row3 &r) { return {V(r.m1), V(r.m2), V(r.m3)}; }
 
+Platform::Text::Decimal workingQuarter(RuleContext &ctx) { return Platform::Text::Decimal(ctx.source.reportQuarter()); }
+
 } // namespace
 
-std::vector<CompareRule> BenefitTables::table3() {
+Cond BenefitTables::quarterIn(PeriodOf period, std::uint8_t quarters) {
+    if (period == PeriodOf::ReportRow)
+        return InPeriod(Period::quarters(quarters));
+    std::vector<std::int64_t> codes;
+    for (int q = 1; q <= 4; ++q)
+        if (quarters & Period::quarterBit(q))
+            codes.push_back(q);
+    return InCodes(Fn(workingQuarter), std::move(codes));
+}
+
+std::vector<CompareRule> BenefitTables::table3(PeriodOf quarterOfRow8) {
     std::vector<CompareRule> rules;
     const Cond noTariff = Is(V(u"TAXTYPE"), Cmp::Eq, K(0), Compare::Count);
     const Cond q1 = InPeriod(Period::Q1);
@@ -63,7 +75,7 @@ std::vector<CompareRule> BenefitTables::table3() {
          Compare::Rounded4Exact},
     };
     for (const auto &t : totals) {
-        rules.push_back({.id = t.id, .when = {q1}, .lhs = {V(t.r.total)}, .rhs = months(t.r), .mode = t.mode,
+        rules.push_back({.id = t.id, .when = {t.id == 150327 ? quarterIn(quarterOfRow8, Period::quarterBit(1)) : q1}, .lhs = {V(t.r.total)}, .rhs = months(t.r), .mode = t.mode,
                          .messages = {table3Msg(Form::F5, t.r.text, t.q1Text)}});
         Expr withPrevious = months(t.r);
         withPrevious.push_back(P(3, t.r.row, u"3"));
@@ -190,7 +202,7 @@ std::vector<CompareRule> table3Of2016() {
 } // namespace
 
 void registerTables3And31_2016(EditionRules &rules) {
-    rules.add(BenefitTables::table3());
+    rules.add(BenefitTables::table3(BenefitTables::PeriodOf::ReportRow));
     rules.add(table3Of2016());
     rules.add(BenefitTables::table31());
 }

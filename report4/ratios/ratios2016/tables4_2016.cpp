@@ -21,29 +21,46 @@ const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
 Cond tariffIs(int code) { return InCodes(V(u"TAXTYPE"), {code}); }
 Cond tariffIsNot(int code) { return Is(V(u"TAXTYPE"), Cmp::Ne, K(code), Compare::Count); }
 
-// The accreditation cut-off of table 4: 1 October of the year before the reporting year (the
-// period the program works in, whatever year the report row holds). A Null entry date reads as
-// the zero date and so lies before it.
+// The accreditation cut-off of table 4: 1 October of the year before the report row's year, or
+// before the year the program works in. A Null entry date reads as the zero date and so lies
+// before it.
+template <BenefitTables::PeriodOf Year>
+int yearOf(RuleContext &ctx) {
+    return Year == BenefitTables::PeriodOf::ReportRow ? ctx.year : ctx.source.reportYear();
+}
+template <BenefitTables::PeriodOf Year>
 Decimal accreditedFromCutoff(RuleContext &ctx) {
-    const QDateTime cutoff(QDate(ctx.source.reportYear() - 1, 10, 1), QTime(0, 0));
+    const QDateTime cutoff(QDate(yearOf<Year>(ctx) - 1, 10, 1), QTime(0, 0));
     return Decimal(compareDates(ctx.date(M(4, 5, u"3")), Cmp::Ge, cutoff) ? 1 : 0);
 }
-Decimal previousYear(RuleContext &ctx) { return Decimal(ctx.source.reportYear() - 1); }
+template <BenefitTables::PeriodOf Year>
+Decimal previousYear(RuleContext &ctx) { return Decimal(yearOf<Year>(ctx) - 1); }
 // Whether the entry number of the register is filled (neither Null nor empty).
 Decimal entryNumberFilled(RuleContext &ctx) {
     return Decimal(textOf(ctx.source.fieldValue(DS::Edit, u"IT_ACC_NM")).isEmpty() ? 0 : 1);
 }
 
-const Cond kBeforeCutoff = Is(Fn(accreditedFromCutoff), Cmp::Eq, K(0), Compare::Count);
-const Cond kFromCutoff = Is(Fn(accreditedFromCutoff), Cmp::Eq, K(1), Compare::Count);
+// The cut-off, its test and its message of the chosen year.
+struct Cutoff {
+    ValueFn fromCutoff, yearBefore;
+    static Cutoff of(BenefitTables::PeriodOf year) {
+        using BenefitTables::PeriodOf;
+        if (year == PeriodOf::ReportRow)
+            return {accreditedFromCutoff<PeriodOf::ReportRow>, previousYear<PeriodOf::ReportRow>};
+        return {accreditedFromCutoff<PeriodOf::WorkingPeriod>, previousYear<PeriodOf::WorkingPeriod>};
+    }
+    Cond before() const { return Is(Fn(fromCutoff), Cmp::Eq, K(0), Compare::Count); }
+    Cond from() const { return Is(Fn(fromCutoff), Cmp::Eq, K(1), Compare::Count); }
+    // A text followed by the cut-off date "01.10." and the year before.
+    Msg msg(const char16_t *text) const;
+};
 
 Msg textMsg(const char16_t *text) { return {.a = text}; }
 Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgArg> args) {
     return {.form = Form::Pattern, .prefix = prefix, .pattern = pattern, .args = std::move(args)};
 }
-// A text followed by the cut-off date "01.10." and the year before the report's.
-Msg cutoffMsg(const char16_t *text) {
-    return patternMsg(u"", u"%s01.10.%d", {ArgText(text), ArgValue(Fn(previousYear), MsgArg::As::Integer)});
+Msg Cutoff::msg(const char16_t *text) const {
+    return patternMsg(u"", u"%s01.10.%d", {ArgText(text), ArgValue(Fn(yearBefore), MsgArg::As::Integer)});
 }
 // "%s для шифра %s должна быть равна 0" with the tariff code's digits followed by the place.
 Msg zeroForTariff(const char16_t *table, const char16_t *place) {
@@ -57,7 +74,8 @@ Msg aboveZeroForTariff(const char16_t *prefix, const char16_t *place, const char
 
 } // namespace
 
-std::vector<CompareRule> BenefitTables::table4(const char16_t *headcountText) {
+std::vector<CompareRule> BenefitTables::table4(const char16_t *headcountText, PeriodOf cutoffYear) {
+    const Cutoff cutoff = Cutoff::of(cutoffYear);
     std::vector<CompareRule> rules;
     const struct {
         int id;
@@ -96,11 +114,11 @@ std::vector<CompareRule> BenefitTables::table4(const char16_t *headcountText) {
          u"Таблица 4 Стр.4 гр.4 - Значение должно быть больше или равно 90 для шифра 091 и если дата записи в реестре аккредитованных организаций позже "},
     };
     for (const auto &m : minimums)
-        rules.push_back({.id = m.id, .when = {tariffIs(91), m.fromCutoff ? kFromCutoff : kBeforeCutoff}, .lhs = {V(m.field)},
-                         .cmp = Cmp::Ge, .rhs = {K(m.minimum)}, .mode = Compare::Exact, .messages = {cutoffMsg(m.text)}});
+        rules.push_back({.id = m.id, .when = {tariffIs(91), m.fromCutoff ? cutoff.from() : cutoff.before()}, .lhs = {V(m.field)},
+                         .cmp = Cmp::Ge, .rhs = {K(m.minimum)}, .mode = Compare::Exact, .messages = {cutoff.msg(m.text)}});
     const std::vector<CompareRule> rest = {
-        {.id = 150404, .when = {tariffIs(91), kFromCutoff}, .lhs = {V(u"IT2WRK_CNT")}, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
-         .messages = {cutoffMsg(headcountText)}},
+        {.id = 150404, .when = {tariffIs(91), cutoff.from()}, .lhs = {V(u"IT2WRK_CNT")}, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
+         .messages = {cutoff.msg(headcountText)}},
         {.id = 1504071, .lhs = {V(u"IT_PRF_ALL")}, .cmp = Cmp::Ge, .rhs = {V(u"IT_PRF_SPC")}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::F2, .prefix = u"Таблица 4  ", .a = u"стр.2 гр.3", .b = u"стр.3 гр.3"}}},
         {.id = 1504072, .lhs = {V(u"IT2PRF_ALL")}, .cmp = Cmp::Ge, .rhs = {V(u"IT2PRF_SPC")}, .mode = Compare::Rounded4Exact,
@@ -136,7 +154,7 @@ std::vector<CompareRule> BenefitTables::table41() {
     };
 }
 
-std::vector<CompareRule> BenefitTables::table42() {
+std::vector<CompareRule> BenefitTables::table42(PeriodOf quarterOf) {
     std::vector<CompareRule> rules;
     const struct {
         int id, row;
@@ -162,7 +180,7 @@ std::vector<CompareRule> BenefitTables::table42() {
                          .mode = Compare::Rounded4Tolerant,
                          .messages = {patternMsg(u"Таблица 4.2. ", u"%s должна быть больше, либо равна %f", {ArgText(p.place), ArgCompared()})}});
     // Column 4 is filled in the fourth quarter only.
-    const Cond notQ4 = InPeriod(Period::quarters(Period::kAllQuarters & ~Period::quarterBit(4)));
+    const Cond notQ4 = quarterIn(quarterOf, Period::kAllQuarters & ~Period::quarterBit(4));
     const struct {
         int id;
         const char16_t *field, *text;
@@ -250,9 +268,10 @@ std::vector<CompareRule> table43() {
 
 void registerTables4_2016(EditionRules &rules) {
     rules.add(BenefitTables::table4(
-        u"Таблица 4 Стр.1 гр.4 - Значение должно быть равно среднесписочной численности работников для шифра 091 и если дата записи в реестре аккредитованных организаций позже "));
+        u"Таблица 4 Стр.1 гр.4 - Значение должно быть равно среднесписочной численности работников для шифра 091 и если дата записи в реестре аккредитованных организаций позже ",
+        BenefitTables::PeriodOf::ReportRow));
     rules.add(BenefitTables::table41());
-    rules.add(BenefitTables::table42());
+    rules.add(BenefitTables::table42(BenefitTables::PeriodOf::ReportRow));
     rules.add(BenefitTables::shareAndEntryRules());
     rules.add(table43());
     rules.add(patentScanRules(kUnit));
