@@ -1,7 +1,9 @@
 // The 2015 editor over the fixture's report of the fourth quarter of 2015 (id 12).
 #include <report4/edition2015/editor_window_2015.h>
 
+#include <report4/edition2015/tables_2015.h>
 #include <tests/report4/data/report_fixture.h>
+#include <tests/report4/editor/template_captions.h>
 
 #include <platform/db/data_set.h>
 #include <platform/ui/db_grid.h>
@@ -98,6 +100,16 @@ TEST_F(Editor2015, TheReportOpensInThe2015Layout) {
 }
 
 // Only a change of a value checks: leaving rows and switching sections leave the marks as they are.
+TEST_F(Editor2015, ThePrintAndTheSpreadsheetCaptionTheirRowsAsTheEditorDoes) {
+    open();
+    const Testing::TemplateCaptions cases[] = {
+        {"4krv_2015.vpt", "4KRV_2015.fods", 2015, 4, 25},
+        {"4krv_2015_3.vpt", "4KRV_2015.fods", 2015, 4, 13},
+    };
+    for (const auto &c : cases)
+        Testing::expectTemplateCaptions(editorRows2015(), dm.dsF4Edit, c);
+}
+
 TEST_F(Editor2015, OnlyAChangeChecks) {
     TfrEditF4_2015 &w = open();
     Platform::Ui::DbVerticalGrid &t1 = grid(kTable1Grid);
