@@ -84,6 +84,7 @@ TEST(Table2_2015, BenefitsPartsForeignersAndTable5) {
         {150212, "a case without women", R"({"edit": {"S3QCASE4": 1}})",
          "[150212]  _Титул. Численность женщин равна 0. Т.2 стр.5 графа 1 > 0"},
         {150212, "no case", R"({"edit": {"S3QCASE4": 0}})", ""},
+        {150212, "\"2.5\" cases read as 0", R"({"edit": {"S3QCASE4": "2.5"}})", ""},
         {150212, "a case with women", R"({"edit": {"S3QCASE4": 1, "T1R2C2": "3"}})", ""},
         {150214, "100.0001 against 100", R"({"edit": {"S3R4C3": 100.0001, "T5P2C5": 100}})",
          "[150214]  Таблица 2. стр.5 гр.5 не равно Табл. 5 стр.2 гр.5"},
