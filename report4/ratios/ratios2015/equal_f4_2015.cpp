@@ -77,6 +77,9 @@ void registerRules2015(EditionRules &rules) {
     // The 2011-2014 editor may ask this checker too: it then lends its list of related rows.
     rules.owners = {OwnerEditor::Editor2015, OwnerEditor::Editor2011};
     rules.preamble = titlePreamble;
+    registerRules2011Numbering2015(rules);
+    registerRulesKept2015(rules);
+    registerTitleAndTable1_2015(rules);
     registerTable2_2015(rules);
     registerTable3_2015(rules);
     registerTable4_2015(rules);
