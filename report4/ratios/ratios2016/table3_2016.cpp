@@ -1,5 +1,6 @@
 // The 2016 control ratios of table 3 (the contribution base) and table 3.1 (foreign workers).
 #include "equal_f4_2016.h"
+#include "tables2_4_rows.h"
 
 #include <report4/ratios/shared_rules/table3_rules.h>
 
@@ -24,7 +25,21 @@ const Row3 kS7{{u"S7", u"S7_1", u"S7_2", u"S7_3", u"стр.6 гр.3"}, 6};
 const Row3 kS8{{u"S8", u"S8_1", u"S8_2", u"S8_3", u"стр.7 гр.3"}, 7};
 const Row3 kS9{{u"S9", u"S9_1", u"S9_2", u"S9_3", u"стр.8 гр.3"}, 8};
 
-std::vector<CompareRule> table3() {
+Platform::Text::Decimal workingQuarter(RuleContext &ctx) { return Platform::Text::Decimal(ctx.source.reportQuarter()); }
+
+} // namespace
+
+Cond BenefitTables::quarterIn(PeriodOf period, std::uint8_t quarters) {
+    if (period == PeriodOf::ReportRow)
+        return InPeriod(Period::quarters(quarters));
+    std::vector<std::int64_t> codes;
+    for (int q = 1; q <= 4; ++q)
+        if (quarters & Period::quarterBit(q))
+            codes.push_back(q);
+    return InCodes(Fn(workingQuarter), std::move(codes));
+}
+
+std::vector<CompareRule> BenefitTables::table3(PeriodOf quarterOfRow8) {
     std::vector<CompareRule> rules;
     const Cond noTariff = Is(V(u"TAXTYPE"), Cmp::Eq, K(0), Compare::Count);
     const Cond q1 = InPeriod(Period::Q1);
@@ -32,7 +47,8 @@ std::vector<CompareRule> table3() {
     const std::pair<int, Row3> nonNegative[] = {{150301, kS1}, {150303, kS2}, {150305, kS4}, {150307, kBase},
                                                 {150313, kS6}, {150317, kS7}, {150321, kS8}, {150325, kS9}};
     for (const auto &[id, r] : nonNegative)
-        rules.push_back(SharedRules::table3NotNegative(id, r));
+        rules.push_back({.id = id, .lhs = {V(r.total)}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Exact,
+                         .messages = {table3Msg(Form::F2, r.text, u"0")}});
     // Column 3 is the months of the quarter, plus the previous period's column 3 after quarter 1.
     const struct {
         int id;
@@ -50,13 +66,14 @@ std::vector<CompareRule> table3() {
         {150327, kS9, u"стр.8 сумма граф 4, 5, 6", u"стр.8 гр 3. за предыдущий отчётный период + сумма граф 4, 5, 6",
          Compare::Rounded4Exact},
     };
-    for (const auto &t : totals)
-        for (CompareRule &r : SharedRules::table3YearTotal(t.id, t.r, t.mode, t.q1Text, t.mode, P(3, t.r.row, u"3"), t.text))
+    for (const auto &t : totals) {
+        std::vector<CompareRule> pair = SharedRules::table3YearTotal(t.id, t.r, t.mode, t.q1Text, t.mode, P(3, t.r.row, u"3"), t.text);
+        // Row 8's first-quarter test reads the quarter the edition names.
+        if (t.id == 150327)
+            pair.front().when = {quarterIn(quarterOfRow8, Period::quarterBit(1))};
+        for (CompareRule &r : pair)
             rules.push_back(std::move(r));
-    // Column 3 covers the months of the quarter, each rounded; with a previous-period report,
-    // column 3 less the months is the previous period's column 3.
-    for (CompareRule &r : SharedRules::table3CoversAndCarried(Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count)))
-        rules.push_back(std::move(r));
+    }
     // The base is row 1 less rows 2 and 3, exactly: the rows are added as decimals, so amounts with
     // kopecks leave no residue.
     const struct {
@@ -98,9 +115,6 @@ std::vector<CompareRule> table3() {
                          .messages = {m}, .stop = {noTariff}});
     }
     const std::vector<CompareRule> rest = {
-        {.id = 310, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3")}, .rhs = {K(0)},
-         .mode = Compare::Tolerant, .messages = {{.a = u"Таблица 3. стр.5 гр.3 > 0, численность работающих инвалидов = 0"}}},
-        SharedRules::disabledPaymentsForCodes(),
         // Foreigners' payments need foreigners in the list; a closed list is not checked.
         {.id = 150326, .when = {Is(V(u"S9"), Cmp::Gt, K(0), Compare::Exact), OpenEmpty(DS::InOst)}, .cmp = Cmp::Never,
          .rhs = {K(0)}, .messages = {table3Msg(Form::F5, u"стр.8 гр.3", u"0")}},
@@ -110,7 +124,7 @@ std::vector<CompareRule> table3() {
 }
 
 // Foreign workers' benefit cases, days or expenses in table 2 row 3 need foreigners in table 3.1.
-std::vector<CompareRule> table31() {
+std::vector<CompareRule> BenefitTables::table31() {
     std::vector<CompareRule> rules;
     const struct {
         int id;
@@ -130,11 +144,28 @@ std::vector<CompareRule> table31() {
     return rules;
 }
 
+namespace {
+
+// The rows of table 3 kept from the earlier numbering.
+std::vector<CompareRule> table3Of2016() {
+    // Column 3 covers the months of the quarter, each rounded; with a previous-period report,
+    // column 3 less the months is the previous period's column 3.
+    std::vector<CompareRule> rules = SharedRules::table3CoversAndCarried(Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count));
+    const std::vector<CompareRule> rest = {
+        {.id = 310, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3")}, .rhs = {K(0)},
+         .mode = Compare::Tolerant, .messages = {{.a = u"Таблица 3. стр.5 гр.3 > 0, численность работающих инвалидов = 0"}}},
+        SharedRules::disabledPaymentsForCodes(),
+    };
+    rules.insert(rules.end(), rest.begin(), rest.end());
+    return rules;
+}
+
 } // namespace
 
 void registerTables3And31_2016(EditionRules &rules) {
-    rules.add(table3());
-    rules.add(table31());
+    rules.add(BenefitTables::table3(BenefitTables::PeriodOf::ReportRow));
+    rules.add(table3Of2016());
+    rules.add(BenefitTables::table31());
 }
 
 } // namespace Report4::Common
