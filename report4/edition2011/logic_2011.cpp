@@ -1,6 +1,7 @@
 #include "logic_2011.h"
 
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
+#include <report4/ratios/ratios2012/equal_f4_2012.h>
 
 #include <algorithm>
 #include <array>
@@ -380,6 +381,10 @@ std::unique_ptr<Common::TCustomEqualF4> make2011(Common::IReportValueSource &sou
     return Common::TCustomEqualF4::Create<Common::TEqualF4>(source, 2);
 }
 
+std::unique_ptr<Common::TCustomEqualF4> make2012(Common::IReportValueSource &source) {
+    return Common::TCustomEqualF4::Create<Common::TEqualF42012>(source, 2);
+}
+
 } // namespace
 
 const std::vector<LogicRow> &logicRows2011() {
@@ -390,6 +395,7 @@ const std::vector<LogicRow> &logicRows2011() {
 std::vector<Editor::CheckerEntry> checkers2011() {
     std::vector<Editor::CheckerEntry> entries;
     entries.push_back({Y2011, make2011, std::nullopt, nullptr});
+    entries.push_back({Periods2011::Year2012ToQ1_2013, make2012, std::nullopt, nullptr});
     return entries;
 }
 

@@ -1,4 +1,5 @@
 #include "equal_f4_2015.h"
+#include "tables2_4_2015.h"
 
 #include <report4/common/map_f4.h>
 #include <report4/ratios/shared_rules/month_rule.h>
@@ -75,6 +76,10 @@ void registerRules2015(EditionRules &rules) {
     registerRules2011Numbering2015(rules);
     registerRulesKept2015(rules);
     registerTitleAndTable1_2015(rules);
+    registerTable2_2015(rules);
+    registerTable3_2015(rules);
+    registerTable4_2015(rules);
+    registerTables41And42_2015(rules);
     registerTables5To10_2015(rules);
 }
 

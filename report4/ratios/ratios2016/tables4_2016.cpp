@@ -1,5 +1,6 @@
 // The 2016 control ratios of tables 4, 4.1, 4.2 and 4.3: the reduced tariffs and the patents.
 #include "equal_f4_2016.h"
+#include "tables2_4_rows.h"
 
 #include <report4/ratios/shared_rules/patent_rules.h>
 #include <report4/ratios/shared_rules/share_rules.h>
@@ -20,28 +21,46 @@ const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
 Cond tariffIs(int code) { return InCodes(V(u"TAXTYPE"), {code}); }
 Cond tariffIsNot(int code) { return Is(V(u"TAXTYPE"), Cmp::Ne, K(code), Compare::Count); }
 
-// The accreditation cut-off of table 4: 1 October of the year before the report's. A Null entry
-// date reads as the zero date and so lies before it.
+// The accreditation cut-off of table 4: 1 October of the year before the report row's year, or
+// before the year the program works in. A Null entry date reads as the zero date and so lies
+// before it.
+template <BenefitTables::PeriodOf Year>
+int yearOf(RuleContext &ctx) {
+    return Year == BenefitTables::PeriodOf::ReportRow ? ctx.year : ctx.source.reportYear();
+}
+template <BenefitTables::PeriodOf Year>
 Decimal accreditedFromCutoff(RuleContext &ctx) {
-    const QDateTime cutoff(QDate(ctx.year - 1, 10, 1), QTime(0, 0));
+    const QDateTime cutoff(QDate(yearOf<Year>(ctx) - 1, 10, 1), QTime(0, 0));
     return Decimal(compareDates(ctx.date(M(4, 5, u"3")), Cmp::Ge, cutoff) ? 1 : 0);
 }
-Decimal previousYear(RuleContext &ctx) { return Decimal(ctx.year - 1); }
+template <BenefitTables::PeriodOf Year>
+Decimal previousYear(RuleContext &ctx) { return Decimal(yearOf<Year>(ctx) - 1); }
 // Whether the entry number of the register is filled (neither Null nor empty).
 Decimal entryNumberFilled(RuleContext &ctx) {
     return Decimal(textOf(ctx.source.fieldValue(DS::Edit, u"IT_ACC_NM")).isEmpty() ? 0 : 1);
 }
 
-const Cond kBeforeCutoff = Is(Fn(accreditedFromCutoff), Cmp::Eq, K(0), Compare::Count);
-const Cond kFromCutoff = Is(Fn(accreditedFromCutoff), Cmp::Eq, K(1), Compare::Count);
+// The cut-off, its test and its message of the chosen year.
+struct Cutoff {
+    ValueFn fromCutoff, yearBefore;
+    static Cutoff of(BenefitTables::PeriodOf year) {
+        using BenefitTables::PeriodOf;
+        if (year == PeriodOf::ReportRow)
+            return {accreditedFromCutoff<PeriodOf::ReportRow>, previousYear<PeriodOf::ReportRow>};
+        return {accreditedFromCutoff<PeriodOf::WorkingPeriod>, previousYear<PeriodOf::WorkingPeriod>};
+    }
+    Cond before() const { return Is(Fn(fromCutoff), Cmp::Eq, K(0), Compare::Count); }
+    Cond from() const { return Is(Fn(fromCutoff), Cmp::Eq, K(1), Compare::Count); }
+    // A text followed by the cut-off date "01.10." and the year before.
+    Msg msg(const char16_t *text) const;
+};
 
 Msg textMsg(const char16_t *text) { return {.a = text}; }
 Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgArg> args) {
     return {.form = Form::Pattern, .prefix = prefix, .pattern = pattern, .args = std::move(args)};
 }
-// A text followed by the cut-off date "01.10." and the year before the report's.
-Msg cutoffMsg(const char16_t *text) {
-    return patternMsg(u"", u"%s01.10.%d", {ArgText(text), ArgValue(Fn(previousYear), MsgArg::As::Integer)});
+Msg Cutoff::msg(const char16_t *text) const {
+    return patternMsg(u"", u"%s01.10.%d", {ArgText(text), ArgValue(Fn(yearBefore), MsgArg::As::Integer)});
 }
 // "%s для шифра %s должна быть равна 0" with the tariff code's digits followed by the place.
 Msg zeroForTariff(const char16_t *table, const char16_t *place) {
@@ -53,7 +72,10 @@ Msg aboveZeroForTariff(const char16_t *prefix, const char16_t *place, const char
                       {ArgText(place), ArgText(u"0"), ArgText(u""), ArgText(code)});
 }
 
-std::vector<CompareRule> table4() {
+} // namespace
+
+std::vector<CompareRule> BenefitTables::table4(const char16_t *headcountText, PeriodOf cutoffYear) {
+    const Cutoff cutoff = Cutoff::of(cutoffYear);
     std::vector<CompareRule> rules;
     const struct {
         int id;
@@ -92,11 +114,11 @@ std::vector<CompareRule> table4() {
          u"Таблица 4 Стр.4 гр.4 - Значение должно быть больше или равно 90 для шифра 091 и если дата записи в реестре аккредитованных организаций позже "},
     };
     for (const auto &m : minimums)
-        rules.push_back({.id = m.id, .when = {tariffIs(91), m.fromCutoff ? kFromCutoff : kBeforeCutoff}, .lhs = {V(m.field)},
-                         .cmp = Cmp::Ge, .rhs = {K(m.minimum)}, .mode = Compare::Exact, .messages = {cutoffMsg(m.text)}});
+        rules.push_back({.id = m.id, .when = {tariffIs(91), m.fromCutoff ? cutoff.from() : cutoff.before()}, .lhs = {V(m.field)},
+                         .cmp = Cmp::Ge, .rhs = {K(m.minimum)}, .mode = Compare::Exact, .messages = {cutoff.msg(m.text)}});
     const std::vector<CompareRule> rest = {
-        {.id = 150404, .when = {tariffIs(91), kFromCutoff}, .lhs = {V(u"IT2WRK_CNT")}, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
-         .messages = {cutoffMsg(u"Таблица 4 Стр.1 гр.4 - Значение должно быть равно среднесписочной численности работников для шифра 091 и если дата записи в реестре аккредитованных организаций позже ")}},
+        {.id = 150404, .when = {tariffIs(91), cutoff.from()}, .lhs = {V(u"IT2WRK_CNT")}, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
+         .messages = {cutoff.msg(headcountText)}},
         {.id = 1504071, .lhs = {V(u"IT_PRF_ALL")}, .cmp = Cmp::Ge, .rhs = {V(u"IT_PRF_SPC")}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::F2, .prefix = u"Таблица 4  ", .a = u"стр.2 гр.3", .b = u"стр.3 гр.3"}}},
         {.id = 1504072, .lhs = {V(u"IT2PRF_ALL")}, .cmp = Cmp::Ge, .rhs = {V(u"IT2PRF_SPC")}, .mode = Compare::Rounded4Exact,
@@ -115,7 +137,7 @@ std::vector<CompareRule> table4() {
     return rules;
 }
 
-std::vector<CompareRule> table41() {
+std::vector<CompareRule> BenefitTables::table41() {
     return {
         {.id = 1541011, .when = {tariffIsNot(121)}, .lhs = {V(u"OKV_S1")}, .rhs = {K(0)}, .mode = Compare::Exact,
          .messages = {zeroForTariff(u"Таблица 4.1  ", u" стр.1 гр.3")}},
@@ -132,7 +154,7 @@ std::vector<CompareRule> table41() {
     };
 }
 
-std::vector<CompareRule> table42() {
+std::vector<CompareRule> BenefitTables::table42(PeriodOf quarterOf) {
     std::vector<CompareRule> rules;
     const struct {
         int id, row;
@@ -158,7 +180,7 @@ std::vector<CompareRule> table42() {
                          .mode = Compare::Rounded4Tolerant,
                          .messages = {patternMsg(u"Таблица 4.2. ", u"%s должна быть больше, либо равна %f", {ArgText(p.place), ArgCompared()})}});
     // Column 4 is filled in the fourth quarter only.
-    const Cond notQ4 = InPeriod(Period::quarters(Period::kAllQuarters & ~Period::quarterBit(4)));
+    const Cond notQ4 = quarterIn(quarterOf, Period::kAllQuarters & ~Period::quarterBit(4));
     const struct {
         int id;
         const char16_t *field, *text;
@@ -181,6 +203,8 @@ std::vector<CompareRule> table42() {
     return rules;
 }
 
+namespace {
+
 // The shares of tables 4, 4.1 and 4.2, and the register entry of table 4 filled for tariff 91 only.
 const ShareCheck kShare1504081{M(4, 2, u"3"), {M(4, 3, u"3")}, M(4, 4, u"3"), u"Таблица 4 Стр.4 гр.3 - Значение должно быть равно  ",
                                u"( Таблица 4 Стр.3 гр.3 / Таблица 4 Стр.2 гр.3)* 100"};
@@ -201,7 +225,9 @@ const FilledPair kEntryFilled{u"IT_ACC_DT", u"IT_ACC_NM", true, u"Таблица
 
 int tariffCode(RuleContext &ctx) { return ctx.extra.value(QString::fromUtf16(Preamble2016::TaxType)).toInt(); }
 
-std::vector<SpecialRule> shareAndEntryRules() {
+} // namespace
+
+std::vector<SpecialRule> BenefitTables::shareAndEntryRules() {
     return {
         {1504081, [](RuleContext &c) { return checkShare(c, kShare1504081); }},
         {1504082, [](RuleContext &c) { return checkShare(c, kShare1504082); }},
@@ -212,6 +238,8 @@ std::vector<SpecialRule> shareAndEntryRules() {
         {1504112, [](RuleContext &c) { return tariffCode(c) != 91 ? RuleOutcome{} : checkFilledPair(c, kEntryFilled); }},
     };
 }
+
+namespace {
 
 // Table 4.3: the totals of the patents grid against table 3 row 7, and whether tariff 171 has
 // patents.
@@ -239,10 +267,12 @@ std::vector<CompareRule> table43() {
 } // namespace
 
 void registerTables4_2016(EditionRules &rules) {
-    rules.add(table4());
-    rules.add(table41());
-    rules.add(table42());
-    rules.add(shareAndEntryRules());
+    rules.add(BenefitTables::table4(
+        u"Таблица 4 Стр.1 гр.4 - Значение должно быть равно среднесписочной численности работников для шифра 091 и если дата записи в реестре аккредитованных организаций позже ",
+        BenefitTables::PeriodOf::ReportRow));
+    rules.add(BenefitTables::table41());
+    rules.add(BenefitTables::table42(BenefitTables::PeriodOf::ReportRow));
+    rules.add(BenefitTables::shareAndEntryRules());
     rules.add(table43());
     rules.add(patentScanRules(kUnit));
 }

@@ -2,6 +2,7 @@
 // benefits paid from the federal budget, the accident-insurance base and tariff against the
 // classification units, and the contracts.
 #include "equal_f4_2016.h"
+#include "tables2_4_rows.h"
 #include "periods_2016.h"
 
 #include <report4/ratios/shared_rules/table5_rules.h>
@@ -53,28 +54,34 @@ std::vector<CompareRule> table5() {
     return rules;
 }
 
-// Table 2 against table 5, column 5. The places of 219 to 222 keep an older numbering of the
-// rows of table 2.
-std::vector<CompareRule> table2Against5() {
-    std::vector<CompareRule> rules = {
+} // namespace
+
+CompareRule BenefitTables::table2EqualsTable5(int id, const char16_t *table2Field, const char16_t *table5Field,
+                                              const char16_t *place, const char16_t *place5) {
+    return {.id = id, .lhs = {V(table2Field)}, .rhs = {V(table5Field)}, .mode = Compare::Tolerant,
+            .messages = {MsgOf(Form::F5, u"Таблица 2. ", place, place5)}};
+}
+
+std::vector<CompareRule> BenefitTables::table2Against5() {
+    return {
         {.id = 150214, .lhs = {M(2, 5, u"5")}, .rhs = {M(5, 2, u"5")}, .mode = Compare::Rounded4Exact,
          .messages = {{.form = Form::Pattern, .prefix = u"Таблица 2. ", .pattern = u"%s не равно %s",
                        .args = {ArgText(u"стр.5 гр.5"), ArgText(u"Табл. 5 стр.2 гр.5")}}}},
+        table2EqualsTable5(150201, u"S3R1C3", u"T5P1C5", u"стр.1 гр.5", u"Таблица 5 стр.1 гр.5"),
     };
-    const struct {
-        int id;
-        const char16_t *table2, *table5, *place, *place5;
-    } equal[] = {
-        {150201, u"S3R1C3", u"T5P1C5", u"стр.1 гр.5", u"Таблица 5 стр.1 гр.5"},
-        {219, u"S3R4C3", u"T5P2C5", u"стр.3 гр.5", u"Таблица 5 стр.2 гр.5"},
-        {220, u"T2P7C5", u"T5P3C5", u"стр.7 гр.5", u"Таблица 5 стр.3 гр.5"},
-        {221, u"S3R71C3", u"T5P4C5", u"стр.8 гр.5", u"Таблица 5 стр.4 гр.5"},
-        {222, u"S3R72C3", u"T5P5C5", u"стр.9 гр.5", u"Таблица 5 стр.5 гр.5"},
+}
+
+namespace {
+
+// Table 2 column 5 against table 5 column 5 in the places of an older numbering of the rows of
+// table 2.
+std::vector<CompareRule> table2Against5Of2016() {
+    return {
+        BenefitTables::table2EqualsTable5(219, u"S3R4C3", u"T5P2C5", u"стр.3 гр.5", u"Таблица 5 стр.2 гр.5"),
+        BenefitTables::table2EqualsTable5(220, u"T2P7C5", u"T5P3C5", u"стр.7 гр.5", u"Таблица 5 стр.3 гр.5"),
+        BenefitTables::table2EqualsTable5(221, u"S3R71C3", u"T5P4C5", u"стр.8 гр.5", u"Таблица 5 стр.4 гр.5"),
+        BenefitTables::table2EqualsTable5(222, u"S3R72C3", u"T5P5C5", u"стр.9 гр.5", u"Таблица 5 стр.5 гр.5"),
     };
-    for (const auto &e : equal)
-        rules.push_back({.id = e.id, .lhs = {V(e.table2)}, .rhs = {V(e.table5)}, .mode = Compare::Tolerant,
-                         .messages = {MsgOf(Form::F5, u"Таблица 2. ", e.place, e.place5)}});
-    return rules;
 }
 
 // Table 6: its rows, and column 3 of rows 1 to 4 against the months of the quarter (and the
@@ -183,7 +190,8 @@ std::vector<SpecialRule> table6Specials() {
 
 void registerTables5To61_2016(EditionRules &rules) {
     rules.add(table5());
-    rules.add(table2Against5());
+    rules.add(BenefitTables::table2Against5());
+    rules.add(table2Against5Of2016());
     rules.add(table6());
     rules.add(table61Totals());
     rules.add(table6Specials());

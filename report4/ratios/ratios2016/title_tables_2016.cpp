@@ -1,5 +1,6 @@
 // The 2016 control ratios of the title page, section 1 and tables 1 and 2.
 #include "equal_f4_2016.h"
+#include "tables2_4_rows.h"
 
 #include <report4/common/rule_values.h>
 #include <report4/ratios/shared_rules/month_rule.h>
@@ -280,7 +281,9 @@ std::vector<CompareRule> table1Opening() {
     return rules;
 }
 
-std::vector<CompareRule> table2() {
+} // namespace
+
+std::vector<CompareRule> BenefitTables::table2(const Table5Rows &table5) {
     std::vector<CompareRule> rules;
     // The external part-time share does not exceed its row.
     const struct {
@@ -335,7 +338,7 @@ std::vector<CompareRule> table2() {
         {150226, 9, 3, u"Таблица 2 стр.9 гр.5", u"Таблица 5 стр.3 гр.5"},
         {150227, 10, 4, u"Таблица 2 стр.10 гр.5", u"Таблица 5 стр.4 гр.5"},
         {150228, 11, 5, u"Таблица 2 стр.11 гр.5", u"Таблица 5 стр.5 гр.5"},
-        {150229, 12, 6, u"Таблица 2 стр.12 гр.5", u"Таблица 5 стр.6 гр.5"},
+        {150229, 12, table5.row12, u"Таблица 2 стр.12 гр.5", table5.row12Place},
     };
     for (const auto &t : toTable5)
         rules.push_back({.id = t.id, .lhs = {M(2, t.row, u"5")}, .rhs = {M(5, t.row5, u"5")}, .mode = Compare::Rounded4Exact,
@@ -345,15 +348,24 @@ std::vector<CompareRule> table2() {
          .mode = Compare::Rounded4Exact,
          .messages = {patternMsg(u"", u"%s должна быть равна 0 при равенстве %s 0",
                                  {ArgCaption(2, 13, u"5"), ArgCaption(2, 12, u"5")})}},
-        {.id = 150231, .lhs = {M(2, 13, u"5")}, .rhs = {M(5, 7, u"5")}, .mode = Compare::Rounded4Exact,
-         .messages = {patternMsg(u"", u"%s должна быть равна %s", {ArgCaption(2, 13, u"5"), ArgCaption(5, 7, u"5")})}},
-        {.id = 120206, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(u"S3QCASE4")}, .cmp = Cmp::Le,
-         .rhs = {K(0)}, .mode = Compare::Count,
-         .messages = {{.a = u"При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1"}}},
+        {.id = 150231, .lhs = {M(2, 13, u"5")}, .rhs = {M(5, table5.row13, u"5")}, .mode = Compare::Rounded4Exact,
+         .messages = {patternMsg(u"", u"%s должна быть равна %s", {ArgCaption(2, 13, u"5"), ArgCaption(5, table5.row13, u"5")})}},
         {.id = 150215, .lhs = {V(u"S3QCASE3")}, .cmp = Cmp::Le, .rhs = {V(u"S3QCASE4")}, .mode = Compare::Count,
          .messages = {{.a = u" Т.2 стр.5 графа 1 число случаев должна быть больше Т.2 стр.6 графа 1 число случаев"}}},
     };
     rules.insert(rules.end(), rest.begin(), rest.end());
+    return rules;
+}
+
+namespace {
+
+// The maternity cases of table 2 without women on the title page.
+std::vector<CompareRule> table2Of2016() {
+    std::vector<CompareRule> rules = {
+        {.id = 120206, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(u"S3QCASE4")}, .cmp = Cmp::Le,
+         .rhs = {K(0)}, .mode = Compare::Count,
+         .messages = {{.a = u"При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1"}}},
+    };
     const std::vector<CompareRule> maternity = SharedRules::maternityWithoutWomen();
     rules.insert(rules.end(), maternity.begin(), maternity.end());
     return rules;
@@ -368,7 +380,8 @@ void registerTitleAndTables12_2016(EditionRules &rules) {
     rules.add(titlePage());
     rules.add(table1Opening());
     rules.add(table1Totals());
-    rules.add(table2());
+    rules.add(BenefitTables::table2({.row12 = 6, .row12Place = u"Таблица 5 стр.6 гр.5", .row13 = 7}));
+    rules.add(table2Of2016());
 }
 
 } // namespace Report4::Common

@@ -14,6 +14,14 @@ namespace {
 const Decimal kSpecialTariff = Decimal::fromScaled(2, 1); // 0.2, the tariff budget units may keep
 } // namespace
 
+std::vector<CompareRule> unitPaymentRules(const char16_t *prefix, std::initializer_list<UnitPayment> members) {
+    std::vector<CompareRule> rules;
+    for (const UnitPayment &m : members)
+        rules.push_back({.id = m.id, .silent = {NoRows(DS::Decode)}, .lhs = {V(m.field)}, .rhs = {S(m.kind)},
+                         .messages = {{.form = Form::F1, .prefix = prefix, .a = m.place, .b = m.text}}});
+    return rules;
+}
+
 std::vector<CompareRule> table6UnitPaymentRules(const std::array<const char16_t *, 9> &places) {
     const struct {
         int id;

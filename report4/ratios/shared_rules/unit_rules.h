@@ -7,6 +7,19 @@
 
 namespace Report4::Common {
 
+// A payment of the report against the fund's figure of a kind for the report's OKVED code
+// (S(kind)), equal as currency within 0.0001. Without classification units it holds without
+// asking the fund. The message: prefix + "%s должна быть равна %s   [%f]" with the place, the
+// text and the fund's figure.
+struct UnitPayment {
+    int id;
+    const char16_t *field;
+    int kind;
+    const char16_t *place;
+    const char16_t *text;
+};
+std::vector<CompareRule> unitPaymentRules(const char16_t *prefix, std::initializer_list<UnitPayment> members);
+
 // Table 6 (2015 and 2016): its nine payments against the fund's figure of a kind for the
 // report's OKVED code (S(3) to S(11)), equal as currency within 0.0001, each edition giving the
 // places of its own layout in the order of the kinds. Without classification units they hold

@@ -106,6 +106,9 @@ JsonReportSource::JsonReportSource(const QJsonObject &report) {
     m_edit = toRow(report.value(u"edit").toObject());
     m_pending = toRow(report.value(u"pending").toObject());
     m_prev = toRow(report.value(u"prev").toObject());
+    const QJsonObject period = report.value(u"period").toObject();
+    m_periodYear = period.value(u"year").toInt();
+    m_periodQuarter = period.value(u"quarter").toInt();
     const QStringList closed = upperList(report.value(u"closed"));
     for (const auto &[name, ds] : kDetailNames) {
         Table t;
@@ -137,10 +140,14 @@ JsonReportSource::JsonReportSource(const QJsonObject &report) {
 }
 
 int JsonReportSource::reportYear() const {
+    if (m_periodYear != 0)
+        return m_periodYear;
     return m_edit.value(QStringLiteral("YEAR_NUM")).toInt();
 }
 
 int JsonReportSource::reportQuarter() const {
+    if (m_periodQuarter != 0)
+        return m_periodQuarter;
     return m_edit.value(QStringLiteral("QUART_NUM")).toInt();
 }
 

@@ -24,6 +24,8 @@ namespace Testing {
 //   "noRow": [fields]             fields the editor shows no row for
 //   "rows": {name: value}         editor rows by their own name, looked up before the fields
 //   "owner": "2017" | "2011" | "2016" | "2015" | "none"  (default "2017")
+//   "period": {"year": y, "quarter": q}  the period the program works in (default: the report
+//                                 row's YEAR_NUM and QUART_NUM)
 // Numbers without a fraction are integers, others currency amounts; null is Null. The editor
 // shows a row "vgr"/"vgrn" + field for every field of "edit" (with "pending" over it).
 class JsonReportSource final : public Report4::Common::IReportValueSource {
@@ -84,6 +86,7 @@ private:
     Report4::Common::OwnerEditor m_owner = Report4::Common::OwnerEditor::Editor2017;
     QStringList m_relatedRows;
     int m_postCount = 0;
+    int m_periodYear = 0, m_periodQuarter = 0; // 0: the report row's
 };
 
 } // namespace Testing

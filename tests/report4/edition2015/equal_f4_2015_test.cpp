@@ -66,7 +66,15 @@ QJsonObject fullReport(const char *edit, const char *prev = "{}", const char *re
           "T5R32C10", "T1R3C2", "T6P2C3", "T1R5C2", "T6P2C4", "NC", "T6P2C5", "T7R18C1", "T7R39C1", "T7P10", "T7R19C1",
           "T7R35C1", "T7R34C1", "T7P11C3", "T8P10C4", "T7R3C1", "T7R21C1", "T7R27C1", "TAXTYPE2", "T1P10", "T1P15", "S2R18",
           "T1P16", "S3QCASE4", "T7R1C1", "T6P1C10", "T7P2C3", "S8", "T1R6C2", "MED_C1", "T1P8", "KRVDEBTC", "S2R19",
-          "T1P18", "T2P12C4", "T1P151", "T1P161", "S2R32", "INSDEBTC"})
+          "T1P18", "T2P12C4", "T1P151", "T1P161", "S2R32", "INSDEBTC",
+          // tables 2 to 4.2
+          "S3QCASE", "S3R1C1", "S3R1C2", "S3R1C3", "S3QCASE2", "S3R2C1", "S3R2C2", "S3R2C3", "S3QCASE5", "S3R9C1", "S3R9C2",
+          "S3QCASE6", "S3R10C1", "S3R10C2", "S3R4C2", "S3R41C1", "S3R41C2", "S3R41C3", "S3QCASE3", "S3RCP7", "S3RCP71",
+          "S3RCP72", "T2P7C3", "T2P7C4", "S3R71C1", "S3R71C2", "S3R72C1", "S3R72C2", "S3R3C3", "S3R11C3", "S3R8C3", "T5P1C5",
+          "T5R5C2", "T5R6C2", "T5P6C5", "T3P4C4", "T3P4C5", "T3P4C6", "S6", "S6_1", "S6_2", "S6_3", "S7", "S7_1", "S7_2", "S7_3",
+          "S8_1", "S8_2", "S8_3", "S9", "IT_WRK_CNT", "IT2WRK_CNT", "IT_PRF_ALL", "IT2PRF_ALL", "IT_PRF_SPC", "IT2PRF_SPC",
+          "T41P4C3", "T42P4C4", "OKV_S1", "OKV_S2", "t43p3c3", "CUL_SP1", "CUL_SP2", "CUL_SP3", "CUL_SP4", "CUL_S1", "CUL_S2",
+          "CUL_S3", "CUL_S4", "T44P5C3", "T44P5C4"})
         row.insert(QString::fromLatin1(field), 0);
     // Tables 5 to 10 and the months of table 1.
     for (const char *field :
@@ -83,6 +91,7 @@ QJsonObject fullReport(const char *edit, const char *prev = "{}", const char *re
     for (int r : {1, 2, 3, 4, 5, 6, 31, 32})
         for (int c = 2; c <= 20; ++c)
             row.insert(QStringLiteral("T5R%1C%2").arg(r).arg(c), 0);
+    row.insert(u"IT_ACC_NM", "");
     QJsonObject previous = base.value(u"prev").toObject();
     for (const char *field :
          {"ID_PREV_F4", "ID_PREV_YEAR", "INSDEBT_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R3", "CH1", "CH2",
@@ -91,7 +100,7 @@ QJsonObject fullReport(const char *edit, const char *prev = "{}", const char *re
           "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R18C1_PREV_YEAR", "T7R3C1", "T7R5C1", "T7R6C1",
           "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1",
           "T7R34C1_PREV_YEAR", "T7R1C1", "T7R19C1", "T7P12C3", "T7P11C3", "S2R1", "T1P2", "T1P3", "T1P5", "T1P6",
-          "KRVDEBT_PREV_YEAR", "S2R19", "T1P13", "S2R20", "T1P15", "T1P16", "T1R5C2", "NC", "T7P2C3",
+          "KRVDEBT_PREV_YEAR", "S2R19", "T1P13", "S2R20", "T1P15", "T1P16", "S1", "S2", "S4", "S6", "S7", "S8", "S9", "T1R5C2", "NC", "T7P2C3",
           "T7P10_PREV_YEAR", "T7R39C1", "T7P13_PREV_QUART", "T7R40C1"})
         previous.insert(QString::fromLatin1(field), 0);
     base.insert(u"edit", row);
