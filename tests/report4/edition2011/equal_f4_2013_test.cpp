@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -192,6 +193,61 @@ TEST(Checker2013, OnlyTheOkvedRatiosListWhatTheyRead) {
             EXPECT_EQ(related ? *related : QStringList(), c.listed) << c.owner << " " << c.id;
         }
     }
+}
+
+// The title-page ratios on the tariff code and the OKVED code, and table 7 against table 6, the
+// same in B and C; an empty tariff code stores nothing.
+TEST(Checker2013, TheTitleRatiosOnTheCodes) {
+    const QString second01 = QStringLiteral("[120009]  Титул. Показатель 2-я часть шифра не соответствует значению 01");
+    const QString second02 = QStringLiteral("[120009]  Титул. Показатель 2-я часть шифра не соответствует значению 02");
+    const QString okvedMissing =
+        QStringLiteral("[120011]  Раздел 1. Не заполнен обязательный показатель -Код по ОКВЭД (статья 58)-");
+    const QString okvedNotListed = QStringLiteral(
+        "[120012]  Раздел 1. -Код по ОКВЭД (статья 58)- не принадлежит множеству кодов, перечисленных в примечании к "
+        "таблице 4.3 для шифра 121");
+    const QString accrued = QStringLiteral("[120704]  Таблица 7. стр.2 гр.3 не соответствует данным из таблицы 6");
+    const char *t6 = R"("T6P1C10": 0.2, "T1R3C2": 100000.01, "T1R5C2": 10000.01)";
+    const struct {
+        int id;
+        std::string edit;
+        QString message;
+        bool stored = true;
+    } cases[] = {
+        {120009, R"({"edit": {"TAXTYPE": "121", "TAXTYPE2": ""}})", second01},
+        {120009, R"({"edit": {"TAXTYPE": "121", "TAXTYPE2": "01"}})", QString()},
+        {120009, R"({"edit": {"TAXTYPE": "141", "TAXTYPE2": "01"}})", second02},
+        {120009, R"({"edit": {"TAXTYPE": "071", "TAXTYPE2": ""}})", QString()},
+        {120009, R"({"edit": {"TAXTYPE": "", "TAXTYPE2": ""}})", QString(), false},
+        {120011, R"({"edit": {"TAXTYPE": "151", "VOKVED1": null}})", okvedMissing},
+        {120011, R"({"edit": {"TAXTYPE": "161", "VOKVED1": null}})", QString()},
+        {120011, R"({"edit": {"TAXTYPE": "121", "VOKVED1": "85.11"}})", QString()},
+        {120012, R"({"edit": {"TAXTYPE": "121", "VOKVED1": "85.11"}, "okvedFlagged": ["85.11"]})", QString()},
+        {120012, R"({"edit": {"TAXTYPE": "121", "VOKVED1": "85.11"}, "okvedFlagged": ["85.12"]})", okvedNotListed},
+        {120012, R"({"edit": {"TAXTYPE": "121", "VOKVED1": "85'11"}, "okvedFlagged": ["85'11"]})", QString()},
+        {120012, R"({"edit": {"TAXTYPE": "121", "VOKVED1": null}})", QString()},
+        {120012, R"({"edit": {"TAXTYPE": "151", "VOKVED1": "85.11"}})", QString()},
+        // 0.2 % of 90000.00 and 60 % of it on 10000.01: 192.00; within one rouble.
+        {120704, std::string(R"({"edit": {"VKPS_NUM": "12341", "T7P2C3": 193.00, )") + t6 + "}}", QString()},
+        {120704, std::string(R"({"edit": {"VKPS_NUM": "12341", "T7P2C3": 193.01, )") + t6 + "}}", accrued},
+        {120704, std::string(R"({"edit": {"VKPS_NUM": "12343", "T7P2C3": 200.00, )") + t6 + "}}", QString()},
+        {120704, std::string(R"({"edit": {"VKPS_NUM": "12345", "T7P2C3": 192.00, )") + t6 + "}}", accrued},
+        {120704, std::string(R"({"edit": {"VKPS_NUM": "", "T7P2C3": 192.00, )") + t6 + "}}", QString()},
+    };
+    for (const auto &c : cases)
+        for (bool edition2014 : {false, true}) {
+            JsonReportSource source(report(edition2014 ? 2014 : 2013, 3, c.edit.c_str()));
+            std::unique_ptr<TTableEqualF4> checker;
+            if (edition2014)
+                checker = TCustomEqualF4::Create<TEqualF42014>(source, 2);
+            else
+                checker = TCustomEqualF4::Create<TEqualF42012_3kv>(source, 2);
+            QString message = QStringLiteral("not asked");
+            checker->GetRuleMessage(c.id, message);
+            QStringList stored;
+            checker->CollectMessages(stored, false);
+            EXPECT_EQ(message, c.stored ? c.message : QString()) << c.edit;
+            EXPECT_EQ(stored, c.stored && !c.message.isEmpty() ? QStringList{c.message} : QStringList()) << c.edit;
+        }
 }
 
 } // namespace
