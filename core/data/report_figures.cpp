@@ -297,23 +297,33 @@ void GetFldT7P12_trans(Transaction &transaction, int reportId, DataSet &f4Edit) 
     totalsT7P12(f4Edit);
 }
 
-QVariant GetSkeInfo(Transaction &transaction, int idF4, const QString &okved, int kind) {
+std::array<QVariant, 15> GetSkeInfoKinds(Transaction &transaction, int idF4, const QString &okved) {
     static const char *const kColumns[] = {nullptr,   "ISREAL", "ISOKOKVED", "SUMFOT", "SUMFOTINV",
                                            "SUMNC",   "SUMC1",  "SUMC2",     "SUMC3",  "SUMI1",
                                            "SUMI2",   "SUMI3",  "RATE_MIS",  "RATE_DEC", "RATE_INC"};
-    if (kind < 1 || kind > 14)
-        return 0;
     TReadQuery q(QStringLiteral("select isreal, isokokved, sumfot, sumfotinv, sumnc, sumc1, sumc2, sumc3, sumi1, "
                                 "sumi2, sumi3, rate_mis, rate_dec, rate_inc from get_info_from_ske(:ID_F4, :OKVED)"),
                  transaction, false, false);
     q.query().setParam(QStringLiteral("ID_F4"), idF4);
     q.query().setParam(QStringLiteral("OKVED"), okved);
     q.query().execute();
-    const QVariant v = q.FieldValue(QLatin1String(kColumns[kind]));
-    const bool isInteger = kind == 1 || kind == 2 || kind == 13 || kind == 14;
-    if (isInteger)
-        return (v.isValid() && !v.isNull()) ? v.toInt() : 0;
-    return currencyValue(toCurrency(v));
+    std::array<QVariant, 15> kinds;
+    kinds[0] = 0;
+    for (int kind = 1; kind < 15; ++kind) {
+        const QVariant v = q.FieldValue(QLatin1String(kColumns[kind]));
+        const bool isInteger = kind == 1 || kind == 2 || kind == 13 || kind == 14;
+        if (isInteger)
+            kinds[size_t(kind)] = (v.isValid() && !v.isNull()) ? v.toInt() : 0;
+        else
+            kinds[size_t(kind)] = currencyValue(toCurrency(v));
+    }
+    return kinds;
+}
+
+QVariant GetSkeInfo(Transaction &transaction, int idF4, const QString &okved, int kind) {
+    if (kind < 1 || kind > 14)
+        return 0;
+    return GetSkeInfoKinds(transaction, idF4, okved)[size_t(kind)];
 }
 
 } // namespace Core

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace Platform::Db {
@@ -57,6 +58,8 @@ private:
 // 2, 13, 14 as int, kinds 3 to 12 as a Numeric of four decimals, any other kind the int 0; a
 // null column counts as 0. Errors reach the caller.
 QVariant GetSkeInfo(Platform::Db::Transaction &transaction, int idF4, const QString &okved, int kind);
+// Every kind of GetSkeInfo at once from one read (index: the kind; 0 is the int 0).
+std::array<QVariant, 15> GetSkeInfoKinds(Platform::Db::Transaction &transaction, int idF4, const QString &okved);
 
 // Print boxes: each box "Memo" + n of a form holds one character. FillReportMemos makes one pass
 // over the numbers: box i gets the upper-cased i-th character of text, or is emptied when the

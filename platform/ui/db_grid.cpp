@@ -13,11 +13,13 @@ namespace detail {
 // Of db_grid_filter.cpp: the header with the filter buttons and the cell editor that keeps to a
 // field's edit mask.
 QHeaderView *createGridHeader(DbGrid *grid);
+QHeaderView *createRowNumberHeader(DbGrid *grid);
 QAbstractItemDelegate *createGridDelegate(DbGrid *grid);
 } // namespace detail
 
 DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_model(dataSet) {
     setHorizontalHeader(detail::createGridHeader(this));
+    setVerticalHeader(detail::createRowNumberHeader(this));
     setItemDelegate(detail::createGridDelegate(this));
     setModel(&m_rows);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -29,6 +31,8 @@ DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_mo
     // A column is at least as wide as its caption, so that no caption is clipped.
     connect(&m_model, &QAbstractItemModel::modelReset, this, &DbGrid::fitCaptions);
     connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::fitCaptions);
+    // The footer names its amounts by the columns' captions.
+    connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::updateFooter);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DbGrid::columnResized);
     fitCaptions();
     followDataSet(dataSet->currentRow());

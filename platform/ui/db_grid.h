@@ -156,7 +156,8 @@ public:
     // --- Bands over the columns (db_grid_bands.cpp) ---
     // Rows of band captions stand above the column captions, each band spanning the shown columns
     // of its fields and of the bands under it. A band with no band under it reaches down to the
-    // column captions. A top band with no caption and no band under it draws nothing: its columns'
+    // column captions; a column directly under a band that has bands under it starts right below
+    // its band. A top band with no caption and no band under it draws nothing: its columns'
     // captions take the header's whole height.
     void setBands(std::vector<GridBand> bands);
     const std::vector<GridBand> &bands() const { return m_bands; }
@@ -194,6 +195,7 @@ private:
     void toggleGroup(int row);
     void fitColumnsToWidth();
     void fitColumnsLater();
+    void updateGeometriesLater();
     void columnResized(int logical, int oldSize, int newSize);
 
     DataSetModel m_model;
@@ -206,6 +208,7 @@ private:
     bool m_headerAutoHeight = false;
     bool m_fitting = false;    // the grid itself is setting the widths
     bool m_fitPending = false; // a fit waits for the event loop
+    bool m_geometriesPending = false; // the header's height waits for the event loop
     QStringList m_notOffered; // fields the quick customization does not list
     bool m_allowInserting = true;
     bool m_allowDeleting = true;

@@ -60,7 +60,10 @@ int DbGrid::bandRowHeight() const {
 
 int DbGrid::captionTop(int logical) const {
     const int band = bandOfColumn(logical);
-    return band >= 0 && bandDrawn(band) ? bandLevels() * bandRowHeight() : 0;
+    if (band < 0 || !bandDrawn(band))
+        return 0;
+    // Right below its band; a band with no band under it reaches down to the captions' row.
+    return (bandHasChildren(band) ? bandLevel(band) + 1 : bandLevels()) * bandRowHeight();
 }
 
 QRect DbGrid::bandRect(int band) const {

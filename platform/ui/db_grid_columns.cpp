@@ -107,6 +107,19 @@ void DbGrid::fitColumnsLater() {
         Qt::QueuedConnection);
 }
 
+void DbGrid::updateGeometriesLater() {
+    if (m_geometriesPending)
+        return;
+    m_geometriesPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_geometriesPending = false;
+            updateGeometries();
+        },
+        Qt::QueuedConnection);
+}
+
 void DbGrid::fitColumnsToWidth() {
     // A hidden grid has no width to fill yet: it is fitted when it is shown.
     if (!m_columnAutoWidth || m_fitting || !isVisible())
@@ -131,9 +144,14 @@ void DbGrid::fitColumnsToWidth() {
 }
 
 void DbGrid::columnResized(int logical, int /*oldSize*/, int newSize) {
-    // Captions wrap anew at the new width.
-    if (m_headerAutoHeight)
-        updateGeometries();
+    // Captions wrap anew at the new width. A hidden grid measures its header once for all the
+    // columns sized in a row (every measure reads every caption).
+    if (m_headerAutoHeight) {
+        if (isVisible())
+            updateGeometries();
+        else
+            updateGeometriesLater();
+    }
     if (!m_columnAutoWidth || m_fitting)
         return;
     QHeaderView *h = horizontalHeader();

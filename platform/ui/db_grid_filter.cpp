@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +32,62 @@ namespace {
 constexpr int kFilterButtonWidth = 16;
 constexpr int kSortMarkWidth = 12;
 constexpr int kGroupIndent = 18;
+
+// The measures of captions, shared by every grid's headers: what is measured (kind), by the
+// caption, the header's font, a number (a width, or the section's decorations and flags) and
+// the style.
+struct MeasureKey {
+    QString text;
+    QFont font;
+    int number = 0;
+    const QStyle *style = nullptr;
+    bool operator==(const MeasureKey &) const = default;
+    friend size_t qHash(const MeasureKey &k, size_t seed = 0) {
+        return qHashMulti(seed, k.text, k.font, k.number, quintptr(k.style));
+    }
+};
+template <typename T> QHash<MeasureKey, T> &measures(int kind) {
+    static QHash<MeasureKey, T> cache[4];
+    return cache[kind];
+}
+template <typename T> void remember(QHash<MeasureKey, T> &cache, const MeasureKey &key, const T &value) {
+    if (cache.size() > 20000) // captions renamed over a long session
+        cache.clear();
+    cache.insert(key, value);
+}
+
+// Whether a section's caption is plain text, whose measure depends on the text and font only.
+bool plainSection(const QHeaderView &h, int logical) {
+    const QAbstractItemModel *m = h.model();
+    return m && !m->headerData(logical, h.orientation(), Qt::SizeHintRole).isValid()
+        && !m->headerData(logical, h.orientation(), Qt::FontRole).isValid()
+        && !m->headerData(logical, h.orientation(), Qt::DecorationRole).isValid();
+}
+
+// The row numbers of a grid, each number measured once: the view asks every row's again after
+// each change of the rows.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {
+        // As the table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override {
+        if (!plainSection(*this, logical))
+            return QHeaderView::sectionSizeFromContents(logical);
+        const MeasureKey key{model()->headerData(logical, orientation(), Qt::DisplayRole).toString(), font(),
+                             isSortIndicatorShown() ? 1 : 0, style()};
+        auto &sizes = measures<QSize>(3);
+        if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+            return *it;
+        const QSize s = QHeaderView::sectionSizeFromContents(logical);
+        remember(sizes, key, s);
+        return s;
+    }
+};
 
 // The header of a grid: the filter button at the right of every section and a mark on every
 // sorted column; with the header's auto height, captions that wrap at their section's width.
@@ -68,17 +125,25 @@ public:
 
 protected:
     QSize sectionSizeFromContents(int logical) const override {
+        // The size of a caption of plain text is measured once: the header's size asks every
+        // section's again after each change of a section.
+        const QString text = caption(logical);
+        const bool plain = plainSection(*this, logical);
+        const MeasureKey key{text, font(), (decorationWidth() << 2) | (isSortIndicatorShown() ? 2 : 0) | (m_grid->headerAutoHeight() ? 1 : 0),
+                             style()};
+        auto &sizes = measures<QSize>(0);
+        if (plain)
+            if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+                return *it;
         QSize s = QHeaderView::sectionSizeFromContents(logical);
         if (m_grid->headerAutoHeight()) {
             // A wrapping caption needs the room of its longest word only.
             const QFontMetrics fm(captionFont());
-            const QString text = caption(logical);
-            int widest = 0;
-            for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                widest = std::max(widest, fm.horizontalAdvance(word));
-            s.rwidth() -= fm.horizontalAdvance(text) - widest;
+            s.rwidth() -= fm.horizontalAdvance(text) - widestWord(fm, text);
         }
         s.rwidth() += decorationWidth();
+        if (plain)
+            remember(sizes, key, s);
         return s;
     }
 
@@ -235,10 +300,30 @@ private:
         opt.rect = section.adjusted(0, 0, -decorationWidth(), 0);
         return style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
     }
+    // A caption's wrapped height at a width and its longest word are measured once: every
+    // section's resize asks the header's height again, which measures every caption.
     int captionHeight(const QFontMetrics &fm, int logical) const {
         const int width = std::max(1, labelRect(QRect(0, 0, sectionSize(logical), 1 << 16)).width());
-        return fm.boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::AlignLeft | Qt::TextWordWrap), caption(logical))
-            .height();
+        const QString text = caption(logical);
+        const MeasureKey key{text, font(), width, style()};
+        auto &heights = measures<int>(1);
+        if (const auto it = heights.constFind(key); it != heights.constEnd())
+            return *it;
+        const int height = fm.boundingRect(QRect(0, 0, width, 1 << 20), int(Qt::AlignLeft | Qt::TextWordWrap), text).height();
+        remember(heights, key, height);
+        return height;
+    }
+    int widestWord(const QFontMetrics &fm, const QString &text) const {
+        const MeasureKey key{text, font(), 0, style()};
+        auto &widest = measures<int>(2);
+        if (const auto it = widest.constFind(key); it != widest.constEnd())
+            return *it;
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        int word = 0;
+        for (const QString &w : text.split(blanks, Qt::SkipEmptyParts))
+            word = std::max(word, fm.horizontalAdvance(w));
+        remember(widest, key, word);
+        return word;
     }
 
     DbGrid *m_grid;
@@ -351,6 +436,7 @@ private:
 
 namespace detail {
 QHeaderView *createGridHeader(DbGrid *grid) { return new GridHeader(grid); }
+QHeaderView *createRowNumberHeader(DbGrid *grid) { return new RowNumberHeader(grid); }
 bool userResizesColumns(const QHeaderView *header) {
     const auto *h = dynamic_cast<const GridHeader *>(header);
     return h && h->userResizing();

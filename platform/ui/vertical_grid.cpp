@@ -223,6 +223,25 @@ private:
     QString m_shown;
 };
 
+// What a row's measured size depends on: its text and font, its column, the caption column's
+// room, the width offered, the view's features and style.
+struct SizeKey {
+    QString text;
+    QFont font;
+    int column = 0, room = 0, width = 0, features = 0;
+    const QStyle *style = nullptr;
+    bool operator==(const SizeKey &) const = default;
+};
+
+size_t qHash(const SizeKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.font, k.column, k.room, k.width, k.features, quintptr(k.style));
+}
+
+QHash<SizeKey, QSize> &sizeCache() {
+    static QHash<SizeKey, QSize> cache;
+    return cache;
+}
+
 // Edits column 1 through the grid's editor factory, with the row's buttons beside the editor.
 // Each editor writes through the grid itself, so the model is never written here.
 class RowDelegate final : public QStyledItemDelegate {
@@ -250,21 +269,39 @@ public:
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override {}
     // A caption wider than its column is as high as its wrapped lines.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.column() != 0 || index.data(kCategoryRole).toBool())
-            return size;
-        int depth = m_grid.rootIsDecorated() ? 1 : 0;
-        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-            ++depth;
-        const int room = m_grid.header()->sectionSize(0) - depth * m_grid.indentation() - 8;
-        if (room <= 0)
-            return size;
+        const bool caption = index.column() == 0 && !index.data(kCategoryRole).toBool();
+        int room = 0;
+        if (caption) {
+            int depth = m_grid.rootIsDecorated() ? 1 : 0;
+            for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+                ++depth;
+            room = m_grid.header()->sectionSize(0) - depth * m_grid.indentation() - 8;
+        }
         QFont font = option.font;
         if (const QVariant f = index.data(Qt::FontRole); f.isValid())
             font = f.value<QFont>();
-        const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap,
-                                                           index.data(Qt::DisplayRole).toString());
-        size.setHeight(std::max(size.height(), text.height() + 4));
+        // A row of plain text is measured once for its text, font and room: the tree asks every
+        // row's height at each layout, and the grids of every editor opened show the same captions.
+        const bool plain = !index.data(Qt::SizeHintRole).isValid() && !index.data(Qt::DecorationRole).isValid()
+            && !index.data(Qt::CheckStateRole).isValid();
+        SizeKey key;
+        if (plain) {
+            key = {index.data(Qt::DisplayRole).toString(), font, index.column(), caption ? room : -1,
+                   option.rect.width(), int(option.features), option.widget ? option.widget->style() : nullptr};
+            if (const auto it = sizeCache().constFind(key); it != sizeCache().constEnd())
+                return *it;
+        }
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (caption && room > 0) {
+            const QRect text = QFontMetrics(font).boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap,
+                                                               index.data(Qt::DisplayRole).toString());
+            size.setHeight(std::max(size.height(), text.height() + 4));
+        }
+        if (plain) {
+            if (sizeCache().size() > 20000) // values typed anew keep coming
+                sizeCache().clear();
+            sizeCache().insert(key, size);
+        }
         return size;
     }
 
@@ -351,7 +388,7 @@ int DbVerticalGrid::captionWidthHint() const {
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
     int needed = 0;
     for (const QTreeWidgetItem *item : std::as_const(m_items)) {
-        if (item->isHidden() || item->isFirstColumnSpanned())
+        if (item->isHidden() || item->data(0, kCategoryRole).toBool()) // a category spans both columns
             continue;
         int depth = 0;
         bool shown = true;
@@ -382,7 +419,13 @@ void DbVerticalGrid::resizeEvent(QResizeEvent *event) {
     fitCaptionColumn();
 }
 
+void DbVerticalGrid::spanCategories() {
+    for (QTreeWidgetItem *item : std::exchange(m_unspanned, {}))
+        item->setFirstColumnSpanned(true);
+}
+
 void DbVerticalGrid::showEvent(QShowEvent *event) {
+    spanCategories();
     QTreeWidget::showEvent(event);
     fitCaptionColumn();
 }
@@ -396,9 +439,14 @@ QTreeWidgetItem *DbVerticalGrid::addCategory(const QString &name, const QString 
     QFont f = item->font(0);
     f.setBold(true);
     item->setFont(0, f);
-    item->setFirstColumnSpanned(true);
+    // Spanning a row lays out the whole tree at once: the categories of a grid being built span
+    // together, when the grid is first shown.
+    if (isVisible())
+        item->setFirstColumnSpanned(true);
+    else
+        m_unspanned.push_back(item);
     item->setExpanded(true);
-    m_items.insert(name.toUpper(), item);
+    addItem(name, item);
     return item;
 }
 
@@ -409,7 +457,7 @@ QTreeWidgetItem *DbVerticalGrid::addRow(const QString &name, const QString &fiel
                             : new QTreeWidgetItem(this, QStringList{caption});
     item->setData(0, kNameRole, name);
     item->setData(0, kFieldRole, fieldName);
-    m_items.insert(name.toUpper(), item);
+    addItem(name, item);
     m_rowNames << name;
     applyFlags(item);
     m_loading = true;
@@ -418,7 +466,21 @@ QTreeWidgetItem *DbVerticalGrid::addRow(const QString &name, const QString &fiel
     return item;
 }
 
-QTreeWidgetItem *DbVerticalGrid::row(const QString &name) const { return m_items.value(name.toUpper()); }
+void DbVerticalGrid::addItem(const QString &name, QTreeWidgetItem *item) {
+    const QString upper = name.toUpper();
+    // A later row of the same name in another case replaces the earlier one under every spelling.
+    if (QTreeWidgetItem *earlier = m_items.value(upper))
+        m_exactItems.removeIf([earlier](const auto &it) { return it.value() == earlier; });
+    m_items.insert(upper, item);
+    m_exactItems.insert(name, item);
+}
+
+QTreeWidgetItem *DbVerticalGrid::row(const QString &name) const {
+    // Rows are asked for mostly under their own spelling, which needs no case folding.
+    if (const auto it = m_exactItems.constFind(name); it != m_exactItems.constEnd())
+        return *it;
+    return m_items.value(name.toUpper());
+}
 
 QString DbVerticalGrid::rowNamed(const QString &name) const {
     const QTreeWidgetItem *item = row(name);
@@ -531,7 +593,7 @@ QString DbVerticalGrid::rowHint(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowHint(const QString &name, const QString &hint) {
-    if (QTreeWidgetItem *item = row(name)) {
+    if (QTreeWidgetItem *item = row(name); item && (item->toolTip(0) != hint || item->toolTip(1) != hint)) {
         m_loading = true;
         item->setToolTip(0, hint);
         item->setToolTip(1, hint);
@@ -554,6 +616,10 @@ RowStyle DbVerticalGrid::rowStyle(const QString &name) const {
 void DbVerticalGrid::setRowStyle(const QString &name, const RowStyle &style) {
     QTreeWidgetItem *item = row(name);
     if (!item)
+        return;
+    // A row keeps the look it has: the checks mark the same rows again and again.
+    const RowOptions *o = findOptions(name);
+    if (o ? o->style == style : style == RowStyle{})
         return;
     options(name).style = style;
     applyStyle(item);

@@ -188,6 +188,7 @@ private:
     // The caption column as wide as its captions need, but never more than half the grid, so the
     // values keep room; a caption longer than that wraps onto a second line.
     void fitCaptionColumn();
+    void spanCategories();
     QString nameOf(const QTreeWidgetItem *item) const;
     bool writeRow(const QString &name, const std::function<void(Db::Field &)> &write);
     void applyStyle(QTreeWidgetItem *item);
@@ -215,8 +216,11 @@ private:
     Db::DataSet *m_dataSet; // not owned
     bool m_loading = false;
     QStringList m_rowNames;
+    void addItem(const QString &name, QTreeWidgetItem *item);
     QHash<QString, QTreeWidgetItem *> m_items; // by name in upper case; owned by the tree
+    QHash<QString, QTreeWidgetItem *> m_exactItems; // the same, by name as added
     QHash<QString, RowOptions> m_options;      // by the row's own name
+    std::vector<QTreeWidgetItem *> m_unspanned; // categories added while hidden, spanned on show
     RowEditorFactory m_factory;
 };
 

@@ -181,6 +181,7 @@ QString TChosenCheckerEditor::ruleMessage(int ruleId) {
 }
 
 void TChosenCheckerEditor::checkStarted() {
+    TEditionEditor::checkStarted();
     if (!m_choice)
         return;
     m_choice->choose(reportYear(), reportQuarter());
@@ -188,6 +189,7 @@ void TChosenCheckerEditor::checkStarted() {
 }
 
 void TChosenCheckerEditor::checkEnded() {
+    TEditionEditor::checkEnded();
     if (m_choice)
         m_choice->checkEnded();
 }

@@ -284,15 +284,55 @@ void TEditionEditor::fitFirstSize() {
 Platform::Ui::RowStyle TEditionEditor::blueTextStyle() { return {QColor(0, 0, 174), QColor(), false}; }
 Platform::Ui::RowStyle TEditionEditor::redStyle() { return {QColor(), QColor(255, 164, 164), false}; }
 
+namespace {
+
+// What tells one edition's rule table from another: every rule's id, step, places, message and
+// row provider. A rule table resolves through its (unchanging) cell map to the same rows every
+// time, so each is resolved once.
+QByteArray ruleTableKey(const std::vector<RuleRows> &rules, Common::MapEdition edition) {
+    QByteArray key;
+    const auto add = [&key](const auto &v) { key.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    const auto addText = [&key](const char16_t *t) {
+        if (t)
+            key.append(reinterpret_cast<const char *>(t), qsizetype(std::char_traits<char16_t>::length(t) + 1) * 2);
+        else
+            key.append("\xff\xff", 2);
+    };
+    add(edition);
+    for (const RuleRows &r : rules) {
+        add(r.ruleId);
+        add(r.step);
+        add(r.failsWhen);
+        add(r.rowsProvider);
+        addText(r.message);
+        add(r.places.size());
+        for (const RulePlace &p : r.places) {
+            add(p.table);
+            add(p.row);
+            addText(p.column);
+            addText(p.rowName);
+        }
+    }
+    return key;
+}
+
+} // namespace
+
 void TEditionEditor::initChecks(const std::vector<RuleRows> &rules, Common::MapEdition edition) {
     const Common::F4Map &map = Common::F4Map::forEdition(edition);
     IRowMarks &marks = *this;
     IRuleEvaluator &evaluator = *this;
-    m_checks = std::make_unique<TRowChecks>(marks, evaluator, map, resolveRules(rules, map));
+    static QHash<QByteArray, std::vector<ResolvedRule>> resolved;
+    const QByteArray key = ruleTableKey(rules, edition);
+    auto it = resolved.find(key);
+    if (it == resolved.end())
+        it = resolved.insert(key, resolveRules(rules, map));
+    m_checks = std::make_unique<TRowChecks>(marks, evaluator, map, *it);
 }
 
 void TEditionEditor::addGrid(Platform::Ui::DbVerticalGrid *grid) {
     m_grids.push_back(grid);
+    m_gridOfRow.clear(); // a name may stand on a grid before it
     connect(grid, &Platform::Ui::DbVerticalGrid::editValueChanged, this, [this](const QString &row) {
         Platform::Ui::RunShowingErrors([this, row] { vgrInsurePaymentsEdited(row); });
     });
@@ -389,9 +429,13 @@ QString TEditionEditor::HintShow(const QString &row, int ruleId, bool keepHint) 
 }
 
 Platform::Ui::DbVerticalGrid *TEditionEditor::gridOfRow(const QString &name) const {
+    if (Platform::Ui::DbVerticalGrid *known = m_gridOfRow.value(name))
+        return known;
     for (Platform::Ui::DbVerticalGrid *g : m_grids)
-        if (!g->rowNamed(name).isEmpty() && !g->isCategory(name))
+        if (!g->rowNamed(name).isEmpty() && !g->isCategory(name)) {
+            m_gridOfRow.insert(name, g);
             return g;
+        }
     return nullptr;
 }
 
@@ -796,7 +840,10 @@ Platform::Db::DataSet &TEditionEditor::dataSet(ReportDataSet ds) const {
 int TEditionEditor::reportYear() const { return Core::ReportYear; }
 int TEditionEditor::reportQuarter() const { return Core::ReportQuarter; }
 bool TEditionEditor::isEditing() const { return m_dm.dsF4Edit.isEditing(); }
-void TEditionEditor::postEdit() { m_dm.dsF4Edit.Post(); }
+void TEditionEditor::postEdit() {
+    m_dm.dsF4Edit.Post();
+    m_skeInfo.clear(); // the units' figures are read from what is posted
+}
 
 bool TEditionEditor::hasDataSet(ReportDataSet) const { return true; }
 
@@ -884,8 +931,24 @@ QVariant TEditionEditor::footerSummary(ReportDataSet ds, int index) {
 
 QStringList *TEditionEditor::relatedRows() { return m_checks ? &m_checks->relatedRows() : nullptr; }
 
+void TEditionEditor::checkStarted() {
+    if (m_checkDepth++ == 0)
+        m_skeInfo.clear();
+}
+
+void TEditionEditor::checkEnded() {
+    if (m_checkDepth > 0 && --m_checkDepth == 0)
+        m_skeInfo.clear();
+}
+
 QVariant TEditionEditor::skeInfo(int reportId, QStringView okved, int kind) {
-    return Core::GetSkeInfo(m_dm.Transact, reportId, okved.toString(), kind);
+    if (m_checkDepth == 0 || kind < 1 || kind > 14)
+        return Core::GetSkeInfo(m_dm.Transact, reportId, okved.toString(), kind);
+    const QString key = QString::number(reportId) + u'|' + okved;
+    auto it = m_skeInfo.find(key);
+    if (it == m_skeInfo.end())
+        it = m_skeInfo.insert(key, Core::GetSkeInfoKinds(m_dm.Transact, reportId, okved.toString()));
+    return (*it)[size_t(kind)];
 }
 
 int TEditionEditor::okvedFlagged(QStringView code) {

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -269,6 +270,12 @@ protected:
     void setDetailHint(Common::ReportDataSet ds, const QString &hint) override;
     void setDetailFooterMark(Common::ReportDataSet ds, bool broken) override;
 
+    // IRuleEvaluator: while a check runs nothing changes the report, so the units' figures
+    // (skeInfo) are read once per report and code; an edition that overrides these calls
+    // them.
+    void checkStarted() override;
+    void checkEnded() override;
+
     // IReportValueSource
     int reportYear() const override;
     int reportQuarter() const override;
@@ -304,6 +311,11 @@ private:
     Core::WindowKind m_kind;
     QString m_formName;
     std::vector<Platform::Ui::DbVerticalGrid *> m_grids; // owned by the widget tree
+    // The grid of each row name asked and found (rows are never taken away); the checks ask for
+    // the same rows many times.
+    mutable QHash<QString, Platform::Ui::DbVerticalGrid *> m_gridOfRow;
+    int m_checkDepth = 0;
+    QHash<QString, std::array<QVariant, 15>> m_skeInfo; // of the running check, by report and code
     std::vector<std::pair<Common::ReportDataSet, Platform::Ui::DbGrid *>> m_detailGrids;
     std::unique_ptr<TRowChecks> m_checks;
     int m_busy = 0;

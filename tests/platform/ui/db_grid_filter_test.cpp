@@ -228,6 +228,13 @@ TEST_F(ArrangedGrid, BandsStandOverTheirColumnsAndDoNotSort) {
     EXPECT_TRUE(grid.bandRect(4).isNull()); // no columns under it
     EXPECT_EQ(grid.bands()[4].parent, -1);
 
+    // A column right under the band that has bands under it starts below that band.
+    std::vector<GridBand> direct = grid.bands();
+    direct[1].fields = QStringList{QStringLiteral("DT")};
+    direct[3].fields = QStringList{QStringLiteral("NAME")};
+    grid.setBands(direct);
+    EXPECT_EQ(grid.captionTop(3), row);
+    EXPECT_EQ(grid.captionTop(2), 2 * row);
     h->hideSection(3);
     EXPECT_EQ(grid.bandRect(3).width(), h->sectionSize(2));
     h->hideSection(2);

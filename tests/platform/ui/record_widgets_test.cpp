@@ -385,6 +385,32 @@ TEST(LayoutStore, CascadeKeepsEveryWindowReachable) {
 
 namespace {
 
+// A grid built hidden spans its categories over both columns when it is shown; a row's look
+// follows every change of style, back to none; a later row of a name in another case is the row
+// under every spelling.
+TEST_F(RecordWidgets, VerticalGridBuiltHiddenShowsCategoriesStylesAndRowsAsBuiltShown) {
+    DbVerticalGrid grid(ds);
+    grid.addCategory(QStringLiteral("catMain"), QStringLiteral("Основные"));
+    grid.addRow(QStringLiteral("rowName"), QStringLiteral("NAME"), QStringLiteral("Наименование"), QStringLiteral("catMain"));
+    grid.addRow(QStringLiteral("rowSex"), QStringLiteral("SEX"), QStringLiteral("Пол"), QStringLiteral("catMain"));
+    grid.show();
+    grid.addCategory(QStringLiteral("catLate"), QStringLiteral("Добавленная"));
+    EXPECT_TRUE(grid.row(QStringLiteral("catMain"))->isFirstColumnSpanned());
+    EXPECT_TRUE(grid.row(QStringLiteral("catLate"))->isFirstColumnSpanned());
+    EXPECT_FALSE(grid.row(QStringLiteral("rowName"))->isFirstColumnSpanned());
+
+    const RowStyle red{QColor(), QColor(255, 164, 164)};
+    for (const RowStyle &style : {red, red, RowStyle{}, red}) {
+        grid.setRowStyle(QStringLiteral("rowName"), style);
+        const QVariant background = grid.row(QStringLiteral("rowName"))->data(1, Qt::BackgroundRole);
+        EXPECT_EQ(background.isValid() ? background.value<QBrush>().color() : QColor(), style.background);
+    }
+
+    QTreeWidgetItem *again = grid.addRow(QStringLiteral("ROWSEX"), QStringLiteral("SEX"), QStringLiteral("Пол 2"));
+    for (const char *spelling : {"rowSex", "ROWSEX", "RowSex"})
+        EXPECT_EQ(grid.row(QLatin1String(spelling)), again) << spelling;
+}
+
 TEST_F(RecordWidgets, VerticalGridRowsCarryHintsStylesButtonsAndReportTheirChanges) {
     Testing::MessageRecorder messages;
     DbVerticalGrid grid(ds);
