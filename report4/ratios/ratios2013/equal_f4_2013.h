@@ -55,7 +55,8 @@ std::vector<int> ruleIds2014();
 // The ids of B and C that have no computation and always answer the empty text.
 const std::vector<int> &idsWithoutRule2013();
 
-// The title-page ratios on the tariff and OKVED codes and 120704, the same in B and C.
+// The title-page ratios on the tariff and OKVED codes, 120114, 120115 and 120704, the same in B
+// and C.
 void registerTitle2013(EditionRules &rules);
 
 const EditionRules &rules2013Q2();

@@ -1,8 +1,10 @@
-// The ratios of the 2012 numbering on the title page that the checkers of 2013 and 2014 hold
-// alone, and table 7 against table 6, on the functions the other editions share.
+// The ratios of the 2012 numbering that the checkers of 2013 and 2014 hold and the 2012 checker
+// does not (the title page on the tariff and OKVED codes, the parts of the end-of-period debt),
+// and table 7 against table 6, on the functions the other editions share.
 #include "equal_f4_2013.h"
 
 #include <report4/ratios/shared_rules/contribution_rules.h>
+#include <report4/ratios/shared_rules/table12_rules.h>
 #include <report4/ratios/shared_rules/title_code_rules.h>
 
 namespace Report4::Common {
@@ -31,6 +33,7 @@ void registerTitle2013(EditionRules &rules) {
                                        {120011, rule120011},
                                        {120012, rule120012},
                                        {120704, SharedRules::accruedByKpsNumber}});
+    rules.add(SharedRules::zeroDebtParts());
 }
 
 } // namespace Report4::Common

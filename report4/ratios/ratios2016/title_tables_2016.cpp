@@ -143,20 +143,8 @@ std::vector<CompareRule> table1Totals() {
     };
     rules.insert(rules.end(), differences.begin(), differences.end());
     // A part of the debt must be 0 when the rows it comes from are 0.
-    const struct {
-        int id;
-        const char16_t *part, *first, *second, *partText, *firstText, *secondText;
-    } zeroParts[] = {
-        {120114, u"T1P10", u"T1P13", u"T1P15", u"стр.10 гр.3 ", u"стр.13 гр.3 ", u"стр.15 гр.3 "},
-        {120115, u"S2R18", u"S2R20", u"T1P16", u"стр.11 гр.3 ", u"стр.14 гр.3 ", u"стр.16 гр.3 "},
-    };
-    for (const auto &z : zeroParts)
-        rules.push_back({.id = z.id,
-                         .when = {Is(V(z.first), Cmp::Eq, K(0), Compare::Exact), Is(V(z.second), Cmp::Eq, K(0), Compare::Exact)},
-                         .lhs = {V(z.part)}, .rhs = {K(0)}, .mode = Compare::Tolerant,
-                         .messages = {patternMsg(u"Таблица 1. ", u"%s должна быть равна %s так как равны %s %s и %s",
-                                                 {ArgText(z.partText), ArgText(u"0"), ArgText(u"0"), ArgText(z.firstText),
-                                                  ArgText(z.secondText)})}});
+    const std::vector<CompareRule> zeroParts = SharedRules::zeroDebtParts();
+    rules.insert(rules.end(), zeroParts.begin(), zeroParts.end());
     const struct {
         int id, part, first, second;
         const char16_t *pattern, *partText;

@@ -25,4 +25,8 @@ std::vector<CompareRule> debtsFromPrevYear();
 // and 217.
 std::vector<CompareRule> maternityWithoutWomen();
 
+// Table 1 of the 2012 numbering (2013 to 2016): a part of the debt at the end of the period is 0
+// (within 0.0001) when both rows it comes from are exactly 0, 120114 and 120115.
+std::vector<CompareRule> zeroDebtParts();
+
 } // namespace Report4::Common::SharedRules

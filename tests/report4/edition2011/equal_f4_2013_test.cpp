@@ -206,6 +206,10 @@ TEST(Checker2013, TheTitleRatiosOnTheCodes) {
         "[120012]  Раздел 1. -Код по ОКВЭД (статья 58)- не принадлежит множеству кодов, перечисленных в примечании к "
         "таблице 4.3 для шифра 121");
     const QString accrued = QStringLiteral("[120704]  Таблица 7. стр.2 гр.3 не соответствует данным из таблицы 6");
+    const QString part10 = QStringLiteral(
+        "[120114]  Таблица 1. стр.10 гр.3  должна быть равна 0 так как равны 0 стр.13 гр.3  и стр.15 гр.3 ");
+    const QString part11 = QStringLiteral(
+        "[120115]  Таблица 1. стр.11 гр.3  должна быть равна 0 так как равны 0 стр.14 гр.3  и стр.16 гр.3 ");
     const char *t6 = R"("T6P1C10": 0.2, "T1R3C2": 100000.01, "T1R5C2": 10000.01)";
     const struct {
         int id;
@@ -232,6 +236,12 @@ TEST(Checker2013, TheTitleRatiosOnTheCodes) {
         {120704, std::string(R"({"edit": {"VKPS_NUM": "12343", "T7P2C3": 200.00, )") + t6 + "}}", QString()},
         {120704, std::string(R"({"edit": {"VKPS_NUM": "12345", "T7P2C3": 192.00, )") + t6 + "}}", accrued},
         {120704, std::string(R"({"edit": {"VKPS_NUM": "", "T7P2C3": 192.00, )") + t6 + "}}", QString()},
+        // The parts of the debt: A and B tested exactly 0 in order, the part within 0.0001.
+        {120114, R"({"edit": {"T1P13": 0, "T1P15": 0, "T1P10": 5}})", part10},
+        {120114, R"({"edit": {"T1P13": 0, "T1P15": 0, "T1P10": 0.0001}})", QString()},
+        {120114, R"({"edit": {"T1P13": 0.01, "T1P15": 0, "T1P10": 5}})", QString()},
+        {120114, R"({"edit": {"T1P13": 0, "T1P15": -0.01, "T1P10": 5}})", QString()},
+        {120115, R"({"edit": {"S2R20": 0, "T1P16": 0, "S2R18": -0.01}})", part11},
     };
     for (const auto &c : cases)
         for (bool edition2014 : {false, true}) {
