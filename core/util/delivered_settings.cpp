@@ -10,6 +10,7 @@ const struct {
     const char16_t *name;
     const char16_t *value;
 } kDelivered[] = {
+    {u"DesignPassword2015", u"7qzt_8361"},
     {u"DesignPassword2017", u"7qzt_8363"},
     {u"DesignPassword2017_3kv", u"7qzt_8363_9ry"},
 };

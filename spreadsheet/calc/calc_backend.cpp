@@ -791,6 +791,18 @@ void TSSOCalc::SetNumberFormat(const TSSRect &rect, const QString &format)
     guarded([&] { setProp(m->range(rect), "NumberFormat", Any(formatKey(m->doc(), format))); });
 }
 
+bool TSSOCalc::IsTextCell(int col, int row)
+{
+    return guarded([&] {
+        const Reference<table::XCell> cell = m->activeSheet()->getCellByPosition(col, row);
+        const sal_Int32 key = intOf(getProp(cell, "NumberFormat"));
+        Reference<util::XNumberFormats> formats =
+            Reference<util::XNumberFormatsSupplier>(m->doc(), UNO_QUERY_THROW)->getNumberFormats();
+        const sal_Int16 type = sal_Int16(intOf(formats->getByKey(key)->getPropertyValue(rtl::OUString("Type"))));
+        return (type & 256) != 0; // the office's number format type TEXT
+    });
+}
+
 void TSSOCalc::SetNumberFormatByName(const QString &name, const QString &format)
 {
     guarded([&] { setProp(m->range(GetRangeByName(name).value<TSSRange>()), "NumberFormat", Any(formatKey(m->doc(), format))); });

@@ -145,6 +145,7 @@ public:
     QVariant GetRangeBlock(const QVariant &range) override;
     bool IsConnected() override;
     bool FormatsDates() override { return false; }
+    bool IsTextCell(int col, int row) override;
     bool AttachRunning(bool mustExist) override;
     bool Connect() override;
     QVariant SelectCell(int col, int row) override;

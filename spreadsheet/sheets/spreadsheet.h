@@ -218,6 +218,14 @@ public:
     virtual bool IsConnected() = 0;
     // True when the program shows date values as dates by itself.
     virtual bool FormatsDates() = 0;
+    // True when the cell of the active sheet has a text number format ("@"), which keeps what is
+    // typed into it as text; a back end that cannot tell says false.
+    virtual bool IsTextCell(int col, int row)
+    {
+        (void)col;
+        (void)row;
+        return false;
+    }
     virtual bool AttachRunning(bool mustExist) = 0;
     // Attaches to the program or starts it, making sure a workbook with a sheet is current; True
     // when the workbook or the program is new.

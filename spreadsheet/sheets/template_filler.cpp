@@ -33,6 +33,15 @@ QString textOf(const QVariant &v)
     }
 }
 
+// A value for the cell at Point: a cell of the template formatted as text takes the value's
+// text, as typing it there would (a year in a box shows its digits, not a number too wide for it).
+QVariant typedFor(TSpreadSheet &sheet, quint32 point, const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString || !value.isValid() || value.isNull())
+        return value;
+    return sheet.IsTextCell(int(point & 0xFFFF), int(point >> 16)) ? QVariant(textOf(value)) : value;
+}
+
 const TSSTemplateSource *sourceOf(const std::vector<const TSSTemplateSource *> &scope, const QString &alias)
 {
     for (const TSSTemplateSource *s : scope)
@@ -136,7 +145,7 @@ void TSSTemplateReport::Fill(TSpreadSheet &sheet)
             const QVariant cell = sheet.GetCellValueAt(point);
             QVariant value;
             if (cell.typeId() == QMetaType::QString && substitute(cell.toString(), scope, current, &value))
-                sheet.SetCellValue(int(point & 0xFFFF), int(point >> 16), value);
+                sheet.SetCellValue(int(point & 0xFFFF), int(point >> 16), typedFor(sheet, point, value));
         }
     }
 

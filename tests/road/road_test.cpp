@@ -171,6 +171,24 @@ protected:
         });
     }
 
+    // "Печать (MS Excel)" of an edition editor where an office is at hand: the filled workbook is
+    // shown with the insurer's name on its title sheet, and nothing is said.
+    void expectSpreadsheetPrint(Report4::Editor::TEditionCommands &commands, const QString &sheet, const QString &saved) {
+#ifdef VELGOR_HAVE_CALC
+        if (!Testing::Office::available())
+            return;
+        const qsizetype before = messages.texts().size();
+        const Testing::ShownWorkbook workbook = Testing::spreadsheetPrint(commands, sheet, saved);
+        EXPECT_EQ(messages.texts().mid(before), QStringList()) << shown();
+        EXPECT_EQ(workbook.added, 1) << "the filled workbook is not shown";
+        ASSERT_FALSE(workbook.book.sheets.empty());
+        ASSERT_TRUE(workbook.book.sheets.front().cell(1, 9));
+        EXPECT_EQ(workbook.book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
+#else
+        (void)commands, (void)sheet, (void)saved;
+#endif
+    }
+
     // Step 1: the employer with its fund office, from "Страхователи".
     void typeEmployer() {
         SCOPED_TRACE("step 1, window \"Страхователи\"");
@@ -741,6 +759,10 @@ TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
     auto *editor = qobject_cast<Report4::Edition2015::TfrEditF4_2015 *>(dma->Windows.instance(WindowKind::frEditF4_2015));
     ASSERT_NE(editor, nullptr) << "the 2015 editor did not open after the wizard; " << shown();
     EXPECT_TRUE(editor->windowTitle().startsWith(QStringLiteral("2015 г., полугодие, рег. н. 7701234567"))) << shown();
+    // Active, the editor leaves the main window's print button disabled and gives it its report file.
+    EXPECT_EQ(window->ActiveChild(), editor);
+    EXPECT_FALSE(window->dxBarLargeButtonPrint->isEnabled());
+    EXPECT_EQ(window->dxBarLargeButtonExportXMLF4->boundAction(), editor->FCommands->actCreateXML);
     Platform::Ui::DbVerticalGrid *title = editor->vgr4KRVTitul;
     // The insurer's code: the tariff picked from the edition's list (the whole report is checked).
     for (const auto &[row, code] : {std::pair{"vgrTAXTYPE", "071"}, {"vgrTAXTYPE2", "00"}, {"vgrTAXTYPE3", "00"}})
@@ -756,6 +778,17 @@ TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
     EXPECT_TRUE(editor->checkCommand()->isEnabled());
     EXPECT_EQ(DM->dsF4Edit.FieldByName(QStringLiteral("T1R2C2")).asInteger(), 2);
 
+    SCOPED_TRACE("step 2, \"Печать (FastReport)\" of the 2015 editor");
+    const Testing::PrintedPdf pdf = Testing::printToPdf(*editor->FCommands, program.path() + QStringLiteral("/f4_2015.pdf"));
+    ASSERT_GE(pdf.pages, 1) << "nothing was printed; " << shown();
+    for (const char *wanted : {"Титульный лист", "ООО Ромашка", "Раздел I.", "Таблица 4.3", "Раздел II.", "Таблица 7."})
+        EXPECT_TRUE(pdf.text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << pdf.text.left(1200).toStdString();
+    EXPECT_TRUE(pdf.text.contains(QRegularExpression(QStringLiteral("Численность работников\\s+2\\s"))))
+        << pdf.text.left(1600).toStdString();
+
+    SCOPED_TRACE("step 2, \"Печать (MS Excel)\" of the 2015 editor");
+    expectSpreadsheetPrint(*editor->FCommands, QStringLiteral("4KRV_2015.xls"), program.path() + QStringLiteral("/f4_2015.xlsx"));
+
     SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2015 editor and the signing window");
     const QString folder = program.path() + QStringLiteral("/xml2015");
     QDir().mkpath(folder);
@@ -767,7 +800,7 @@ TEST_F(RoadExchange, Step2_AReportOf2015CreatedTypedCheckedAndHandedToSigning) {
     messages.answer(Id::Yes); // "Подписать XML-файл?"
     QString kind;
     whenSigningWindow([&](Exchange::Signing::TMainForm &w) { kind = w.DocumentKind; });
-    editor->FCommands->actCreateXML->trigger();
+    window->dxBarLargeButtonExportXMLF4->trigger(); // the main window's item, bound to the editor's command
     QApplication::processEvents();
     ASSERT_FALSE(written.isEmpty()) << "the save dialog did not open; " << shown();
     EXPECT_EQ(kind, QStringLiteral("ef4")) << "the signing window did not open; " << shown();
@@ -894,19 +927,8 @@ TEST_F(RoadExchange, Step2_AReportOf2016TypedCheckedPrintedAndHandedToSigning) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.left(1200).toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Численность работников\\s+3\\s")))) << text.left(1600).toStdString();
 
-#ifdef VELGOR_HAVE_CALC
     SCOPED_TRACE("step 2, \"Печать (MS Excel)\" of the 2016 editor");
-    if (Testing::Office::available()) {
-        const qsizetype before = messages.texts().size();
-        const Testing::ShownWorkbook workbook = Testing::spreadsheetPrint(
-            *editor->FCommands, QStringLiteral("4KRV_2016_3kv.xls"), program.path() + QStringLiteral("/f4_2016.xlsx"));
-        EXPECT_EQ(messages.texts().mid(before), QStringList()) << shown();
-        EXPECT_EQ(workbook.added, 1) << "the filled workbook is not shown";
-        ASSERT_FALSE(workbook.book.sheets.empty());
-        ASSERT_TRUE(workbook.book.sheets.front().cell(1, 9));
-        EXPECT_EQ(workbook.book.sheets.front().cell(1, 9)->value.toString(), QStringLiteral("ООО Ромашка"));
-    }
-#endif
+    expectSpreadsheetPrint(*editor->FCommands, QStringLiteral("4KRV_2016_3kv.xls"), program.path() + QStringLiteral("/f4_2016.xlsx"));
 
     SCOPED_TRACE("step 2, \"Выгрузить в XML Ф-4\" of the 2016 editor and the signing window");
     QString written;

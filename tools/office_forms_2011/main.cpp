@@ -44,9 +44,15 @@ public:
         rows[row][col] = {span, style, text, formula};
     }
     void boxes(int row, int firstCol, int count, const QString &field) {
-        for (int i = 0; i < count; ++i)
-            put(row, firstCol + i * kBoxWidth, kBoxWidth, QStringLiteral("ceBox"),
+        // A box is three cells ruled as one, not merged: a text longer than the first box runs on
+        // over the empty boxes after it, where a merged box would cut it off.
+        for (int i = 0; i < count; ++i) {
+            const int col = firstCol + i * kBoxWidth;
+            put(row, col, 1, i == 0 ? QStringLiteral("ceBoxFirst") : QStringLiteral("ceBox"),
                 i == 0 ? QStringLiteral("[dsF4Edit.%1]").arg(field) : QString());
+            put(row, col + 1, 1, QStringLiteral("ceBoxMid"));
+            put(row, col + 2, 1, QStringLiteral("ceBoxEnd"));
+        }
     }
 
     QString xml() const {
@@ -90,7 +96,14 @@ public:
     }
 };
 
+// A box shows its character a box's middle from the left: the first box of a run also takes the
+// whole field in the spreadsheet print, as text (a year stays its digits, not a number too wide for
+// the box) running on over the boxes after it. The date cells of the tables show day.month.year,
+// their amounts two decimals.
 const char *kStyles = R"(<office:automatic-styles>
+  <number:date-style style:name="N1"><number:day number:style="long"/><number:text>.</number:text><number:month number:style="long"/><number:text>.</number:text><number:year number:style="long"/></number:date-style>
+  <number:number-style style:name="N2"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+  <number:text-style style:name="N9"><number:text-content/></number:text-style>
   <style:style style:name="co" style:family="table-column"><style:table-column-properties style:column-width="2.3mm"/></style:style>
   <style:style style:name="ro" style:family="table-row"><style:table-row-properties style:row-height="5.5mm" style:use-optimal-row-height="false"/></style:style>
   <style:style style:name="roT" style:family="table-row"><style:table-row-properties style:row-height="12mm" style:use-optimal-row-height="false"/></style:style>
@@ -104,8 +117,13 @@ const char *kStyles = R"(<office:automatic-styles>
   <style:style style:name="ceHead" style:family="table-cell"><style:table-cell-properties fo:wrap-option="wrap" style:vertical-align="middle" fo:border="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="center"/><style:text-properties fo:font-size="8pt" fo:font-weight="bold"/></style:style>
   <style:style style:name="ceNum" style:family="table-cell"><style:table-cell-properties fo:border="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="center"/><style:text-properties fo:font-size="7pt"/></style:style>
   <style:style style:name="ceVal" style:family="table-cell"><style:table-cell-properties fo:wrap-option="wrap" style:vertical-align="middle" fo:border="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="end"/><style:text-properties fo:font-size="9pt"/></style:style>
+  <style:style style:name="ceAmount" style:family="table-cell" style:data-style-name="N2"><style:table-cell-properties fo:wrap-option="wrap" style:vertical-align="middle" fo:border="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="end"/><style:text-properties fo:font-size="9pt"/></style:style>
   <style:style style:name="ceText" style:family="table-cell"><style:table-cell-properties fo:wrap-option="wrap" style:vertical-align="middle" fo:border="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="start"/><style:text-properties fo:font-size="9pt"/></style:style>
-  <style:style style:name="ceBox" style:family="table-cell"><style:table-cell-properties style:vertical-align="middle" fo:border="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="center"/><style:text-properties fo:font-size="10pt" style:font-name="Liberation Mono"/></style:style>
+  <style:style style:name="ceDate" style:family="table-cell" style:data-style-name="N1"><style:table-cell-properties style:vertical-align="middle" fo:border="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="center"/><style:text-properties fo:font-size="9pt"/></style:style>
+  <style:style style:name="ceBoxFirst" style:family="table-cell" style:data-style-name="N9"><style:table-cell-properties style:vertical-align="middle" fo:border-left="0.06pt solid #000000" fo:border-top="0.06pt solid #000000" fo:border-bottom="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="start" fo:margin-left="2.3mm"/><style:text-properties fo:font-size="10pt" style:font-name="Liberation Mono"/></style:style>
+  <style:style style:name="ceBox" style:family="table-cell"><style:table-cell-properties style:vertical-align="middle" fo:border-left="0.06pt solid #000000" fo:border-top="0.06pt solid #000000" fo:border-bottom="0.06pt solid #000000"/><style:paragraph-properties fo:text-align="start" fo:margin-left="2.3mm"/><style:text-properties fo:font-size="10pt" style:font-name="Liberation Mono"/></style:style>
+  <style:style style:name="ceBoxMid" style:family="table-cell"><style:table-cell-properties fo:border-top="0.06pt solid #000000" fo:border-bottom="0.06pt solid #000000"/></style:style>
+  <style:style style:name="ceBoxEnd" style:family="table-cell"><style:table-cell-properties fo:border-right="0.06pt solid #000000" fo:border-top="0.06pt solid #000000" fo:border-bottom="0.06pt solid #000000"/></style:style>
  <style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="210mm" fo:page-height="297mm" style:print-orientation="portrait" fo:margin-top="10mm" fo:margin-bottom="10mm" fo:margin-left="10mm" fo:margin-right="10mm" style:scale-to-X="1" style:scale-to-Y="0"/></style:page-layout>
  </office:automatic-styles>
  <office:master-styles><style:master-page style:name="Default" style:page-layout-name="pm1"><style:header style:display="false"/><style:footer style:display="false"/></style:master-page></office:master-styles>
@@ -137,7 +155,8 @@ void rowTable(Sheet &s, int dataRow, const std::vector<Column> &cols, const char
         const int span = c.last - c.first + 1;
         s.put(dataRow - 2, c.first, span, QStringLiteral("ceHead"), QString::fromUtf16(c.heading));
         s.put(dataRow - 1, c.first, span, QStringLiteral("ceNum"), QString::number(i + 1));
-        s.put(dataRow, c.first, span, c.amount ? QStringLiteral("ceVal") : QStringLiteral("ceText"),
+        const bool date = c.field && QByteArray(c.field).contains("DATE");
+        s.put(dataRow, c.first, span, c.amount ? QStringLiteral("ceAmount") : date ? QStringLiteral("ceDate") : QStringLiteral("ceText"),
               c.field ? QStringLiteral("[%1.%2]").arg(QLatin1String(alias), QLatin1String(c.field)) : QString());
     }
     // The totals: every amount column summed over the rows above, however many the print made.
@@ -145,7 +164,7 @@ void rowTable(Sheet &s, int dataRow, const std::vector<Column> &cols, const char
     s.put(dataRow + 1, cols[0].first, amountFrom - cols[0].first, QStringLiteral("ceHead"), QStringLiteral("Итого"));
     for (const Column &c : cols)
         if (c.amount)
-            s.put(dataRow + 1, c.first, c.last - c.first + 1, QStringLiteral("ceVal"), {},
+            s.put(dataRow + 1, c.first, c.last - c.first + 1, QStringLiteral("ceAmount"), {},
                   QStringLiteral("of:=SUM(OFFSET([.%1%2];0;0;ROW()-%2;1))").arg(ColumnName(c.first)).arg(dataRow));
 }
 
@@ -258,6 +277,7 @@ QString formXml(OfficeEdition edition, const QHash<QString, QString> &labels) {
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
  xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
  xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
  xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
  office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
  %2 <office:body><office:spreadsheet>

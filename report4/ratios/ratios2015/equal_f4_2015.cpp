@@ -76,6 +76,9 @@ void registerRules2015(EditionRules &rules) {
     // The 2011-2014 editor may ask this checker too: it then lends its list of related rows.
     rules.owners = {OwnerEditor::Editor2015, OwnerEditor::Editor2011};
     rules.preamble = titlePreamble;
+    registerRules2011Numbering2015(rules);
+    registerRulesKept2015(rules);
+    registerTitleAndTable1_2015(rules);
 }
 
 const EditionRules &rules2015() {

@@ -34,8 +34,21 @@ private:
     TEqualF42015(IReportValueSource &source, int mode);
 };
 
+// The body the 2016 edition gives rule `Id`, asked over the 2015 report and map: for the ratios
+// whose reads, texts and tolerances the two editions share.
+template <int Id>
+RuleOutcome ruleAs2016(RuleContext &ctx) {
+    return rules2016().evaluate(Id, ctx);
+}
+
 // Registers the rule tables of the 2015 edition.
 void registerRules2015(EditionRules &rules);
+// The ratios of the 2011 numbering (ids 11 to 1131).
+void registerRules2011Numbering2015(EditionRules &rules);
+// The ratios kept from the 2012-2014 editions (ids 120009 to 144511).
+void registerRulesKept2015(EditionRules &rules);
+// The ratios of the title page and of table 1 (ids 150001 to 150128, with 150213 and 150219).
+void registerTitleAndTable1_2015(EditionRules &rules);
 const EditionRules &rules2015();
 
 } // namespace Report4::Common

@@ -227,27 +227,8 @@ std::vector<CompareRule> table1Opening() {
                          .messages = {{.form = Form::F5, .a = e.current, .b = e.text, .curTail = u""}}});
     }
     // With a previous-period report, the opening part is its opening part plus its three months.
-    const Cond hasPrevReport = Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count);
-    const struct {
-        int id;
-        const char16_t *a, *b, *c, *d, *text;
-        bool notQ1;
-    } carried[] = {
-        {1123, u"S2R3", u"CH1", u"CH2", u"CH3", u"стр.2 гр.1 ", false},
-        {1124, u"N0", u"N1", u"N2", u"N3", u"стр.3 гр.1 ", false},
-        {1125, u"NRE0", u"NRE1", u"NRE2", u"S2R13", u"стр.5 гр.1 ", false},
-        {1126, u"S2F0", u"S2F1", u"S2F2", u"S2R16", u"стр.6 гр.1 ", false},
-        {1127, u"S2R21", u"RE1", u"RE2", u"RE3", u"стр.15 гр.1 ", true},
-        {1128, u"S2R27", u"S2R29", u"S2R30", u"S2R26", u"стр.16 гр.1 ", true},
-    };
-    for (const auto &c : carried) {
-        std::vector<Cond> when{hasPrevReport};
-        if (c.notQ1)
-            when.push_back(InPeriod(Period::NotQ1));
-        rules.push_back({.id = c.id, .when = when, .lhs = {V(c.a)}, .rhs = {PF(c.a), PF(c.b), PF(c.c), PF(c.d)},
-                         .messages = {patternMsg(u"Таблица 1. ", u"%s отличается от суммы на конец пр.квартала - %f",
-                                                 {ArgText(c.text), ArgExpected()})}});
-    }
+    const std::vector<CompareRule> carried = SharedRules::openingsFromPrevReport();
+    rules.insert(rules.end(), carried.begin(), carried.end());
     // With a previous-year report, the debts continue the end of the previous year.
     const std::vector<CompareRule> yearEnd = {
         {.id = 11, .when = {SharedRules::hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {M(1, 19, u"3")}, .mode = Compare::Tolerant,

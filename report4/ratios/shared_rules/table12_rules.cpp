@@ -15,10 +15,11 @@ Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgA
 
 Cond hasPrevYearReport() { return Is(PF(u"ID_PREV_YEAR"), Cmp::Ge, K(1), Compare::Count); }
 
-CompareRule arrearsWithinDebt() {
+CompareRule arrearsWithinDebt(bool partFirst) {
+    const MsgArg row19 = ArgText(u"стр.19 гр.3"), row20 = ArgText(u"стр.20 гр.3");
     return {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
             .messages = {patternMsg(u"Таблица 1. Задолженность -", kPartAboveTotal,
-                                    {ArgText(u"стр.19 гр.3"), ArgText(u"стр.20 гр.3")})}};
+                                    partFirst ? std::vector<MsgArg>{row20, row19} : std::vector<MsgArg>{row19, row20})}};
 }
 
 std::vector<CompareRule> debtsFromPrevYear() {
@@ -77,6 +78,32 @@ std::vector<CompareRule> zeroDebtParts() {
                          .messages = {patternMsg(u"Таблица 1. ", u"%s должна быть равна %s так как равны %s %s и %s",
                                                  {ArgText(z.partText), ArgText(u"0"), ArgText(u"0"), ArgText(z.firstText),
                                                   ArgText(z.secondText)})}});
+    return rules;
+}
+
+std::vector<CompareRule> openingsFromPrevReport() {
+    std::vector<CompareRule> rules;
+    const Cond hasPrevReport = Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count);
+    const struct {
+        int id;
+        const char16_t *a, *b, *c, *d, *text;
+        bool notQ1;
+    } carried[] = {
+        {1123, u"S2R3", u"CH1", u"CH2", u"CH3", u"стр.2 гр.1 ", false},
+        {1124, u"N0", u"N1", u"N2", u"N3", u"стр.3 гр.1 ", false},
+        {1125, u"NRE0", u"NRE1", u"NRE2", u"S2R13", u"стр.5 гр.1 ", false},
+        {1126, u"S2F0", u"S2F1", u"S2F2", u"S2R16", u"стр.6 гр.1 ", false},
+        {1127, u"S2R21", u"RE1", u"RE2", u"RE3", u"стр.15 гр.1 ", true},
+        {1128, u"S2R27", u"S2R29", u"S2R30", u"S2R26", u"стр.16 гр.1 ", true},
+    };
+    for (const auto &c : carried) {
+        std::vector<Cond> when{hasPrevReport};
+        if (c.notQ1)
+            when.push_back(InPeriod(Period::NotQ1));
+        rules.push_back({.id = c.id, .when = when, .lhs = {V(c.a)}, .rhs = {PF(c.a), PF(c.b), PF(c.c), PF(c.d)},
+                         .messages = {patternMsg(u"Таблица 1. ", u"%s отличается от суммы на конец пр.квартала - %f",
+                                                 {ArgText(c.text), ArgExpected()})}});
+    }
     return rules;
 }
 

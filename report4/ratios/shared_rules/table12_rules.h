@@ -17,8 +17,9 @@ Cond hasPrevYearReport();
 
 // The ratios of table 1 that the editions from 2011 to 2016 compute alike: the arrears (row 20)
 // within the insurer's debt (row 19), 122; with a report of the previous year, rows 13 and 14
-// against its rows 10 and 11, 124 and 125.
-CompareRule arrearsWithinDebt();
+// against its rows 10 and 11, 124 and 125. The message of 122 names row 19 first, or row 20
+// (the part) first with `partFirst`.
+CompareRule arrearsWithinDebt(bool partFirst = false);
 std::vector<CompareRule> debtsFromPrevYear();
 
 // Table 2 without women on the title page: maternity days and lump sums not above 0.0001, 216
@@ -28,5 +29,10 @@ std::vector<CompareRule> maternityWithoutWomen();
 // Table 1 of the 2012 numbering (2013 to 2016): a part of the debt at the end of the period is 0
 // (within 0.0001) when both rows it comes from are exactly 0, 120114 and 120115.
 std::vector<CompareRule> zeroDebtParts();
+
+// Table 1: with a report of the previous period (ID_PREV_F4 above 0), the opening part of column 1
+// is that report's opening part plus its three months, rounded once (1123 to 1126; 1127 and 1128
+// not in quarter 1). The message quotes the expected sum.
+std::vector<CompareRule> openingsFromPrevReport();
 
 } // namespace Report4::Common::SharedRules

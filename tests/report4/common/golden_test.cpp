@@ -4,6 +4,7 @@
 #include "fixture_paths.h"
 
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
+#include <report4/ratios/ratios2015/equal_f4_2015.h>
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
 
@@ -30,6 +31,8 @@ const GoldenEdition kEditions[] = {
      "report4_2017", "clean_q2.json", "broken_q2.json", "broken_q2.expected.txt"},
     {"2016", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42016>(s, 2); },
      "report4_2016", "clean_q3.json", "broken_q3.json", "broken_q3.expected.txt"},
+    {"2015", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42015>(s, 2); },
+     "report4_2015", "clean_q2.json", "broken_q2.json", "broken_q2.expected.txt"},
     {"2011", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF4>(s, 2); },
      "report4_2011", "clean_q2.json", "broken_q2.json", "broken_q2.expected.txt"},
 };

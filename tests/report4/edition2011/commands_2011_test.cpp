@@ -1,6 +1,7 @@
 // Loading and writing the persons with disabilities of table 3.1 through the report's data sets.
 #include <report4/edition2011/commands_2011.h>
 #include <report4/edition2011/editor_window_2011.h>
+#include <report4/edition2011/office_cells_2011.h>
 #include <report4/editor/edition_commands.h>
 
 #include <tests/report4/data/report_fixture.h>
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QToolBar>
 #include <QDir>
 #include <QFile>
@@ -451,6 +453,75 @@ TEST_F(SpreadsheetPrint2011, ThePersonsAndThePatentsOf2014FillTheirRowsOfTheForm
     EXPECT_EQ(rowOf(*invalids, QStringLiteral("Гусев Пётр Ильич")), 15);
     EXPECT_EQ(rowOf(*patents, QStringLiteral("0000000000077")), 16);
     EXPECT_EQ(rowOf(*patents, QStringLiteral("0000000000078")), 17);
+}
+
+// A cell of a sheet (0-based), blank when the sheet has none there.
+Spreadsheet::Sheets::SSCell cellAt(const Spreadsheet::Sheets::SSSheet &sheet, int row, int col) {
+    if (row < 0 || row >= int(sheet.rows.size()) || col >= int(sheet.rows[size_t(row)].size()))
+        return {};
+    return sheet.rows[size_t(row)][size_t(col)];
+}
+// What a cell holds: a formula's result in place of the formula.
+QVariant shownValue(const Spreadsheet::Sheets::SSCell &cell) {
+    if (cell.value.canConvert<Spreadsheet::Sheets::SSFormula>())
+        return cell.value.value<Spreadsheet::Sheets::SSFormula>().cached;
+    return cell.value;
+}
+
+// One person in each form: the dates show as dates, the totals sum the person's amounts, and the
+// boxed year and date of the title page go in as text the box run can show.
+TEST_F(SpreadsheetPrint2011, OnePersonShowsItsDatesAndTotalsAndTheBoxesTheirText) {
+    REQUIRE_OFFICE();
+    db.run({QStringLiteral("insert into bd_period (id, year_num, quart_num) values (907, 2014, 1)"),
+            QStringLiteral("insert into bd_f4 (id, id_period, id_insureds_new, vname, vreg_num, cre_date) values "
+                           "(17, 907, 501, 'Ромашка', '1234567890', '2014-04-15')")});
+    const struct {
+        int id, year, quarter;
+        const char *templateName;
+        const char16_t *sheet;
+    } cases[] = {{16, 2013, 1, "4KRV_2012.xls", u"Таблица 3.1"}, {17, 2014, 1, "4KRV_2014.xls", u"Таблица 3.1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.templateName);
+        db.run({QStringLiteral("delete from bd_invalid"),
+                QStringLiteral("insert into bd_invalid (id_f4, lname, fname, mname, msedate, msedatef, s, s1, s2, s3) "
+                               "values (%1, 'Белов', 'Иван', 'Ильич', '2010-03-02', '2015-03-01', 1234.5, 100, 200, 934.5)")
+                    .arg(c.id)});
+        Report4::Editor::TEditionCommands &cmds = openReport(c.id, c.year, c.quarter);
+        const QString copy = QDir(programDir.path()).filePath(QStringLiteral("one%1.xlsx").arg(c.id));
+        const Testing::ShownWorkbook shown = Testing::spreadsheetPrint(cmds, QLatin1String(c.templateName), copy);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+        const Spreadsheet::Sheets::SSSheet *invalids = nullptr, *title = nullptr;
+        for (const auto &s : shown.book.sheets) {
+            if (s.name == QString::fromUtf16(c.sheet))
+                invalids = &s;
+            if (s.name == u"Титул")
+                title = &s;
+        }
+        ASSERT_TRUE(invalids && title);
+        const int row = rowOf(*invalids, QStringLiteral("Белов Иван Ильич"));
+        ASSERT_EQ(row, 13);
+        // Dates: numbers of days shown with a day.month.year format.
+        for (const int col : {48, 59}) {
+            const Spreadsheet::Sheets::SSCell cell = cellAt(*invalids, row, col);
+            EXPECT_EQ(shown.book.styles[size_t(cell.style)].numberFormat.toUpper().remove(u'\\'), QStringLiteral("DD.MM.YYYY"))
+                << col;
+        }
+        EXPECT_EQ(cellAt(*invalids, row, 48).value.toDate(), QDate(2010, 3, 2));
+        // The totals of the one person: the amounts are numbers the sums see.
+        const struct {
+            int col;
+            double total;
+        } totals[] = {{70, 1234.5}, {82, 100}, {94, 200}, {106, 934.5}};
+        for (const auto &t : totals)
+            EXPECT_EQ(shownValue(cellAt(*invalids, row + 1, t.col)).toDouble(), t.total) << t.col;
+        // The year's first box holds the year as text.
+        const int yearRow = rowOf(*title, QStringLiteral("Календарный год"));
+        ASSERT_GE(yearRow, 0);
+        const QVariant year = cellAt(*title, yearRow, Report4::Edition2011::OfficeLayout::kTitleValueCol).value;
+        EXPECT_EQ(year.typeId(), QMetaType::QString) << year.toString().toStdString();
+        EXPECT_EQ(year.toString(), QString::number(c.year));
+        closeEditor();
+    }
 }
 #endif
 

@@ -263,7 +263,9 @@ TEST(OfficeCells2011, EveryCellOfTheMapsIsACellOfItsForm) {
             const QStringList t = tokens(line);
             for (int k = 2; k < t.size(); ++k) {
                 const auto cell = book.cells[t[0].toInt()].value(t[k], {QStringLiteral("none"), {}});
-                EXPECT_EQ(cell.first, QStringLiteral("ceBox")) << line.toStdString() << " box " << t[k].toStdString();
+                // The first box takes the whole field in the spreadsheet print: a text cell of a style of its own.
+                EXPECT_EQ(cell.first, k == 2 ? QStringLiteral("ceBoxFirst") : QStringLiteral("ceBox"))
+                    << line.toStdString() << " box " << t[k].toStdString();
                 if (k == 2)
                     EXPECT_EQ(cell.second, QStringLiteral("[dsF4Edit.%1]").arg(t[1])) << line.toStdString();
             }

@@ -1,7 +1,9 @@
 // The 2015 editor over the fixture's report of the fourth quarter of 2015 (id 12).
 #include <report4/edition2015/editor_window_2015.h>
 
+#include <report4/edition2015/tables_2015.h>
 #include <tests/report4/data/report_fixture.h>
+#include <tests/report4/editor/template_captions.h>
 
 #include <platform/db/data_set.h>
 #include <platform/ui/db_grid.h>
@@ -98,6 +100,16 @@ TEST_F(Editor2015, TheReportOpensInThe2015Layout) {
 }
 
 // Only a change of a value checks: leaving rows and switching sections leave the marks as they are.
+TEST_F(Editor2015, ThePrintAndTheSpreadsheetCaptionTheirRowsAsTheEditorDoes) {
+    open();
+    const Testing::TemplateCaptions cases[] = {
+        {"4krv_2015.vpt", "4KRV_2015.fods", 2015, 4, 25},
+        {"4krv_2015_3.vpt", "4KRV_2015.fods", 2015, 4, 13},
+    };
+    for (const auto &c : cases)
+        Testing::expectTemplateCaptions(editorRows2015(), dm.dsF4Edit, c);
+}
+
 TEST_F(Editor2015, OnlyAChangeChecks) {
     TfrEditF4_2015 &w = open();
     Platform::Ui::DbVerticalGrid &t1 = grid(kTable1Grid);
@@ -110,20 +122,24 @@ TEST_F(Editor2015, OnlyAChangeChecks) {
     t1.setCurrentItem(t1.row(QStringLiteral("vgrS2R3")));
     EXPECT_EQ(t1.rowHint(QStringLiteral("vgrS2R1")), stale);
     // A changed value runs its rules: this one holds, so its stale line goes.
-    ASSERT_TRUE(t1.setRowText(QStringLiteral("vgrS2R1"), QStringLiteral("5")));
+    ASSERT_TRUE(t1.setRowText(QStringLiteral("vgrS2R1"), QStringLiteral("0")));
     EXPECT_TRUE(t1.rowHint(QStringLiteral("vgrS2R1")).isEmpty());
 }
 
-TEST_F(Editor2015, MoreWomenThanWorkersMarksBothRowsAndTheLogStaysEmpty) {
+// The checker's line of 150001 comes first in the walk; the formula rule of the same id then adds
+// nothing, and only the checker's line goes into the log.
+TEST_F(Editor2015, MoreWomenThanWorkersMarksBothRowsWithTheCheckersLine) {
     TfrEditF4_2015 &w = open();
     Platform::Ui::DbVerticalGrid &t = grid(kTitleGrid);
     ASSERT_TRUE(t.setRowText(QStringLiteral("vgrT1R1C2"), QStringLiteral("10")));
     ASSERT_TRUE(t.setRowText(QStringLiteral("vgrT1R2C2"), QStringLiteral("12")));
+    const QString line = QStringLiteral("[150001]  _Титул. Численность женщин больше \"численность работников\"");
     for (const char *row : {"vgrT1R1C2", "vgrT1R2C2"}) {
-        EXPECT_EQ(t.rowHint(QLatin1String(row)), QStringLiteral("[150001]  Женщин больше чем всего численность сотрудников")) << row;
+        EXPECT_EQ(t.rowHint(QLatin1String(row)), line) << row;
         EXPECT_EQ(t.rowStyle(QLatin1String(row)), TfrEditF4_2015::redStyle()) << row;
     }
-    EXPECT_FALSE(w.log()->toPlainText().contains(QStringLiteral("[150001]")));
+    EXPECT_EQ(w.log()->toPlainText().count(QStringLiteral("[150001]")), 1);
+    EXPECT_TRUE(w.log()->toPlainText().contains(line));
     ASSERT_TRUE(t.setRowText(QStringLiteral("vgrT1R2C2"), QStringLiteral("10")));
     EXPECT_TRUE(t.rowHint(QStringLiteral("vgrT1R2C2")).isEmpty());
     for (const QString &text : messages.texts())

@@ -14,6 +14,8 @@
 #include <spreadsheet/sheets/back_ends.h>
 #include <tests/report4/editor/spreadsheet_print.h>
 #include <tests/report4/editor/print_to_pdf.h>
+#include <tests/report4/editor/payment_transfer.h>
+#include <tests/report4/editor/signing_handoff.h>
 #include <tests/support/when_modal.h>
 #include <tests/support_signing/fake_signing_window.h>
 
@@ -74,45 +76,27 @@ TEST(CommandTable2016, TemplatesSourcesAndPasswordFollowTheThirdQuarterSplit) {
         EXPECT_TRUE(settings.ReadString(QLatin1String(name), QString()).isEmpty()) << name;
 }
 
-using Testing::FakeSigning;
-
 class Commands2016 : public Editor2016 {
 protected:
     void SetUp() override {
         Editor2016::SetUp();
-        Core::DM = &dm;
-        actions = std::make_unique<Core::TDMActions>();
-        actions->Windows.registerWindow(Core::WindowKind::MainForm, [](int) { return new FakeSigning; });
-        FakeSigning::in.clear();
-        FakeSigning::out.clear();
-        m_oldCurrent = QDir::currentPath();
-        QDir::setCurrent(programDir.path());
-        QDir().mkpath(QStringLiteral("IMPORT"));
+        signing.setUp(dm, programDir.path());
         db.run({QStringLiteral("update bd_f4 set vinn = '7701234567', vkpp = '770101001', vkps_num = '1234', "
                                "vceo = 'Иванов И. И.', taxtype = '071', t1r1c2 = 5, likv = 0, rate_mis = 0.2 "
                                "where id in (13, 14)")});
     }
     void TearDown() override {
-        QDir::setCurrent(m_oldCurrent);
         Editor2016::TearDown();
-        delete actions->Windows.instance(Core::WindowKind::MainForm);
-        actions.reset();
-        Core::DM = nullptr;
+        signing.tearDown();
     }
     // Payment orders of report 14 for table 1 (1) or table 7 (2): one dated in the quarter, two
     // on the given dates, one without a date.
     void insertOrders(int table, const char *second, const char *third) {
-        const QString insert = QStringLiteral("insert into bd_paym_order (id, id_f4, id_table_pay_order, num, dt, sum_) "
-                                              "values (%1, 14, %2, '%1', %3, %4)");
-        db.run({insert.arg(1).arg(table).arg(QStringLiteral("'2016-07-10'")).arg(100),
-                insert.arg(2).arg(table).arg(QLatin1Char('\'') + QLatin1String(second) + QLatin1Char('\'')).arg(200),
-                insert.arg(3).arg(table).arg(QLatin1Char('\'') + QLatin1String(third) + QLatin1Char('\'')).arg(300),
-                insert.arg(4).arg(table).arg(QStringLiteral("null")).arg(50)});
+        Testing::insertPaymentOrders(db, 14, table, "2016-07-10", second, third);
     }
     QString target() const { return QDir(programDir.path()).filePath(QStringLiteral("report.xml")); }
 
-    std::unique_ptr<Core::TDMActions> actions;
-    QString m_oldCurrent;
+    Testing::SigningHandoff signing;
 };
 
 TEST_F(Commands2016, TheReportFileGoesToSigningOnYes) {
@@ -120,7 +104,7 @@ TEST_F(Commands2016, TheReportFileGoesToSigningOnYes) {
     const QPointer<QWidget> alive(&w);
     QWidget list;
     list.show();
-    actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
+    signing.actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
     Testing::whenFileDialog([path = target()](const QString &) { return path; });
     messages.answer(Id::Yes);
     w.FCommands->actCreateXML->trigger();
@@ -128,8 +112,8 @@ TEST_F(Commands2016, TheReportFileGoesToSigningOnYes) {
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_FALSE(dm.dsF4Edit.isActive());
-    EXPECT_EQ(FakeSigning::in, target());
-    EXPECT_TRUE(FakeSigning::out.endsWith(QStringLiteral(".ef4")));
+    EXPECT_EQ(Testing::FakeSigning::in, target());
+    EXPECT_TRUE(Testing::FakeSigning::out.endsWith(QStringLiteral(".ef4")));
     editor.release(); // closed with delete-on-close
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -154,33 +138,19 @@ TEST_F(Commands2016, TheReportFileTakesThePeriodsVersionAndStaysWhenSigningIsDec
         EXPECT_TRUE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(dm.ExportFileName.isEmpty());
-        EXPECT_TRUE(FakeSigning::in.isEmpty());
+        EXPECT_TRUE(Testing::FakeSigning::in.isEmpty());
         editor->close();
         editor.reset();
     }
 }
 
 TEST_F(Commands2016, OrdersOutsideThePeriodAreListedWithTheirTablesPrefix) {
-    const struct {
-        int table;
-        const char *prefix;
-    } cases[] = {{1, "1."}, {2, "7."}};
-    for (const auto &c : cases) {
+    for (const int table : {1, 2}) {
         db.run({QStringLiteral("delete from bd_paym_order")});
-        insertOrders(c.table, "2016-10-02", "2016-11-05");
+        insertOrders(table, "2016-10-02", "2016-11-05");
         TfrEditF4_2016 &w = open(14, 3);
-        Platform::Db::DataSet &orders = c.table == 1 ? dm.dsPayment11 : dm.dsPayment72;
-        const std::size_t before = messages.shown().size();
-        messages.answer(Id::Ok);
-        w.FCommands->transferPayments(c.table == 1 ? 0 : 1);
-        ASSERT_EQ(messages.shown().size(), before + 1) << messages.texts().join(u'\n').toStdString();
-        const QString p = QLatin1String(c.prefix);
-        EXPECT_EQ(messages.shown()[before].text,
-                  p + QStringLiteral("Дата платежки [02.10.2016]  не  входит в диапазон отчетного периода!\n\r") + p +
-                      QStringLiteral("Дата платежки [05.11.2016]  не  входит в диапазон отчетного периода!\n\r\n\r"
-                                     "Для корректного переноса платежек необходимо исправить ошибочные данные."));
-        EXPECT_EQ(orders.FieldByName(QStringLiteral("ID")).asInteger(), 3);
-        EXPECT_FALSE(dm.dsF4Edit.isEditing());
+        Testing::expectOrdersOutsideThePeriodListed(*w.FCommands, dm, messages, table, QDate(2016, 10, 2),
+                                                    QDate(2016, 11, 5));
         editor->close();
         editor.reset();
     }

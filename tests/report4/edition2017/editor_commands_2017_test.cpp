@@ -11,6 +11,7 @@
 #include <report4/edition2017/tables_2017.h>
 #include <spreadsheet/sheets/back_ends.h>
 #include <tests/report4/editor/print_to_pdf.h>
+#include <tests/report4/editor/signing_handoff.h>
 #include <spreadsheet/sheets/xlsx_file.h>
 #include <tests/report4/editor/spreadsheet_print.h>
 #include <tests/support/when_modal.h>
@@ -67,32 +68,18 @@ TEST(Commands2017, TemplatesAndPasswordFollowThePeriod) {
     EXPECT_NE(periodCommands2017(2017, 1).passwordSetting, periodCommands2017(2017, 4).passwordSetting);
 }
 
-using Testing::FakeSigning;
-
 class Commands : public Editor2017 {
 protected:
     void SetUp() override {
         Editor2017::SetUp();
-        Core::DM = &dm;
-        actions = std::make_unique<Core::TDMActions>();
-        actions->Windows.registerWindow(Core::WindowKind::MainForm, [](int) { return new FakeSigning; });
-        FakeSigning::in.clear();
-        FakeSigning::out.clear();
-        m_oldCurrent = QDir::currentPath();
-        QDir::setCurrent(programDir.path());
-        QDir().mkpath(QStringLiteral("IMPORT"));
+        signing.setUp(dm, programDir.path());
         db.run({QStringLiteral("update bd_f4 set vinn = '7701234567', vkpp = '770101001', vkps_num = '1234', "
                                "vceo = 'Иванов И. И.', taxtype = '1', t1r1c2 = 5, likv = 0, rate_mis = 0.2 "
                                "where id = 22")});
     }
     void TearDown() override {
-        QDir::setCurrent(m_oldCurrent);
         Editor2017::TearDown();
-        // The signing window lives as long as the registry would keep it; the program's own ends
-        // with the program, this one with the test.
-        delete actions->Windows.instance(Core::WindowKind::MainForm);
-        actions.reset();
-        Core::DM = nullptr;
+        signing.tearDown();
     }
     // Chooses the file (or cancels with an empty path) in the save dialog once it is shown.
     void answerSave(const QString &path) {
@@ -122,8 +109,7 @@ protected:
     }
     QString target() const { return QDir(programDir.path()).filePath(QStringLiteral("report.xml")); }
 
-    std::unique_ptr<Core::TDMActions> actions;
-    QString m_oldCurrent;
+    Testing::SigningHandoff signing;
 };
 
 TEST_F(Commands, YesClosesEditorAndListAndHandsTheFileToSigning) {
@@ -132,7 +118,7 @@ TEST_F(Commands, YesClosesEditorAndListAndHandsTheFileToSigning) {
     const QPointer<QWidget> alive(&w);
     QWidget list;
     list.show();
-    actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
+    signing.actions->Windows.setInstance(Core::WindowKind::frmF4, &list);
     answerSave(target());
     messages.answer(Id::Yes);
     w.FCommands->actCreateXML->trigger();
@@ -141,8 +127,8 @@ TEST_F(Commands, YesClosesEditorAndListAndHandsTheFileToSigning) {
     EXPECT_TRUE(alive.isNull() || !alive->isVisible());
     EXPECT_FALSE(list.isVisible());
     EXPECT_FALSE(dm.dsF4Edit.isActive());
-    EXPECT_EQ(FakeSigning::in, target());
-    EXPECT_TRUE(FakeSigning::out.endsWith(QStringLiteral(".ef4")));
+    EXPECT_EQ(Testing::FakeSigning::in, target());
+    EXPECT_TRUE(Testing::FakeSigning::out.endsWith(QStringLiteral(".ef4")));
     editor.release(); // closed with delete-on-close
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -160,7 +146,7 @@ TEST_F(Commands, NoKeepsFileAndEditorAndSignsNothing) {
     EXPECT_EQ(written.size(), 1) << written.join(u' ').toStdString();
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(dm.ExportFileName.isEmpty());
-    EXPECT_TRUE(FakeSigning::in.isEmpty());
+    EXPECT_TRUE(Testing::FakeSigning::in.isEmpty());
 }
 
 TEST_F(Commands, ACancelledDialogOrAMissingValueLeavesNoFileAndAsksNothing) {
@@ -179,7 +165,7 @@ TEST_F(Commands, ACancelledDialogOrAMissingValueLeavesNoFileAndAsksNothing) {
     EXPECT_TRUE(dm.ExportFileName.isEmpty());
     EXPECT_TRUE(messages.texts().join(u'\n').contains(QStringLiteral("ИНН")));
     EXPECT_FALSE(messages.texts().contains(QStringLiteral("Подписать XML-файл?")));
-    EXPECT_TRUE(FakeSigning::in.isEmpty());
+    EXPECT_TRUE(Testing::FakeSigning::in.isEmpty());
 }
 
 TEST_F(Commands, TheDesignerOpensThePeriodsTemplateOnlyForItsPassword) {
