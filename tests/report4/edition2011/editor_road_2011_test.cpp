@@ -143,6 +143,28 @@ TEST_F(Editor2011Road, A2011ReportFromTheListShowsTheRatioItBreaks) {
     closeEditor(editor);
 }
 
+// The later reports of the editor opened from the list are checked by the checker of their
+// period: 5 women of 4 employees mark both rows with the same ratio, kept from 2011.
+class Editor2011LaterRoad : public Editor2011Road, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(Editor2011LaterRoad, ALaterReportFromTheListShowsTheRatioItBreaks) {
+    ASSERT_TRUE(db.isValid());
+    const auto [year, quarter] = GetParam();
+    Report4::TfrmF4 *list = startWithReport(year, quarter, QStringLiteral(", t1r1c2, t1r2c2, vkps_num"),
+                                            QStringLiteral(", 4, 5, '12343'"));
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrEditF4> editor = editReport(*list);
+    ASSERT_NE(editor.data(), nullptr);
+    const QString message = QStringLiteral("[1]  _Титул. Численность женщин больше \"численность работников\"");
+    for (const char *row : {"vgrT1R1C2", "vgrT1R2C2"})
+        EXPECT_EQ(editor->vgr4KRVTitul->rowHint(QLatin1String(row)), message) << row;
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+    closeEditor(editor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, Editor2011LaterRoad,
+                         ::testing::Values(std::pair{2013, 2}, std::pair{2013, 4}, std::pair{2014, 1}));
+
 } // namespace
 
 namespace {
