@@ -100,9 +100,11 @@ void collectMessages(benchmark::State &state, const BenchEdition &e) {
 }
 
 // Every row of the 2011–2014 editor through its row table, in the window's order, the names
-// the lines and the checker list collected as the window collects them for one pass.
-void redAllComponent2011(benchmark::State &state) {
-    Testing::JsonReportSource source(Testing::JsonReportSource::load(QStringLiteral(VELGOR_FIXTURES_DIR "/report4_2011/broken_q2.json")));
+// the lines and the checker list collected as the window collects them for one pass; the checker
+// is the one the report's period chooses.
+void redAllComponent2011(benchmark::State &state, const char *fixture) {
+    Testing::JsonReportSource source(
+        Testing::JsonReportSource::load(QStringLiteral(VELGOR_FIXTURES_DIR "/") + QString::fromLatin1(fixture)));
     MemoryMarks marks(Edition2011::editorRows2011());
     Editor::CheckerChoice rules(source, Edition2011::checkers2011());
     rules.choose(source.reportYear(), source.reportQuarter());
@@ -120,9 +122,12 @@ void redAllComponent2011(benchmark::State &state) {
     state.counters["related"] = double(related.size());
 }
 
-void collectMessages2011(benchmark::State &state) {
-    Testing::JsonReportSource source(Testing::JsonReportSource::load(QStringLiteral(VELGOR_FIXTURES_DIR "/report4_2011/broken_q2.json")));
-    const Editor::CheckerEntry entry = std::move(Edition2011::checkers2011().front());
+void collectMessages2011(benchmark::State &state, const char *fixture) {
+    Testing::JsonReportSource source(
+        Testing::JsonReportSource::load(QStringLiteral(VELGOR_FIXTURES_DIR "/") + QString::fromLatin1(fixture)));
+    Editor::CheckerChoice choice(source, Edition2011::checkers2011());
+    choice.choose(source.reportYear(), source.reportQuarter());
+    const Editor::CheckerEntry &entry = *choice.current();
     for (auto _ : state) {
         source.relatedRows()->clear();
         auto checker = entry.make(source);
@@ -133,8 +138,13 @@ void collectMessages2011(benchmark::State &state) {
 }
 
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("BM_RedAllComponent2011", redAllComponent2011)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_CollectMessages2011", collectMessages2011)->Unit(benchmark::kMicrosecond);
+    // The 2011–2014 editor over a report of 2011 and one of 2012.
+    for (const auto &[year, fixture] : {std::pair{"2011", "report4_2011/broken_q2.json"}, std::pair{"2012", "report4_2011/broken_2012q2.json"}}) {
+        benchmark::RegisterBenchmark((std::string("BM_RedAllComponent") + year).c_str(), redAllComponent2011, fixture)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("BM_CollectMessages") + year).c_str(), collectMessages2011, fixture)
+            ->Unit(benchmark::kMicrosecond);
+    }
     for (const BenchEdition &e : kEditions) {
         benchmark::RegisterBenchmark((std::string("BM_CheckAllRows") + e.name).c_str(), checkAllRows, e)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("BM_CollectMessages") + e.name).c_str(), collectMessages, e)->Unit(benchmark::kMicrosecond);

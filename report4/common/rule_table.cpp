@@ -192,7 +192,7 @@ RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
     const Decimal base = ctx.value(r.base);
     const Decimal baseDisabled = plain ? Decimal() : ctx.value(r.baseDisabled);
     const Decimal rate = ctx.value(r.rate);
-    const std::int64_t f60 = plain ? 0 : ctx.value(V(u"IS_INV"), true).toInt64();
+    const std::int64_t f60 = plain || !r.benefitFlag ? 0 : ctx.value(V(u"IS_INV"), true).toInt64();
     // The benefit flag is 0 or 1; another value charges nothing in the report's own part.
     const bool flagKnown = plain || f60 == 1 || f60 == 0;
     const auto charged = [plain](const Decimal &b, const Decimal &bi, bool all) {
@@ -249,7 +249,8 @@ RuleOutcome evaluateContribution(const ContributionRule &r, RuleContext &ctx) {
             const Decimal bi = plain ? Decimal() : amountOf(src.fieldValue(ReportDataSet::Decode, r.unitBaseDisabled));
             const bool ownOkved = textOf(src.fieldValue(ReportDataSet::Decode, u"OKVED")) == ctx.okved;
             const Decimal tariff = ownOkved ? RoundToDigits(2, unitRate * adjust) : unitRate;
-            expected += round4(charged(b, bi, f60 != 0) * tariff / kHundred);
+            const Decimal amount = charged(b, bi, f60 != 0) * tariff / kHundred;
+            expected = r.roundRunningTotal ? round4(expected + amount) : expected + round4(amount);
         }
         src.setCurrentRow(ReportDataSet::Decode, rows); // after the last row, as the walk ends
     }
@@ -369,7 +370,15 @@ bool compareValues(const Decimal &a, Cmp cmp, const Decimal &b, Compare mode) {
 bool compareDates(const QDateTime &a, Cmp cmp, const QDateTime &b) {
     const QDateTime &x = a.isValid() ? a : zeroDate();
     const QDateTime &y = b.isValid() ? b : zeroDate();
-    const int sign = x < y ? -1 : (y < x ? 1 : 0);
+    // Two date-times of the same kind compare by their date and time as they stand, without
+    // asking the system's time zone for each (the data sets' dates carry no zone).
+    int sign = 0;
+    if (x.timeSpec() == y.timeSpec()) {
+        const auto xd = x.date(), yd = y.date();
+        sign = xd < yd ? -1 : (yd < xd ? 1 : (x.time() < y.time() ? -1 : (y.time() < x.time() ? 1 : 0)));
+    } else {
+        sign = x < y ? -1 : (y < x ? 1 : 0);
+    }
     return cmp != Cmp::Never && ordered(sign, sign == 0, cmp, false);
 }
 

@@ -402,6 +402,11 @@ struct ContributionRule {
     const char16_t *yearText = kContributionYearText;
     Period when = Period::Always;
     Compare mode = Compare::Rouble;
+    // Without the benefit flag (IS_INV) the disabled persons' part is always charged at 60 %.
+    bool benefitFlag = true;
+    // The units' amounts are added to the running total and the total rounded after each
+    // addition, not each amount rounded before it is added.
+    bool roundRunningTotal = false;
 };
 
 // What a rule gives back: a message (empty when it holds), or nothing to store at all.

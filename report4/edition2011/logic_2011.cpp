@@ -1,6 +1,7 @@
 #include "logic_2011.h"
 
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
+#include <report4/ratios/ratios2012/equal_f4_2012.h>
 #include <report4/ratios/ratios2013/equal_f4_2013.h>
 
 #include <algorithm>
@@ -392,6 +393,7 @@ const std::vector<LogicRow> &logicRows2011() {
 std::vector<Editor::CheckerEntry> checkers2011() {
     std::vector<Editor::CheckerEntry> entries;
     entries.push_back({Y2011, makeChecker<Common::TEqualF4>, std::nullopt, nullptr});
+    entries.push_back({Periods2011::Year2012ToQ1_2013, makeChecker<Common::TEqualF42012>, std::nullopt, nullptr});
     entries.push_back({Period(2013, 2, 2013, 4), makeChecker<Common::TEqualF42012_3kv>, std::nullopt, nullptr});
     entries.push_back({F2014, makeChecker<Common::TEqualF42014>, std::nullopt, nullptr});
     return entries;

@@ -16,8 +16,8 @@ namespace Report4::Edition2011 {
 // ratios it runs, in calling order, by period and by the tariff code's text.
 const std::vector<Editor::LogicRow> &logicRows2011();
 
-// The checkers of the periods the editor serves: 2011, the second to fourth quarters of 2013, and
-// 2014 on; none before 2011 (every check clears the marks) and none yet for 2012 and 2013 Q1.
+// The checkers of the periods the editor serves: 2011, 2012 with the first quarter of 2013, the
+// second to fourth quarters of 2013, and 2014 on; none before 2011 (every check clears the marks).
 std::vector<Editor::CheckerEntry> checkers2011();
 
 // Where a ratio shown for a row appears: the patents grid for 144500 to 144511 whatever the row,

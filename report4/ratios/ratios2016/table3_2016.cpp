@@ -1,36 +1,28 @@
 // The 2016 control ratios of table 3 (the contribution base) and table 3.1 (foreign workers).
 #include "equal_f4_2016.h"
 
+#include <report4/ratios/shared_rules/table3_rules.h>
+
 namespace Report4::Common {
 
 using DS = ReportDataSet;
 
 namespace {
 
-Msg table3Msg(Form form, const char16_t *a, const char16_t *b) {
-    Msg m;
-    m.form = form;
-    m.prefix = u"Таблица 3. ";
-    m.a = a;
-    m.b = b;
-    return m;
-}
+using SharedRules::table3Msg;
 
-// A row of table 3: the field of column 3, of its months, and the text messages name it by.
-struct Row3 {
+// A row of table 3 and its row number in the map.
+struct Row3 : SharedRules::Table3Row {
     int row;
-    const char16_t *total, *m1, *m2, *m3, *text;
 };
-const Row3 kS1{1, u"S1", u"S1_1", u"S1_2", u"S1_3", u"стр.1 гр.3"};
-const Row3 kS2{2, u"S2", u"S2_1", u"S2_2", u"S2_3", u"стр.2 гр.3"};
-const Row3 kS4{3, u"S4", u"S4_1", u"S4_2", u"S4_3", u"стр.3 гр.3"};
-const Row3 kBase{4, u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"стр.4 гр.3"};
-const Row3 kS6{5, u"S6", u"S6_1", u"S6_2", u"S6_3", u"стр.5 гр.3"};
-const Row3 kS7{6, u"S7", u"S7_1", u"S7_2", u"S7_3", u"стр.6 гр.3"};
-const Row3 kS8{7, u"S8", u"S8_1", u"S8_2", u"S8_3", u"стр.7 гр.3"};
-const Row3 kS9{8, u"S9", u"S9_1", u"S9_2", u"S9_3", u"стр.8 гр.3"};
-
-Expr months(const Row3 &r) { return {V(r.m1), V(r.m2), V(r.m3)}; }
+const Row3 kS1{SharedRules::kTable3Payments, 1};
+const Row3 kS2{SharedRules::kTable3Exempt, 2};
+const Row3 kS4{SharedRules::kTable3AboveLimit, 3};
+const Row3 kBase{SharedRules::kTable3Base, 4};
+const Row3 kS6{{u"S6", u"S6_1", u"S6_2", u"S6_3", u"стр.5 гр.3"}, 5};
+const Row3 kS7{{u"S7", u"S7_1", u"S7_2", u"S7_3", u"стр.6 гр.3"}, 6};
+const Row3 kS8{{u"S8", u"S8_1", u"S8_2", u"S8_3", u"стр.7 гр.3"}, 7};
+const Row3 kS9{{u"S9", u"S9_1", u"S9_2", u"S9_3", u"стр.8 гр.3"}, 8};
 
 std::vector<CompareRule> table3() {
     std::vector<CompareRule> rules;
@@ -40,8 +32,7 @@ std::vector<CompareRule> table3() {
     const std::pair<int, Row3> nonNegative[] = {{150301, kS1}, {150303, kS2}, {150305, kS4}, {150307, kBase},
                                                 {150313, kS6}, {150317, kS7}, {150321, kS8}, {150325, kS9}};
     for (const auto &[id, r] : nonNegative)
-        rules.push_back({.id = id, .lhs = {V(r.total)}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Exact,
-                         .messages = {table3Msg(Form::F2, r.text, u"0")}});
+        rules.push_back(SharedRules::table3NotNegative(id, r));
     // Column 3 is the months of the quarter, plus the previous period's column 3 after quarter 1.
     const struct {
         int id;
@@ -59,40 +50,13 @@ std::vector<CompareRule> table3() {
         {150327, kS9, u"стр.8 сумма граф 4, 5, 6", u"стр.8 гр 3. за предыдущий отчётный период + сумма граф 4, 5, 6",
          Compare::Rounded4Exact},
     };
-    for (const auto &t : totals) {
-        rules.push_back({.id = t.id, .when = {q1}, .lhs = {V(t.r.total)}, .rhs = months(t.r), .mode = t.mode,
-                         .messages = {table3Msg(Form::F5, t.r.text, t.q1Text)}});
-        Expr withPrevious = months(t.r);
-        withPrevious.push_back(P(3, t.r.row, u"3"));
-        rules.push_back({.id = t.id, .lhs = {V(t.r.total)}, .rhs = withPrevious, .mode = t.mode,
-                         .messages = {table3Msg(Form::F5, t.r.text, t.text)}});
-    }
-    // Column 3 covers the months of the quarter, each rounded.
-    const struct {
-        int id;
-        Row3 r;
-        const char16_t *text;
-    } covers[] = {{31, kS1, u"стр.1 сумма гр.4,5,6"}, {32, kS2, u"стр.2 сумма гр.4,5,6"},
-                  {33, kS4, u"стр.3 сумма гр.4,5,6"}, {34, kBase, u"стр.4 сумма гр.4,5,6"}};
-    for (const auto &c : covers)
-        rules.push_back({.id = c.id, .lhs = {V(c.r.total)}, .cmp = Cmp::Ge, .rhs = EachRounded(months(c.r)),
-                         .messages = {table3Msg(Form::F2, c.r.text, c.text)}});
-    // With a previous-period report, column 3 less the months is the previous period's column 3.
-    const Cond hasPrevReport = Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count);
-    const struct {
-        int id;
-        Row3 r;
-        const char16_t *previous, *text;
-    } carried[] = {
-        {312, kS1, u"S1_PREV_QUART", u"стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
-        {313, kS2, u"S2_PREV_QUART", u"стр.2 сумма гр.4,5,6 и стр.2 гр.3 пред.периода"},
-        {314, kS4, u"S4_PREV_QUART", u"стр.3 сумма гр.4,5,6 и стр.3 гр.3 пред.периода"},
-        {315, kBase, u"S124_PREV_QUART", u"стр.4 сумма гр.4,5,6 и стр.4 гр.3 пред.периода"},
-    };
-    for (const auto &c : carried)
-        rules.push_back({.id = c.id, .when = {hasPrevReport},
-                         .lhs = {V(c.r.total), Minus(V(c.r.m1)), Minus(V(c.r.m2)), Minus(V(c.r.m3))},
-                         .rhs = {PF(c.previous)}, .mode = Compare::Tolerant, .messages = {table3Msg(Form::F5, c.r.text, c.text)}});
+    for (const auto &t : totals)
+        for (CompareRule &r : SharedRules::table3YearTotal(t.id, t.r, t.mode, t.q1Text, t.mode, P(3, t.r.row, u"3"), t.text))
+            rules.push_back(std::move(r));
+    // Column 3 covers the months of the quarter, each rounded; with a previous-period report,
+    // column 3 less the months is the previous period's column 3.
+    for (CompareRule &r : SharedRules::table3CoversAndCarried(Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count)))
+        rules.push_back(std::move(r));
     // The base is row 1 less rows 2 and 3, exactly: the rows are added as decimals, so amounts with
     // kopecks leave no residue.
     const struct {
@@ -133,16 +97,10 @@ std::vector<CompareRule> table3() {
         rules.push_back({.id = t.id, .when = when, .lhs = {V(t.field)}, .rhs = {K(0)}, .mode = Compare::Exact,
                          .messages = {m}, .stop = {noTariff}});
     }
-    Msg disabledCodes;
-    disabledCodes.form = Form::Pattern;
-    disabledCodes.prefix = u"Таблица 3. ";
-    disabledCodes.pattern = u"%s должна быть равна 0 при шифрах 032, 041, 061";
-    disabledCodes.args = {ArgText(u"стр.5 гр.3")};
     const std::vector<CompareRule> rest = {
         {.id = 310, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3")}, .rhs = {K(0)},
          .mode = Compare::Tolerant, .messages = {{.a = u"Таблица 3. стр.5 гр.3 > 0, численность работающих инвалидов = 0"}}},
-        {.id = 311, .when = {InCodes(V(u"TAXTYPE"), {32, 41, 61})}, .lhs = {V(u"S3")}, .rhs = {K(0)}, .mode = Compare::Tolerant,
-         .messages = {disabledCodes}, .stop = {noTariff}},
+        SharedRules::disabledPaymentsForCodes(),
         // Foreigners' payments need foreigners in the list; a closed list is not checked.
         {.id = 150326, .when = {Is(V(u"S9"), Cmp::Gt, K(0), Compare::Exact), OpenEmpty(DS::InOst)}, .cmp = Cmp::Never,
          .rhs = {K(0)}, .messages = {table3Msg(Form::F5, u"стр.8 гр.3", u"0")}},

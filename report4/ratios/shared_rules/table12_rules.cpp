@@ -15,6 +15,44 @@ Msg patternMsg(const char16_t *prefix, const char16_t *pattern, std::vector<MsgA
 
 Cond hasPrevYearReport() { return Is(PF(u"ID_PREV_YEAR"), Cmp::Ge, K(1), Compare::Count); }
 
+std::vector<CompareRule> titleStaffRules(Cmp figureCmp) {
+    std::vector<CompareRule> rules;
+    const struct {
+        int id;
+        const char16_t *part, *text;
+    } parts[] = {{1, u"T1R2C2", u"женщин"}, {2, u"T1R4C2", u"инвалидов"}, {3, u"T1R6C2", u"занятых на вредных производствах"}};
+    for (const auto &p : parts)
+        rules.push_back({.id = p.id, .lhs = {V(p.part)}, .cmp = Cmp::Le, .rhs = {V(u"T1R1C2")}, .mode = Compare::Count,
+                         .messages = {patternMsg(u"", u"%s Численность %s больше %s",
+                                                 {ArgText(u"_Титул."), ArgText(p.text), ArgText(u"\"численность работников\"")})}});
+    const struct {
+        int id;
+        const char16_t *staff, *figure, *who, *where;
+        Compare mode;
+    } figures[] = {
+        {4, u"T1R2C2", u"S3R4C1", u"женщин", u"Т.2 стр.3 графа 3", Compare::Count},
+        {5, u"T1R2C2", u"S3R5C1", u"женщин", u"Т.2 стр.5 графа 3", Compare::Count},
+        {6, u"T1R4C2", u"S3", u"работающих инвалидов", u"Т.3 стр.5 графа 3", Compare::Exact},
+        {7, u"T1R4C2", u"T1R5C2", u"работающих инвалидов", u"Т.6 стр.1 графа 4", Compare::Exact},
+    };
+    for (const auto &f : figures)
+        rules.push_back({.id = f.id, .when = {Is(V(f.staff), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(f.figure)}, .cmp = figureCmp,
+                         .rhs = {K(0)}, .mode = f.mode,
+                         .messages = {patternMsg(u"", u"%s Численность %s равна 0. %s > 0",
+                                                 {ArgText(u"_Титул."), ArgText(f.who), ArgText(f.where)})}});
+    return rules;
+}
+
+CompareRule insurerDebtFromPrevYear() {
+    return {.id = 11, .when = {hasPrevYearReport()}, .lhs = {V(u"S2R1")}, .rhs = {PF(u"INSDEBT_PREV_YEAR")}, .mode = Compare::Tolerant,
+            .messages = {{.a = u"Таблица 1. стр.1 гр.3 Остаток не равен данным прошлого квартала"}}};
+}
+
+CompareRule expensesAsTable2() {
+    return {.id = 123, .lhs = {V(u"T1P15")}, .rhs = {V(u"T2P12C4")}, .mode = Compare::Tolerant,
+            .messages = {{.a = u"Таблица 1. Зачтено расходов не равно сумме в таблице 2"}}};
+}
+
 CompareRule arrearsWithinDebt(bool partFirst) {
     const MsgArg row19 = ArgText(u"стр.19 гр.3"), row20 = ArgText(u"стр.20 гр.3");
     return {.id = 122, .lhs = {V(u"INSDELDEBT")}, .cmp = Cmp::Le, .rhs = {V(u"INSDEBT")},
@@ -35,6 +73,54 @@ std::vector<CompareRule> debtsFromPrevYear() {
         rules.push_back({.id = r.id, .when = {hasPrevYearReport()}, .lhs = {V(r.current)}, .rhs = {PF(r.prevYear)},
                          .mode = Compare::Tolerant,
                          .messages = {{.form = Form::F5, .prefix = u"Таблица 1. Задолженность -", .a = r.a, .b = r.b}}});
+    return rules;
+}
+
+std::vector<CompareRule> table2Rules2011Numbering() {
+    std::vector<CompareRule> rules;
+    // A part of a column is not larger than its total, both kept to four decimals.
+    const struct {
+        int id;
+        const char16_t *part, *whole, *partText, *wholeText;
+    } parts[] = {
+        {21, u"S3QCASE2", u"S3QCASE", u"стр.2 гр.1", u"стр.1 гр.1"}, {22, u"S3R2C1", u"S3R1C1", u"стр.2 гр.3", u"стр.1 гр.3"},
+        {23, u"S3R2C2", u"S3R1C2", u"стр.2 гр.4", u"стр.1 гр.4"},    {24, u"S3R2C3", u"S3R1C3", u"стр.2 гр.5", u"стр.1 гр.5"},
+        {25, u"S3R41C1", u"S3R4C1", u"стр.4 гр.3", u"стр.3 гр.3"},   {26, u"S3R41C2", u"S3R4C2", u"стр.4 гр.4", u"стр.3 гр.4"},
+        {27, u"S3R41C3", u"S3R4C3", u"стр.4 гр.5", u"стр.3 гр.5"},
+    };
+    for (const auto &p : parts)
+        rules.push_back({.id = p.id, .lhs = {V(p.part)}, .cmp = Cmp::Le, .rhs = {V(p.whole)}, .mode = Compare::Rounded4Exact,
+                         .messages = {patternMsg(u"Таблица 2. ", kPartAboveTotal, {ArgText(p.partText), ArgText(p.wholeText)})}});
+    // The child-care recipients lie between the larger per-child count and their sum.
+    const struct {
+        int id;
+        Cmp cmp;
+        Expr counts;
+        Form form;
+        const char16_t *b;
+    } childCare[] = {
+        {28, Cmp::Le, EachRounded({V(u"S3RCP71"), V(u"S3RCP72")}), Form::F3, u"стр.8 гр.1 + стр.9 гр.1"},
+        {29, Cmp::Ge, {V(u"S3RCP71")}, Form::F2, u"стр.8 гр.1"},
+        {210, Cmp::Ge, {V(u"S3RCP72")}, Form::F2, u"стр.9 гр.1"},
+    };
+    for (const auto &c : childCare)
+        rules.push_back({.id = c.id, .lhs = {V(u"S3RCP7")}, .cmp = c.cmp, .rhs = c.counts, .mode = Compare::Rounded4Exact,
+                         .messages = {{.form = c.form, .prefix = u"Таблица 2. ", .a = u"стр.7 гр.1", .b = c.b}}});
+    // The federal-budget column of table 2 against its line of table 5.
+    const struct {
+        int id;
+        const char16_t *line, *line5, *a, *b;
+    } federal[] = {
+        {218, u"S3R1C3", u"T5P1C5", u"стр.1 гр.5", u"Таблица 5 стр.1 гр.5"},
+        {219, u"S3R4C3", u"T5P2C5", u"стр.3 гр.5", u"Таблица 5 стр.2 гр.5"},
+        {220, u"T2P7C5", u"T5P3C5", u"стр.7 гр.5", u"Таблица 5 стр.3 гр.5"},
+        {221, u"S3R71C3", u"T5P4C5", u"стр.8 гр.5", u"Таблица 5 стр.4 гр.5"},
+        {222, u"S3R72C3", u"T5P5C5", u"стр.9 гр.5", u"Таблица 5 стр.5 гр.5"},
+        {223, u"S3R8C3", u"T5P6C5", u"стр.11 гр.5", u"Таблица 5 стр.6 гр.5"},
+    };
+    for (const auto &f : federal)
+        rules.push_back({.id = f.id, .lhs = {V(f.line)}, .rhs = {V(f.line5)}, .mode = Compare::Tolerant,
+                         .messages = {{.form = Form::F5, .prefix = u"Таблица 2. ", .a = f.a, .b = f.b}}});
     return rules;
 }
 

@@ -4,6 +4,7 @@
 #include "fixture_paths.h"
 
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
+#include <report4/ratios/ratios2012/equal_f4_2012.h>
 #include <report4/ratios/ratios2015/equal_f4_2015.h>
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
@@ -35,6 +36,8 @@ const GoldenEdition kEditions[] = {
      "report4_2015", "clean_q2.json", "broken_q2.json", "broken_q2.expected.txt"},
     {"2011", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF4>(s, 2); },
      "report4_2011", "clean_q2.json", "broken_q2.json", "broken_q2.expected.txt"},
+    {"2012", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42012>(s, 2); },
+     "report4_2011", "clean_2012q2.json", "broken_2012q2.json", "broken_2012q2.expected.txt"},
 };
 
 QString fixture(const GoldenEdition &e, const char *file) {

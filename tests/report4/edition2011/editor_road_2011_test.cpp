@@ -143,28 +143,6 @@ TEST_F(Editor2011Road, A2011ReportFromTheListShowsTheRatioItBreaks) {
     closeEditor(editor);
 }
 
-// The later reports of the editor opened from the list are checked by the checker of their
-// period: 5 women of 4 employees mark both rows with the same ratio, kept from 2011.
-class Editor2011LaterRoad : public Editor2011Road, public ::testing::WithParamInterface<std::pair<int, int>> {};
-
-TEST_P(Editor2011LaterRoad, ALaterReportFromTheListShowsTheRatioItBreaks) {
-    ASSERT_TRUE(db.isValid());
-    const auto [year, quarter] = GetParam();
-    Report4::TfrmF4 *list = startWithReport(year, quarter, QStringLiteral(", t1r1c2, t1r2c2, vkps_num"),
-                                            QStringLiteral(", 4, 5, '12343'"));
-    ASSERT_NE(list, nullptr);
-    QPointer<TfrEditF4> editor = editReport(*list);
-    ASSERT_NE(editor.data(), nullptr);
-    const QString message = QStringLiteral("[1]  _Титул. Численность женщин больше \"численность работников\"");
-    for (const char *row : {"vgrT1R1C2", "vgrT1R2C2"})
-        EXPECT_EQ(editor->vgr4KRVTitul->rowHint(QLatin1String(row)), message) << row;
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
-    closeEditor(editor);
-}
-
-INSTANTIATE_TEST_SUITE_P(Periods, Editor2011LaterRoad,
-                         ::testing::Values(std::pair{2013, 2}, std::pair{2013, 4}, std::pair{2014, 1}));
-
 } // namespace
 
 namespace {
@@ -194,5 +172,42 @@ TEST_F(Editor2011Road, AStoredPersonDatedWronglyMarksTheList) {
     messages.answer(Platform::Ui::Id::Yes);
     closeEditor(editor);
 }
+
+// Reports of 2012 and of the first quarter of 2013 are checked with the ratios of 2012 as the list
+// opens them: 5 women of 4 employees mark the title rows and the whole-window check writes the
+// broken ratio; so are the later reports, by the checkers of 2013 Q2 to Q4 and of 2014 on.
+struct CheckedPeriod {
+    int year, quarter;
+    bool checked;
+};
+class Editor2012Road : public Editor2011Road, public ::testing::WithParamInterface<CheckedPeriod> {};
+
+TEST_P(Editor2012Road, TheReportIsCheckedByItsPeriodsRatios) {
+    ASSERT_TRUE(db.isValid());
+    const CheckedPeriod c = GetParam();
+    const QString message = QStringLiteral("[1]  _Титул. Численность женщин больше \"численность работников\"");
+    Report4::TfrmF4 *list = startWithReport(c.year, c.quarter, QStringLiteral(", t1r1c2, t1r2c2"), QStringLiteral(", 4, 5"));
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrEditF4> editor = editReport(*list);
+    ASSERT_NE(editor.data(), nullptr);
+    EXPECT_EQ(editor->vgr4KRVTitul->rowHint(QStringLiteral("vgrT1R2C2")), c.checked ? message : QString());
+    if (c.checked) {
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(program.path());
+        editor->actEqF4->trigger();
+        QDir::setCurrent(old);
+        QFile file(QDir(program.path()).filePath(QStringLiteral("eqf4.txt")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(Platform::Text::fromCp1251(file.readAll()).split(QStringLiteral("\r\n")).contains(message));
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, Editor2012Road,
+                         ::testing::Values(CheckedPeriod{2013, 1, true}, CheckedPeriod{2012, 4, true}, CheckedPeriod{2013, 2, true},
+                                           CheckedPeriod{2013, 4, true}, CheckedPeriod{2014, 1, true}),
+                         [](const ::testing::TestParamInfo<CheckedPeriod> &info) {
+                             return "Y" + std::to_string(info.param.year) + "Q" + std::to_string(info.param.quarter);
+                         });
 
 } // namespace

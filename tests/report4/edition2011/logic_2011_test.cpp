@@ -8,6 +8,7 @@
 #include <report4/edition2011/logic_2011.h>
 #include <report4/edition2011/tables_2011.h>
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
+#include <report4/ratios/ratios2012/equal_f4_2012.h>
 #include <report4/ratios/ratios2013/equal_f4_2013.h>
 
 #include <QHash>
@@ -25,6 +26,7 @@ using Report4::Common::Period;
 using Report4::Common::ReportDataSet;
 using Report4::Common::TCustomEqualF4;
 using Report4::Common::TEqualF4;
+using Report4::Common::TEqualF42012;
 using Report4::Common::TEqualF42012_3kv;
 using Report4::Common::TEqualF42014;
 using Report4::Common::ruleIds2013Q2;
@@ -246,8 +248,8 @@ TEST(Logic2011, TheCheckerFollowsThePeriod) {
     const struct {
         int year, quarter;
         bool checker;
-    } cases[] = {{2010, 4, false}, {2011, 1, true}, {2011, 4, true}, {2012, 1, false},
-                 {2013, 1, false}, {2013, 2, true},  {2013, 4, true},  {2014, 1, true}, {2016, 4, true}};
+    } cases[] = {{2010, 4, false}, {2011, 1, true}, {2011, 4, true}, {2012, 1, true},
+                 {2013, 1, true},  {2013, 2, true},  {2013, 4, true},  {2014, 1, true}, {2016, 4, true}};
     for (const auto &c : cases) {
         choice.choose(c.year, c.quarter);
         EXPECT_EQ(choice.current() != nullptr, c.checker) << c.year << " " << c.quarter;
@@ -257,7 +259,8 @@ TEST(Logic2011, TheCheckerFollowsThePeriod) {
 }
 
 // Every row of the table is a row of the layout, every name it lists has a row in its period,
-// and every rule it asks in 2011 is in the 2011 checker's list.
+// and every rule it asks in 2011 (2012 and the first quarter of 2013) is in the 2011 (2012)
+// checker's list.
 TEST(Logic2011, TheTableNamesRowsOfTheLayoutAndRulesOfTheChecker) {
     QSet<QString> rows, upperRows;
     for (const auto &r : editorRows2011())
@@ -266,6 +269,7 @@ TEST(Logic2011, TheTableNamesRowsOfTheLayoutAndRulesOfTheChecker) {
             upperRows.insert(r.name.toUpper());
         }
     const std::vector<int> &ids2011 = TEqualF4::RuleIds();
+    const std::vector<int> &ids2012 = TEqualF42012::RuleIds();
     const std::pair<int, int> periods[] = {{2011, 1}, {2011, 2}, {2011, 4}, {2012, 1}, {2013, 2}, {2014, 1}};
     for (const auto &line : logicRows2011()) {
         for (const char16_t *row : line.rows)
@@ -276,6 +280,10 @@ TEST(Logic2011, TheTableNamesRowsOfTheLayoutAndRulesOfTheChecker) {
             for (int q = 1; q <= 4; ++q)
                 if (step.when.holds(2011, q))
                     EXPECT_NE(std::find(ids2011.begin(), ids2011.end(), step.ruleId), ids2011.end()) << step.ruleId;
+            for (const auto &[year, q] : {std::pair{2012, 1}, {2012, 2}, {2012, 3}, {2012, 4}, {2013, 1}})
+                if (step.when.holds(year, q))
+                    EXPECT_NE(std::find(ids2012.begin(), ids2012.end(), step.ruleId), ids2012.end())
+                        << step.ruleId << " in " << year << " Q" << q;
         }
         for (const auto &names : line.related)
             for (const auto &[year, quarter] : periods)
@@ -356,6 +364,38 @@ TEST(Logic2011, TheLaterCheckersServeTheTableAndReadRowsOfTheirLayout) {
             EXPECT_NO_THROW(TCustomEqualF4::Create<TEqualF42014>(source, 2)->CollectMessages(messages, true)) << p.year;
         else
             EXPECT_NO_THROW(TCustomEqualF4::Create<TEqualF42012_3kv>(source, 2)->CollectMessages(messages, true)) << p.year;
+    }
+}
+
+// The 2012 checker reads rows of the layout only, in every quarter it serves and along each
+// branch of the tariff code; it lists nothing.
+TEST(Logic2011, The2012CheckerReadsRowsOfTheLayout) {
+    QJsonObject rowValues;
+    for (const auto &r : editorRows2011())
+        if (!r.isCategory)
+            rowValues.insert(r.name, 0);
+    QJsonObject previous;
+    for (const char *field : {"ID_PREV_YEAR", "ID_PREV_F4", "INSDEBT_PREV_YEAR", "KRVDEBT_PREV_YEAR", "S1_PREV_QUART", "S2_PREV_QUART", "S3_PREV_QUART", "S4_PREV_QUART", "S124_PREV_QUART", "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R34C1_PREV_YEAR", "T7R18C1_PREV_YEAR", "T1P10_PREV_YEAR", "S2R18_PREV_YEAR", "S2R1", "S2R3", "CH1", "CH2", "CH3", "N0", "N1", "N2", "N3", "NRE0", "NRE1", "NRE2", "S2R13", "S2F0", "S2F1", "S2F2", "S2R16", "S2R21", "RE1", "RE2", "RE3", "S2R27", "S2R29", "S2R30", "S2R26", "T7R3C1", "T7R5C1", "T7R6C1", "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1", "T1P2", "T1P3", "T1P5", "T1P6", "S2R19", "T1P13", "S2R20", "S1", "S2", "S3", "S4", "T3P4C3", "S6", "S7", "T1R3C2", "T1R5C2", "NC", "T7R1C1", "T7P2C3", "T7R19C1", "T7P11C3", "T7P12C3"})
+        previous.insert(QString::fromLatin1(field), 1);
+    const struct {
+        int year, quarter;
+        const char *code;
+    } cases[] = {{2012, 1, "051"}, {2012, 2, "071"}, {2012, 4, "091"}, {2013, 1, "131"}, {2013, 1, "141"}, {2012, 3, "032"}};
+    for (const auto &c : cases) {
+        QJsonObject values = rowValues;
+        values.insert(QStringLiteral("vgrTAXTYPE"), QString::fromLatin1(c.code));
+        JsonReportSource source(QJsonObject{{"owner", "2011"},
+                                            {"edit", QJsonObject{{"YEAR_NUM", c.year}, {"QUART_NUM", c.quarter}, {"IT_ACC_DT", QJsonValue()},
+                                                                 {"ID", 12}, {"VOKVED", "01.1"}, {"VKPS_NUM", "12341"}}},
+                                            {"decode", QJsonArray{QJsonObject{{"OKVED", "01.1"}, {"RATE_MIS", 0.2}}}},
+                                            {"invalid", QJsonArray{QJsonObject{{"MSEDATE", "2012-01-01"}, {"MSEDATEF", "2013-01-01"}}}},
+                                            {"rows", values},
+                                            {"prev", previous},
+                                            {"noRow", QJsonArray{"YEAR_NUM", "QUART_NUM", "IT_ACC_DT", "ID", "VOKVED", "VKPS_NUM"}}});
+        auto checker = TCustomEqualF4::Create<TEqualF42012>(source, 2);
+        QStringList messages;
+        EXPECT_NO_THROW(checker->CollectMessages(messages, true)) << c.year << " Q" << c.quarter << " " << c.code;
+        EXPECT_TRUE(source.relatedRows()->isEmpty());
     }
 }
 
