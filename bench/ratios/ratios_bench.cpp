@@ -4,6 +4,7 @@
 // millisecond per check, and per ratio no slower in one edition than in another.
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
 #include <report4/ratios/ratios2012/equal_f4_2012.h>
+#include <report4/ratios/ratios2013/equal_f4_2013.h>
 #include <report4/ratios/ratios2015/equal_f4_2015.h>
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
@@ -34,6 +35,8 @@ const BenchEdition kEditions[] = {
      "report4_2011/broken_q2.json"},
     {"BM_FullCheck2012", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42012>(s, 2); },
      "report4_2011/broken_2012q2.json"},
+    {"BM_FullCheck2013Q3", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42012_3kv>(s, 2); },
+     "report4_2011/broken_2013q3.json"},
 };
 
 void fullCheck(benchmark::State &state, const BenchEdition &e) {

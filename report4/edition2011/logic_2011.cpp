@@ -2,6 +2,7 @@
 
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
 #include <report4/ratios/ratios2012/equal_f4_2012.h>
+#include <report4/ratios/ratios2013/equal_f4_2013.h>
 
 #include <algorithm>
 #include <array>
@@ -377,12 +378,9 @@ std::vector<LogicRow> buildTable() {
     return t;
 }
 
-std::unique_ptr<Common::TCustomEqualF4> make2011(Common::IReportValueSource &source) {
-    return Common::TCustomEqualF4::Create<Common::TEqualF4>(source, 2);
-}
-
-std::unique_ptr<Common::TCustomEqualF4> make2012(Common::IReportValueSource &source) {
-    return Common::TCustomEqualF4::Create<Common::TEqualF42012>(source, 2);
+template <class Checker>
+std::unique_ptr<Common::TCustomEqualF4> makeChecker(Common::IReportValueSource &source) {
+    return Common::TCustomEqualF4::Create<Checker>(source, 2);
 }
 
 } // namespace
@@ -394,8 +392,10 @@ const std::vector<LogicRow> &logicRows2011() {
 
 std::vector<Editor::CheckerEntry> checkers2011() {
     std::vector<Editor::CheckerEntry> entries;
-    entries.push_back({Y2011, make2011, std::nullopt, nullptr});
-    entries.push_back({Periods2011::Year2012ToQ1_2013, make2012, std::nullopt, nullptr});
+    entries.push_back({Y2011, makeChecker<Common::TEqualF4>, std::nullopt, nullptr});
+    entries.push_back({Periods2011::Year2012ToQ1_2013, makeChecker<Common::TEqualF42012>, std::nullopt, nullptr});
+    entries.push_back({Period(2013, 2, 2013, 4), makeChecker<Common::TEqualF42012_3kv>, std::nullopt, nullptr});
+    entries.push_back({F2014, makeChecker<Common::TEqualF42014>, std::nullopt, nullptr});
     return entries;
 }
 
@@ -415,7 +415,7 @@ HintTarget hintTarget(const QString &row, int ruleId, ReportDataSet &grid) {
 
 TLogicControl2011::TLogicControl2011(Editor::IRowMarks &marks, Editor::IRuleEvaluator &evaluator,
                                      const Common::IReportValueSource &period)
-    : m_marks(marks), m_evaluator(evaluator), m_logic(marks, evaluator, period, {}) {
+    : m_marks(marks), m_evaluator(evaluator), m_period(period), m_logic(marks, evaluator, period, {}) {
     for (const LogicRow &line : logicRows2011()) {
         m_lines.push_back(std::make_unique<Editor::TRowLogic>(marks, evaluator, period, std::vector<LogicRow>{line}));
         for (const char16_t *row : line.rows)
@@ -445,6 +445,10 @@ void TLogicControl2011::run(const QString &row, QStringList &related) {
 }
 
 void TLogicControl2011::show(const QString &row, int ruleId, bool keepHint) {
+    // The patents ratios are the 2014 checker's: the patents a report of 2013 lists (from its
+    // second quarter) ask nothing of a checker that lacks them.
+    if (ruleId >= 144500 && ruleId <= 144511 && !F2014.holds(m_period.reportYear(), m_period.reportQuarter()))
+        return;
     ReportDataSet grid = ReportDataSet::Edit;
     switch (hintTarget(row, ruleId, grid)) {
     case HintTarget::Nothing:

@@ -16,8 +16,8 @@ namespace Report4::Edition2011 {
 // ratios it runs, in calling order, by period and by the tariff code's text.
 const std::vector<Editor::LogicRow> &logicRows2011();
 
-// The checkers of the periods the editor serves: 2011; none before (every check clears the
-// marks) and none yet for the later years.
+// The checkers of the periods the editor serves: 2011, 2012 with the first quarter of 2013, the
+// second to fourth quarters of 2013, and 2014 on; none before 2011 (every check clears the marks).
 std::vector<Editor::CheckerEntry> checkers2011();
 
 // Where a ratio shown for a row appears: the patents grid for 144500 to 144511 whatever the row,
@@ -44,6 +44,7 @@ public:
 private:
     Editor::IRowMarks &m_marks;
     Editor::IRuleEvaluator &m_evaluator;
+    const Common::IReportValueSource &m_period;
     Editor::TRowLogic m_logic; // shows single ratios
     // One row logic per line of the table, found by the row's name.
     std::vector<std::unique_ptr<Editor::TRowLogic>> m_lines;

@@ -4,6 +4,7 @@
 
 #include <report4/ratios/shared_rules/rule13.h>
 #include <report4/ratios/shared_rules/table12_rules.h>
+#include <report4/ratios/shared_rules/table3_rules.h>
 #include <report4/ratios/shared_rules/table5_rules.h>
 
 namespace Report4::Common {
@@ -58,29 +59,9 @@ std::vector<CompareRule> table2() {
 }
 
 std::vector<CompareRule> table3() {
-    std::vector<CompareRule> rules;
-    const struct {
-        int coverId, carryId;
-        const char16_t *total, *m1, *m2, *m3, *previous, *place, *months, *carried;
-    } rows[] = {
-        {31, 312, u"S1", u"S1_1", u"S1_2", u"S1_3", u"S1_PREV_QUART", u"стр.1 гр.3", u"стр.1 сумма гр.4,5,6",
-         u"стр.1 сумма гр.4,5,6 и стр.1 гр.3 пред.периода"},
-        {32, 313, u"S2", u"S2_1", u"S2_2", u"S2_3", u"S2_PREV_QUART", u"стр.2 гр.3", u"стр.2 сумма гр.4,5,6",
-         u"стр.2 сумма гр.4,5,6 и стр.2 гр.3 пред.периода"},
-        {33, 314, u"S4", u"S4_1", u"S4_2", u"S4_3", u"S4_PREV_QUART", u"стр.3 гр.3", u"стр.3 сумма гр.4,5,6",
-         u"стр.3 сумма гр.4,5,6 и стр.3 гр.3 пред.периода"},
-        {34, 315, u"T3P4C3", u"T3P4C4", u"T3P4C5", u"T3P4C6", u"S124_PREV_QUART", u"стр.4 гр.3", u"стр.4 сумма гр.4,5,6",
-         u"стр.4 сумма гр.4,5,6 и стр.4 гр.3 пред.периода"},
-    };
     // Column 3 covers the months, each rounded; with a previous report, column 3 less the months
     // (as read) is that report's column 3.
-    for (const auto &r : rows)
-        rules.push_back({.id = r.coverId, .lhs = {V(r.total)}, .cmp = Cmp::Ge, .rhs = EachRounded({V(r.m1), V(r.m2), V(r.m3)}),
-                         .messages = {formMsg(Form::F2, u"Таблица 3. ", r.place, r.months)}});
-    for (const auto &r : rows)
-        rules.push_back({.id = r.carryId, .when = {hasPrevReport()},
-                         .lhs = {V(r.total), Minus(V(r.m1)), Minus(V(r.m2)), Minus(V(r.m3))}, .rhs = {PF(r.previous)},
-                         .mode = Compare::Tolerant, .messages = {formMsg(Form::F5, u"Таблица 3. ", r.place, r.carried)}});
+    std::vector<CompareRule> rules = SharedRules::table3CoversAndCarried(hasPrevReport());
     // Payments to disabled persons without disabled persons on the title page, or under a tariff
     // code that bears none; tariff code 0 stores nothing.
     rules.push_back({.id = 310, .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), Compare::Rounded4Exact)}, .lhs = {V(u"S3")},

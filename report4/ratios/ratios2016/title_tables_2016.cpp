@@ -6,6 +6,7 @@
 #include <report4/ratios/shared_rules/month_rule.h>
 #include <report4/ratios/shared_rules/rule13.h>
 #include <report4/ratios/shared_rules/table12_rules.h>
+#include <report4/ratios/shared_rules/title_code_rules.h>
 
 #include <platform/text/delphi_format.h>
 #include <platform/text/delphi_text.h>
@@ -30,24 +31,7 @@ bool isOneOf(int code, std::initializer_list<int> codes) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
-// The second part of the tariff code read as a number (text that is no whole number: -1) must
-// be 1 for the codes 121, 151 and 161 and 2 for 141; tariff code 0 stores nothing.
-RuleOutcome rule120009(RuleContext &ctx) {
-    const int code = tariffCode(ctx);
-    if (code == 0)
-        return {QString(), false};
-    int expected = 0;
-    if (isOneOf(code, {121, 151, 161}))
-        expected = 1;
-    else if (code == 141)
-        expected = 2;
-    else
-        return {};
-    if (StrToIntDef(ctx.text(V(u"TAXTYPE2")), -1) == expected)
-        return {};
-    return {expected == 1 ? QStringLiteral("Титул. Показатель 2-я часть шифра не соответствует значению 01")
-                          : QStringLiteral("Титул. Показатель 2-я часть шифра не соответствует значению 02")};
-}
+RuleOutcome rule120009(RuleContext &ctx) { return SharedRules::secondPartOfCode(ctx, tariffCode(ctx)); }
 
 // The same part compared as text: "1" is not "01".
 RuleOutcome rule150009(RuleContext &ctx) {
@@ -64,27 +48,15 @@ RuleOutcome rule150009(RuleContext &ctx) {
                                     first ? QStringLiteral("121,151,161") : QStringLiteral("141")})};
 }
 
-// The OKVED code of article 58 is required for the tariff codes 121 and 151.
 RuleOutcome rule120011(RuleContext &ctx) {
-    const int code = tariffCode(ctx);
-    if (code == 0)
-        return {QString(), false};
-    if (!isOneOf(code, {121, 151}))
-        return {};
-    if (!textOf(ctx.source.fieldValue(DS::Edit, u"VOKVED1")).isEmpty())
-        return {};
-    return {QStringLiteral("Раздел 1. Не заполнен обязательный показатель < Код по ОКВЭД (статья 58)>")};
+    return SharedRules::okvedRequired(ctx, tariffCode(ctx),
+                                      u"Раздел 1. Не заполнен обязательный показатель < Код по ОКВЭД (статья 58)>");
 }
 
-// For tariff code 121 the article 58 code must be one the OKVED classifier flags.
 RuleOutcome rule120012(RuleContext &ctx) {
-    const int code = tariffCode(ctx);
-    if (code == 0)
-        return {QString(), false};
-    const QString okved = textOf(ctx.source.fieldValue(DS::Edit, u"VOKVED1"));
-    if (code != 121 || okved.isEmpty() || ctx.source.okvedFlagged(okved) != 0)
-        return {};
-    return {QStringLiteral("Раздел 1. -Код по ОКВЭД (статья 58)- не принадлежит множеству кодов, перечисленных в примечании к таблице 4.1 для шифра 121")};
+    return SharedRules::okvedFlaggedFor121(
+        ctx, tariffCode(ctx),
+        u"Раздел 1. -Код по ОКВЭД (статья 58)- не принадлежит множеству кодов, перечисленных в примечании к таблице 4.1 для шифра 121");
 }
 
 // Accrued contributions of month N (table 1 row 2) against the expected ones.
@@ -172,20 +144,8 @@ std::vector<CompareRule> table1Totals() {
     };
     rules.insert(rules.end(), differences.begin(), differences.end());
     // A part of the debt must be 0 when the rows it comes from are 0.
-    const struct {
-        int id;
-        const char16_t *part, *first, *second, *partText, *firstText, *secondText;
-    } zeroParts[] = {
-        {120114, u"T1P10", u"T1P13", u"T1P15", u"стр.10 гр.3 ", u"стр.13 гр.3 ", u"стр.15 гр.3 "},
-        {120115, u"S2R18", u"S2R20", u"T1P16", u"стр.11 гр.3 ", u"стр.14 гр.3 ", u"стр.16 гр.3 "},
-    };
-    for (const auto &z : zeroParts)
-        rules.push_back({.id = z.id,
-                         .when = {Is(V(z.first), Cmp::Eq, K(0), Compare::Exact), Is(V(z.second), Cmp::Eq, K(0), Compare::Exact)},
-                         .lhs = {V(z.part)}, .rhs = {K(0)}, .mode = Compare::Tolerant,
-                         .messages = {patternMsg(u"Таблица 1. ", u"%s должна быть равна %s так как равны %s %s и %s",
-                                                 {ArgText(z.partText), ArgText(u"0"), ArgText(u"0"), ArgText(z.firstText),
-                                                  ArgText(z.secondText)})}});
+    const std::vector<CompareRule> zeroParts = SharedRules::zeroDebtParts();
+    rules.insert(rules.end(), zeroParts.begin(), zeroParts.end());
     const struct {
         int id, part, first, second;
         const char16_t *pattern, *partText;

@@ -140,6 +140,33 @@ std::vector<CompareRule> maternityWithoutWomen() {
     return rules;
 }
 
+namespace {
+
+// A part of the debt, the two rows it comes from, and their labels.
+struct DebtPart {
+    int id;
+    const char16_t *part, *first, *second;
+    const char16_t *partText, *firstText, *secondText;
+};
+
+} // namespace
+
+std::vector<CompareRule> zeroDebtParts() {
+    static constexpr DebtPart parts[] = {
+        {120114, u"T1P10", u"T1P13", u"T1P15", u"стр.10 гр.3 ", u"стр.13 гр.3 ", u"стр.15 гр.3 "},
+        {120115, u"S2R18", u"S2R20", u"T1P16", u"стр.11 гр.3 ", u"стр.14 гр.3 ", u"стр.16 гр.3 "},
+    };
+    std::vector<CompareRule> rules;
+    for (const auto &z : parts)
+        rules.push_back({.id = z.id,
+                         .when = {Is(V(z.first), Cmp::Eq, K(0), Compare::Exact), Is(V(z.second), Cmp::Eq, K(0), Compare::Exact)},
+                         .lhs = {V(z.part)}, .rhs = {K(0)}, .mode = Compare::Tolerant,
+                         .messages = {patternMsg(u"Таблица 1. ", u"%s должна быть равна %s так как равны %s %s и %s",
+                                                 {ArgText(z.partText), ArgText(u"0"), ArgText(u"0"), ArgText(z.firstText),
+                                                  ArgText(z.secondText)})}});
+    return rules;
+}
+
 std::vector<CompareRule> openingsFromPrevReport() {
     std::vector<CompareRule> rules;
     const Cond hasPrevReport = Is(PF(u"ID_PREV_F4"), Cmp::Gt, K(0), Compare::Count);

@@ -42,6 +42,10 @@ std::vector<CompareRule> table2Rules2011Numbering();
 // and 217.
 std::vector<CompareRule> maternityWithoutWomen();
 
+// Table 1 of the 2012 numbering (2013 to 2016): a part of the debt at the end of the period is 0
+// (within 0.0001) when both rows it comes from are exactly 0, 120114 and 120115.
+std::vector<CompareRule> zeroDebtParts();
+
 // Table 1: with a report of the previous period (ID_PREV_F4 above 0), the opening part of column 1
 // is that report's opening part plus its three months, rounded once (1123 to 1126; 1127 and 1128
 // not in quarter 1). The message quotes the expected sum.

@@ -175,7 +175,7 @@ TEST_F(Editor2011Road, AStoredPersonDatedWronglyMarksTheList) {
 
 // Reports of 2012 and of the first quarter of 2013 are checked with the ratios of 2012 as the list
 // opens them: 5 women of 4 employees mark the title rows and the whole-window check writes the
-// broken ratio; a report of the second quarter of 2013 has no checker yet.
+// broken ratio; so are the later reports, by the checkers of 2013 Q2 to Q4 and of 2014 on.
 struct CheckedPeriod {
     int year, quarter;
     bool checked;
@@ -204,7 +204,8 @@ TEST_P(Editor2012Road, TheReportIsCheckedByItsPeriodsRatios) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, Editor2012Road,
-                         ::testing::Values(CheckedPeriod{2013, 1, true}, CheckedPeriod{2012, 4, true}, CheckedPeriod{2013, 2, false}),
+                         ::testing::Values(CheckedPeriod{2013, 1, true}, CheckedPeriod{2012, 4, true}, CheckedPeriod{2013, 2, true},
+                                           CheckedPeriod{2013, 4, true}, CheckedPeriod{2014, 1, true}),
                          [](const ::testing::TestParamInfo<CheckedPeriod> &info) {
                              return "Y" + std::to_string(info.param.year) + "Q" + std::to_string(info.param.quarter);
                          });

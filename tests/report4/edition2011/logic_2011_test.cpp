@@ -9,6 +9,7 @@
 #include <report4/edition2011/tables_2011.h>
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
 #include <report4/ratios/ratios2012/equal_f4_2012.h>
+#include <report4/ratios/ratios2013/equal_f4_2013.h>
 
 #include <QHash>
 #include <QJsonArray>
@@ -26,6 +27,10 @@ using Report4::Common::ReportDataSet;
 using Report4::Common::TCustomEqualF4;
 using Report4::Common::TEqualF4;
 using Report4::Common::TEqualF42012;
+using Report4::Common::TEqualF42012_3kv;
+using Report4::Common::TEqualF42014;
+using Report4::Common::ruleIds2013Q2;
+using Report4::Common::ruleIds2014;
 using Report4::Editor::IRowMarks;
 using Report4::Editor::IRuleEvaluator;
 using Report4::Editor::RowMark;
@@ -222,6 +227,21 @@ TEST(Logic2011, ASingleRatioFindsItsTarget) {
     EXPECT_EQ(hintTarget(QStringLiteral("vgrTAXTYPE"), 3015, grid), HintTarget::Nothing);
 }
 
+// A stored patent asks the patents ratios of a 2014 report only: the checker of 2013 lacks them.
+TEST(Logic2011, ThePatentsRatiosAskNothingBefore2014) {
+    const struct {
+        int year, quarter;
+        bool asked;
+    } cases[] = {{2013, 2, false}, {2013, 4, false}, {2014, 1, true}, {2015, 1, true}};
+    for (const auto &c : cases) {
+        Window w(c.year, c.quarter);
+        w.rules.broken = {144500};
+        w.control.show(QStringLiteral("vgrTAXTYPE"), 144500, false);
+        EXPECT_EQ(w.rules.asked.contains(144500), c.asked) << c.year << " " << c.quarter;
+        EXPECT_EQ(w.marks.gridHints.contains(int(ReportDataSet::Patent)), c.asked) << c.year << " " << c.quarter;
+    }
+}
+
 TEST(Logic2011, TheCheckerFollowsThePeriod) {
     JsonReportSource source(QJsonObject{{"edit", QJsonObject{{"YEAR_NUM", 2011}, {"QUART_NUM", 1}}}});
     Report4::Editor::CheckerChoice choice(source, checkers2011());
@@ -229,7 +249,7 @@ TEST(Logic2011, TheCheckerFollowsThePeriod) {
         int year, quarter;
         bool checker;
     } cases[] = {{2010, 4, false}, {2011, 1, true}, {2011, 4, true}, {2012, 1, true},
-                 {2013, 1, true},  {2013, 2, false}, {2013, 4, false}, {2014, 1, false}};
+                 {2013, 1, true},  {2013, 2, true},  {2013, 4, true},  {2014, 1, true}, {2016, 4, true}};
     for (const auto &c : cases) {
         choice.choose(c.year, c.quarter);
         EXPECT_EQ(choice.current() != nullptr, c.checker) << c.year << " " << c.quarter;
@@ -301,6 +321,50 @@ TEST(Logic2011, TheCheckerReadsRowsOfTheLayout) {
     EXPECT_NO_THROW(checker->CollectMessages(messages, true));
     for (const QString &name : *source.relatedRows())
         EXPECT_TRUE(rows.contains(rowOfRelatedField(name, 2011, 2).toUpper())) << name.toStdString();
+}
+
+// Every rule the table asks from the second quarter of 2013 on is in the list of the period's
+// checker, and that checker, run over exactly the rows of the period's layout, finds each row it
+// reads.
+TEST(Logic2011, TheLaterCheckersServeTheTableAndReadRowsOfTheirLayout) {
+    const struct {
+        int year, quarter;
+        std::vector<int> (*ids)();
+        bool edition2014;
+    } periods[] = {{2013, 2, ruleIds2013Q2, false}, {2013, 3, ruleIds2013Q2, false}, {2013, 4, ruleIds2013Q2, false},
+                   {2014, 1, ruleIds2014, true},    {2014, 2, ruleIds2014, true},    {2014, 4, ruleIds2014, true}};
+    for (const auto &p : periods) {
+        const std::vector<int> ids = p.ids();
+        for (const auto &line : logicRows2011())
+            for (const auto &step : line.steps)
+                if (step.when.holds(p.year, p.quarter))
+                    EXPECT_NE(std::find(ids.begin(), ids.end(), step.ruleId), ids.end())
+                        << step.ruleId << " " << p.year << " " << p.quarter;
+        if (p.quarter != 2)
+            continue;
+        QJsonObject rowValues;
+        for (const auto &r : editorRows2011())
+            if (!r.isCategory && r.shown.holds(p.year, p.quarter))
+                rowValues.insert(r.name, 0);
+        rowValues.insert(QStringLiteral("vgrTAXTYPE"), QStringLiteral("071"));
+        QJsonObject previous{{"ID_PREV_YEAR", 1}, {"ID_PREV_F4", 1}, {"INSDEBT_PREV_YEAR", 0}, {"KRVDEBT_PREV_YEAR", 0},
+                             {"T1P10_PREV_YEAR", 0}, {"S2R18_PREV_YEAR", 0}, {"S2R19", 0}};
+        for (const char *field : Testing::kPrevFields2011Tables3To9)
+            previous.insert(QString::fromLatin1(field), 0);
+        JsonReportSource source(QJsonObject{
+            {"owner", "2011"},
+            {"edit", QJsonObject{{"YEAR_NUM", p.year}, {"QUART_NUM", p.quarter}, {"VKPS_NUM", "12345"}, {"VOKVED", ""}, {"VOKVED1", ""}}},
+            {"rows", rowValues},
+            {"prev", previous},
+            {"invalid", QJsonArray{}},
+            {"patent", QJsonArray{}},
+            {"noRow", QJsonArray{"YEAR_NUM", "QUART_NUM", "VKPS_NUM", "VOKVED", "VOKVED1"}}});
+        QStringList messages;
+        if (p.edition2014)
+            EXPECT_NO_THROW(TCustomEqualF4::Create<TEqualF42014>(source, 2)->CollectMessages(messages, true)) << p.year;
+        else
+            EXPECT_NO_THROW(TCustomEqualF4::Create<TEqualF42012_3kv>(source, 2)->CollectMessages(messages, true)) << p.year;
+    }
 }
 
 // The 2012 checker reads rows of the layout only, in every quarter it serves and along each
