@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace Report4::Common;
@@ -235,6 +237,42 @@ TEST(Checker2015, TheRulesOfTables5To10HaveTheirBodies) {
                    151001, 151002, 151003, 151004, 151005})
         EXPECT_TRUE(rules.hasBody(id)) << id;
     EXPECT_FALSE(rules.hasBody(30070001));
+}
+
+} // namespace
+
+namespace {
+
+// The ids without a body: the sixty-two that never had a branch, and 123101 with the families
+// the edition's tables leave open; every id listed once.
+TEST(Checker2015, OnlyTheIdsWithoutABranchAndTheOpenFamiliesAreBodiless) {
+    std::vector<int> noBranch{150106, 153101, 153102, 113, 114, 121, 20, 35, 36, 37, 38, 39, 316, 710, 120323, 120313, 120314,
+                              120101, 120401, 120402, 120403, 120406, 124101, 124104, 124107, 124108, 124111, 30070001};
+    for (int id = 3011; id <= 3016; ++id)
+        noBranch.push_back(id);
+    for (int id = 12040201; id <= 12040208; ++id)
+        noBranch.push_back(id);
+    for (int id = 12410201; id <= 12410216; ++id)
+        noBranch.push_back(id);
+    for (int id = 12410301; id <= 12410304; ++id)
+        noBranch.push_back(id);
+    ASSERT_EQ(noBranch.size(), 62u);
+    std::vector<int> open{123101};
+    const std::pair<int, int> families[] = {{1204043, 1204046}, {12040101, 12040108}, {12410101, 12410116},
+                                            {12410501, 12410504}, {12410901, 12410904}};
+    for (const auto &[first, last] : families)
+        for (int id = first; id <= last; ++id)
+            open.push_back(id);
+    std::vector<int> ids = TEqualF42015::RuleIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "an id listed twice";
+    std::vector<int> bodiless, expected = noBranch;
+    expected.insert(expected.end(), open.begin(), open.end());
+    std::sort(expected.begin(), expected.end());
+    for (int id : ids)
+        if (!rules2015().hasBody(id))
+            bodiless.push_back(id);
+    EXPECT_EQ(bodiless, expected);
 }
 
 } // namespace
