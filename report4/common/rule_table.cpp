@@ -302,7 +302,7 @@ bool ordered(int sign, bool equal, Cmp cmp, bool withinOrder) {
 }
 
 const QDateTime &zeroDate() {
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    static const QDateTime zero = dayStart(QDate(1899, 12, 30));
     return zero;
 }
 
@@ -312,7 +312,7 @@ QDateTime dateOf(const QVariant &v) {
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().startOfDay();
+        return dayStart(v.toDate());
     const QString text = textOf(v).trimmed();
     // A date alone is read as a date (no time-zone work for each format tried), at the start of
     // its day as the date-time parser would give it.
@@ -320,7 +320,7 @@ QDateTime dateOf(const QVariant &v) {
         for (const char16_t *format : {u"dd.MM.yyyy", u"yyyy-MM-dd"}) {
             const QDate d = QDate::fromString(text, QString::fromUtf16(format));
             if (d.isValid())
-                return d.startOfDay();
+                return dayStart(d);
         }
     for (const char16_t *format : {u"dd.MM.yyyy hh:mm:ss", u"dd.MM.yyyy", u"yyyy-MM-ddThh:mm:ss", u"yyyy-MM-dd"}) {
         const QDateTime d = QDateTime::fromString(text, QString::fromUtf16(format));
@@ -367,18 +367,15 @@ bool compareValues(const Decimal &a, Cmp cmp, const Decimal &b, Compare mode) {
     return false;
 }
 
+QDateTime dayStart(const QDate &d) { return QDateTime(d, QTime(0, 0), Qt::UTC); }
+
 bool compareDates(const QDateTime &a, Cmp cmp, const QDateTime &b) {
     const QDateTime &x = a.isValid() ? a : zeroDate();
     const QDateTime &y = b.isValid() ? b : zeroDate();
-    // Two date-times of the same kind compare by their date and time as they stand, without
-    // asking the system's time zone for each (the data sets' dates carry no zone).
-    int sign = 0;
-    if (x.timeSpec() == y.timeSpec()) {
-        const auto xd = x.date(), yd = y.date();
-        sign = xd < yd ? -1 : (yd < xd ? 1 : (x.time() < y.time() ? -1 : (y.time() < x.time() ? 1 : 0)));
-    } else {
-        sign = x < y ? -1 : (y < x ? 1 : 0);
-    }
+    // Date-times compare by their date and time as they stand, without asking the system's time
+    // zone for each: the data sets' dates carry no zone.
+    const auto xd = x.date(), yd = y.date();
+    const int sign = xd < yd ? -1 : (yd < xd ? 1 : (x.time() < y.time() ? -1 : (y.time() < x.time() ? 1 : 0)));
     return cmp != Cmp::Never && ordered(sign, sign == 0, cmp, false);
 }
 
@@ -414,7 +411,7 @@ bool rowPasses(const RowTest &t, IReportValueSource &src, ReportDataSet ds, int 
         const auto [first, last] = monthOfQuarter(year, quarter, t.month, t.calendarMonthEnds);
         const QDateTime from = dateOf(src.fieldValue(ds, t.field));
         const QDateTime to = dateOf(src.fieldValue(ds, t.other));
-        const bool outside = compareDates(from, Cmp::Gt, last.startOfDay()) || compareDates(to, Cmp::Lt, first.startOfDay());
+        const bool outside = compareDates(from, Cmp::Gt, dayStart(last)) || compareDates(to, Cmp::Lt, dayStart(first));
         return !outside || compareValues(amountOf(src.fieldValue(ds, t.amount)), Cmp::Le, t.bound, t.mode);
     }
     }

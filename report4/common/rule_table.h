@@ -464,6 +464,9 @@ struct RuleContext {
 bool compareValues(const Platform::Text::Decimal &a, Cmp cmp, const Platform::Text::Decimal &b, Compare mode);
 // Two date-times; an invalid one counts as the zero date 30.12.1899.
 bool compareDates(const QDateTime &a, Cmp cmp, const QDateTime &b);
+// The start of a day as the rules compare it: a date-time with no zone, made without asking the
+// system's time zone (the data sets' dates carry none, and compareDates reads them as they stand).
+QDateTime dayStart(const QDate &d);
 
 // Everything an edition's checker needs: its rule ids in table order, its rule tables, its map
 // (none for an edition that addresses no cells), the editors it takes the related-rows list from,

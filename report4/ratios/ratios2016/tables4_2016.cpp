@@ -30,7 +30,7 @@ int yearOf(RuleContext &ctx) {
 }
 template <BenefitTables::PeriodOf Year>
 Decimal accreditedFromCutoff(RuleContext &ctx) {
-    const QDateTime cutoff(QDate(yearOf<Year>(ctx) - 1, 10, 1), QTime(0, 0));
+    const QDateTime cutoff = dayStart(QDate(yearOf<Year>(ctx) - 1, 10, 1));
     return Decimal(compareDates(ctx.date(M(4, 5, u"3")), Cmp::Ge, cutoff) ? 1 : 0);
 }
 template <BenefitTables::PeriodOf Year>

@@ -37,7 +37,7 @@ bool accreditedAfterMonth(RuleContext &ctx, int year, int inQuarter) {
     const QDate last = month >= 1 && month <= 12 ? QDate(year, month, 1).addMonths(1).addDays(-1) : QDate(1899, 12, 30);
     const QVariant raw = ctx.source.fieldValue(ReportDataSet::Edit, u"IT_ACC_DT");
     const QDateTime accredited = raw.isNull() ? QDateTime() : raw.toDateTime();
-    return compareDates(accredited, Cmp::Gt, QDateTime(last, QTime(0, 0)));
+    return compareDates(accredited, Cmp::Gt, dayStart(last));
 }
 
 } // namespace

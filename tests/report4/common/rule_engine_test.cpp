@@ -65,6 +65,18 @@ TEST(CompareModes, EachModeReadsAndToleratesAsItSays) {
             << c.a << " against " << c.b << " in mode " << int(c.mode);
 }
 
+// Dates compare as they stand, whatever zone a value carries: a data set's local date-time and a
+// date read from text meet at the same wall-clock time; an invalid one is the zero date.
+TEST(CompareModes, DatesCompareAsTheyStand) {
+    const QDate d(2016, 3, 1);
+    const QDateTime local(d, QTime(0, 0));
+    EXPECT_TRUE(compareDates(local, Cmp::Eq, dayStart(d)));
+    EXPECT_TRUE(compareDates(QDateTime(d.addDays(-1), QTime(23, 30)), Cmp::Lt, dayStart(d)));
+    EXPECT_TRUE(compareDates(dayStart(d), Cmp::Gt, QDateTime(d.addDays(-1), QTime(23, 30), Qt::UTC)));
+    EXPECT_TRUE(compareDates(QDateTime(), Cmp::Eq, dayStart(QDate(1899, 12, 30))));
+    EXPECT_FALSE(compareDates(local, Cmp::Never, local));
+}
+
 struct PeriodCase {
     Period period;
     int year;
