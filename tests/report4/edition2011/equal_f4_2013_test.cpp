@@ -95,6 +95,14 @@ TEST(Checker2013, TheRuleListsAreTheEditionsInTheirOrder) {
     EXPECT_TRUE(rules2011().hasBody(3015));
     EXPECT_TRUE(rules2011().hasBody(3016));
     // The 2011 rows B and C hold are theirs: rule 13 on its rate table, 123101's walk.
+    // And every ratio of the 2012 numbering on the title page and tables 1, 2, 3, 6 and 7 has one.
+    for (int id : {120004, 120009, 120011, 120012, 120101, 120102, 120105, 120107, 120109, 120114, 120115, 120116, 120117,
+                   120118, 120121, 120141, 120142, 120143, 120206, 120209, 120301, 120302, 120303, 120304, 120305, 120306,
+                   120307, 120308, 120313, 120314, 120318, 120319, 120320, 120321, 120322, 120323, 120324, 120325, 120602,
+                   120603, 120604, 120605, 120608, 120609, 120701, 120702, 120704, 120707, 120708, 120711}) {
+        EXPECT_TRUE(rules2013Q2().hasBody(id)) << id;
+        EXPECT_TRUE(rules2014().hasBody(id)) << id;
+    }
     for (int id : {1, 13, 21, 31, 3011, 51, 65, 81, 1123, 123101}) {
         EXPECT_TRUE(rules2013Q2().hasBody(id)) << id;
         EXPECT_TRUE(rules2014().hasBody(id)) << id;
