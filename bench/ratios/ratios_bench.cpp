@@ -5,6 +5,7 @@
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
 #include <report4/ratios/ratios2012/equal_f4_2012.h>
 #include <report4/ratios/ratios2013/equal_f4_2013.h>
+#include <report4/ratios/ratios2015/equal_f4_2015.h>
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <tests/report4/common/json_report_source.h>
@@ -26,6 +27,8 @@ struct BenchEdition {
 const BenchEdition kEditions[] = {
     {"BM_FullCheck2017", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42017>(s, 2); },
      "report4_2017/broken_q2.json"},
+    {"BM_FullCheck2015", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42015>(s, 2); },
+     "report4_2015/clean_q2.json"},
     {"BM_FullCheck2016", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42016>(s, 2); },
      "report4_2016/clean_q3.json"},
     {"BM_FullCheck2011", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF4>(s, 2); },

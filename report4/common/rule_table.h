@@ -257,6 +257,23 @@ struct Msg {
     const char16_t *pattern = u"";
     std::vector<MsgArg> args;
 };
+// A message of a form with its prefix and places (and the amount's tail, see Msg::curTail).
+inline Msg MsgOf(Form form, const char16_t *prefix, const char16_t *a, const char16_t *b, const char16_t *curTail = nullptr) {
+    Msg m;
+    m.form = form;
+    m.prefix = prefix;
+    m.a = a;
+    m.b = b;
+    m.curTail = curTail;
+    return m;
+}
+// A message that is its text, with the compared-with amount and the tail after it when given.
+inline Msg MsgText(const char16_t *a, const char16_t *curTail = nullptr) {
+    Msg m;
+    m.a = a;
+    m.curTail = curTail;
+    return m;
+}
 // The text of a message pattern with its arguments, the compared and expected values given.
 QString formatMessage(const Msg &m, RuleContext &ctx, const Platform::Text::Decimal &compared,
                       const Platform::Text::Decimal &expected);

@@ -10,8 +10,6 @@ namespace Report4::Common {
 
 using Platform::Text::Decimal;
 
-namespace {
-
 // The month rule of 2016 without tariff code 201, which 2015 does not know.
 const MonthRule &monthRule2015() {
     static const MonthRule rule = [] {
@@ -21,8 +19,6 @@ const MonthRule &monthRule2015() {
     }();
     return rule;
 }
-
-} // namespace
 
 Decimal expectedContributions2015(RuleContext &ctx, int month, Decimal &tolerance) {
     return expectedMonthContributions(ctx, month, tolerance, monthRule2015());
@@ -84,6 +80,7 @@ void registerRules2015(EditionRules &rules) {
     registerTable3_2015(rules);
     registerTable4_2015(rules);
     registerTables41And42_2015(rules);
+    registerTables5To10_2015(rules);
 }
 
 const EditionRules &rules2015() {

@@ -41,6 +41,15 @@ RuleOutcome ruleAs2016(RuleContext &ctx) {
     return rules2016().evaluate(Id, ctx);
 }
 
+struct MonthRule;
+// The month contributions of table 1 at the 2015 rates; outside quarter 1 a tariff code other
+// than the previous quarter's stores nothing.
+const MonthRule &monthRule2015();
+
+// The ratios of tables 5 to 10, of the classification units, section 2 and the month
+// contributions of table 1.
+void registerTables5To10_2015(EditionRules &rules);
+
 // Registers the rule tables of the 2015 edition.
 void registerRules2015(EditionRules &rules);
 // The ratios of the 2011 numbering (ids 11 to 1131).

@@ -62,6 +62,11 @@ void registerTables5To61_2016(EditionRules &rules);
 // The ratios of tables 7 to 10 and section 2.
 void registerTables7To10_2016(EditionRules &rules);
 
+// The 2016 rows of the given ids, for an edition that keeps them as they stand: of table 5 and
+// tables 6 and 6.1, and of tables 7 to 10 and section 2.
+std::vector<CompareRule> tables5To61Rows2016(std::initializer_list<int> ids);
+std::vector<CompareRule> tables7To10Rows2016(std::initializer_list<int> ids);
+
 // Registers the rule tables of the 2016 edition.
 void registerRules2016(EditionRules &rules);
 const EditionRules &rules2016();

@@ -8,6 +8,8 @@
 #include <report4/ratios/shared_rules/table5_rules.h>
 #include <report4/ratios/shared_rules/unit_rules.h>
 
+#include <algorithm>
+
 namespace Report4::Common {
 
 using Platform::Text::Decimal;
@@ -17,22 +19,12 @@ namespace {
 
 const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
 
-Msg formMsg(Form form, const char16_t *prefix, const char16_t *a, const char16_t *b) {
-    return {.form = form, .prefix = prefix, .a = a, .b = b};
-}
-
 // Table 5: row 3 of a column against its parts, rows 4 and 5. Counts of recipients and days
 // compare as whole numbers; expenses as decimals, each side rounded to four places once formed.
 std::vector<CompareRule> table5() {
     std::vector<CompareRule> rules = SharedRules::table5Recipients();
     // A total equal to the sum of its rows: whole numbers, or expenses rounded once formed.
-    const struct {
-        int id;
-        Compare mode;
-        const char16_t *total;
-        Expr parts;
-        const char16_t *place, *partsPlace;
-    } sums[] = {
+    const std::vector<CompareRule> sums = SharedRules::table5Sums({
         {150504, Compare::Count, u"T5P3C4", {V(u"T5P4C4"), V(u"T5P5C4")}, u"стр.3 гр.4", u"сумме стр.4 и 5 гр.4"},
         {150505, Compare::Rounded4Exact, u"T5P3C5", {V(u"T5P4C5"), V(u"T5P5C5")}, u"стр.3 гр.5", u"сумме стр.4 и 5 гр.5"},
         {150509, Compare::Count, u"T5P3C7", {V(u"T5R31C14"), V(u"T5R32C14")}, u"стр.3 гр.7", u"сумме стр.4 и 5 гр.7"},
@@ -57,10 +49,8 @@ std::vector<CompareRule> table5() {
          u"сумме стр.1, 2, 3  гр.17"},
         {150531, Compare::Count, u"T5P7C18", {V(u"T5R1C12"), V(u"T5R2C12")}, u"стр.9 гр.18", u"сумме стр.1 и 2 гр.18"},
         {150532, Compare::Rounded4Exact, u"T5P7C20", {V(u"T5R1C11"), V(u"T5R2C11")}, u"стр.9 гр.20", u"сумме стр.1 и 2 гр.20"},
-    };
-    for (const auto &s : sums)
-        rules.push_back({.id = s.id, .lhs = {V(s.total)}, .rhs = s.parts, .mode = s.mode,
-                         .messages = {formMsg(Form::F5, u"Таблица 5. ", s.place, s.partsPlace)}});
+    });
+    rules.insert(rules.end(), sums.begin(), sums.end());
     return rules;
 }
 
@@ -69,7 +59,7 @@ std::vector<CompareRule> table5() {
 CompareRule BenefitTables::table2EqualsTable5(int id, const char16_t *table2Field, const char16_t *table5Field,
                                               const char16_t *place, const char16_t *place5) {
     return {.id = id, .lhs = {V(table2Field)}, .rhs = {V(table5Field)}, .mode = Compare::Tolerant,
-            .messages = {formMsg(Form::F5, u"Таблица 2. ", place, place5)}};
+            .messages = {MsgOf(Form::F5, u"Таблица 2. ", place, place5)}};
 }
 
 std::vector<CompareRule> BenefitTables::table2Against5() {
@@ -99,20 +89,20 @@ std::vector<CompareRule> table2Against5Of2016() {
 std::vector<CompareRule> table6() {
     std::vector<CompareRule> rules = {
         {.id = 160602, .lhs = {M(6, 5, u"3")}, .cmp = Cmp::Gt, .rhs = {K(0)}, .mode = Compare::Exact,
-         .messages = {formMsg(Form::F4, u"Таблица 6. ", u"стр.5 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F4, u"Таблица 6. ", u"стр.5 гр.3", u"0")}},
         {.id = 160612, .lhs = {M(6, 1, u"3")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 6. ", u"стр.1 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 6. ", u"стр.1 гр.3", u"0")}},
         {.id = 150610, .lhs = {V(u"NC")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 6. ", u"стр.2 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 6. ", u"стр.2 гр.3", u"0")}},
         {.id = 150602, .lhs = {M(6, 3, u"3")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 6. ", u"стр.3 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 6. ", u"стр.3 гр.3", u"0")}},
         {.id = 150605, .lhs = {M(6, 4, u"3")}, .cmp = Cmp::Ge, .rhs = {K(0)}, .mode = Compare::Exact,
-         .messages = {formMsg(Form::F2, u"Таблица 6. ", u"стр.4 гр.3", u"0")}},
+         .messages = {MsgOf(Form::F2, u"Таблица 6. ", u"стр.4 гр.3", u"0")}},
         {.id = 150607, .lhs = {V(u"T1R5C2")}, .cmp = Cmp::Le, .rhs = {V(u"T1R3C2")}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F3, u"Таблица 6. ", u"стр.4 гр.3", u"стр.3 гр.3")}},
+         .messages = {MsgOf(Form::F3, u"Таблица 6. ", u"стр.4 гр.3", u"стр.3 гр.3")}},
         {.id = 150608,
          .when = {Is(V(u"T1R4C2"), Cmp::Eq, K(0), Compare::Rounded4Exact), Is(V(u"T1R5C2"), Cmp::Gt, K(kUnit), Compare::Exact)},
-         .cmp = Cmp::Never, .messages = {formMsg(Form::F7, u"", u"работающих инвалидов", u"стр.4 гр.3")}},
+         .cmp = Cmp::Never, .messages = {MsgOf(Form::F7, u"", u"работающих инвалидов", u"стр.4 гр.3")}},
         {.id = 160613, .lhs = {M(6, 1, u"3")}, .rhs = {V(u"NC1_C1"), V(u"NC2_C2"), V(u"NC3_C3"), Only(Period::NotQ1, P(6, 1, u"3"))},
          .messages = {{.when = Period::Q1, .a = u"Таблица 6. стр. 1. гр.3 не равна Таблица 6 сумма по строке 1 граф 4,5,6"},
                       {.a = u"Таблица 6. стр. 1. гр.3 не равна Таблица 6 сумма по строке 1 граф 4,5,6+ стр.1 гр.3 за пред. период ",
@@ -127,17 +117,9 @@ std::vector<CompareRule> table6() {
          .messages = {{.when = Period::Q1, .a = u"Таблица 6. стр. 4 гр.3 не равно Таблица 6 сумма по строке 4 граф 4,5,6"},
                       {.a = u"Таблица 6. стр. 4 гр.3 не равно Таблица 6 сумма по строке 4 граф 4,5,6 + Таблица 6 строка 4 графа 3 пред.период"}}},
     };
-    const std::vector<CompareRule> units = unitPaymentRules(u"Таблица 6. ", {
-        {150604, u"T1R3C2", 3, u"стр.3 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, всего\""},
-        {150609, u"T1R5C2", 4, u"стр.4 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, всего\""},
-        {150612, u"NC", 5, u"стр.2 гр.3 ", u"выплаты в пользу работников на которые не начисляются страх. взносы (из СКЕ)"},
-        {150616, u"C1", 6, u"стр.3 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 1-й месяц\""},
-        {150618, u"C2", 7, u"стр.3 гр.5 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 2-й месяц\""},
-        {150620, u"C3", 8, u"стр.3 гр.6 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 3-й месяц\""},
-        {150617, u"I1", 9, u"стр.4 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 1-й месяц\""},
-        {150619, u"I2", 10, u"стр.4 гр.5 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 2-й месяц\""},
-        {150621, u"I3", 11, u"стр.4 гр.6 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 3-й месяц\""},
-    });
+    const std::vector<CompareRule> units = table6UnitPaymentRules(
+        {u"стр.3 гр.3 ", u"стр.4 гр.3 ", u"стр.2 гр.3 ", u"стр.3 гр.4 ", u"стр.3 гр.5 ",
+         u"стр.3 гр.6 ", u"стр.4 гр.4 ", u"стр.4 гр.5 ", u"стр.4 гр.6 "});
     rules.insert(rules.end(), units.begin(), units.end());
     // The discount and the surcharge against the units, their controls off while the rule reads.
     const Cond noUnits = NoRows(DS::Decode);
@@ -148,7 +130,7 @@ std::vector<CompareRule> table6() {
         {.id = 30060001, .lhs = {S(13)}, .cmp = Cmp::Le, .rhs = {K(kUnit)}, .mode = Compare::Exact,
          .messages = {{.a = u"Показатель -Скидка к страховому тарифу- из таблицы СКЕ должен равняться 0"}}, .quiet = DS::Decode},
         {.id = 30060002, .silent = {noUnits}, .when = {fundKnowsOkved}, .lhs = {V(u"RATE_INC")}, .rhs = {S(14)},
-         .messages = {formMsg(Form::F1, u"Таблица 6. ", u"строка 7 ", u"показателю Надбавка к страховому тарифу из таблицы СКЕ")},
+         .messages = {MsgOf(Form::F1, u"Таблица 6. ", u"строка 7 ", u"показателю Надбавка к страховому тарифу из таблицы СКЕ")},
          .quiet = DS::Decode},
         {.id = 30060002, .lhs = {S(14)}, .cmp = Cmp::Le, .rhs = {K(kUnit)}, .mode = Compare::Exact,
          .messages = {{.a = u"Показатель -Надбавка к страховому тарифу- из таблицы СКЕ должен равняться 0"}}, .quiet = DS::Decode},
@@ -156,9 +138,6 @@ std::vector<CompareRule> table6() {
     rules.insert(rules.end(), rates.begin(), rates.end());
     return rules;
 }
-
-const UnitTariffTexts kTariffTexts{u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ", false,
-                                   u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2"};
 
 // Table 6.1, from the third quarter of 2016. The totals are summed from the contract rows rather
 // than read back from the grid's displayed footer, which a group separator or a grid never drawn
@@ -168,10 +147,10 @@ std::vector<CompareRule> table61Totals() {
     return {
         {.id = 163611, .silent = {beforeContracts, NoRows(DS::Dogov)}, .lhs = {Total(DS::Dogov, u"FOT_P")}, .cmp = Cmp::Le,
          .rhs = {M(6, 3, u"3")}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F6, u"", u"Таблица 6.1 сумма всех строк по графе 6 ", u"Таблица 6 строка 3 графа 3")}},
+         .messages = {MsgOf(Form::F6, u"", u"Таблица 6.1 сумма всех строк по графе 6 ", u"Таблица 6 строка 3 графа 3")}},
         {.id = 163616, .silent = {beforeContracts, NoRows(DS::Dogov)}, .lhs = {Total(DS::Dogov, u"FOTINV_P")}, .cmp = Cmp::Le,
          .rhs = {M(6, 4, u"3")}, .mode = Compare::Rounded4Exact,
-         .messages = {formMsg(Form::F6, u"", u"Таблица 6.1 сумма всех строк по графе 7 ", u"Таблица 6 строка 4 графа 3")}},
+         .messages = {MsgOf(Form::F6, u"", u"Таблица 6.1 сумма всех строк по графе 7 ", u"Таблица 6 строка 4 графа 3")}},
     };
 }
 
@@ -199,7 +178,7 @@ RuleOutcome contractScan(RuleContext &ctx) {
 
 std::vector<SpecialRule> table6Specials() {
     return {
-        {300600, [](RuleContext &c) { return checkTariffAgainstUnits(c, kTariffTexts); }},
+        {300600, [](RuleContext &c) { return checkTariffAgainstUnits(c, kTable6TariffTexts); }},
         {163612, contractScan<163612>},
         {163613, contractScan<163613>},
         {163614, contractScan<163614>},
@@ -216,6 +195,15 @@ void registerTables5To61_2016(EditionRules &rules) {
     rules.add(table6());
     rules.add(table61Totals());
     rules.add(table6Specials());
+}
+
+std::vector<CompareRule> tables5To61Rows2016(std::initializer_list<int> ids) {
+    std::vector<CompareRule> rows;
+    for (const std::vector<CompareRule> &table : {table5(), table6()})
+        for (const CompareRule &r : table)
+            if (std::find(ids.begin(), ids.end(), r.id) != ids.end())
+                rows.push_back(r);
+    return rows;
 }
 
 } // namespace Report4::Common

@@ -39,4 +39,12 @@ std::vector<CompareRule> table5Recipients() {
     return rules;
 }
 
+std::vector<CompareRule> table5Sums(std::initializer_list<Table5Sum> sums) {
+    std::vector<CompareRule> rules;
+    for (const Table5Sum &s : sums)
+        rules.push_back({.id = s.id, .lhs = {V(s.total)}, .rhs = s.parts, .mode = s.mode,
+                         .messages = {formMsg(Form::F5, u"Таблица 5. ", s.place, s.partsPlace)}});
+    return rules;
+}
+
 } // namespace Report4::Common::SharedRules

@@ -12,4 +12,16 @@ namespace Report4::Common::SharedRules {
 // each of them.
 std::vector<CompareRule> table5Recipients();
 
+// A total of table 5 equal to the sum of its rows, added in the order given: whole numbers for
+// the recipients and days (Compare::Count), expenses rounded to four places once summed
+// (Compare::Rounded4Exact). The message: "Таблица 5. " + "%s должна быть равна %s".
+struct Table5Sum {
+    int id;
+    Compare mode;
+    const char16_t *total;
+    Expr parts;
+    const char16_t *place, *partsPlace;
+};
+std::vector<CompareRule> table5Sums(std::initializer_list<Table5Sum> sums);
+
 } // namespace Report4::Common::SharedRules

@@ -22,6 +22,28 @@ std::vector<CompareRule> unitPaymentRules(const char16_t *prefix, std::initializ
     return rules;
 }
 
+std::vector<CompareRule> table6UnitPaymentRules(const std::array<const char16_t *, 9> &places) {
+    const struct {
+        int id;
+        const char16_t *field, *text;
+    } members[] = {
+        {150604, u"T1R3C2", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, всего\""},
+        {150609, u"T1R5C2", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, всего\""},
+        {150612, u"NC", u"выплаты в пользу работников на которые не начисляются страх. взносы (из СКЕ)"},
+        {150616, u"C1", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 1-й месяц\""},
+        {150618, u"C2", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 2-й месяц\""},
+        {150620, u"C3", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 3-й месяц\""},
+        {150617, u"I1", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 1-й месяц\""},
+        {150619, u"I2", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 2-й месяц\""},
+        {150621, u"I3", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 3-й месяц\""},
+    };
+    std::vector<CompareRule> rules;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        rules.push_back({.id = members[i].id, .silent = {NoRows(DS::Decode)}, .lhs = {V(members[i].field)}, .rhs = {S(int(i) + 3)},
+                         .messages = {{.form = Form::F1, .prefix = u"Таблица 6. ", .a = places[i], .b = members[i].text}}});
+    return rules;
+}
+
 RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &texts) {
     IReportValueSource &src = ctx.source;
     if (!src.isOpen(DS::Decode) || src.rowCount(DS::Decode) == 0)
@@ -55,5 +77,8 @@ RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &tex
     }
     return {};
 }
+
+const UnitTariffTexts kTable6TariffTexts{u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ", false,
+                                         u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2"};
 
 } // namespace Report4::Common

@@ -2,6 +2,7 @@
 
 #include <report4/common/rule_table.h>
 
+#include <array>
 #include <vector>
 
 namespace Report4::Common {
@@ -19,6 +20,13 @@ struct UnitPayment {
 };
 std::vector<CompareRule> unitPaymentRules(const char16_t *prefix, std::initializer_list<UnitPayment> members);
 
+// Table 6 (2015 and 2016): its nine payments against the fund's figure of a kind for the
+// report's OKVED code (S(3) to S(11)), equal as currency within 0.0001, each edition giving the
+// places of its own layout in the order of the kinds. Without classification units they hold
+// without asking the fund. The message: "Таблица 6. " + "%s должна быть равна %s   [%f]" with
+// the place, the text and the fund's figure.
+std::vector<CompareRule> table6UnitPaymentRules(const std::array<const char16_t *, 9> &places);
+
 // The texts of the tariff against the classification units: for an insurer not financed from
 // the budget, the report's tariff against the fund's base tariff (S(12), quoted as " (amount)"
 // when `quoteFundTariff`); for one financed from it, every unit's tariff the report's or 0.2.
@@ -32,5 +40,7 @@ struct UnitTariffTexts {
 // budget walk goes over the units from the first row, stops at the first unit with another
 // tariff and puts the units back on the row that was current, also after an error.
 RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &texts);
+// The texts of table 6 (2015 and 2016), the fund's tariff not quoted.
+extern const UnitTariffTexts kTable6TariffTexts;
 
 } // namespace Report4::Common

@@ -76,6 +76,21 @@ QJsonObject fullReport(const char *edit, const char *prev = "{}", const char *re
           "T41P4C3", "T42P4C4", "OKV_S1", "OKV_S2", "t43p3c3", "CUL_SP1", "CUL_SP2", "CUL_SP3", "CUL_SP4", "CUL_S1", "CUL_S2",
           "CUL_S3", "CUL_S4", "T44P5C3", "T44P5C4"})
         row.insert(QString::fromLatin1(field), 0);
+    // Tables 5 to 10 and the months of table 1.
+    for (const char *field :
+         {"T5P3C4", "T5P4C4", "T5P5C4", "T5P7C3", "T5P1C3", "T5P2C3", "T5P6C3", "T5R5C", "RATE_MIS", "RATE_DEC", "RATE_INC",
+          "C1", "C2", "C3", "I1", "I2", "I3", "NC1", "NC2", "NC3", "T7R5C1", "T7R6C1", "T7R7C1", "T7P8C3", "T7P13", "T7R40C1",
+          "T7P11C1", "T7P12C1", "T7P12C3", "T7P14C3", "T6R3C2", "T6R8C2", "T6R5C2", "T6R10C2", "T6R11C2", "T6R3C1", "T6R13C1",
+          "T6R13C2", "T6R4C1", "T6R4C2", "T6R8C1", "T6R14C1", "T6R14C2", "T6R9C1", "T6R9C2", "T6R5C1", "T6R6C1", "T6R6C2", "M1",
+          "M2", "M3", "T9P4C3", "M5", "ATT_C1", "ATT_C2", "ATT_CL3", "ATT_CL4", "MED_C2", "CH1", "CH2", "CH3", "IS_INV",
+          "IS_BUDJET"})
+        row.insert(QString::fromLatin1(field), 0);
+    for (int r = 1; r <= 7; ++r)
+        for (int c = 3; c <= 20; ++c)
+            row.insert(QStringLiteral("T5P%1C%2").arg(r).arg(c), 0);
+    for (int r : {1, 2, 3, 4, 5, 6, 31, 32})
+        for (int c = 2; c <= 20; ++c)
+            row.insert(QStringLiteral("T5R%1C%2").arg(r).arg(c), 0);
     row.insert(u"IT_ACC_NM", "");
     QJsonObject previous = base.value(u"prev").toObject();
     for (const char *field :
@@ -85,7 +100,8 @@ QJsonObject fullReport(const char *edit, const char *prev = "{}", const char *re
           "T1R3C2_PREV_QUART", "T1R5C2_PREV_QUART", "NC_PREV_QUART", "T7R18C1_PREV_YEAR", "T7R3C1", "T7R5C1", "T7R6C1",
           "T7R7C1", "T7R21C1", "T7R23C1", "T7R24C1", "T7R25C1", "T7R27C1", "T7R29C1", "T7R30C1", "T7R31C1",
           "T7R34C1_PREV_YEAR", "T7R1C1", "T7R19C1", "T7P12C3", "T7P11C3", "S2R1", "T1P2", "T1P3", "T1P5", "T1P6",
-          "KRVDEBT_PREV_YEAR", "S2R19", "T1P13", "S2R20", "T1P15", "T1P16", "S1", "S2", "S4", "S6", "S7", "S8", "S9"})
+          "KRVDEBT_PREV_YEAR", "S2R19", "T1P13", "S2R20", "T1P15", "T1P16", "S1", "S2", "S4", "S6", "S7", "S8", "S9", "T1R5C2", "NC", "T7P2C3",
+          "T7P10_PREV_YEAR", "T7R39C1", "T7P13_PREV_QUART", "T7R40C1"})
         previous.insert(QString::fromLatin1(field), 0);
     base.insert(u"edit", row);
     base.insert(u"prev", previous);
