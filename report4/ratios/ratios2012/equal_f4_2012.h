@@ -2,6 +2,8 @@
 
 #include <report4/common/rule_table.h>
 
+#include <platform/text/decimal.h>
+
 #include <vector>
 
 namespace Report4::Common {
@@ -28,6 +30,18 @@ void registerTables2To3_2012(EditionRules &rules);
 void registerTables5To9_2012(EditionRules &rules);
 // The ratios of the 2012 numbering: months 2 and 3, pregnancy cases, tables 3, 3.1, 6 and 7.
 void registerRules2012Numbering(EditionRules &rules);
+
+// Rows of the 2012 numbering the checkers of 2013 and 2014 hold as well: the openings of table 1
+// (with or without the 2011 row 116), the pregnancy cases of the title page and table 2, the
+// totals of table 6 (the payroll total may not lie below `payrollBound`) and the openings of table 7.
+std::vector<CompareRule> table1OpeningRules2012(bool withDebt116);
+std::vector<CompareRule> pregnancyCaseRules2012();
+std::vector<CompareRule> table6TotalRules2012(const Platform::Text::Decimal &payrollBound);
+std::vector<CompareRule> table7OpeningRules2012();
+// Table 3: the totals not negative and against their months (rows 6 and 7 in the first quarter
+// compared in `rows67Q1Mode`), rows 6 and 7 only under their own codes and within the base, and
+// row 5 only under its codes when `withRow5Codes`.
+std::vector<CompareRule> table3Rules2012(bool withRow5Codes, Compare rows67Q1Mode);
 
 // Registers the rule tables of the 2012 edition.
 void registerRules2012(EditionRules &rules);

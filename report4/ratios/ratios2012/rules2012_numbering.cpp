@@ -44,8 +44,14 @@ void addYearTotals(std::vector<CompareRule> &rules, std::initializer_list<YearTo
     }
 }
 
-std::vector<CompareRule> casesRules() {
+} // namespace
+
+std::vector<CompareRule> pregnancyCaseRules2012() {
     return {
+        // Pregnancy cases need women on the title page.
+        {.id = 120004, .when = {Is(V(u"S3QCASE4"), Cmp::Ge, K(1), Compare::Count)}, .lhs = {V(u"T1R2C2")}, .cmp = Cmp::Gt,
+         .rhs = {K(0)}, .mode = Compare::Count,
+         .messages = {textsMsg(u"", kStaffZero, {u"_Титул.", u"женщин", u"Т.2 стр.3 графа 1"})}},
         {.id = 120206, .when = {Is(V(u"T1R2C2"), Cmp::Eq, K(0), Compare::Count)}, .lhs = {V(u"S3QCASE4")}, .rhs = {K(0)},
          .mode = Compare::Count,
          .messages = {plainMsg(u"При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1")}},
@@ -54,12 +60,12 @@ std::vector<CompareRule> casesRules() {
     };
 }
 
-std::vector<CompareRule> table3Rules() {
+std::vector<CompareRule> table3Rules2012(bool withRow5Codes, Compare rows67Q1Mode) {
     const char16_t *const t3 = u"Таблица 3. ";
     using SharedRules::Table3Row;
     std::vector<CompareRule> rules;
     // In the edition's order of ids: no negative total, and the total since the start of the year
-    // against its months; rows 6 and 7 in the first quarter identical to four decimals.
+    // against its months; rows 6 and 7 in the first quarter in `rows67Q1Mode`.
     const struct {
         int notNegative, total;
         Table3Row r;
@@ -77,9 +83,9 @@ std::vector<CompareRule> table3Rules() {
         {120313, 120314, {u"S3", u"S3_1", u"S3_2", u"S3_3", u"стр.5 гр.3"}, u"стр.5 сумма гр.4,5,6",
          u"стр.5 сумма гр.4,5,6 + стр.5 гр.3 пред.периода", R4},
         {120318, 120320, {u"S6", u"S6_1", u"S6_2", u"S6_3", u"стр.6 гр.3"}, u"стр.6 сумма гр.4,5,6",
-         u"стр.6 сумма гр.4,5,6 и стр.6 гр.3 пред.периода", Compare::Rounded4Exact},
+         u"стр.6 сумма гр.4,5,6 и стр.6 гр.3 пред.периода", rows67Q1Mode},
         {120322, 120324, {u"S7", u"S7_1", u"S7_2", u"S7_3", u"стр.7 гр.3"}, u"стр.7 сумма гр.4,5,6",
-         u"стр.7 сумма гр.4,5,6 и стр.7 гр.3 пред.периода", Compare::Rounded4Exact},
+         u"стр.7 сумма гр.4,5,6 и стр.7 гр.3 пред.периода", rows67Q1Mode},
     };
     for (const auto &r : rows) {
         rules.push_back(SharedRules::table3NotNegative(r.notNegative, r.r));
@@ -97,12 +103,15 @@ std::vector<CompareRule> table3Rules() {
         {120319, u"S6", {141}, u"стр.6 гр.3"},
         {120323, u"S7", {131}, u"стр.7 гр.3"},
     };
-    for (const auto &c : byCode)
+    for (const auto &c : byCode) {
+        if (c.id == 120317 && !withRow5Codes)
+            continue;
         rules.push_back({.id = c.id, .silent = {InCodes(V(u"TAXTYPE"), c.codes)}, .lhs = {V(c.row)}, .rhs = {K(0)},
                          .mode = Compare::Exact,
                          .messages = {SharedRules::patternMsg(t3, u"для шифра %s, %s должна быть равна 0",
                                                               {ArgValue(V(u"TAXTYPE"), MsgArg::As::AmountText), ArgText(c.label)})},
                          .stop = {SharedRules::noTariffCode()}});
+    }
     // Rows 6 and 7 within the base.
     for (const auto &[id, row, label] : {std::tuple{120321, u"S6", u"стр.6 гр.3"}, std::tuple{120325, u"S7", u"стр.7 гр.3"}})
         rules.push_back({.id = id, .lhs = {V(row)}, .cmp = Cmp::Le, .rhs = {V(u"T3P4C3")}, .mode = Compare::Exact,
@@ -110,11 +119,19 @@ std::vector<CompareRule> table3Rules() {
     return rules;
 }
 
-std::vector<CompareRule> table6Rules() {
+namespace {
+
+std::vector<CompareRule> table3Rules() { return table3Rules2012(true, Compare::Rounded4Exact); }
+
+} // namespace
+
+
+std::vector<CompareRule> table6TotalRules2012(const Platform::Text::Decimal &payrollBound) {
     const char16_t *const t6 = u"Таблица 6. ";
     std::vector<CompareRule> rules = {notNegative(120602, t6, u"T1R3C2", u"стр.1 гр.3"),
                                       notNegative(120604, t6, u"T1R5C2", u"стр.1 гр.4"),
                                       notNegative(120608, t6, u"NC", u"стр.1 гр.5")};
+    rules.front().rhs = {K(payrollBound)};
     addYearTotals(rules, {
                              {120603, u"T1R3C2", u"C1", u"C2", u"C3", plainMsg(u"Таблица 6. ФОТ не равен сумме за текущий квартал"),
                               plainMsg(u"Таблица 6. ФОТ не равен сумме за пр. квартал и текущий")},
@@ -124,6 +141,14 @@ std::vector<CompareRule> table6Rules() {
                              {120609, u"NC", u"NC1", u"NC2", u"NC3", plainMsg(u"Таблица 6. стр.1 гр.5 не равна  стр.2 гр.5"),
                               plainMsg(u"Таблица 6. стр.1 гр.5 не равна сумме за пр. квартал и текущий")},
                          });
+    return rules;
+}
+
+namespace {
+
+std::vector<CompareRule> table6Rules() {
+    const char16_t *const t6 = u"Таблица 6. ";
+    std::vector<CompareRule> rules = table6TotalRules2012(Platform::Text::Decimal());
     // Against the sums of the classification table, for a report with a breakdown by OKVED code.
     for (CompareRule &r : unitPaymentRules(
              t6, {
@@ -141,7 +166,9 @@ std::vector<CompareRule> table6Rules() {
     return rules;
 }
 
-std::vector<CompareRule> table7Rules() {
+} // namespace
+
+std::vector<CompareRule> table7OpeningRules2012() {
     const char16_t *const t7 = u"Таблица 7. ";
     std::vector<CompareRule> rules;
     // The debts at the start of the year: the previous year's end in the first quarter, the
@@ -169,6 +196,8 @@ std::vector<CompareRule> table7Rules() {
     }
     return rules;
 }
+
+namespace {
 
 constexpr char16_t kMonthText[] = u"Таблица 7. Неправильное значение Начисленных страховых взносов за %s месяц [%f]";
 constexpr char16_t kYearText[] = u"Таблица 7. Неправильное значение Начисленных страховых взносов с начала года [%f]";
@@ -199,7 +228,7 @@ void registerRules2012Numbering(EditionRules &rules) {
     rules.add(std::vector<SpecialRule>{{120142, quarterMonthContributions<kMonthTariffs2012, 2>},
                                        {120143, quarterMonthContributions<kMonthTariffs2012, 3>},
                                        {120704, SharedRules::accruedByKpsNumber}});
-    for (auto part : {casesRules, table3Rules, table6Rules, table7Rules})
+    for (auto part : {pregnancyCaseRules2012, table3Rules, table6Rules, table7OpeningRules2012})
         rules.add(part());
     rules.add(contributionRules());
     rules.add(std::vector<RowWalkRule>{

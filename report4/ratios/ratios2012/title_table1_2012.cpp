@@ -16,10 +16,6 @@ const Cond kQ1 = InPeriod(Period::Q1);
 std::vector<CompareRule> titleRules() {
     // Without women (disabled persons) on the title page their figures are exactly 0.
     std::vector<CompareRule> rules = SharedRules::titleStaffRules(Cmp::Eq);
-    // Pregnancy cases need women on the title page.
-    rules.push_back({.id = 120004, .when = {Is(V(u"S3QCASE4"), Cmp::Ge, K(1), Compare::Count)}, .lhs = {V(u"T1R2C2")},
-                     .cmp = Cmp::Gt, .rhs = {K(0)}, .mode = Compare::Count,
-                     .messages = {textsMsg(u"", kStaffZero, {u"_Титул.", u"женщин", u"Т.2 стр.3 графа 1"})}});
     return rules;
 }
 
@@ -37,7 +33,9 @@ struct Opening {
     Msg laterMessage;
 };
 
-std::vector<CompareRule> openingRules() {
+} // namespace
+
+std::vector<CompareRule> table1OpeningRules2012(bool withDebt116) {
     const Opening openings[] = {
         {120101, u"S2R1", u"INSDEBT_PREV_YEAR", Compare::Tolerant,
          plainMsg(u"Таблица 1. стр.1 гр.3. 1 кв. не соответствует значению предыдущего расчетного периода "), u"S2R1",
@@ -62,6 +60,8 @@ std::vector<CompareRule> openingRules() {
     };
     std::vector<CompareRule> rules;
     for (const Opening &o : openings) {
+        if (o.id == 116 && !withDebt116)
+            continue;
         CompareRule q1{.id = o.id, .when = {kQ1}, .lhs = {V(o.row)}, .rhs = {K(0)}, .mode = o.q1Mode, .messages = {o.q1Message}};
         if (o.prevYearField)
             q1.rhs = {PF(o.prevYearField)};
@@ -79,6 +79,10 @@ std::vector<CompareRule> openingRules() {
                      .messages = {plainMsg(u"Таблица 1. стр.2 гр.1. Не совпадает с предыдущим отчетным периодом ")}});
     return rules;
 }
+
+namespace {
+
+std::vector<CompareRule> openingRules() { return table1OpeningRules2012(true); }
 
 std::vector<CompareRule> table1Rules() {
     std::vector<CompareRule> rules = {

@@ -57,6 +57,7 @@ void registerShared(EditionRules &rules, std::uint8_t edition) {
     registerTable3And5_2011(rules, edition);
     registerTables6To9_2011(rules, edition);
     registerTitle2013(rules);
+    registerMonths2013(rules, edition == E::C);
 }
 
 } // namespace

@@ -55,9 +55,11 @@ std::vector<int> ruleIds2014();
 // The ids of B and C that have no computation and always answer the empty text.
 const std::vector<int> &idsWithoutRule2013();
 
-// The title-page ratios on the tariff and OKVED codes, 120114, 120115 and 120704, the same in B
-// and C.
+// The title-page ratios on the tariff and OKVED codes, 120114, 120115, the openings of tables 1
+// and 7, the pregnancy cases, the totals of table 6 and 120704, the same in B and C.
 void registerTitle2013(EditionRules &rules);
+// The month contributions 120141 to 120143 of B, or of C (which computes code 171).
+void registerMonths2013(EditionRules &rules, bool withPatents);
 
 const EditionRules &rules2013Q2();
 const EditionRules &rules2014();

@@ -3,7 +3,9 @@
 // and table 7 against table 6, on the functions the other editions share.
 #include "equal_f4_2013.h"
 
+#include <report4/ratios/ratios2012/equal_f4_2012.h>
 #include <report4/ratios/shared_rules/contribution_rules.h>
+#include <report4/ratios/shared_rules/quarter_month_rule.h>
 #include <report4/ratios/shared_rules/table12_rules.h>
 #include <report4/ratios/shared_rules/title_code_rules.h>
 
@@ -34,6 +36,24 @@ void registerTitle2013(EditionRules &rules) {
                                        {120012, rule120012},
                                        {120704, SharedRules::accruedByKpsNumber}});
     rules.add(SharedRules::zeroDebtParts());
+    rules.add(table1OpeningRules2012(false));
+    rules.add(pregnancyCaseRules2012());
+    // The payroll total since the start of the year may lie 0.0001 below 0.
+    rules.add(table6TotalRules2012(-Platform::Text::Decimal::fromScaled(1, 4)));
+    rules.add(table7OpeningRules2012());
+    rules.add(table3Rules2012(false, Compare::Rounded4));
+}
+
+void registerMonths2013(EditionRules &rules, bool withPatents) {
+    using namespace SharedRules;
+    if (withPatents)
+        rules.add(std::vector<SpecialRule>{{120141, quarterMonthContributions<kMonthTariffs2014, 1>},
+                                           {120142, quarterMonthContributions<kMonthTariffs2014, 2>},
+                                           {120143, quarterMonthContributions<kMonthTariffs2014, 3>}});
+    else
+        rules.add(std::vector<SpecialRule>{{120141, quarterMonthContributions<kMonthTariffs2013, 1>},
+                                           {120142, quarterMonthContributions<kMonthTariffs2013, 2>},
+                                           {120143, quarterMonthContributions<kMonthTariffs2013, 3>}});
 }
 
 } // namespace Report4::Common

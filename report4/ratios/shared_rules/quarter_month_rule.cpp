@@ -26,6 +26,22 @@ const MonthTariffs kMonthTariffs2012 = {
     .disabledRateFrom = 2013,
 };
 
+// From the second quarter of 2013 code 171 is compared within 1 like the other codes without a
+// computation, the first month is compared only under the previous quarter's code, and a quarter
+// outside 1 to 4 holds.
+const MonthTariffs kMonthTariffs2013 = [] {
+    MonthTariffs t = kMonthTariffs2012;
+    t.exactCodes = {81, 121, 151, 161};
+    t.month1NeedsSameCode = true;
+    return t;
+}();
+
+const MonthTariffs kMonthTariffs2014 = [] {
+    MonthTariffs t = kMonthTariffs2013;
+    t.patentCode = 171;
+    return t;
+}();
+
 namespace {
 
 bool contains(const std::vector<int> &codes, int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
@@ -44,8 +60,15 @@ bool accreditedAfterMonth(RuleContext &ctx, int year, int inQuarter) {
 
 RuleOutcome checkQuarterMonth(RuleContext &ctx, int month, const MonthTariffs &rule) {
     const int code = Platform::Text::StrToIntDef(ctx.text(V(u"TAXTYPE")), 0);
+    const bool checkPrevCode = rule.month1NeedsSameCode && month == 1;
+    const int prevCode = checkPrevCode ? Platform::Text::StrToIntDef(ctx.text(PF(u"TAXTYPE_PREV_QUART")), 0) : 0;
     if (code == 0)
         return {QString(), false};
+    // Outside the four quarters there is no month to compare.
+    if (rule.month1NeedsSameCode && (ctx.quarter < 1 || ctx.quarter > 4))
+        return {};
+    if (checkPrevCode && ctx.quarter >= 2 && ctx.quarter <= 4 && code != prevCode)
+        return {};
     const int year = ctx.source.reportYear();
     const Decimal r = year >= rule.disabledRateFrom ? rule.laterDisabledRate : rule.disabledRate;
     const QString n = QString::number(month);
@@ -79,6 +102,8 @@ RuleOutcome checkQuarterMonth(RuleContext &ctx, int month, const MonthTariffs &r
         expected = full("S7_");
     else if (code == rule.pharmacyCode)
         expected = full("S6_");
+    else if (code == rule.patentCode)
+        expected = full("S8_");
     expected = expected.roundedHalfEven(4);
     const Decimal tolerance = contains(rule.exactCodes, code) ? Decimal::fromScaled(1, 4) : Decimal(1);
     const Decimal accrued = row(QStringLiteral("CH") + n).roundedHalfEven(4);

@@ -20,6 +20,10 @@ struct MonthTariffs {
     std::vector<int> itCodes;            // full while IT_ACC_DT lies after the month's last day, else reduced
     int shipCode = 0;                    // full, less the ships' crews (S7_n)
     int pharmacyCode = 0;                // full, less the pharmacy payments (S6_n)
+    int patentCode = 0;                  // full, less the payments under the patent tax system (S8_n)
+    // Month 1 after the first quarter holds when the previous quarter's code (TAXTYPE_PREV_QUART)
+    // is another one.
+    bool month1NeedsSameCode = false;
     std::vector<int> exactCodes;         // expect 0 within 0.0001; every other code within 1
     Platform::Text::Decimal disabledRate;
     Platform::Text::Decimal laterDisabledRate;
@@ -28,6 +32,9 @@ struct MonthTariffs {
 
 // The tariffs of 2012 and the first quarter of 2013.
 extern const MonthTariffs kMonthTariffs2012;
+// The tariffs of the second to fourth quarters of 2013, and of 2014 on (with the patent code).
+extern const MonthTariffs kMonthTariffs2013;
+extern const MonthTariffs kMonthTariffs2014;
 
 // The accrued contributions of month `month` (1 to 3) against the expected amount E, computed
 // from the values as read and rounded once to four places (half to even); the IT register's date

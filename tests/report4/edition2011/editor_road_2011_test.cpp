@@ -210,4 +210,26 @@ INSTANTIATE_TEST_SUITE_P(Periods, Editor2012Road,
                              return "Y" + std::to_string(info.param.year) + "Q" + std::to_string(info.param.quarter);
                          });
 
+// A 2013 Q2 payroll total typed off the sum of its months marks its row with the ratio of the
+// quarter's checker when the row is left.
+TEST_F(Editor2011Road, APayrollTotalOffItsMonthsIsMarkedInThe2013Editor) {
+    ASSERT_TRUE(db.isValid());
+    Report4::TfrmF4 *list = startWithReport(2013, 2, QStringLiteral(", c1, c2, c3, t1r3c2, vkps_num"),
+                                            QStringLiteral(", 100, 100, 100, 300, '12343'"));
+    ASSERT_NE(list, nullptr);
+    QPointer<TfrEditF4> editor = editReport(*list);
+    ASSERT_NE(editor.data(), nullptr);
+    const QString message = QStringLiteral("[120603]  Таблица 6. ФОТ не равен сумме за пр. квартал и текущий");
+    EXPECT_FALSE(editor->vgrT6->rowHint(QStringLiteral("vgrT1R3C2")).contains(message));
+    // Typed into the row, which is then left for the next one.
+    editor->vgrT6->setCurrentItem(editor->vgrT6->row(QStringLiteral("vgrT1R3C2")));
+    ASSERT_TRUE(editor->vgrT6->setRowValue(QStringLiteral("vgrT1R3C2"), 300.02));
+    editor->vgrT6->setCurrentItem(editor->vgrT6->row(QStringLiteral("vgrT1R5C2")));
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->vgrT6->rowHint(QStringLiteral("vgrT1R3C2")).contains(message))
+        << editor->vgrT6->rowHint(QStringLiteral("vgrT1R3C2")).toStdString();
+    messages.answer(Platform::Ui::Id::No);
+    closeEditor(editor);
+}
+
 } // namespace

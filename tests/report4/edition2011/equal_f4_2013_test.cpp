@@ -95,6 +95,14 @@ TEST(Checker2013, TheRuleListsAreTheEditionsInTheirOrder) {
     EXPECT_TRUE(rules2011().hasBody(3015));
     EXPECT_TRUE(rules2011().hasBody(3016));
     // The 2011 rows B and C hold are theirs: rule 13 on its rate table, 123101's walk.
+    // And every ratio of the 2012 numbering on the title page and tables 1, 2, 3, 6 and 7 has one.
+    for (int id : {120004, 120009, 120011, 120012, 120101, 120102, 120105, 120107, 120109, 120114, 120115, 120116, 120117,
+                   120118, 120121, 120141, 120142, 120143, 120206, 120209, 120301, 120302, 120303, 120304, 120305, 120306,
+                   120307, 120308, 120313, 120314, 120318, 120319, 120320, 120321, 120322, 120323, 120324, 120325, 120602,
+                   120603, 120604, 120605, 120608, 120609, 120701, 120702, 120704, 120707, 120708, 120711}) {
+        EXPECT_TRUE(rules2013Q2().hasBody(id)) << id;
+        EXPECT_TRUE(rules2014().hasBody(id)) << id;
+    }
     for (int id : {1, 13, 21, 31, 3011, 51, 65, 81, 1123, 123101}) {
         EXPECT_TRUE(rules2013Q2().hasBody(id)) << id;
         EXPECT_TRUE(rules2014().hasBody(id)) << id;
@@ -258,6 +266,139 @@ TEST(Checker2013, TheTitleRatiosOnTheCodes) {
             EXPECT_EQ(message, c.stored ? c.message : QString()) << c.edit;
             EXPECT_EQ(stored, c.stored && !c.message.isEmpty() ? QStringList{c.message} : QStringList()) << c.edit;
         }
+}
+
+// One question to B, to C or to both, with what it answers and whether it stores that answer.
+struct Case {
+    int id;
+    char edition; // 'B', 'C' or '*' for both
+    int quarter;
+    std::string patch;
+    QString message;
+    bool stored = true;
+};
+
+void expectCases(const std::vector<Case> &cases) {
+    for (const auto &c : cases)
+        for (bool edition2014 : {false, true}) {
+            if ((c.edition == 'B' && edition2014) || (c.edition == 'C' && !edition2014))
+                continue;
+            JsonReportSource source(report(edition2014 ? 2014 : 2013, c.quarter, c.patch.c_str()));
+            std::unique_ptr<TTableEqualF4> checker;
+            if (edition2014)
+                checker = TCustomEqualF4::Create<TEqualF42014>(source, 2);
+            else
+                checker = TCustomEqualF4::Create<TEqualF42012_3kv>(source, 2);
+            QString message = QStringLiteral("not asked");
+            checker->GetRuleMessage(c.id, message);
+            QStringList stored;
+            checker->CollectMessages(stored, false);
+            const std::string what = std::to_string(c.id) + (edition2014 ? " C Q" : " B Q") + std::to_string(c.quarter) + " " + c.patch;
+            EXPECT_EQ(message, c.stored ? c.message : QString()) << what;
+            EXPECT_EQ(stored, c.stored && !c.message.isEmpty() ? QStringList{c.message} : QStringList()) << what;
+        }
+}
+
+QString month(int id, int m, const char *expected) {
+    return QStringLiteral("[%1]  Таблица 1. стр.2 гр.1. Не совпадают суммы начисл. взносов %2 месяца. [%3]")
+        .arg(id)
+        .arg(m)
+        .arg(QLatin1String(expected));
+}
+
+// The openings of table 1 against the previous period, the parts of the debt, and the
+// contributions of the quarter's months against table 3 by the tariff code.
+TEST(Checker2013, Table1OpeningsAndMonths) {
+    const QString zero120118 = QStringLiteral("[120118]  Таблица 1. стр.15 гр.1  в I квартале должна быть равна 0");
+    const QString prev120105 =
+        QStringLiteral("[120105]  Таблица 1. стр.3 гр.1  отличается от суммы на конец пр.квартала - 100,00");
+    const QString start120102 = QStringLiteral("[120102]  Таблица 1. стр.2 гр.1. Не совпадает с предыдущим отчетным периодом ");
+    const QString q1_120101 =
+        QStringLiteral("[120101]  Таблица 1. стр.1 гр.3. 1 кв. не соответствует значению предыдущего расчетного периода ");
+    expectCases({
+        // In the first quarter 0.00005 is within 0.0001 for 120105 but not 0 for 120118.
+        {120105, '*', 1, R"({"rows": {"vgrN0": "0.00005"}})", QString()},
+        {120118, '*', 1, R"({"rows": {"vgrS2R21": "0.00005"}})", zero120118},
+        {120118, '*', 2, R"({"edit": {"S2R21": 5}})", QString()},
+        {120105, '*', 2, R"({"edit": {"N0": 100.0001}, "prev": {"T1P3": 100}})", QString()},
+        {120105, '*', 2, R"({"edit": {"N0": 100.0002}, "prev": {"T1P3": 100}})", prev120105},
+        // The difference is rounded once: one unit.
+        {120102, '*', 2, R"({"edit": {"S2R3": 1000}, "prev": {"T1P2": 1000.0001}})", QString()},
+        {120102, '*', 2, R"({"edit": {"S2R3": 1000}, "prev": {"T1P2": 1000.0002}})", start120102},
+        {120101, '*', 1, R"({"edit": {"S2R1": 10.0001}, "prev": {"INSDEBT_PREV_YEAR": 10}})", QString()},
+        {120101, '*', 1, R"({"edit": {"S2R1": 10.0002}, "prev": {"INSDEBT_PREV_YEAR": 10}})", q1_120101},
+        {120116, '*', 1, R"({"edit": {"T1P13": 7}, "prev": {"T1P10_PREV_YEAR": 7, "T1P13": 1}})", QString()},
+        // Month 1 after a change of the tariff code holds; months 2 and 3 are still compared.
+        {120141, '*', 3, R"({"edit": {"TAXTYPE": "071", "S3_1": 0, "T3P4C4": 1000, "CH1": 50}, "prev": {"TAXTYPE_PREV_QUART": 91}})", QString()},
+        {120141, '*', 3, R"({"edit": {"TAXTYPE": "071", "S3_1": 0, "T3P4C4": 1000, "CH1": 50}, "prev": {"TAXTYPE_PREV_QUART": 71}})",
+         month(120141, 1, "29,00")},
+        {120141, '*', 1, R"({"edit": {"TAXTYPE": "071", "S3_1": 0, "T3P4C4": 1000, "CH1": 50}, "prev": {"TAXTYPE_PREV_QUART": null}})", month(120141, 1, "29,00")},
+        {120142, '*', 3, R"({"edit": {"TAXTYPE": "071", "S3_2": 0, "T3P4C5": 1000, "CH2": 50}, "prev": {"TAXTYPE_PREV_QUART": 91}})",
+         month(120142, 2, "29,00")},
+        {120142, '*', 3, R"({"edit": {"TAXTYPE": "071", "S3_2": 0, "T3P4C5": 1000, "CH2": 29.99}})", QString()},
+        {120142, '*', 2, R"({"edit": {"TAXTYPE": "081", "CH2": 0.01}})", month(120142, 2, "0,00")},
+        // The IT register's date against the last day of the month: July 31 in the third quarter.
+        {120141, 'B', 3, R"({"edit": {"TAXTYPE": "091", "T3P4C4": 1000, "CH1": 20, "IT_ACC_DT": "2013-07-31"}, "prev": {"TAXTYPE_PREV_QUART": 91}})",
+         QString()},
+        {120141, 'B', 3, R"({"edit": {"TAXTYPE": "091", "S3_1": 0, "T3P4C4": 1000, "CH1": 29, "IT_ACC_DT": "2013-08-01"}, "prev": {"TAXTYPE_PREV_QUART": 91}})",
+         QString()},
+        {120142, 'B', 3, R"({"edit": {"TAXTYPE": "091", "T3P4C5": 1000, "CH2": 20, "IT_ACC_DT": "2013-08-01"}})", QString()},
+        // Code 171: the patent payments left out in C, no computation within 1.00 in B.
+        {120141, 'C', 2, R"({"edit": {"TAXTYPE": "171", "S3_1": 0, "T3P4C4": 1000, "S8_1": 400, "CH1": 17.40}, "prev": {"TAXTYPE_PREV_QUART": 171}})",
+         QString()},
+        {120143, 'C', 2, R"({"edit": {"TAXTYPE": "171", "S3_3": 0, "T3P4C6": 1000, "S8_3": 400, "CH3": 29}})", month(120143, 3, "17,40")},
+        {120141, 'B', 2, R"({"edit": {"TAXTYPE": "171", "T3P4C4": 1000, "S8_1": 400, "CH1": 17.40}, "prev": {"TAXTYPE_PREV_QUART": 171}})",
+         month(120141, 1, "0,00")},
+        {120143, 'B', 2, R"({"edit": {"TAXTYPE": "171", "CH3": 1}})", QString()},
+        // Pharmacy payments above the base make the expected amount negative.
+        {120142, '*', 2, R"({"edit": {"TAXTYPE": "141", "S3_2": 0, "T3P4C5": 1000, "S6_2": 2000, "CH2": 0}})", month(120142, 2, "-29,00")},
+        // No tariff code stores nothing; a quarter outside 1 to 4 holds.
+        {120141, '*', 2, R"({"edit": {"TAXTYPE": "", "CH1": 5}, "prev": {"TAXTYPE_PREV_QUART": 71}})", QString(), false},
+        {120141, '*', 2, R"({"edit": {"TAXTYPE": "071", "CH1": 5}, "prev": {"TAXTYPE_PREV_QUART": null}})", QString()},
+        {120143, '*', 5, R"({"edit": {"TAXTYPE": "071", "S3_3": 0, "T3P4C6": 1000, "CH3": 50}})", QString()},
+    });
+}
+
+// The pregnancy cases and tables 6, 7 and 3 on the rows of the 2012 numbering.
+TEST(Checker2013, Tables2To7OfThe2012Numbering) {
+    const QString t6below = QStringLiteral("[120602]  Таблица 6. стр.1 гр.3 должна быть больше, либо равна 0");
+    const QString t6later = QStringLiteral("[120603]  Таблица 6. ФОТ не равен сумме за пр. квартал и текущий");
+    const QString t7zero = QStringLiteral("[120702]  Таблица 7. стр.2 гр.1  в I квартале должна быть равна 0");
+    const QString t7debt = QStringLiteral("[120701]  Таблица 7. стр.1 гр.3  отличается от суммы на конец пр.квартала - 1500,00");
+    const QString t3months = QStringLiteral("[120302]  Таблица 3. стр.1 гр.3 должна быть равна стр.1 сумма гр.4,5,6");
+    const QString t3code = QStringLiteral("[120319]  Таблица 3. для шифра 71, стр.6 гр.3 должна быть равна 0");
+    const QString t3base = QStringLiteral("[120325]  Таблица 3. стр.7 гр.3 должна быть меньше, либо равна стр.4 гр.3");
+    expectCases({
+        {120004, '*', 2, R"({"edit": {"T1R2C2": 0, "S3QCASE4": 2}})",
+         QStringLiteral("[120004]  _Титул. Численность женщин равна 0. Т.2 стр.3 графа 1 > 0")},
+        {120206, '*', 2, R"({"edit": {"T1R2C2": 0, "S3QCASE4": 2}})",
+         QStringLiteral("[120206]  При отсутствии женщин число случаев беременности должно равняться 0. Т.2 стр.3 графа 1")},
+        {120206, '*', 2, R"({"edit": {"T1R2C2": 1, "S3QCASE4": 2}})", QString()},
+        {120209, '*', 2, R"({"edit": {"S3QCASE3": 3, "S3QCASE4": 2}})",
+         QStringLiteral("[120209]   Т.2 стр.3 графа 1 должна быть больше Т.2 стр.4 графа 1")},
+        {120209, '*', 2, R"({"edit": {"S3QCASE3": 2, "S3QCASE4": 2}})", QString()},
+        // The payroll total may lie 0.0001 below 0.
+        {120602, '*', 2, R"({"edit": {"T1R3C2": -0.0001}})", QString()},
+        {120602, '*', 2, R"({"edit": {"T1R3C2": -0.01}})", t6below},
+        {120604, '*', 2, R"({"edit": {"T1R5C2": -0.01}})",
+         QStringLiteral("[120604]  Таблица 6. стр.1 гр.4 должна быть больше, либо равна 0")},
+        {120603, '*', 1, R"({"edit": {"T1R3C2": 300, "C1": 100, "C2": 100, "C3": 100}})", QString()},
+        {120603, '*', 2, R"({"edit": {"T1R3C2": 550, "C1": 100, "C2": 100, "C3": 100}, "prev": {"T1R3C2": 250}})", QString()},
+        {120603, '*', 2, R"({"edit": {"T1R3C2": 550.02, "C1": 100, "C2": 100, "C3": 100}, "prev": {"T1R3C2": 250}})", t6later},
+        {120702, '*', 1, R"({"edit": {"T7R3C1": 0.01}})", t7zero},
+        {120701, '*', 1, R"({"edit": {"T7R1C1": 1400}, "prev": {"T7R34C1_PREV_YEAR": 1500, "T7R1C1": 1400}})", t7debt},
+        {120701, '*', 2, R"({"edit": {"T7R1C1": 1400}, "prev": {"T7R34C1_PREV_YEAR": 1400, "T7R1C1": 1500}})", t7debt},
+        {120302, '*', 1, R"({"edit": {"S1": 300, "S1_1": 100, "S1_2": 100, "S1_3": 100.01}})", t3months},
+        {120302, '*', 2, R"({"edit": {"S1": 300, "S1_1": 100, "S1_2": 100, "S1_3": 100}, "prev": {"S1": null}})", QString()},
+        {120302, '*', 2, R"({"edit": {"S1": 800, "S1_1": 100, "S1_2": 100, "S1_3": 100}, "prev": {"S1": 500}})", QString()},
+        // Rows 6 and 7 in the first quarter within 0.0001 as the other rows.
+        {120320, '*', 1, R"({"edit": {"S6": 300.0001, "S6_1": 100, "S6_2": 100, "S6_3": 100}})", QString()},
+        {120319, '*', 2, R"({"edit": {"TAXTYPE": "141", "S6": 1000}})", QString()},
+        {120319, '*', 2, R"({"edit": {"TAXTYPE": "071", "S6": 1000}})", t3code},
+        {120319, '*', 2, R"({"edit": {"TAXTYPE": "", "S6": 1000}})", QString(), false},
+        {120325, '*', 2, R"({"edit": {"S7": 1000, "T3P4C3": 1000}})", QString()},
+        {120325, '*', 2, R"({"edit": {"S7": 1000.01, "T3P4C3": 1000}})", t3base},
+    });
 }
 
 } // namespace
