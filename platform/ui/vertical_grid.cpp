@@ -387,25 +387,41 @@ int DbVerticalGrid::captionWidthHint() const {
     // Text margins of the item view style on both sides, and the focus frame.
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
     int needed = 0;
-    for (const QTreeWidgetItem *item : std::as_const(m_items)) {
-        if (item->isHidden() || item->data(0, kCategoryRole).toBool()) // a category spans both columns
+    const QFont plain;
+    QFont bold = plain;
+    bold.setBold(true);
+    for (const Entry &e : m_entries) {
+        if (e.category) // a category spans both columns
+            continue;
+        const QTreeWidgetItem *item = e.item;
+        if (item ? item->isHidden() : e.hidden)
             continue;
         int depth = 0;
         bool shown = true;
-        for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent()) {
-            ++depth;
-            shown = shown && !p->isHidden();
+        if (item) {
+            for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent()) {
+                ++depth;
+                shown = shown && !p->isHidden();
+            }
+        } else {
+            for (int p = e.parent; p >= 0; p = m_entries[size_t(p)].parent) {
+                ++depth;
+                shown = shown && !m_entries[size_t(p)].hidden;
+            }
         }
         if (!shown)
             continue;
-        const QFontMetrics fm(item->font(0));
+        // A row not made yet has the font its style gives it.
+        const QFontMetrics fm(item ? item->font(0) : rowStyle(e.name).bold ? bold : plain);
         needed = std::max(needed, (depth + (rootIsDecorated() ? 1 : 0)) * indentation() +
-                                      fm.horizontalAdvance(item->text(0)) + margins);
+                                      fm.horizontalAdvance(item ? item->text(0) : e.caption) + margins);
     }
     return needed;
 }
 
 void DbVerticalGrid::fitCaptionColumn() {
+    if (!m_built)
+        return; // fitted when first shown
     const int half = viewport()->width() / 2;
     const int width = std::max(std::min(captionWidthHint(), half), std::min(180, half));
     if (width > 0 && header()->sectionSize(0) != width) {
@@ -425,71 +441,196 @@ void DbVerticalGrid::spanCategories() {
 }
 
 void DbVerticalGrid::showEvent(QShowEvent *event) {
+    makeItems();
     spanCategories();
     QTreeWidget::showEvent(event);
     fitCaptionColumn();
 }
 
+int DbVerticalGrid::append(Entry e) {
+    const int index = int(m_entries.size());
+    const QString upper = e.name.toUpper();
+    // A later row of the same name in another case replaces the earlier one under every spelling.
+    if (const auto earlier = m_index.constFind(upper); earlier != m_index.constEnd()) {
+        const int was = *earlier;
+        m_exactIndex.removeIf([was](const auto &it) { return it.value() == was; });
+    }
+    m_index.insert(upper, index);
+    m_exactIndex.insert(e.name, index);
+    m_entries.push_back(std::move(e));
+    if (m_built)
+        makeItem(m_entries.back());
+    return index;
+}
+
+void DbVerticalGrid::appendCategory(const QString &name, const QString &caption, const QString &parentCategory) {
+    Entry e;
+    e.name = name;
+    e.caption = caption;
+    e.category = true;
+    e.parent = parentCategory.isEmpty() ? -1 : entryIndex(parentCategory);
+    append(std::move(e));
+}
+
+void DbVerticalGrid::appendRow(const QString &name, const QString &fieldName, const QString &caption,
+                               const QString &category) {
+    Entry e;
+    e.name = name;
+    e.field = fieldName;
+    e.caption = caption;
+    e.parent = category.isEmpty() ? -1 : entryIndex(category);
+    append(std::move(e));
+    m_rowNames << name;
+}
+
 QTreeWidgetItem *DbVerticalGrid::addCategory(const QString &name, const QString &caption, const QString &parentCategory) {
-    QTreeWidgetItem *parentItem = parentCategory.isEmpty() ? nullptr : row(parentCategory);
-    auto *item = parentItem ? new QTreeWidgetItem(parentItem, QStringList{caption})
-                            : new QTreeWidgetItem(this, QStringList{caption});
-    item->setData(0, kNameRole, name);
-    item->setData(0, kCategoryRole, true);
-    QFont f = item->font(0);
-    f.setBold(true);
-    item->setFont(0, f);
-    // Spanning a row lays out the whole tree at once: the categories of a grid being built span
-    // together, when the grid is first shown.
-    if (isVisible())
-        item->setFirstColumnSpanned(true);
-    else
-        m_unspanned.push_back(item);
-    item->setExpanded(true);
-    addItem(name, item);
-    return item;
+    makeItems();
+    appendCategory(name, caption, parentCategory);
+    return m_entries.back().item;
 }
 
 QTreeWidgetItem *DbVerticalGrid::addRow(const QString &name, const QString &fieldName, const QString &caption,
                                         const QString &category) {
-    QTreeWidgetItem *parentItem = category.isEmpty() ? nullptr : row(category);
-    auto *item = parentItem ? new QTreeWidgetItem(parentItem, QStringList{caption})
-                            : new QTreeWidgetItem(this, QStringList{caption});
-    item->setData(0, kNameRole, name);
-    item->setData(0, kFieldRole, fieldName);
-    addItem(name, item);
-    m_rowNames << name;
-    applyFlags(item);
-    m_loading = true;
-    item->setText(1, shownText(item));
-    m_loading = false;
+    makeItems();
+    appendRow(name, fieldName, caption, category);
+    return m_entries.back().item;
+}
+
+void DbVerticalGrid::makeItems() {
+    if (m_built)
+        return;
+    m_built = true;
+    // The items of the rows not made yet are put together apart from the tree and go into it at
+    // once; what needs the tree (expansion, hiding, spanning) follows.
+    QList<QTreeWidgetItem *> top;
+    const bool loading = std::exchange(m_loading, true);
+    for (Entry &e : m_entries) {
+        if (e.item)
+            continue;
+        auto *item = new QTreeWidgetItem(QStringList{e.caption});
+        e.item = item;
+        item->setData(0, kNameRole, e.name);
+        if (e.category) {
+            item->setData(0, kCategoryRole, true);
+            QFont f = item->font(0);
+            f.setBold(true);
+            item->setFont(0, f);
+        } else {
+            item->setData(0, kFieldRole, e.field);
+            applyFlags(item);
+            item->setText(1, shownText(e));
+            if (rowEditor(e.name) == RowEditorKind::Memo)
+                item->setSizeHint(1, QSize(-1, 3 * fontMetrics().height() + 8));
+        }
+        if (!e.hint.isEmpty()) {
+            item->setToolTip(0, e.hint);
+            item->setToolTip(1, e.hint);
+        }
+        if (const RowOptions *o = findOptions(e.name); o && !(o->style == RowStyle{}))
+            applyStyle(item);
+        if (e.parent >= 0 && m_entries[size_t(e.parent)].item)
+            m_entries[size_t(e.parent)].item->addChild(item);
+        else
+            top.push_back(item);
+    }
+    addTopLevelItems(top);
+    for (Entry &e : m_entries) {
+        if (e.category) {
+            m_unspanned.push_back(e.item);
+            e.item->setExpanded(e.expanded);
+        }
+        if (e.hidden)
+            e.item->setHidden(true);
+    }
+    m_loading = loading;
+    if (isVisible())
+        spanCategories();
+}
+
+QTreeWidgetItem *DbVerticalGrid::makeItem(Entry &e) {
+    QTreeWidgetItem *parentItem = e.parent >= 0 ? m_entries[size_t(e.parent)].item : nullptr;
+    auto *item = parentItem ? new QTreeWidgetItem(parentItem, QStringList{e.caption})
+                            : new QTreeWidgetItem(this, QStringList{e.caption});
+    e.item = item;
+    item->setData(0, kNameRole, e.name);
+    const bool loading = std::exchange(m_loading, true);
+    if (e.category) {
+        item->setData(0, kCategoryRole, true);
+        QFont f = item->font(0);
+        f.setBold(true);
+        item->setFont(0, f);
+        // Spanning a row lays out the whole tree at once: the categories of a grid being built
+        // span together, when the grid is first shown.
+        if (isVisible())
+            item->setFirstColumnSpanned(true);
+        else
+            m_unspanned.push_back(item);
+        item->setExpanded(e.expanded);
+    } else {
+        item->setData(0, kFieldRole, e.field);
+        applyFlags(item);
+        setItemText(item);
+    }
+    m_loading = loading;
     return item;
 }
 
-void DbVerticalGrid::addItem(const QString &name, QTreeWidgetItem *item) {
-    const QString upper = name.toUpper();
-    // A later row of the same name in another case replaces the earlier one under every spelling.
-    if (QTreeWidgetItem *earlier = m_items.value(upper))
-        m_exactItems.removeIf([earlier](const auto &it) { return it.value() == earlier; });
-    m_items.insert(upper, item);
-    m_exactItems.insert(name, item);
+void DbVerticalGrid::setItemText(QTreeWidgetItem *item) {
+    const bool loading = std::exchange(m_loading, true);
+    item->setText(1, shownText(item));
+    m_loading = loading;
+}
+
+int DbVerticalGrid::entryIndex(const QString &name) const {
+    // Rows are asked for mostly under their own spelling, which needs no case folding.
+    if (const auto it = m_exactIndex.constFind(name); it != m_exactIndex.constEnd())
+        return *it;
+    return m_index.value(name.toUpper(), -1);
+}
+
+const DbVerticalGrid::Entry *DbVerticalGrid::entry(const QString &name) const {
+    const int i = entryIndex(name);
+    return i < 0 ? nullptr : &m_entries[size_t(i)];
+}
+
+DbVerticalGrid::Entry *DbVerticalGrid::entry(const QString &name) {
+    const int i = entryIndex(name);
+    return i < 0 ? nullptr : &m_entries[size_t(i)];
 }
 
 QTreeWidgetItem *DbVerticalGrid::row(const QString &name) const {
-    // Rows are asked for mostly under their own spelling, which needs no case folding.
-    if (const auto it = m_exactItems.constFind(name); it != m_exactItems.constEnd())
-        return *it;
-    return m_items.value(name.toUpper());
+    const int i = entryIndex(name);
+    if (i < 0)
+        return nullptr;
+    // The items are the tree's: asking for one makes them.
+    const_cast<DbVerticalGrid *>(this)->makeItems();
+    return m_entries[size_t(i)].item;
+}
+
+void DbVerticalGrid::FullExpand() {
+    if (m_built)
+        expandAll();
+    else
+        for (Entry &e : m_entries)
+            e.expanded = true;
+}
+
+void DbVerticalGrid::FullCollapse() {
+    if (m_built)
+        collapseAll();
+    else
+        for (Entry &e : m_entries)
+            e.expanded = false;
 }
 
 QString DbVerticalGrid::rowNamed(const QString &name) const {
-    const QTreeWidgetItem *item = row(name);
-    return item ? nameOf(item) : QString();
+    const Entry *e = entry(name);
+    return e ? e->name : QString();
 }
 
 bool DbVerticalGrid::isCategory(const QString &name) const {
-    const QTreeWidgetItem *item = row(name);
-    return item && item->data(0, kCategoryRole).toBool();
+    const Entry *e = entry(name);
+    return e && e->category;
 }
 
 QStringList DbVerticalGrid::rowNames() const { return m_rowNames; }
@@ -497,13 +638,15 @@ QStringList DbVerticalGrid::rowNames() const { return m_rowNames; }
 QString DbVerticalGrid::nameOf(const QTreeWidgetItem *item) const { return item->data(0, kNameRole).toString(); }
 
 QString DbVerticalGrid::fieldOfRow(const QString &name) const {
-    const QTreeWidgetItem *item = row(name);
-    return item ? item->data(0, kFieldRole).toString() : QString();
+    const Entry *e = entry(name);
+    return e ? e->field : QString();
 }
 
 QString DbVerticalGrid::rowText(const QString &name) const {
-    const QTreeWidgetItem *item = row(name);
-    return item ? item->text(1) : QString();
+    const Entry *e = entry(name);
+    if (!e)
+        return {};
+    return e->item ? e->item->text(1) : shownText(*e);
 }
 
 bool DbVerticalGrid::setRowText(const QString &name, const QString &text) {
@@ -526,12 +669,12 @@ bool DbVerticalGrid::setRowText(const QString &name, const QString &text) {
 }
 
 void DbVerticalGrid::setRowValidator(const QString &name, std::function<bool(QString &text)> validate) {
-    if (row(name))
+    if (entry(name))
         options(name).validate = std::move(validate);
 }
 
 void DbVerticalGrid::setRowNumberRange(const QString &name, int minimum, int maximum, int maxLength) {
-    if (!row(name))
+    if (!entry(name))
         return;
     RowOptions &o = options(name);
     o.ranged = true;
@@ -576,28 +719,39 @@ bool DbVerticalGrid::setRowValue(const QString &name, const QVariant &value) {
 }
 
 QString DbVerticalGrid::rowCaption(const QString &name) const {
-    const QTreeWidgetItem *item = row(name);
-    return item ? item->text(0) : QString();
+    const Entry *e = entry(name);
+    if (!e)
+        return {};
+    return e->item ? e->item->text(0) : e->caption;
 }
 
 void DbVerticalGrid::setRowCaption(const QString &name, const QString &caption) {
-    if (QTreeWidgetItem *item = row(name))
-        item->setText(0, caption);
+    if (Entry *e = entry(name)) {
+        e->caption = caption;
+        if (e->item)
+            e->item->setText(0, caption);
+    }
     if (isVisible())
         fitCaptionColumn();
 }
 
 QString DbVerticalGrid::rowHint(const QString &name) const {
-    const QTreeWidgetItem *item = row(name);
-    return item ? item->toolTip(0) : QString();
+    const Entry *e = entry(name);
+    if (!e)
+        return {};
+    return e->item ? e->item->toolTip(0) : e->hint;
 }
 
 void DbVerticalGrid::setRowHint(const QString &name, const QString &hint) {
-    if (QTreeWidgetItem *item = row(name); item && (item->toolTip(0) != hint || item->toolTip(1) != hint)) {
-        m_loading = true;
+    Entry *e = entry(name);
+    if (!e)
+        return;
+    e->hint = hint;
+    if (QTreeWidgetItem *item = e->item; item && (item->toolTip(0) != hint || item->toolTip(1) != hint)) {
+        const bool loading = std::exchange(m_loading, true);
         item->setToolTip(0, hint);
         item->setToolTip(1, hint);
-        m_loading = false;
+        m_loading = loading;
     }
 }
 
@@ -614,15 +768,16 @@ RowStyle DbVerticalGrid::rowStyle(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowStyle(const QString &name, const RowStyle &style) {
-    QTreeWidgetItem *item = row(name);
-    if (!item)
+    const Entry *e = entry(name);
+    if (!e)
         return;
     // A row keeps the look it has: the checks mark the same rows again and again.
     const RowOptions *o = findOptions(name);
     if (o ? o->style == style : style == RowStyle{})
         return;
     options(name).style = style;
-    applyStyle(item);
+    if (e->item)
+        applyStyle(e->item);
 }
 
 void DbVerticalGrid::applyStyle(QTreeWidgetItem *item) {
@@ -643,15 +798,16 @@ void DbVerticalGrid::applyStyle(QTreeWidgetItem *item) {
 
 bool DbVerticalGrid::isRowFocusable(const QString &name) const {
     const RowOptions *o = findOptions(name);
-    return row(name) && (!o || o->focusable);
+    return entry(name) && (!o || o->focusable);
 }
 
 void DbVerticalGrid::setRowFocusable(const QString &name, bool focusable) {
-    QTreeWidgetItem *item = row(name);
-    if (!item)
+    const Entry *e = entry(name);
+    if (!e)
         return;
     options(name).focusable = focusable;
-    applyFlags(item);
+    if (e->item)
+        applyFlags(e->item);
 }
 
 bool DbVerticalGrid::isRowReadOnly(const QString &name) const {
@@ -660,7 +816,7 @@ bool DbVerticalGrid::isRowReadOnly(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowReadOnly(const QString &name, bool readOnly) {
-    if (row(name))
+    if (entry(name))
         options(name).readOnly = readOnly;
 }
 
@@ -675,13 +831,19 @@ void DbVerticalGrid::applyFlags(QTreeWidgetItem *item) {
 }
 
 bool DbVerticalGrid::isRowVisible(const QString &name) const {
-    const QTreeWidgetItem *item = row(name);
-    return item && !item->isHidden();
+    const Entry *e = entry(name);
+    if (!e)
+        return false;
+    return e->item ? !e->item->isHidden() : !e->hidden;
 }
 
 void DbVerticalGrid::setRowVisible(const QString &name, bool visible) {
-    if (QTreeWidgetItem *item = row(name))
-        item->setHidden(!visible);
+    Entry *e = entry(name);
+    if (!e)
+        return;
+    e->hidden = !visible;
+    if (e->item)
+        e->item->setHidden(!visible);
     if (isVisible())
         fitCaptionColumn();
 }
@@ -692,17 +854,19 @@ RowEditorKind DbVerticalGrid::rowEditor(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowEditor(const QString &name, RowEditorKind kind, const RowLookup &lookup) {
-    QTreeWidgetItem *item = row(name);
-    if (!item)
+    const Entry *e = entry(name);
+    if (!e)
         return;
     RowOptions &o = options(name);
     o.editor = kind;
     o.lookup = lookup;
-    m_loading = true;
-    // A memo shows three lines while it is edited.
-    item->setSizeHint(1, kind == RowEditorKind::Memo ? QSize(-1, 3 * fontMetrics().height() + 8) : QSize());
-    item->setText(1, shownText(item));
-    m_loading = false;
+    if (QTreeWidgetItem *item = e->item) {
+        const bool loading = std::exchange(m_loading, true);
+        // A memo shows three lines while it is edited.
+        item->setSizeHint(1, kind == RowEditorKind::Memo ? QSize(-1, 3 * fontMetrics().height() + 8) : QSize());
+        item->setText(1, shownText(item));
+        m_loading = loading;
+    }
 }
 
 QList<RowItem> DbVerticalGrid::rowItems(const QString &name) const {
@@ -711,13 +875,12 @@ QList<RowItem> DbVerticalGrid::rowItems(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowItems(const QString &name, const QList<RowItem> &items) {
-    QTreeWidgetItem *item = row(name);
-    if (!item)
+    const Entry *e = entry(name);
+    if (!e)
         return;
     options(name).items = items;
-    m_loading = true;
-    item->setText(1, shownText(item));
-    m_loading = false;
+    if (e->item)
+        setItemText(e->item);
 }
 
 RowLookup DbVerticalGrid::rowLookup(const QString &name) const {
@@ -733,7 +896,7 @@ QStringList DbVerticalGrid::rowButtons(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowButtonHandler(const QString &name, std::function<void(int index)> handler) {
-    if (row(name))
+    if (entry(name))
         options(name).buttonHandler = std::move(handler);
 }
 
@@ -743,7 +906,7 @@ bool DbVerticalGrid::hasRowButtonHandler(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowButtons(const QString &name, const QStringList &captions) {
-    if (row(name))
+    if (entry(name))
         options(name).buttons = captions;
 }
 
@@ -753,7 +916,7 @@ QStringList DbVerticalGrid::rowButtonHints(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowButtonHints(const QString &name, const QStringList &hints) {
-    if (row(name))
+    if (entry(name))
         options(name).buttonHints = hints;
 }
 
@@ -770,22 +933,23 @@ void DbVerticalGrid::clickRowButton(const QString &name, int index) {
 }
 
 void DbVerticalGrid::setRowDisplayText(const QString &name, std::function<QString(const QString &)> display) {
-    QTreeWidgetItem *item = row(name);
-    if (!item)
+    const Entry *e = entry(name);
+    if (!e)
         return;
     options(name).display = std::move(display);
-    m_loading = true;
-    item->setText(1, shownText(item));
-    m_loading = false;
+    if (e->item)
+        setItemText(e->item);
 }
 
 QString DbVerticalGrid::shownText(const QTreeWidgetItem *item) const {
-    const QString name = nameOf(item);
-    const QString field = item->data(0, kFieldRole).toString();
+    return shownText(nameOf(item), item->data(0, kFieldRole).toString(), item->data(0, kCategoryRole).toBool());
+}
+
+QString DbVerticalGrid::shownText(const QString &name, const QString &field, bool category) const {
     const Db::Field *f = field.isEmpty() ? nullptr : m_dataSet->findField(field);
     QString text = f && m_dataSet->isActive() ? f->text() : QString();
     const RowOptions *o = findOptions(name);
-    if (!item->data(0, kCategoryRole).toBool() && field.isEmpty())
+    if (!category && field.isEmpty())
         return o && o->display ? o->display(text) : text;
     if (o && o->editor == RowEditorKind::Lookup && f && m_dataSet->isActive() && o->lookup.dataSet
         && o->lookup.dataSet->isActive())
@@ -818,7 +982,8 @@ void DbVerticalGrid::rowChanged(int row) {
 }
 
 void DbVerticalGrid::closeRowEditor(const QString &name) {
-    QTreeWidgetItem *item = row(name);
+    const Entry *e = entry(name);
+    QTreeWidgetItem *item = e ? e->item : nullptr;
     if (!item)
         return;
     // The editor is deleted later: a button of its own may be what called here.
@@ -827,11 +992,12 @@ void DbVerticalGrid::closeRowEditor(const QString &name) {
 }
 
 void DbVerticalGrid::reload() {
-    m_loading = true;
-    for (QTreeWidgetItem *item : std::as_const(m_items))
-        if (!item->data(0, kCategoryRole).toBool())
-            item->setText(1, shownText(item));
-    m_loading = false;
+    // The rows whose items are not made yet show their values when they are.
+    const bool loading = std::exchange(m_loading, true);
+    for (const Entry &e : m_entries)
+        if (e.item && !e.category)
+            e.item->setText(1, shownText(e));
+    m_loading = loading;
 }
 
 } // namespace Platform::Ui

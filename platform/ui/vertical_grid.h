@@ -77,6 +77,12 @@ private:
 // editValueChanged. A row may carry a hint, a style, buttons beside its value, an editor kind,
 // and may be hidden or closed to the focus. A row without a field is unbound: it shows nothing
 // and is still a row (it can carry hints and marks).
+//
+// The rows live in the grid's own list, apart from the tree: their tree items are made when the
+// grid is first shown or when an item is asked for (row, addRow, addCategory). Until then every
+// query and setting by name (text, value, caption, hint, style, visibility, editor) works on the
+// list, and what was set shows once the items are made; a window of many grids pays for the
+// items of the grids it shows.
 class DbVerticalGrid : public QTreeWidget, public Db::DataSetObserver {
     Q_OBJECT
 public:
@@ -86,11 +92,17 @@ public:
     Db::DataSet &dataSet() const { return *m_dataSet; }
 
     // A category row; its name finds it again. A category under a category nests.
-    QTreeWidgetItem *addCategory(const QString &name, const QString &caption, const QString &parentCategory = {});
+    void appendCategory(const QString &name, const QString &caption, const QString &parentCategory = {});
     // A row of one field under a category (or at the top with an empty category name).
+    void appendRow(const QString &name, const QString &fieldName, const QString &caption, const QString &category = {});
+    // As appendCategory and appendRow, giving the tree item (the grid's items are made now).
+    QTreeWidgetItem *addCategory(const QString &name, const QString &caption, const QString &parentCategory = {});
     QTreeWidgetItem *addRow(const QString &name, const QString &fieldName, const QString &caption,
                             const QString &category = {});
+    // The tree item of a row or category; the grid's items are made first when they are not yet.
     QTreeWidgetItem *row(const QString &name) const;
+    // Whether the tree items are made.
+    bool itemsMade() const { return m_built; }
     // Found without regard to case; empty when the grid has no such row.
     QString rowNamed(const QString &name) const;
     bool isCategory(const QString &name) const;
@@ -154,8 +166,9 @@ public:
 
     RowEditorFactory &editorFactory() { return m_factory; }
 
-    Q_INVOKABLE void FullExpand() { expandAll(); }
-    Q_INVOKABLE void FullCollapse() { collapseAll(); }
+    // Every category expanded (collapsed); a grid whose items are not made yet makes them so.
+    Q_INVOKABLE void FullExpand();
+    Q_INVOKABLE void FullCollapse();
 
     // Shows the values again (after a display function's data changed).
     void reload();
@@ -185,6 +198,27 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // One row or category as added, with what the tree item shows once it is made.
+    struct Entry {
+        QString name;
+        QString field;
+        QString caption;
+        QString hint;
+        int parent = -1; // the index of its category; -1 at the top
+        bool category = false;
+        bool hidden = false;
+        bool expanded = true;
+        QTreeWidgetItem *item = nullptr; // owned by the tree; null until made
+    };
+    int entryIndex(const QString &name) const;
+    const Entry *entry(const QString &name) const;
+    Entry *entry(const QString &name);
+    int append(Entry e);
+    // Makes the tree items of every row and category not made yet.
+    void makeItems();
+    QTreeWidgetItem *makeItem(Entry &e);
+    void setItemText(QTreeWidgetItem *item);
+    QString shownText(const QString &name, const QString &field, bool category) const;
     // The caption column as wide as its captions need, but never more than half the grid, so the
     // values keep room; a caption longer than that wraps onto a second line.
     void fitCaptionColumn();
@@ -194,6 +228,7 @@ private:
     void applyStyle(QTreeWidgetItem *item);
     void applyFlags(QTreeWidgetItem *item);
     QString shownText(const QTreeWidgetItem *item) const;
+    QString shownText(const Entry &e) const { return shownText(e.name, e.field, e.category); }
 
     struct RowOptions {
         RowEditorKind editor = RowEditorKind::Text;
@@ -216,9 +251,10 @@ private:
     Db::DataSet *m_dataSet; // not owned
     bool m_loading = false;
     QStringList m_rowNames;
-    void addItem(const QString &name, QTreeWidgetItem *item);
-    QHash<QString, QTreeWidgetItem *> m_items; // by name in upper case; owned by the tree
-    QHash<QString, QTreeWidgetItem *> m_exactItems; // the same, by name as added
+    std::vector<Entry> m_entries; // in the order added
+    QHash<QString, int> m_index;      // by name in upper case
+    QHash<QString, int> m_exactIndex; // the same, by name as added
+    bool m_built = false;
     QHash<QString, RowOptions> m_options;      // by the row's own name
     std::vector<QTreeWidgetItem *> m_unspanned; // categories added while hidden, spanned on show
     RowEditorFactory m_factory;

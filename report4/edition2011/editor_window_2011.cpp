@@ -388,7 +388,7 @@ void TfrEditF4::applyLayout(int year, int quarter) {
         if (!h.hiddenIn.holds(year, quarter))
             continue;
         for (DbVerticalGrid *g : grids)
-            if (g->row(QString::fromUtf16(h.row)))
+            if (!g->rowNamed(QString::fromUtf16(h.row)).isEmpty())
                 g->setRowVisible(QString::fromUtf16(h.row), false);
     }
     for (const TabHide &t : tabHides2011()) {

@@ -79,11 +79,11 @@ void buildGrids(const std::vector<EditionRow> &rows, const QHash<QString, Platfo
             continue;
         const QString parent = QString::fromUtf16(r.parent);
         if (r.isCategory) {
-            grid->addCategory(r.name, rowCaption(r, year, quarter), parent);
+            grid->appendCategory(r.name, rowCaption(r, year, quarter), parent);
         } else {
             const Platform::Db::Field *f = r.field.isEmpty() ? nullptr : grid->dataSet().findField(r.field);
             const QString caption = rowCaption(r, year, quarter, f ? f->displayLabel() : QString());
-            grid->addRow(r.name, r.field, caption, parent);
+            grid->appendRow(r.name, r.field, caption, parent);
             grid->setRowEditor(r.name, r.editor);
             if (!r.focusable) {
                 grid->setRowFocusable(r.name, false);
