@@ -411,6 +411,59 @@ TEST_F(RecordWidgets, VerticalGridBuiltHiddenShowsCategoriesStylesAndRowsAsBuilt
         EXPECT_EQ(grid.row(QLatin1String(spelling)), again) << spelling;
 }
 
+// Rows appended to a grid not shown yet have no tree items: what is asked and set by name works
+// on the rows as they stand (a value changed in the data set shows), and the items made on the
+// first show carry every hint, style, caption, visibility, editor and the collapsed state.
+TEST_F(RecordWidgets, VerticalGridRowsSetBeforeTheirItemsShowOnceMade) {
+    ds.Open();
+    DbVerticalGrid grid(ds);
+    grid.appendCategory(QStringLiteral("catMain"), QStringLiteral("Основные"));
+    grid.appendCategory(QStringLiteral("catInner"), QStringLiteral("Вложенная"), QStringLiteral("catMain"));
+    grid.appendRow(QStringLiteral("rowName"), QStringLiteral("NAME"), QStringLiteral("Наименование"), QStringLiteral("catInner"));
+    grid.appendRow(QStringLiteral("rowSex"), QStringLiteral("SEX"), QStringLiteral("Пол"), QStringLiteral("catMain"));
+    grid.appendRow(QStringLiteral("rowSalary"), QStringLiteral("SALARY"), QStringLiteral("Оклад"));
+    const RowStyle marked{QColor(0, 0, 174), QColor(255, 164, 164), true};
+    grid.setRowHint(QStringLiteral("ROWNAME"), QStringLiteral("[1]  подсказка"));
+    grid.setRowStyle(QStringLiteral("rowName"), marked);
+    grid.setRowCaption(QStringLiteral("rowSalary"), QStringLiteral("Оклад, руб."));
+    grid.setRowVisible(QStringLiteral("rowSalary"), false);
+    grid.setRowFocusable(QStringLiteral("rowSex"), false);
+    grid.setRowEditor(QStringLiteral("rowSex"), RowEditorKind::Lookup, {&sexes, QStringLiteral("CODE"), QStringLiteral("NAME")});
+    grid.FullCollapse();
+    ASSERT_FALSE(grid.itemsMade());
+
+    EXPECT_EQ(grid.rowNamed(QStringLiteral("rowname")), QStringLiteral("rowName"));
+    EXPECT_TRUE(grid.isCategory(QStringLiteral("catInner")));
+    EXPECT_EQ(grid.fieldOfRow(QStringLiteral("rowSex")), QStringLiteral("SEX"));
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowSex")), QStringLiteral("Женский"));
+    EXPECT_EQ(grid.rowHint(QStringLiteral("rowName")), QStringLiteral("[1]  подсказка"));
+    EXPECT_EQ(grid.rowStyle(QStringLiteral("rowName")), marked);
+    EXPECT_EQ(grid.rowCaption(QStringLiteral("rowSalary")), QStringLiteral("Оклад, руб."));
+    EXPECT_FALSE(grid.isRowVisible(QStringLiteral("rowSalary")));
+    EXPECT_FALSE(grid.isRowFocusable(QStringLiteral("rowSex")));
+    ASSERT_TRUE(grid.setRowValue(QStringLiteral("rowName"), QStringLiteral("Новый")));
+    EXPECT_EQ(grid.rowText(QStringLiteral("rowName")), QStringLiteral("Новый"));
+    ASSERT_FALSE(grid.itemsMade());
+
+    grid.show();
+    ASSERT_TRUE(grid.itemsMade());
+    const QTreeWidgetItem *name = grid.row(QStringLiteral("rowName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->parent(), grid.row(QStringLiteral("catInner")));
+    EXPECT_EQ(name->text(1), QStringLiteral("Новый"));
+    EXPECT_EQ(name->toolTip(1), QStringLiteral("[1]  подсказка"));
+    EXPECT_EQ(name->background(1).color(), marked.background);
+    EXPECT_TRUE(name->font(0).bold());
+    EXPECT_EQ(grid.row(QStringLiteral("rowSex"))->text(1), QStringLiteral("Женский"));
+    EXPECT_FALSE(grid.row(QStringLiteral("rowSex"))->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(grid.row(QStringLiteral("rowSalary"))->text(0), QStringLiteral("Оклад, руб."));
+    EXPECT_TRUE(grid.row(QStringLiteral("rowSalary"))->isHidden());
+    EXPECT_FALSE(grid.row(QStringLiteral("catMain"))->isExpanded());
+    EXPECT_TRUE(grid.row(QStringLiteral("catMain"))->isFirstColumnSpanned());
+    EXPECT_EQ(grid.topLevelItemCount(), 2);
+    ds.Cancel();
+}
+
 TEST_F(RecordWidgets, VerticalGridRowsCarryHintsStylesButtonsAndReportTheirChanges) {
     Testing::MessageRecorder messages;
     DbVerticalGrid grid(ds);
