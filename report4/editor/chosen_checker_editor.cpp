@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace Report4::Editor {
 
 TChosenCheckerEditor::~TChosenCheckerEditor() = default;
@@ -35,7 +37,7 @@ void TChosenCheckerEditor::startCreate() {
     if (dm().dsF4Edit.isActive() && !dm().dsF4Edit.isEmpty())
         Core::CurrentReportId = dm().dsF4Edit.FieldByName(QStringLiteral("ID")).asInteger();
     openTitleLookups();
-    Platform::Ui::RunShowingErrors([this] {
+    m_countriesFresh = Platform::Ui::RunShowingErrors([this] {
         dsCountres.Close();
         dsCountres.Open();
     });
@@ -157,10 +159,13 @@ void registerEditionWindow(Core::WindowRegistry &registry, Core::WindowKind kind
 }
 
 void TChosenCheckerEditor::FormShow() {
-    Platform::Ui::RunShowingErrors([this] {
-        dsCountres.Close();
-        dsCountres.Open();
-    });
+    // The citizenship list read as the window was made serves its first show; later shows read
+    // it afresh.
+    if (!std::exchange(m_countriesFresh, false) || !dsCountres.isActive())
+        Platform::Ui::RunShowingErrors([this] {
+            dsCountres.Close();
+            dsCountres.Open();
+        });
     lookUpOkvedNames();
     CheckAllRows();
     fillAddressFromInsurer();

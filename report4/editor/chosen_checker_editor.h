@@ -87,6 +87,7 @@ private:
     Platform::Ui::DbVerticalGrid *m_title = nullptr;
     std::unique_ptr<CheckerChoice> m_choice;
     std::vector<Platform::Db::DataSet *> m_quietSets; // not owned
+    bool m_countriesFresh = false; // dsCountres read by startCreate, no show since
 };
 
 // A page of the parts one above the other, the part at stretchIndex taking the free room.
