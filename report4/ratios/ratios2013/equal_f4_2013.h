@@ -60,6 +60,9 @@ const std::vector<int> &idsWithoutRule2013();
 void registerTitle2013(EditionRules &rules);
 // The month contributions 120141 to 120143 of B, or of C (which computes code 171).
 void registerMonths2013(EditionRules &rules, bool withPatents);
+// Section 2 of B or C: the OKVED code, table 6 against the classification units, table 7's
+// accrued contributions and table 10.
+void registerSection2_2013(EditionRules &rules, std::uint8_t edition);
 
 const EditionRules &rules2013Q2();
 const EditionRules &rules2014();
