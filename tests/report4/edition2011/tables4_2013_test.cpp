@@ -38,10 +38,12 @@ std::unique_ptr<TTableEqualF4> checkerOf(bool edition2014, JsonReportSource &sou
     return TCustomEqualF4::Create<TEqualF42012_3kv>(source, 2);
 }
 
-// What a question answers and what the checker stores for it, or the error it raises.
+// What a question answers, what the checker stores for it and lists as read, or the error it
+// raises.
 struct Answer {
     QString message;
     QStringList stored;
+    QStringList related;
     QString error;
 };
 Answer ask(bool edition2014, int id, const std::string &patch) {
@@ -55,10 +57,12 @@ Answer ask(bool edition2014, int id, const std::string &patch) {
         a.error = e.message();
     }
     checker->CollectMessages(a.stored, false);
+    if (const QStringList *related = source.relatedRows())
+        a.related = *related;
     return a;
 }
 
-// Both editions give the same answer and store it.
+// Both editions give the same answer and store it; neither lists what it read.
 void expectBoth(int id, const std::string &patch, const QString &message, const std::string &what) {
     for (bool edition2014 : {false, true}) {
         const Answer a = ask(edition2014, id, patch);
@@ -66,6 +70,7 @@ void expectBoth(int id, const std::string &patch, const QString &message, const 
         EXPECT_EQ(a.error, QString()) << where;
         EXPECT_EQ(a.message, message) << where;
         EXPECT_EQ(a.stored, message.isEmpty() ? QStringList() : QStringList{message}) << where;
+        EXPECT_EQ(a.related, QStringList()) << where;
     }
 }
 
