@@ -61,8 +61,9 @@ Decimal frameTaxType(RuleContext &ctx) {
 
 // Every cell of the rows is 0 within 0.0001, on its value as read (a negative one counts as a
 // positive one), unless the code is 061. The ids run from `firstId` over the rows' columns in
-// order. The code goes into the text as the report holds it ("071", or nothing when empty),
-// followed by the cell's piece.
+// order. The code goes into the text as the report holds it ("071", or nothing when empty; read
+// again as the frame read it, the report does not change within a question), followed by the
+// cell's piece.
 void addEmptyUnless61(std::vector<CompareRule> &rules, int firstId, const char16_t *prefix,
                       std::span<const FormRow> rows) {
     int id = firstId;
@@ -95,15 +96,14 @@ void addPartOfWhole(std::vector<CompareRule> &rules, int firstId, const char16_t
 } // namespace
 
 void registerTables4_2013(EditionRules &rules) {
-    // The prefix of table 4 ends with one blank, that of table 4.1 with two.
-    constexpr const char16_t *table4 = u"Таблица 4. ";
-    constexpr const char16_t *table41 = u"Таблица 4.1  ";
+    // The empty-table texts end the table's name with a full stop; the part rules' prefix of
+    // table 4 ends with one blank, that of table 4.1 with two.
     std::vector<CompareRule> table;
     addEmptyUnless61(table, 12040101, u"Таблица 4. ", kTable4);
     addEmptyUnless61(table, 12410101, u"Таблица 4.1. ", kTable41);
-    addPartOfWhole(table, 1204043, table4, kMembers, kDisabledMembers);
-    addPartOfWhole(table, 12410501, table41, kHeadcount, kDisabledHeadcount);
-    addPartOfWhole(table, 12410901, table41, kWageFund, kDisabledWages);
+    addPartOfWhole(table, 1204043, u"Таблица 4. ", kMembers, kDisabledMembers);
+    addPartOfWhole(table, 12410501, u"Таблица 4.1  ", kHeadcount, kDisabledHeadcount);
+    addPartOfWhole(table, 12410901, u"Таблица 4.1  ", kWageFund, kDisabledWages);
     rules.add(std::move(table));
 }
 
