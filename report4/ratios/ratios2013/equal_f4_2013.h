@@ -61,6 +61,9 @@ void registerTitle2013(EditionRules &rules);
 // The month contributions 120141 to 120143 of B, or of C (which computes code 171).
 void registerMonths2013(EditionRules &rules, bool withPatents);
 
+// The ratios of C alone: row 8 of table 3, table 10 against the title page, the patents list.
+void registerAdditions2014(EditionRules &rules);
+
 const EditionRules &rules2013Q2();
 const EditionRules &rules2014();
 
