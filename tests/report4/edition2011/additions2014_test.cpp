@@ -154,6 +154,27 @@ TEST(Additions2014, ThePatentsScans) {
     });
 }
 
+// The totals and the record count neither open nor move the patents; a closed list counts none.
+TEST(Additions2014, TheTotalsAndCountsLeaveThePatentsAsTheyAre) {
+    const char *twoPatents = R"("patent": [{"ID_WPAT": 1, "S": 5}, {"ID_WPAT": 2, "S": 5}], "footers": {"patent": [10, 0, 0, 0]})";
+    for (bool closed : {false, true}) {
+        const std::string patch = std::string(R"({"edit": {"TAXTYPE": "171", "S8": 10}, )") + twoPatents +
+            (closed ? R"(, "closed": ["patent"]})" : "}");
+        JsonReportSource source(report(2014, 1, patch));
+        if (!closed)
+            source.setCurrentRow(ReportDataSet::Patent, 1);
+        for (int id : {144502, 144503, 144506, 144507}) {
+            QString message;
+            TCustomEqualF4::Create<TEqualF42014>(source, 2)->GetRuleMessage(id, message);
+            const bool fails = closed && id == 144507;
+            EXPECT_EQ(message.isEmpty(), !fails) << id << " " << closed << " " << message.toStdString();
+            EXPECT_EQ(source.isOpen(ReportDataSet::Patent), !closed) << id;
+            if (!closed)
+                EXPECT_EQ(source.currentRow(ReportDataSet::Patent), 1) << id;
+        }
+    }
+}
+
 // A row the editor lacks fails the question; B has none of these ratios.
 TEST(Additions2014, MissingRowsAndTheOtherEdition) {
     const struct {
