@@ -64,6 +64,9 @@ void registerMonths2013(EditionRules &rules, bool withPatents);
 // not above it; the same in B and C.
 void registerTables4_2013(EditionRules &rules);
 
+// The ratios of C alone: row 8 of table 3, table 10 against the title page, the patents list.
+void registerAdditions2014(EditionRules &rules);
+
 const EditionRules &rules2013Q2();
 const EditionRules &rules2014();
 
