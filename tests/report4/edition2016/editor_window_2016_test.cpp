@@ -94,6 +94,28 @@ TEST_F(Editor2016, ThePrintAndTheSpreadsheetCaptionTheirRowsAsTheEditorDoes) {
         Testing::expectTemplateCaptions(editorRows2016(), dm.dsF4Edit, c);
 }
 
+// The opening check marks the rows of pages not shown yet, whose grids have no tree items then;
+// the marks and hints are there when the page is first shown.
+TEST_F(Editor2016, TheOpeningCheckMarksRowsOfPagesShownLater) {
+    db.run({QStringLiteral("update bd_f4 set t1r3c2 = 1000, c1 = 300 where id = 14")});
+    TfrEditF4_2016 &w = open(14, 3);
+    Platform::Ui::DbVerticalGrid &t6 = grid(u"vgrT6");
+    const QString row = QStringLiteral("vgrT1R3C2");
+    ASSERT_FALSE(t6.itemsMade());
+    EXPECT_EQ(t6.rowStyle(row), TfrEditF4_2016::redStyle());
+    const QString hint = t6.rowHint(row);
+    EXPECT_TRUE(hint.startsWith(u'[')) << hint.toStdString();
+
+    w.pg4KRV->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(t6.itemsMade());
+    const QTreeWidgetItem *item = t6.row(row);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->background(1).color(), TfrEditF4_2016::redStyle().background);
+    EXPECT_EQ(item->toolTip(1), hint);
+    EXPECT_EQ(item->text(1), QStringLiteral("1000.00"));
+}
+
 TEST_F(Editor2016, MoreWomenThanWorkersMarksBothRowsOnce) {
     TfrEditF4_2016 &w = open(14, 3);
     Platform::Ui::DbVerticalGrid &t = grid(kTitleGrid);
