@@ -61,6 +61,7 @@ void registerShared(EditionRules &rules, std::uint8_t edition) {
     registerTables4_2013(rules);
     if (edition == E::C)
         registerAdditions2014(rules);
+    registerSection2_2013(rules, edition);
 }
 
 } // namespace
