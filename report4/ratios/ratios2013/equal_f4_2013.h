@@ -61,6 +61,9 @@ void registerTitle2013(EditionRules &rules);
 // The month contributions 120141 to 120143 of B, or of C (which computes code 171).
 void registerMonths2013(EditionRules &rules, bool withPatents);
 
+// The reduced-tariff tables 4.2 to 4.4; B and C differ in the headcount of 124202 and 124203.
+void registerTables42To44_2013(EditionRules &rules, std::uint8_t edition);
+
 const EditionRules &rules2013Q2();
 const EditionRules &rules2014();
 
