@@ -35,7 +35,8 @@ struct ItTable {
     int incomeFrom[2] = {};              // rows 2 and 3 of column 4
     int shareBefore = 0, shareFrom = 0;
     int partOfWhole[2] = {}; // row 3 against row 2, columns 3 and 4
-    int dateNotExpected = 0, dateRequired = 0, numberRequired = 0, numberNotExpected = 0;
+    // The register entry's ratios keep their ids in every edition.
+    int dateNotExpected = 12421101, dateRequired = 12421102, numberRequired = 12421103, numberNotExpected = 12421104;
     Cond before, from, dated, undated;
     ValueFn yearBefore = nullptr;
 };
