@@ -137,33 +137,6 @@ std::vector<SpecialRule> BenefitTables::shareAndEntryRules() {
     };
 }
 
-namespace {
-
-// Table 4.3: the totals of the patents grid against table 3 row 7, and whether tariff 171 has
-// patents.
-std::vector<CompareRule> table43() {
-    const struct {
-        int id, footer;
-        const char16_t *field, *total, *row7;
-    } totals[] = {
-        {144502, 0, u"S8", u"Итого выплат по гр.6", u"Таблица 3 стр.7 гр.3"},
-        {144503, 1, u"S8_1", u"Итого выплат по гр.7", u"Таблица 3 стр.7 гр.4"},
-        {144504, 2, u"S8_2", u"Итого выплат по гр.8", u"Таблица 3 стр.7 гр.5"},
-        {144505, 3, u"S8_3", u"Итого выплат по гр.9", u"Таблица 3 стр.7 гр.6"},
-    };
-    std::vector<CompareRule> rules;
-    for (const auto &t : totals)
-        rules.push_back({.id = t.id, .lhs = {Summary(DS::Patent, t.footer)}, .rhs = {V(t.field)}, .mode = Compare::Tolerant,
-                         .messages = {{.form = Form::F5, .prefix = u"Таблица 4.3. ", .a = t.total, .b = t.row7}}});
-    rules.push_back({.id = 144506, .silent = {NoRows(DS::Patent)}, .when = {InPeriod(Period::Q1), tariffIsNot(171)}, .cmp = Cmp::Never,
-                     .messages = {textMsg(u"Таблица 4.3. Для шифра страхователя <> 171 записи по патенту не должны присутствовать.")}});
-    rules.push_back({.id = 144507, .when = {tariffIs(171), NoRows(DS::Patent)}, .cmp = Cmp::Never,
-                     .messages = {textMsg(u"Таблица 4.3. Для шифра страхователя 171 должны присутствовать записи по патенту.")}});
-    return rules;
-}
-
-} // namespace
-
 void registerTables4_2016(EditionRules &rules) {
     rules.add(BenefitTables::table4(
         u"Таблица 4 Стр.1 гр.4 - Значение должно быть равно среднесписочной численности работников для шифра 091 и если дата записи в реестре аккредитованных организаций позже ",
@@ -171,8 +144,8 @@ void registerTables4_2016(EditionRules &rules) {
     rules.add(BenefitTables::table41());
     rules.add(BenefitTables::table42(BenefitTables::PeriodOf::ReportRow));
     rules.add(BenefitTables::shareAndEntryRules());
-    rules.add(table43());
-    rules.add(patentScanRules(kUnit));
+    rules.add(patentTotalRules(kPatentTexts2015));
+    rules.add(patentScanRules(kUnit, kPatentTexts2015));
 }
 
 } // namespace Report4::Common
