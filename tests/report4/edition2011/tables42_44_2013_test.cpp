@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -166,6 +167,20 @@ TEST(Tables42To44Of2013, EmptyTablesPartsAndShares) {
         {12440503, "BC", 3, R"({"edit": {"CUL_S3": 0.0001}})", QString()},
         {12440503, "BC", 4, R"({"edit": {"TAXTYPE": "151", "CUL_S3": 1}})", QString()},
     });
+}
+
+// Every id of the run from 12420101 to 124407 in both editions' lists has its rule.
+TEST(Tables42To44Of2013, EveryIdOfTheTablesHasItsRule) {
+    for (const EditionRules *rules : {&rules2013Q2(), &rules2014()}) {
+        const auto &ids = rules->ruleIds;
+        const auto first = std::find(ids.begin(), ids.end(), 12420101);
+        const auto last = std::find(ids.begin(), ids.end(), 124407);
+        ASSERT_NE(first, ids.end());
+        ASSERT_NE(last, ids.end());
+        EXPECT_EQ(last - first + 1, 43);
+        for (auto it = first; it <= last; ++it)
+            EXPECT_TRUE(rules->hasBody(*it)) << *it;
+    }
 }
 
 } // namespace
