@@ -19,9 +19,6 @@ namespace {
 
 const Decimal kUnit = Decimal::fromScaled(1, 4); // 0.0001
 
-Cond tariffIs(int code) { return InCodes(V(u"TAXTYPE"), {code}); }
-Cond tariffIsNot(int code) { return Is(V(u"TAXTYPE"), Cmp::Ne, K(code), Compare::Count); }
-
 // The accreditation cut-off of table 4: 1 October of the year before the report row's year, or
 // before the year the program works in. A Null entry date reads as the zero date and so lies
 // before it.
@@ -49,8 +46,6 @@ struct Cutoff {
     Cond before() const { return Is(Fn(fromCutoff), Cmp::Eq, K(0), Compare::Count); }
     Cond from() const { return Is(Fn(fromCutoff), Cmp::Eq, K(1), Compare::Count); }
 };
-
-Msg textMsg(const char16_t *text) { return {.a = text}; }
 
 } // namespace
 
