@@ -62,6 +62,7 @@ void registerShared(EditionRules &rules, std::uint8_t edition) {
     registerTables42To44_2013(rules, edition);
     if (edition == E::C)
         registerAdditions2014(rules);
+    registerSection2_2013(rules, edition);
 }
 
 } // namespace

@@ -69,6 +69,9 @@ void registerAdditions2014(EditionRules &rules);
 
 // The reduced-tariff tables 4.2 to 4.4; B and C differ in the headcount of 124202 and 124203.
 void registerTables42To44_2013(EditionRules &rules, std::uint8_t edition);
+// Section 2 of B or C: the OKVED code, table 6 against the classification units, table 7's
+// accrued contributions and table 10.
+void registerSection2_2013(EditionRules &rules, std::uint8_t edition);
 
 const EditionRules &rules2013Q2();
 const EditionRules &rules2014();
