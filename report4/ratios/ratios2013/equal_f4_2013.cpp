@@ -59,6 +59,7 @@ void registerShared(EditionRules &rules, std::uint8_t edition) {
     registerTitle2013(rules);
     registerMonths2013(rules, edition == E::C);
     registerTables4_2013(rules);
+    registerTables42To44_2013(rules, edition);
     if (edition == E::C)
         registerAdditions2014(rules);
     registerSection2_2013(rules, edition);

@@ -67,6 +67,8 @@ void registerTables4_2013(EditionRules &rules);
 // The ratios of C alone: row 8 of table 3, table 10 against the title page, the patents list.
 void registerAdditions2014(EditionRules &rules);
 
+// The reduced-tariff tables 4.2 to 4.4; B and C differ in the headcount of 124202 and 124203.
+void registerTables42To44_2013(EditionRules &rules, std::uint8_t edition);
 // Section 2 of B or C: the OKVED code, table 6 against the classification units, table 7's
 // accrued contributions and table 10.
 void registerSection2_2013(EditionRules &rules, std::uint8_t edition);

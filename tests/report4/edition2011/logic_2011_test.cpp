@@ -358,7 +358,9 @@ TEST(Logic2011, TheLaterCheckersServeTheTableAndReadRowsOfTheirLayout) {
             previous.insert(QString::fromLatin1(field), 0);
         JsonReportSource source(QJsonObject{
             {"owner", "2011"},
-            {"edit", QJsonObject{{"YEAR_NUM", p.year}, {"QUART_NUM", p.quarter}, {"VKPS_NUM", "12345"}, {"VOKVED", ""}, {"VOKVED1", ""}}},
+            // The register entry of table 4.2 is read from the report row, not from a row of the editor.
+            {"edit", QJsonObject{{"YEAR_NUM", p.year}, {"QUART_NUM", p.quarter}, {"VKPS_NUM", "12345"}, {"VOKVED", ""}, {"VOKVED1", ""},
+                                 {"IT_ACC_DT", QJsonValue::Null}, {"IT_ACC_NM", QJsonValue::Null}}},
             {"rows", rowValues},
             {"prev", previous},
             {"invalid", QJsonArray{}},

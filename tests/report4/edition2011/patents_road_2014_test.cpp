@@ -8,6 +8,7 @@
 #include "editor_road_2011.h"
 
 #include <QDate>
+#include <QKeyEvent>
 
 namespace {
 
@@ -37,10 +38,16 @@ TEST_F(Editor2011Road, APatentOfAnUnknownKindMarksThePatentsGridUntilItIsDeleted
     // The number is stored as thirteen digits.
     EXPECT_EQ(patents.FieldByName(QStringLiteral("NUM")).asString(), QStringLiteral("0000000007701"));
 
+    // Deleted as the user deletes it: Ctrl+Del in the grid, and Yes to the question.
     messages.answer(Platform::Ui::Id::Yes);
-    patents.Delete();
+    const int asked = int(messages.texts().size());
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QCoreApplication::sendEvent(grid, &press);
     QApplication::processEvents();
     EXPECT_EQ(patents.RecordCount(), 0);
+    ASSERT_EQ(int(messages.texts().size()), asked + 1);
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("Удалить запись?"));
     EXPECT_EQ(grid->toolTip(), QString());
     EXPECT_EQ(grid->footer()->styleSheet(), QString());
     for (const QString &text : messages.texts())
