@@ -134,6 +134,9 @@ public:
     QWidget *footer() const { return m_footer; }
     // Makes the footer's texts again.
     void updateFooter();
+    // While held, adding a footer item leaves the footer's texts as they are; releasing the hold
+    // makes them once (a window adding several items sums each field once).
+    void holdFooter(bool hold);
 
     // Buttons beside a field's value in its cell editor (captions such as "…" or "×"); a click
     // ends the cell's edit (the typed text kept) and reports buttonClicked.
@@ -234,6 +237,7 @@ private:
     void resizeEvent(QResizeEvent *event) override;
     std::vector<FooterSummary> m_footerSummaries;
     QWidget *m_footer = nullptr; // owned by the grid's widget tree
+    bool m_footerHeld = false;
 
     bool keySearches(QKeyEvent *event);
     bool m_search = false;

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace Platform::Ui {
 
@@ -33,8 +34,14 @@ int DbGrid::addFooterItem(FooterSummary item) {
         connect(&m_model, &QAbstractItemModel::rowsRemoved, this, update);
         placeFooter();
     }
-    updateFooter();
+    if (!m_footerHeld)
+        updateFooter();
     return int(m_footerSummaries.size()) - 1;
+}
+
+void DbGrid::holdFooter(bool hold) {
+    if (std::exchange(m_footerHeld, hold) && !hold)
+        updateFooter();
 }
 
 QVariant DbGrid::footerSummaryValue(int index) const {

@@ -200,10 +200,12 @@ void TChosenCheckerEditor::checkEnded() {
 }
 
 void TChosenCheckerEditor::setPatentGrid(Platform::Ui::DbGrid *grid) {
+    grid->holdFooter(true);
     for (const char *f : {"S", "S1", "S2", "S3"})
         grid->addFooterSummary(QLatin1String(f));
     grid->addFooterCount(QStringLiteral("PATDATEF"));
     grid->addFooterCount(QStringLiteral("PATDATE"));
+    grid->holdFooter(false);
     // The patents keep the new-item row beside their navigator: the navigator adds no record.
     addDetailGrid(Common::ReportDataSet::Patent, grid);
     showOnlyColumns(grid, {QStringLiteral("NUM"), QStringLiteral("ID_WPAT"), QStringLiteral("PATDATE"),

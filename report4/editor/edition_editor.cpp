@@ -732,6 +732,7 @@ bool TEditionEditor::fillAddressFromInsurer() {
 }
 
 void TEditionEditor::addFooterTexts(Platform::Ui::DbGrid *grid, std::span<const FooterText> items, std::span<QString> texts) {
+    grid->holdFooter(true);
     for (size_t i = 0; i < items.size() && i < texts.size(); ++i) {
         texts[i].clear();
         QString *target = &texts[i];
@@ -739,6 +740,7 @@ void TEditionEditor::addFooterTexts(Platform::Ui::DbGrid *grid, std::span<const 
         grid->addFooterSummary(QString::fromLatin1(items[i].field), items[i].decimals,
                                [target, width](int, QString &text) { *target = text.left(width); });
     }
+    grid->holdFooter(false);
 }
 
 // Rows and marks.

@@ -642,4 +642,24 @@ TEST_F(RecordWidgets, GridFooterSumsAFieldAndHandsItsTextToTheHandler) {
     EXPECT_GT(line->height(), 2 * line->fontMetrics().height());
 }
 
+// Items added while the footer is held are summed when the hold ends: each handler once, the
+// line with every item.
+TEST_F(RecordWidgets, AHeldFooterMakesItsTextsOnceWhenReleased) {
+    ds.Open();
+    DbGrid grid(&ds);
+    std::vector<int> calls(2, 0);
+    grid.holdFooter(true);
+    for (int i = 0; i < 2; ++i)
+        grid.addFooterSummary(QStringLiteral("SALARY"), 2, [&calls](int index, QString &) { ++calls[size_t(index)]; });
+    grid.addFooterCount(QStringLiteral("ID"));
+    EXPECT_EQ(calls, (std::vector<int>{0, 0}));
+    grid.holdFooter(false);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1}));
+    const QString line = qobject_cast<QLabel *>(grid.footer())->text();
+    EXPECT_EQ(line.count(QStringLiteral("1000,50")), 2) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("Итого=5"))) << line.toStdString();
+    grid.holdFooter(false); // not held: nothing more
+    EXPECT_EQ(calls, (std::vector<int>{1, 1}));
+}
+
 } // namespace
