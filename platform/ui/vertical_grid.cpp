@@ -526,7 +526,7 @@ void DbVerticalGrid::makeItems() {
             item->setToolTip(0, e.hint);
             item->setToolTip(1, e.hint);
         }
-        if (const RowOptions *o = findOptions(e.name); o && !(o->style == RowStyle{}))
+        if (!(e.options.style == RowStyle{}))
             applyStyle(item);
         if (e.parent >= 0 && m_entries[size_t(e.parent)].item)
             m_entries[size_t(e.parent)].item->addChild(item);
@@ -755,11 +755,21 @@ void DbVerticalGrid::setRowHint(const QString &name, const QString &hint) {
     }
 }
 
-DbVerticalGrid::RowOptions &DbVerticalGrid::options(const QString &name) { return m_options[rowNamed(name)]; }
+DbVerticalGrid::RowOptions &DbVerticalGrid::options(const QString &name) {
+    // Every caller has found the row first.
+    Entry *e = entry(name);
+    Q_ASSERT(e);
+    static RowOptions none;
+    if (!e) {
+        none = {};
+        return none;
+    }
+    return e->options;
+}
 
 const DbVerticalGrid::RowOptions *DbVerticalGrid::findOptions(const QString &name) const {
-    const auto it = m_options.constFind(rowNamed(name));
-    return it == m_options.constEnd() ? nullptr : &*it;
+    const Entry *e = entry(name);
+    return e ? &e->options : nullptr;
 }
 
 RowStyle DbVerticalGrid::rowStyle(const QString &name) const {
@@ -768,14 +778,11 @@ RowStyle DbVerticalGrid::rowStyle(const QString &name) const {
 }
 
 void DbVerticalGrid::setRowStyle(const QString &name, const RowStyle &style) {
-    const Entry *e = entry(name);
-    if (!e)
-        return;
+    Entry *e = entry(name);
     // A row keeps the look it has: the checks mark the same rows again and again.
-    const RowOptions *o = findOptions(name);
-    if (o ? o->style == style : style == RowStyle{})
+    if (!e || e->options.style == style)
         return;
-    options(name).style = style;
+    e->options.style = style;
     if (e->item)
         applyStyle(e->item);
 }

@@ -198,18 +198,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // One row or category as added, with what the tree item shows once it is made.
-    struct Entry {
-        QString name;
-        QString field;
-        QString caption;
-        QString hint;
-        int parent = -1; // the index of its category; -1 at the top
-        bool category = false;
-        bool hidden = false;
-        bool expanded = true;
-        QTreeWidgetItem *item = nullptr; // owned by the tree; null until made
-    };
+    struct Entry;
     int entryIndex(const QString &name) const;
     const Entry *entry(const QString &name) const;
     Entry *entry(const QString &name);
@@ -245,6 +234,19 @@ private:
         bool ranged = false;
         int minimum = 0, maximum = 0, maxLength = 0;
     };
+    // One row or category as added, with what the tree item shows once it is made.
+    struct Entry {
+        QString name;
+        QString field;
+        QString caption;
+        QString hint;
+        int parent = -1; // the index of its category; -1 at the top
+        bool category = false;
+        bool hidden = false;
+        bool expanded = true;
+        QTreeWidgetItem *item = nullptr; // owned by the tree; null until made
+        RowOptions options;
+    };
     RowOptions &options(const QString &name);
     const RowOptions *findOptions(const QString &name) const;
 
@@ -255,7 +257,6 @@ private:
     QHash<QString, int> m_index;      // by name in upper case
     QHash<QString, int> m_exactIndex; // the same, by name as added
     bool m_built = false;
-    QHash<QString, RowOptions> m_options;      // by the row's own name
     std::vector<QTreeWidgetItem *> m_unspanned; // categories added while hidden, spanned on show
     RowEditorFactory m_factory;
 };
