@@ -166,7 +166,8 @@ public:
 
     RowEditorFactory &editorFactory() { return m_factory; }
 
-    // Every category expanded (collapsed); a grid whose items are not made yet makes them so.
+    // Every category expanded (collapsed); a grid whose items are not made yet makes them so
+    // when it makes them.
     Q_INVOKABLE void FullExpand();
     Q_INVOKABLE void FullCollapse();
 
