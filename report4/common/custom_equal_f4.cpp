@@ -2,6 +2,9 @@
 
 #include "map_f4.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <array>
 
 namespace Report4::Common {
@@ -24,24 +27,41 @@ bool isNull(const QVariant &v) {
     return v.metaType().id() == QMetaType::Nullptr;
 }
 
+// The same names in order, searched by halves: a value is read through its row name often.
+constexpr auto kVgrnNamesSorted = [] {
+    auto names = kVgrnNames;
+    std::sort(names.begin(), names.end());
+    return names;
+}();
+
+bool isVgrnName(QStringView fieldName) {
+    const std::u16string_view name(fieldName.utf16(), std::size_t(fieldName.size()));
+    return std::binary_search(kVgrnNamesSorted.begin(), kVgrnNamesSorted.end(), name);
+}
+
+bool hasNewTable4(int reportYear, int reportQuarter) {
+    return (reportYear == 2013 && reportQuarter >= 2) || reportYear > 2013;
+}
+
 } // namespace
 
 QString rowPrefixFor(QStringView fieldName, int reportYear, int reportQuarter) {
-    const bool newTable4 = (reportYear == 2013 && reportQuarter >= 2) || reportYear > 2013;
-    if (newTable4) {
-        const std::u16string_view name(fieldName.utf16(), std::size_t(fieldName.size()));
-        for (auto n : kVgrnNames)
-            if (n == name)
-                return QStringLiteral("vgrn");
-    }
-    return QStringLiteral("vgr");
+    return hasNewTable4(reportYear, reportQuarter) && isVgrnName(fieldName) ? QStringLiteral("vgrn") : QStringLiteral("vgr");
 }
 
 QVariant TCustomEqualF4::GetValue(ReportDataSet ds, QStringView fieldName) {
     if (FMode == 1)
         return FSource.fieldValue(ds, fieldName);
-    if (FMode == 2)
-        return GetRowValue(QString(rowPrefixFor(fieldName, FSource.reportYear(), FSource.reportQuarter()) + fieldName));
+    if (FMode == 2) {
+        // The period matters only for the names of the old table 4; the row name is put together
+        // on the stack, as most are short.
+        const bool vgrn = isVgrnName(fieldName) && hasNewTable4(FSource.reportYear(), FSource.reportQuarter());
+        const QStringView prefix = vgrn ? QStringView(u"vgrn") : QStringView(u"vgr");
+        QVarLengthArray<char16_t, 64> rowName;
+        rowName.append(prefix.utf16(), prefix.size());
+        rowName.append(fieldName.utf16(), fieldName.size());
+        return GetRowValue(QStringView(rowName.constData(), rowName.size()));
+    }
     return {};
 }
 
