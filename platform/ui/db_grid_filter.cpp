@@ -6,6 +6,7 @@
 #include "db_grid.h"
 
 #include "edit_mask.h"
+#include "message_box.h"
 #include "query_services.h"
 #include "record_editors.h"
 
@@ -883,6 +884,25 @@ void DbGrid::keyPressEvent(QKeyEvent *event) {
         if (ds && ds->isActive() && allowInserting() && allowEditing() &&
             !m_model.isReadOnly() && ds->state() != Db::DataSetState::Insert) {
             RunShowingErrors([ds] { ds->Insert(); });
+        }
+        event->accept();
+        return;
+    }
+    // Ctrl+Del deletes the focused record where the grid allows deleting, after the question
+    // "Удалить запись?". A data set with its own question before a delete (BeforeDelete) asks it
+    // itself, so the user is not asked twice. In a window whose shared Delete command is enabled
+    // that command takes the key first, with the window's own question.
+    if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier && state() != EditingState) {
+        Db::DataSet *ds = dataSet();
+        if (ds && ds->isActive() && allowDeleting() && allowEditing() && !m_model.isReadOnly() &&
+            focusedRow() >= 0) {
+            if (ds->state() == Db::DataSetState::Insert) {
+                RunShowingErrors([ds] { ds->Cancel(); });
+            } else if (ds->BeforeDelete ||
+                       ShowMessageBox(QStringLiteral("Удалить запись?"), QStringLiteral("Внимание"),
+                                      Mb::IconQuestion | Mb::YesNo) == Id::Yes) {
+                RunShowingErrors([ds] { ds->Delete(); });
+            }
         }
         event->accept();
         return;

@@ -14,7 +14,9 @@
 #include <core/util/run_state.h>
 #include <platform/db/attachment.h>
 #include <refbooks/books/book_hooks.h>
+#include <report4/list/report_list_window.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
@@ -40,6 +42,20 @@ protected:
         App::connectMainWindow(*window);
         window->resize(1000, 700);
         window->show();
+    }
+    // The report list opened from the main menu and its report `id` opened with "Редактировать":
+    // the editor window it made, of the kind given; null when the list or the report is missing.
+    template <class Editor>
+    Editor *editReportFromList(int id, Core::WindowKind editorKind) {
+        window->UpdateActions();
+        dma->actF4->trigger();
+        QApplication::processEvents();
+        auto *list = qobject_cast<Report4::TfrmF4 *>(dma->Windows.instance(Core::WindowKind::frmF4));
+        if (!list || !Core::DM->dsF4.Locate(QStringLiteral("ID"), id))
+            return nullptr;
+        list->actEdit->trigger();
+        QApplication::processEvents();
+        return qobject_cast<Editor *>(dma->Windows.instance(editorKind));
     }
     // Closes the children before the main window, which frees the modules; the hooks the program
     // installed go with it.

@@ -42,6 +42,14 @@ std::vector<CompareRule> table7OpeningRules2012();
 // compared in `rows67Q1Mode`), rows 6 and 7 only under their own codes and within the base, and
 // row 5 only under its codes when `withRow5Codes`.
 std::vector<CompareRule> table3Rules2012(bool withRow5Codes, Compare rows67Q1Mode);
+// Table 6 against the sums of the classification units (300604 to 300621), for a report with a
+// breakdown by OKVED code.
+std::vector<CompareRule> table6UnitRules2012();
+// The accrued contributions of table 7 (30070002 to 30070004) recomputed from the tariff of
+// table 6, or of each classification unit: the disabled persons' part at 60 % (with
+// `benefitFlag`, the whole base at 60 % when the report's IS_INV is set), no contracts, the
+// running total rounded after each unit.
+std::vector<ContributionRule> table7ContributionRules2012(bool benefitFlag);
 
 // Registers the rule tables of the 2012 edition.
 void registerRules2012(EditionRules &rules);

@@ -144,24 +144,28 @@ std::vector<CompareRule> table6TotalRules2012(const Platform::Text::Decimal &pay
     return rules;
 }
 
+std::vector<CompareRule> table6UnitRules2012() {
+    return unitPaymentRules(
+        u"Таблица 6. ",
+        {
+            {300604, u"T1R3C2", 3, u"стр.1 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, всего\""},
+            {300616, u"C1", 6, u"стр.3 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 1-й месяц\""},
+            {300617, u"I1", 9, u"стр.3 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 1-й месяц\""},
+            {300618, u"C2", 7, u"стр.4 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 2-й месяц\""},
+            {300619, u"I2", 10, u"стр.4 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 2-й месяц\""},
+            {300620, u"C3", 8, u"стр.5 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 3-й месяц\""},
+            {300621, u"I3", 11, u"стр.5 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 3-й месяц\""},
+            {300609, u"T1R5C2", 4, u"стр.1 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, всего\""},
+            {300612, u"NC", 5, u"стр.1 гр.5 ", u"выплаты в пользу работников на которые не начисляются страх. взносы (из СКЕ)"},
+        });
+}
+
 namespace {
 
 std::vector<CompareRule> table6Rules() {
-    const char16_t *const t6 = u"Таблица 6. ";
     std::vector<CompareRule> rules = table6TotalRules2012(Platform::Text::Decimal());
     // Against the sums of the classification table, for a report with a breakdown by OKVED code.
-    for (CompareRule &r : unitPaymentRules(
-             t6, {
-                     {300604, u"T1R3C2", 3, u"стр.1 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, всего\""},
-                     {300616, u"C1", 6, u"стр.3 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 1-й месяц\""},
-                     {300617, u"I1", 9, u"стр.3 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 1-й месяц\""},
-                     {300618, u"C2", 7, u"стр.4 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 2-й месяц\""},
-                     {300619, u"I2", 10, u"стр.4 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 2-й месяц\""},
-                     {300620, u"C3", 8, u"стр.5 гр.3 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работников, 3-й месяц\""},
-                     {300621, u"I3", 11, u"стр.5 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, 3-й месяц\""},
-                     {300609, u"T1R5C2", 4, u"стр.1 гр.4 ", u" сумме по Таблице СКЕ \"Выплаты в пользу работающих инвалидов, всего\""},
-                     {300612, u"NC", 5, u"стр.1 гр.5 ", u"выплаты в пользу работников на которые не начисляются страх. взносы (из СКЕ)"},
-                 }))
+    for (CompareRule &r : table6UnitRules2012())
         rules.push_back(std::move(r));
     return rules;
 }
@@ -202,10 +206,9 @@ namespace {
 constexpr char16_t kMonthText[] = u"Таблица 7. Неправильное значение Начисленных страховых взносов за %s месяц [%f]";
 constexpr char16_t kYearText[] = u"Таблица 7. Неправильное значение Начисленных страховых взносов с начала года [%f]";
 
-// The accrued contributions of table 7 recomputed from the tariff of table 6 or of each unit of
-// the breakdown: the disabled persons' part at 60 %, no benefit flag, no contracts, the running
-// total rounded after each unit.
-std::vector<ContributionRule> contributionRules() {
+} // namespace
+
+std::vector<ContributionRule> table7ContributionRules2012(bool benefitFlag) {
     const struct {
         int id, month;
         const char16_t *reported, *base, *baseDisabled, *unitBase, *unitBaseDisabled;
@@ -218,11 +221,9 @@ std::vector<ContributionRule> contributionRules() {
     for (const auto &r : rows)
         rules.push_back({.id = r.id, .month = r.month, .reported = V(r.reported), .base = V(r.base), .baseDisabled = V(r.baseDisabled),
                          .unitBase = r.unitBase, .unitBaseDisabled = r.unitBaseDisabled, .rate = V(u"T6P1C10"),
-                         .monthText = kMonthText, .yearText = kYearText, .benefitFlag = false, .roundRunningTotal = true});
+                         .monthText = kMonthText, .yearText = kYearText, .benefitFlag = benefitFlag, .roundRunningTotal = true});
     return rules;
 }
-
-} // namespace
 
 void registerRules2012Numbering(EditionRules &rules) {
     rules.add(std::vector<SpecialRule>{{120142, quarterMonthContributions<kMonthTariffs2012, 2>},
@@ -230,7 +231,7 @@ void registerRules2012Numbering(EditionRules &rules) {
                                        {120704, SharedRules::accruedByKpsNumber}});
     for (auto part : {pregnancyCaseRules2012, table3Rules, table6Rules, table7OpeningRules2012})
         rules.add(part());
-    rules.add(contributionRules());
+    rules.add(table7ContributionRules2012(false));
     rules.add(std::vector<RowWalkRule>{
         {123101, ReportDataSet::Invalid, {DatesTest(u"MSEDATEF", Cmp::Gt, u"MSEDATE", true)},
          u"Таблица 3.1 Дата \"Выдачи\" справки ВТЭК не может быть больше даты \"Окончания\""}});

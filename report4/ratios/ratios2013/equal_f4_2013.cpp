@@ -58,6 +58,11 @@ void registerShared(EditionRules &rules, std::uint8_t edition) {
     registerTables6To9_2011(rules, edition);
     registerTitle2013(rules);
     registerMonths2013(rules, edition == E::C);
+    registerTables4_2013(rules);
+    registerTables42To44_2013(rules, edition);
+    if (edition == E::C)
+        registerAdditions2014(rules);
+    registerSection2_2013(rules, edition);
 }
 
 } // namespace

@@ -60,6 +60,18 @@ const std::vector<int> &idsWithoutRule2013();
 void registerTitle2013(EditionRules &rules);
 // The month contributions 120141 to 120143 of B, or of C (which computes code 171).
 void registerMonths2013(EditionRules &rules, bool withPatents);
+// Tables 4 and 4.1 of the reduced tariff: empty unless the tariff code is 061, the parts of a row
+// not above it; the same in B and C.
+void registerTables4_2013(EditionRules &rules);
+
+// The ratios of C alone: row 8 of table 3, table 10 against the title page, the patents list.
+void registerAdditions2014(EditionRules &rules);
+
+// The reduced-tariff tables 4.2 to 4.4; B and C differ in the headcount of 124202 and 124203.
+void registerTables42To44_2013(EditionRules &rules, std::uint8_t edition);
+// Section 2 of B or C: the OKVED code, table 6 against the classification units, table 7's
+// accrued contributions and table 10.
+void registerSection2_2013(EditionRules &rules, std::uint8_t edition);
 
 const EditionRules &rules2013Q2();
 const EditionRules &rules2014();

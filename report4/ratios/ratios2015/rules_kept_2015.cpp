@@ -27,7 +27,7 @@ void registerRulesKept2015(EditionRules &rules) {
     rules.relate(120012, {QStringLiteral("VOKVED1")});
     rules.add(keptFrom2016());
     // A month's payment above one rouble on a patent outside that month fails.
-    rules.add(patentScanRules(Decimal(1)));
+    rules.add(patentScanRules(Decimal(1), kPatentTexts2015));
 }
 
 } // namespace Report4::Common

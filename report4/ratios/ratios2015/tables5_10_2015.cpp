@@ -6,6 +6,7 @@
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
 #include <report4/ratios/shared_rules/contribution_rules.h>
 #include <report4/ratios/shared_rules/month_rule.h>
+#include <report4/ratios/shared_rules/table10_rules.h>
 #include <report4/ratios/shared_rules/table5_rules.h>
 #include <report4/ratios/shared_rules/unit_rules.h>
 
@@ -123,20 +124,20 @@ std::vector<CompareRule> table7() {
     };
 }
 
-// Tables 8 and 10: the rows whose texts are this edition's own.
+// Table 8: the row whose text is this edition's own.
 std::vector<CompareRule> tables8And10() {
-    const Operand hazardousWorkers = V(u"T1R6C2");
     return {
         // Row 10 is the sum of rows 1, 4, 7 and 9, though the text says "at most".
         {.id = 150807, .lhs = {M(8, 10, u"4")}, .rhs = {M(8, 1, u"4"), M(8, 4, u"4"), M(8, 7, u"4"), M(8, 9, u"4")},
          .mode = Compare::Rounded4Exact, .messages = {MsgOf(Form::F3, u"Таблица 8. ", u"стр.10 гр.4", u"стр.1+4+7+10 гр.4")}},
-        {.id = 151004, .silent = {Is(hazardousWorkers, Cmp::Ge, K(kUnit), Compare::Rounded4Exact)}, .lhs = {V(u"MED_C1")},
-         .cmp = Cmp::Le, .rhs = {K(kUnit)}, .mode = Compare::Rounded4Exact,
-         .messages = {MsgText(u"Таблица 10 строка 2 графа 7 должна быть равна 0, так как _Титул.Занятых на вредных и опасных производствах = 0")}},
-        {.id = 151005, .silent = {Is(hazardousWorkers, Cmp::Le, K(kUnit), Compare::Rounded4Exact)}, .lhs = {V(u"MED_C1")},
-         .cmp = Cmp::Ge, .rhs = {K(kUnit)}, .mode = Compare::Rounded4Exact,
-         .messages = {MsgText(u"Таблица 10 строка 2 графа 7 должна быть больше 0, так как _Титул.Занятых на вредных и опасных производствах > 0")}},
     };
+}
+
+// Table 10: the workers to examine follow the workers in harmful conditions.
+std::vector<CompareRule> table10Examinations() {
+    return SharedRules::medicalExamRules(
+        151004, u"Таблица 10 строка 2 графа 7 должна быть равна 0, так как _Титул.Занятых на вредных и опасных производствах = 0",
+        151005, u"Таблица 10 строка 2 графа 7 должна быть больше 0, так как _Титул.Занятых на вредных и опасных производствах > 0");
 }
 
 // The base and tariff of the month contributions, rounded to four places before the reckoning.
@@ -196,6 +197,7 @@ void registerTables5To10_2015(EditionRules &rules) {
     rules.add(table6());
     rules.add(table7());
     rules.add(tables8And10());
+    rules.add(table10Examinations());
     rules.add(accruedContributions());
     rules.add(specials());
 }

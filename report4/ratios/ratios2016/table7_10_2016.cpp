@@ -4,6 +4,7 @@
 #include "periods_2016.h"
 
 #include <report4/ratios/shared_rules/contribution_rules.h>
+#include <report4/ratios/shared_rules/table10_rules.h>
 
 #include <spreadsheet/result_list/data_list.h>
 
@@ -211,8 +212,6 @@ std::vector<CompareRule> tables8To10() {
                            .messages = {{.form = Form::Pattern, .prefix = u"Таблица 10. ", .pattern = pattern,
                                          .args = {ArgText(place), ArgCompared()}}}};
     };
-    const Operand hazardousWorkers = V(u"T1R6C2");
-    const Decimal unit = Decimal::fromScaled(1, 4);
     const std::vector<CompareRule> rest = {
         {.id = 150807, .lhs = {M(8, 10, u"4")}, .rhs = {M(8, 1, u"4"), M(8, 4, u"4"), M(8, 7, u"4"), M(8, 9, u"4")},
          .messages = {MsgOf(Form::F5, u"Таблица 8 ", u"строка 10 графа 4", u"Таблица 8 сумма строк 1,4,7,9 по графе 4", u"")}},
@@ -226,15 +225,15 @@ std::vector<CompareRule> tables8To10() {
                  u"%s должна быть больше, либо равна %f(т.10 стр.1  сумма гр. 5 и 6)", u"стр.1 гр.4 "),
         notAbove(151003, {M(10, 2, u"8")}, M(10, 2, u"7"), u"%s должна быть больше, либо равна %f(т.10 стр.2 гр. 8)",
                  u"стр.2 гр.7 "),
-        // The workers to examine follow the workers in harmful conditions: none or some.
-        {.id = 151004, .silent = {Is(hazardousWorkers, Cmp::Ge, K(unit), Compare::Rounded4Exact)}, .lhs = {V(u"MED_C1")},
-         .cmp = Cmp::Le, .rhs = {K(unit)}, .mode = Compare::Rounded4Exact,
-         .messages = {MsgText(u"Таблица 10 строка 2 графа 7 должна быть равна 0, так как численность работников, занятых на работах с вредными (или) опасными производственными факторами = 0")}},
-        {.id = 151005, .silent = {Is(hazardousWorkers, Cmp::Le, K(unit), Compare::Rounded4Exact)}, .lhs = {V(u"MED_C1")},
-         .cmp = Cmp::Ge, .rhs = {K(unit)}, .mode = Compare::Rounded4Exact,
-         .messages = {MsgText(u"Таблица 10 строка 2 графа 7 должна быть больше 0, так как численность работников, занятых на работах с вредными (или) опасными производственными факторами > 0")}},
     };
     rules.insert(rules.end(), rest.begin(), rest.end());
+    // The workers to examine follow the workers in harmful conditions: none or some.
+    const std::vector<CompareRule> examinations = SharedRules::medicalExamRules(
+        151004,
+        u"Таблица 10 строка 2 графа 7 должна быть равна 0, так как численность работников, занятых на работах с вредными (или) опасными производственными факторами = 0",
+        151005,
+        u"Таблица 10 строка 2 графа 7 должна быть больше 0, так как численность работников, занятых на работах с вредными (или) опасными производственными факторами > 0");
+    rules.insert(rules.end(), examinations.begin(), examinations.end());
     return rules;
 }
 

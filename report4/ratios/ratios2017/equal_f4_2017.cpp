@@ -37,7 +37,7 @@ RuleOutcome rule170001(RuleContext &ctx) {
     return {QStringLiteral("Поле ОКВЭД должно быть обязательно заполнено.")};
 }
 
-const UnitTariffTexts kTariffTexts{u"Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ", true,
+const UnitTariffTexts kTariffTexts{MsgText(u"Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ (", u")"),
                                    u"Таблица 1. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2"};
 
 RuleOutcome rule175501(RuleContext &ctx) { return checkTariffAgainstUnits(ctx, kTariffTexts); }

@@ -2,11 +2,8 @@
 
 #include <report4/common/rule_values.h>
 
-#include <platform/text/delphi_format.h>
-
 namespace Report4::Common {
 
-using Platform::Text::CurrToStr;
 using Platform::Text::Decimal;
 using DS = ReportDataSet;
 
@@ -48,19 +45,17 @@ RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &tex
     IReportValueSource &src = ctx.source;
     if (!src.isOpen(DS::Decode) || src.rowCount(DS::Decode) == 0)
         return {};
-    const bool budget = countOf(src.fieldValue(DS::Edit, u"IS_BUDJET")) != 0;
+    const bool budget = texts.budgetTariff && countOf(src.fieldValue(DS::Edit, u"IS_BUDJET")) != 0;
     const Decimal tariff = ctx.value(V(u"RATE_MIS"));
     if (!budget) {
-        if (compareValues(ctx.value(S(2)), Cmp::Le, Decimal(), Compare::Rounded4Tolerant))
-            return {};
         const Decimal fundTariff = ctx.value(S(12));
-        if (compareValues(fundTariff, Cmp::Le, Decimal(), Compare::Rounded4Tolerant))
+        const Decimal okvedKnown = ctx.value(S(2));
+        if (compareValues(okvedKnown, Cmp::Le, Decimal(), Compare::Rounded4Tolerant)
+            || compareValues(fundTariff, Cmp::Le, Decimal(), Compare::Rounded4Tolerant))
             return {};
         if (compareValues(tariff, Cmp::Eq, fundTariff, Compare::Rounded4))
             return {};
-        if (!texts.quoteFundTariff)
-            return {QString::fromUtf16(texts.fundTariff)};
-        return {QStringView(texts.fundTariff) + u" (" + CurrToStr(fundTariff) + u")"};
+        return {formatMessage(texts.fundTariff, ctx, tariff, fundTariff)};
     }
     struct RowBack {
         IReportValueSource &src;
@@ -78,7 +73,7 @@ RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &tex
     return {};
 }
 
-const UnitTariffTexts kTable6TariffTexts{u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ", false,
+const UnitTariffTexts kTable6TariffTexts{MsgText(u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ"),
                                          u"Таблица 6. Тариф должен быть равен показателю основного страхового тарифа из таблицы СКЕ или 0,2"};
 
 } // namespace Report4::Common

@@ -28,19 +28,21 @@ std::vector<CompareRule> unitPaymentRules(const char16_t *prefix, std::initializ
 std::vector<CompareRule> table6UnitPaymentRules(const std::array<const char16_t *, 9> &places);
 
 // The texts of the tariff against the classification units: for an insurer not financed from
-// the budget, the report's tariff against the fund's base tariff (S(12), quoted as " (amount)"
-// when `quoteFundTariff`); for one financed from it, every unit's tariff the report's or 0.2.
+// the budget, the report's tariff against the fund's base tariff (S(12)), formatted with the
+// report's tariff as the compared and the fund's as the expected value; for one financed from
+// it, every unit's tariff the report's or 0.2. An edition without `budgetTariff` does not ask
+// about the budget and always compares with the fund's tariff.
 struct UnitTariffTexts {
-    const char16_t *fundTariff;
-    bool quoteFundTariff;
-    const char16_t *budgetTariff;
+    Msg fundTariff;
+    const char16_t *budgetTariff = nullptr;
 };
-// The rule: without units it holds; for an insurer not financed from the budget it holds while
-// the fund does not know the OKVED code (S(2)) or its tariff (S(12)) at 0.0001 or less. The
-// budget walk goes over the units from the first row, stops at the first unit with another
-// tariff and puts the units back on the row that was current, also after an error.
+// The rule: without units it holds; for an insurer not financed from the budget it asks the
+// fund's tariff (S(12)) and whether the fund knows the OKVED code (S(2)), once each, and holds
+// while either is 0.0001 or less. The budget walk goes over the units from the first row, stops
+// at the first unit with another tariff and puts the units back on the row that was current,
+// also after an error.
 RuleOutcome checkTariffAgainstUnits(RuleContext &ctx, const UnitTariffTexts &texts);
-// The texts of table 6 (2015 and 2016), the fund's tariff not quoted.
+// The texts of table 6 (2014 to 2016), the fund's tariff not quoted.
 extern const UnitTariffTexts kTable6TariffTexts;
 
 } // namespace Report4::Common

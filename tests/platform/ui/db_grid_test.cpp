@@ -203,6 +203,57 @@ TEST_F(GridTest, TheInsertKeyAddsARecordWhereTheGridTakesThem) {
     }
 }
 
+// Ctrl+Del deletes the focused record after the grid's question where the grid allows deleting;
+// No keeps it; a data set that asks its own question before a delete is not asked twice; a grid
+// that deletes nothing, or is only shown, is left as it is.
+TEST_F(GridTest, CtrlDeleteDeletesTheFocusedRecordAfterOneQuestion) {
+    struct Case {
+        const char *what;
+        bool deleting, shownOnly, ownQuestion;
+        int answer;
+        int questions, left;
+    };
+    for (const Case &c : {Case{"answered Yes", T, F, F, Id::Yes, 1, 2}, Case{"answered No", T, F, F, Id::No, 1, 3},
+                          Case{"the data set asks", T, F, T, Id::Yes, 1, 2},
+                          Case{"the data set asks, No", T, F, T, Id::No, 1, 3},
+                          Case{"deletes nothing", F, F, F, Id::Yes, 0, 3},
+                          Case{"is only shown", T, T, F, Id::Yes, 0, 3}}) {
+        SCOPED_TRACE(c.what);
+        db.run({QStringLiteral("delete from GRID_YEARS"), QStringLiteral("insert into GRID_YEARS values (1, 2016, 'первый')"),
+                QStringLiteral("insert into GRID_YEARS values (2, 2017, 'второй')"),
+                QStringLiteral("insert into GRID_YEARS values (3, 2018, 'третий')")});
+        int questions = 0;
+        const auto previous = setMessageBoxAnswerer([&](const MessageBoxRequest &r) {
+            EXPECT_EQ(r.text, QStringLiteral("Удалить запись?"));
+            ++questions;
+            return c.answer;
+        });
+        ds.BeforeDelete = nullptr;
+        if (c.ownQuestion)
+            ds.BeforeDelete = [](DataSet &) {
+                if (ShowMessageBox(QStringLiteral("Удалить запись?"), QStringLiteral("Внимание"), Mb::YesNo) != Id::Yes)
+                    Abort();
+            };
+        ds.Open();
+        {
+            DbGrid grid(&ds);
+            grid.setAllowDeleting(c.deleting);
+            grid.dataSetModel()->setReadOnly(c.shownOnly);
+            grid.setCurrentIndex(grid.model()->index(1, 1));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+            QCoreApplication::sendEvent(&grid, &press);
+            EXPECT_EQ(questions, c.questions);
+            EXPECT_EQ(ds.RecordCount(), c.left);
+            if (c.left == 2)
+                EXPECT_EQ(grid.model()->rowCount(), 2);
+        }
+        ds.Close();
+        tr.rollback();
+        ds.BeforeDelete = nullptr;
+        setMessageBoxAnswerer(previous);
+    }
+}
+
 struct BookWindow : QWidget, IDataSetActionTarget {
     explicit BookWindow(DataSet *ds) : grid(ds, this) {}
     bool IsActionEnabled(quint8 code) override { return code == DataSetCommand::Edit || IsGridActionEnabled(&grid, code); }

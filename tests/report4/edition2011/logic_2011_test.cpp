@@ -351,14 +351,16 @@ TEST(Logic2011, TheLaterCheckersServeTheTableAndReadRowsOfTheirLayout) {
                              {"T1P10_PREV_YEAR", 0}, {"S2R18_PREV_YEAR", 0}, {"S2R19", 0}};
         for (const char *field : Testing::kPrevFields2011Tables3To9)
             previous.insert(QString::fromLatin1(field), 0);
-        // The previous quarter's values the ratios of the 2012 numbering read.
+        // The previous quarter's values the ratios of the 2012 numbering (and 2014's row 8) read.
         for (const char *field : {"S2R1", "T1P2", "T1P3", "T1P5", "T1P6", "T1P13", "S2R20", "TAXTYPE_PREV_QUART", "T1R3C2",
                                   "T1R5C2", "NC", "T7R1C1", "T7R19C1", "T7P2C3", "T7P11C3", "T7P12C3", "T7R34C1_PREV_YEAR",
-                                  "T7R18C1_PREV_YEAR", "S1", "S2", "S3", "S4", "S6", "S7", "T3P4C3"})
+                                  "T7R18C1_PREV_YEAR", "S1", "S2", "S3", "S4", "S6", "S7", "S8", "T3P4C3"})
             previous.insert(QString::fromLatin1(field), 0);
         JsonReportSource source(QJsonObject{
             {"owner", "2011"},
-            {"edit", QJsonObject{{"YEAR_NUM", p.year}, {"QUART_NUM", p.quarter}, {"VKPS_NUM", "12345"}, {"VOKVED", ""}, {"VOKVED1", ""}}},
+            // The register entry of table 4.2 is read from the report row, not from a row of the editor.
+            {"edit", QJsonObject{{"YEAR_NUM", p.year}, {"QUART_NUM", p.quarter}, {"VKPS_NUM", "12345"}, {"VOKVED", ""}, {"VOKVED1", ""},
+                                 {"IT_ACC_DT", QJsonValue::Null}, {"IT_ACC_NM", QJsonValue::Null}}},
             {"rows", rowValues},
             {"prev", previous},
             {"invalid", QJsonArray{}},
