@@ -37,6 +37,8 @@ const BenchEdition kEditions[] = {
      "report4_2011/broken_2012q2.json"},
     {"BM_FullCheck2013Q3", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42012_3kv>(s, 2); },
      "report4_2011/broken_2013q3.json"},
+    {"BM_FullCheck2014Q2", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42014>(s, 2); },
+     "report4_2011/broken_2014q2.json"},
 };
 
 void fullCheck(benchmark::State &state, const BenchEdition &e) {

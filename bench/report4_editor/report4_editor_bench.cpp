@@ -138,9 +138,11 @@ void collectMessages2011(benchmark::State &state, const char *fixture) {
 }
 
 const bool kRegistered = [] {
-    // The 2011–2014 editor over a report of 2011, one of 2012 and one of the third quarter of 2013.
+    // The 2011–2014 editor over a report of 2011, one of 2012, one of the third quarter of 2013 and
+    // one of the second quarter of 2014.
     for (const auto &[year, fixture] : {std::pair{"2011", "report4_2011/broken_q2.json"}, std::pair{"2012", "report4_2011/broken_2012q2.json"},
-                                        std::pair{"2013Q3", "report4_2011/broken_2013q3.json"}}) {
+                                        std::pair{"2013Q3", "report4_2011/broken_2013q3.json"},
+                                        std::pair{"2014Q2", "report4_2011/broken_2014q2.json"}}) {
         benchmark::RegisterBenchmark((std::string("BM_RedAllComponent") + year).c_str(), redAllComponent2011, fixture)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("BM_CollectMessages") + year).c_str(), collectMessages2011, fixture)

@@ -5,6 +5,7 @@
 
 #include <report4/ratios/ratios2011/equal_f4_2011.h>
 #include <report4/ratios/ratios2012/equal_f4_2012.h>
+#include <report4/ratios/ratios2013/equal_f4_2013.h>
 #include <report4/ratios/ratios2015/equal_f4_2015.h>
 #include <report4/ratios/ratios2016/equal_f4_2016.h>
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
@@ -38,6 +39,10 @@ const GoldenEdition kEditions[] = {
      "report4_2011", "clean_q2.json", "broken_q2.json", "broken_q2.expected.txt"},
     {"2012", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42012>(s, 2); },
      "report4_2011", "clean_2012q2.json", "broken_2012q2.json", "broken_2012q2.expected.txt"},
+    {"2013Q3", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42012_3kv>(s, 2); },
+     "report4_2011", "clean_2013q3.json", "broken_2013q3.json", "broken_2013q3.expected.txt"},
+    {"2014Q2", [](IReportValueSource &s) -> std::unique_ptr<TCustomEqualF4> { return TCustomEqualF4::Create<TEqualF42014>(s, 2); },
+     "report4_2011", "clean_2014q2.json", "broken_2014q2.json", "broken_2014q2.expected.txt"},
 };
 
 QString fixture(const GoldenEdition &e, const char *file) {
