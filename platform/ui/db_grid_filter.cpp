@@ -871,6 +871,17 @@ void DbGrid::keyPressEvent(QKeyEvent *event) {
         default: break;
         }
     }
+    // Down typed into a cell's edit on a record begun in the new-item row has no row to move to:
+    // the edit is ended with its text kept, and Down then posts the record as it does outside an edit.
+    if (state() == EditingState && event->key() == Qt::Key_Down &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_insertFromNewItemRow && dataSet() &&
+        dataSet()->state() == Db::DataSetState::Insert) {
+        QWidget *editor = QApplication::focusWidget();
+        if (editor && viewport()->isAncestorOf(editor)) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
     if (keyOnNewRecord(event)) {
         event->accept();
         return;

@@ -2,7 +2,11 @@
 
 #include "map_f4.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
 
 namespace Report4::Common {
 
@@ -24,24 +28,61 @@ bool isNull(const QVariant &v) {
     return v.metaType().id() == QMetaType::Nullptr;
 }
 
+// The same names in an open-addressing table by a hash of their characters: a value is read
+// through its row name often, and most names are none of these.
+constexpr std::uint32_t nameHash(std::u16string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (const char16_t c : name)
+        h = (h ^ c) * 16777619u;
+    return h;
+}
+
+constexpr std::size_t kVgrnSlots = 128;
+constexpr auto kVgrnTable = [] {
+    std::array<std::u16string_view, kVgrnSlots> slots{};
+    for (const auto name : kVgrnNames) {
+        std::size_t i = nameHash(name) % kVgrnSlots;
+        while (!slots[i].empty())
+            i = (i + 1) % kVgrnSlots;
+        slots[i] = name;
+    }
+    return slots;
+}();
+
+bool isVgrnName(QStringView fieldName) {
+    const std::u16string_view name(fieldName.utf16(), std::size_t(fieldName.size()));
+    for (std::size_t i = nameHash(name) % kVgrnSlots; !kVgrnTable[i].empty(); i = (i + 1) % kVgrnSlots)
+        if (kVgrnTable[i] == name)
+            return true;
+    return false;
+}
+
+bool hasNewTable4(int reportYear, int reportQuarter) {
+    return (reportYear == 2013 && reportQuarter >= 2) || reportYear > 2013;
+}
+
 } // namespace
 
 QString rowPrefixFor(QStringView fieldName, int reportYear, int reportQuarter) {
-    const bool newTable4 = (reportYear == 2013 && reportQuarter >= 2) || reportYear > 2013;
-    if (newTable4) {
-        const std::u16string_view name(fieldName.utf16(), std::size_t(fieldName.size()));
-        for (auto n : kVgrnNames)
-            if (n == name)
-                return QStringLiteral("vgrn");
-    }
-    return QStringLiteral("vgr");
+    return hasNewTable4(reportYear, reportQuarter) && isVgrnName(fieldName) ? QStringLiteral("vgrn") : QStringLiteral("vgr");
 }
 
 QVariant TCustomEqualF4::GetValue(ReportDataSet ds, QStringView fieldName) {
     if (FMode == 1)
         return FSource.fieldValue(ds, fieldName);
-    if (FMode == 2)
-        return GetRowValue(QString(rowPrefixFor(fieldName, FSource.reportYear(), FSource.reportQuarter()) + fieldName));
+    if (FMode == 2) {
+        // The period matters only for the names of the old table 4; the row name is put together
+        // on the stack, as most are short.
+        const bool vgrn = isVgrnName(fieldName) && hasNewTable4(FSource.reportYear(), FSource.reportQuarter());
+        const std::u16string_view prefix = vgrn ? u"vgrn" : u"vgr";
+        const std::size_t length = prefix.size() + std::size_t(fieldName.size());
+        char16_t buffer[64];
+        if (length > std::size(buffer))
+            return GetRowValue(QString(QStringView(prefix).toString() + fieldName));
+        std::copy(prefix.begin(), prefix.end(), buffer);
+        std::copy_n(fieldName.utf16(), fieldName.size(), buffer + prefix.size());
+        return GetRowValue(QStringView(buffer, qsizetype(length)));
+    }
     return {};
 }
 

@@ -306,6 +306,39 @@ const QDateTime &zeroDate() {
     return zero;
 }
 
+// A date written dd.MM.yyyy or yyyy-MM-dd in ASCII digits, read without the format parser (which
+// gives the same date for such text); invalid for any other text and for a day the calendar
+// lacks, which the parser then reads as before.
+QDate plainDate(QStringView t) {
+    const auto number = [t](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (t.size() != 10)
+        return {};
+    int day, month, year;
+    if (t[2] == u'.' && t[5] == u'.') {
+        day = number(0, 2);
+        month = number(3, 2);
+        year = number(6, 4);
+    } else if (t[4] == u'-' && t[7] == u'-') {
+        year = number(0, 4);
+        month = number(5, 2);
+        day = number(8, 2);
+    } else {
+        return {};
+    }
+    if (day < 0 || month < 0 || year < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
 QDateTime dateOf(const QVariant &v) {
     if (!v.isValid() || v.isNull())
         return {};
@@ -314,6 +347,8 @@ QDateTime dateOf(const QVariant &v) {
     if (v.metaType().id() == QMetaType::QDate)
         return dayStart(v.toDate());
     const QString text = textOf(v).trimmed();
+    if (const QDate d = plainDate(text); d.isValid())
+        return dayStart(d);
     // A date alone is read as a date (no time-zone work for each format tried), at the start of
     // its day as the date-time parser would give it.
     if (text.size() == 10)
@@ -569,15 +604,18 @@ void TTableEqualF4::GetRuleMessage(int ruleId, QString &message) {
         if (const QStringList *names = m_rules.relatedNames(ruleId))
             *FRelatedRows << *names;
     RuleContext ctx{*this, FSource, m_rules.map ? &F4Map::forEdition(*m_rules.map) : nullptr};
-    ctx.quarter = int(countOf(FSource.fieldValue(ReportDataSet::Edit, u"QUART_NUM")));
-    ctx.year = int(countOf(FSource.fieldValue(ReportDataSet::Edit, u"YEAR_NUM")));
     if (m_heldPreamble) {
+        ctx.quarter = m_heldPreamble->quarter;
+        ctx.year = m_heldPreamble->year;
         ctx.okved = m_heldPreamble->okved;
         ctx.extra = m_heldPreamble->extra;
-    } else if (m_rules.preamble) {
-        m_rules.preamble(ctx);
+    } else {
+        ctx.quarter = int(countOf(FSource.fieldValue(ReportDataSet::Edit, u"QUART_NUM")));
+        ctx.year = int(countOf(FSource.fieldValue(ReportDataSet::Edit, u"YEAR_NUM")));
+        if (m_rules.preamble)
+            m_rules.preamble(ctx);
         if (m_holdPreamble)
-            m_heldPreamble = HeldPreamble{ctx.okved, ctx.extra};
+            m_heldPreamble = HeldPreamble{ctx.quarter, ctx.year, ctx.okved, ctx.extra};
     }
     RuleOutcome outcome = m_rules.evaluate(ruleId, ctx);
     if (!outcome.store)

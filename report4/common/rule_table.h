@@ -527,9 +527,11 @@ protected:
 
 private:
     const EditionRules &m_rules;
-    // While one pass runs every rule, the report does not change: the preamble's values are read
-    // by the first question and kept for the rest of the pass.
+    // While one pass runs every rule, the report does not change: its period and the preamble's
+    // values are read by the first question and kept for the rest of the pass.
     struct HeldPreamble {
+        int quarter = 0;
+        int year = 0;
         QString okved;
         QHash<QString, QVariant> extra;
     };

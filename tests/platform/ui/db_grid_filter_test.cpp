@@ -532,6 +532,26 @@ TEST_F(ArrangedGrid, ANewRecordIsTypedIntoTheNewItemRow) {
     EXPECT_EQ(grid.footerSummaryText(0), QStringLiteral("Итого=6"));
     EXPECT_TRUE(grid.rows()->isNewItemRow(newItemRow()));
 
+    // Down typed while the cell's edit is still open ends the edit, posts and begins the next one.
+    clickRow(newItemRow(), 0);
+    Testing::typeKeys(&grid, QStringLiteral("8"));
+    {
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : grid.viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        Testing::sendKey(editor, Qt::Key_Down);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(7, 0));
+    Testing::sendKey(&grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.RecordCount(), 7);
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), 8));
+    ds.Delete();
+    EXPECT_EQ(ds.RecordCount(), 6);
+
     // Filtered and grouped, the row stays last, and the new record stays shown while it is typed.
     grid.setColumnFilter(QStringLiteral("NAME"), {ColumnFilter::Kind::Value, QStringLiteral("первый")});
     grid.setGroupIndex(QStringLiteral("YEAR_NUM"), 0);

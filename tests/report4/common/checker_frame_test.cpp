@@ -138,7 +138,9 @@ TEST(CheckerGetters, VgrnPrefixFollowsThePeriodAndTheExactName) {
     const Case cases[] = {
         {2017, 2, "T4P3C3", "vgrnT4P3C3"}, {2013, 1, "T4P3C3", "vgrT4P3C3"}, {2013, 2, "T4P3C3", "vgrnT4P3C3"},
         {2017, 2, "T43P3C3", "vgrT43P3C3"}, {2017, 2, "t43p3c3", "vgrnt43p3c3"}, {2017, 2, "IT_WRK_CNT", "vgrnIT_WRK_CNT"},
-        {2017, 2, "NC", "vgrNC"},
+        {2017, 2, "NC", "vgrNC"}, {2014, 1, "IOO_C", "vgrnIOO_C"}, {2014, 1, "CUL_SP4", "vgrnCUL_SP4"},
+        {2014, 1, "T44P5C4", "vgrnT44P5C4"}, {2014, 1, "IT2PRF_SPC", "vgrnIT2PRF_SPC"}, {2014, 1, "IOO_C9", "vgrIOO_C9"},
+        {2014, 1, "", "vgr"}, {2014, 1, "ioo_c", "vgrioo_c"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rowPrefixFor(QString::fromLatin1(c.field), c.year, c.quarter) + QString::fromLatin1(c.field),
@@ -148,6 +150,14 @@ TEST(CheckerGetters, VgrnPrefixFollowsThePeriodAndTheExactName) {
         R"({"rows": {"vgrnT4P3C3": 5, "vgrT4P3C3": 7, "vgrNULLROW": null}, "components": ["vgrT61"]})"));
     auto checker = TCustomEqualF4::Create<TEqualF42017>(source, 2);
     EXPECT_EQ(checker->GetValue(ReportDataSet::Edit, u"T4P3C3").toInt(), 5);
+    // A name too long for the row name's buffer is asked for whole.
+    const QString longName(70, u'X');
+    try {
+        checker->GetValue(ReportDataSet::Edit, longName);
+        ADD_FAILURE() << "a missing row is no value";
+    } catch (const ReportError &e) {
+        EXPECT_EQ(e.message(), u"Компонент vgr" + longName + u" не найден");
+    }
     EXPECT_EQ(checker->GetRowValue(u"vgrNULLROW"), QVariant(0));
     EXPECT_FALSE(checker->GetRowValue(u"vgrT61").isValid());
     EXPECT_EQ(checker->GetFieldValue(ReportDataSet::Edit, u"INC_DATE"), QVariant(0));

@@ -155,11 +155,13 @@ void JsonReportSource::postEdit() {
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
         m_edit.insert(it.key(), it.value());
     m_pending.clear();
+    m_editorRows.clear();
     ++m_postCount;
 }
 
 void JsonReportSource::setField(const QString &field, const QVariant &value) {
     m_edit.insert(field.toUpper(), value);
+    m_editorRows.clear();
 }
 
 bool JsonReportSource::hasDataSet(ReportDataSet ds) const {
@@ -232,6 +234,15 @@ int JsonReportSource::disabledControls() const {
 }
 
 EditorRow JsonReportSource::editorRow(QStringView name) const {
+    const std::u16string_view key(name.utf16(), std::size_t(name.size()));
+    if (const auto known = m_editorRows.find(key); known != m_editorRows.end())
+        return known->second;
+    EditorRow row = findEditorRow(name);
+    m_editorRows.emplace(std::u16string(key), row);
+    return row;
+}
+
+EditorRow JsonReportSource::findEditorRow(QStringView name) const {
     const QString upper = name.toString().toUpper();
     if (m_components.contains(upper))
         return {EditorRow::Kind::OtherComponent, {}};

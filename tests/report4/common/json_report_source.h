@@ -9,6 +9,9 @@
 #include <QVariant>
 
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Testing {
@@ -73,6 +76,15 @@ private:
     };
     static QVariant toValue(const QJsonValue &v);
     static QVariantHash toRow(const QJsonObject &o);
+    Report4::Common::EditorRow findEditorRow(QStringView name) const;
+
+    // What editorRow answered for each name as asked, until the report row changes: a checker
+    // asks for the same rows again and again, and the answer takes several lookups.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+    };
+    mutable std::unordered_map<std::u16string, Report4::Common::EditorRow, NameHash, std::equal_to<>> m_editorRows;
 
     QVariantHash m_edit;
     QVariantHash m_pending;

@@ -240,6 +240,37 @@ TEST(RuleKinds, DateAndCodeConditions) {
     EXPECT_EQ(ask(r, earlier, 2), QString());
 }
 
+// Dates written as text read the same in either form, around spaces; a day the calendar lacks
+// and text that is no date are the zero date, and a time of day counts.
+TEST(RuleKinds, DateTextsReadInEitherForm) {
+    EditionRules r = tableOf({1});
+    r.add(std::vector<CompareRule>{
+        {.id = 1, .silent = {DatesAre(V(u"A"), Cmp::Eq, V(u"B"))}, .cmp = Cmp::Never, .rhs = {K(0)}, .messages = {{.a = u"не равны"}}},
+    });
+    struct Case {
+        const char *a;
+        const char *b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"02.04.2011", "2011-04-02", true},
+        {" 02.04.2011 ", "2011-04-02", true},
+        {"02.04.2011", "2011-02-04", false},
+        {"29.02.2012", "2012-02-29", true},
+        {"31.02.2011", "30.12.1899", true}, // no such day
+        {"2011-02-29", "", true},
+        {"0000-01-01", "00.01.2011", true},
+        {"02.04.2011 10:30:00", "02.04.2011", false},
+        {"2011-04-02T00:00:00", "02.04.2011", true},
+        {"02-04-2011", "2011.04.02", true}, // neither is a date form
+    };
+    for (const Case &c : cases) {
+        const QByteArray patch = QStringLiteral(R"({"edit": {"A": "%1", "B": "%2"}})").arg(QLatin1String(c.a), QLatin1String(c.b)).toUtf8();
+        JsonReportSource source(report(patch.constData()));
+        EXPECT_EQ(ask(r, source, 1), c.equal ? QString() : u"[1]  не равны"_qs) << c.a << " and " << c.b;
+    }
+}
+
 TEST(RuleKinds, RowWalkTestsStopAtTheFirstBadRowAndGoBackToTheFirst) {
     const auto rules = [](bool calendarEnds) {
         EditionRules r = tableOf({1, 2, 3, 4});
