@@ -6,6 +6,7 @@
 #include <report4/ratios/ratios2017/equal_f4_2017.h>
 #include <report4/edition2011/logic_2011.h>
 #include <report4/edition2011/tables_2011.h>
+#include <report4/edition2015/tables_2015.h>
 #include <report4/edition2016/tables_2016.h>
 #include <report4/edition2017/tables_2017.h>
 #include <report4/editor/checker_choice.h>
@@ -67,6 +68,7 @@ struct BenchEdition {
 const BenchEdition kEditions[] = {
     {"2017", Edition2017::checkerEntry2017, Edition2017::editorRows2017, "report4_2017/broken_q2.json"},
     {"2016", Edition2016::checkerEntry2016, Edition2016::editorRows2016, "report4_2016/broken_q3.json"},
+    {"2015", Edition2015::checkerEntry2015, Edition2015::editorRows2015, "report4_2015/broken_q2.json"},
 };
 
 QJsonObject fixtureOf(const BenchEdition &e) {
