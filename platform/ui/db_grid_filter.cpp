@@ -797,6 +797,9 @@ void DbGrid::setIncrementalSearch(bool on, const QString &field) {
 bool DbGrid::keySearches(QKeyEvent *event) {
     if (!m_search || state() == EditingState)
         return false;
+    // A record being typed in is not searched from: what is typed into it is its value.
+    if (const Db::DataSet *ds = dataSet(); ds && ds->state() == Db::DataSetState::Insert)
+        return false;
     int column = m_searchField.isEmpty() ? currentIndex().column() : -1;
     for (int c = 0; c < m_model.columnCount() && column < 0 && !m_searchField.isEmpty(); ++c)
         if (const Db::Field *f = m_model.fieldOfColumn(c); f && f->name().compare(m_searchField, Qt::CaseInsensitive) == 0)

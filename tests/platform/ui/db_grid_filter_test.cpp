@@ -196,6 +196,14 @@ TEST_F(ArrangedGrid, TypingFindsTheFirstRowStartingWithTheTypedLetters) {
     grid.setCurrentIndex(grid.model()->index(0, 1));
     Testing::typeKeys(&grid, u"7"_qs);
     EXPECT_TRUE(editorOpen());
+    Testing::sendKey(grid.focusWidget(), Qt::Key_Escape);
+    ds.Cancel();
+    // In a record being inserted the search column is typed into as well.
+    ds.Append();
+    grid.setCurrentIndex(grid.model()->index(grid.currentIndex().row(), 2));
+    Testing::typeKeys(&grid, u"ш"_qs);
+    EXPECT_TRUE(editorOpen());
+    EXPECT_TRUE(grid.incrementalSearchText().isEmpty());
 }
 
 // Bands stand over their columns in rows above the captions: a band with bands under it takes one
