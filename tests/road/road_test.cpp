@@ -522,6 +522,33 @@ TEST_F(Road, Step2_TheReportFileOf2017) {
     EXPECT_TRUE(xml.readAll().contains("7701234567")) << "the file lacks the registration number";
 }
 
+// Every stored column of the one report in BD_F4, as "NAME=value" texts in the table's order. The
+// columns a load gives values of its own (the row's keys, the fund's office, who made it and when)
+// are left out, and a zero reads as empty: the file leaves a zero out, so it loads as no value.
+QStringList storedReport(const Platform::Db::ConnectParams &params) {
+    static const QStringList own{QStringLiteral("ID"),          QStringLiteral("ID_PERIOD"),   QStringLiteral("ID_INSUREDS"),
+                                 QStringLiteral("ID_INSUREDS_NEW"), QStringLiteral("ID_CODE_KRV"), QStringLiteral("CREATE_USER"),
+                                 QStringLiteral("CREATE_DATE"), QStringLiteral("MODIFY_USER"), QStringLiteral("MODIFY_DATE"),
+                                 QStringLiteral("DATE_EXPIRY")};
+    QStringList columns = Testing::firstColumn(
+        params, QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = 'BD_F4' "
+                               "and rdb$update_flag = 1 order by rdb$field_position"));
+    columns.removeIf([](const QString &c) { return own.contains(c); });
+    QStringList values;
+    // In pieces, so that no concatenation outgrows the engine's longest text.
+    for (qsizetype from = 0; from < columns.size(); from += 60) {
+        QStringList parts;
+        for (const QString &c : columns.mid(from, 60))
+            parts << QStringLiteral("'%1=' || coalesce(nullif(cast(%1 as varchar(256)), '0'), '')").arg(c);
+        const QStringList row = Testing::firstColumn(
+            params, QStringLiteral("select ") + parts.join(QStringLiteral(" || ascii_char(10) || ")) + QStringLiteral(" from bd_f4"));
+        if (row.size() != 1)
+            return {};
+        values += row.first().split(QLatin1Char('\n'));
+    }
+    return values;
+}
+
 // Step 3: the report file of step 2 loaded by "Загрузить 4-КРВ из XML файла" into a second new
 // database; the loaded report holds every value of the written one.
 TEST_F(Road, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
@@ -532,9 +559,8 @@ TEST_F(Road, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
     typeAndCheckReport2017(*this, editor);
     const QString written = writeReportFile2017(*this, editor, program.path() + QStringLiteral("/xml"), messages);
     ASSERT_FALSE(written.isEmpty()) << "step 3 needs the file of step 2; " << shown();
-    const QStringList before = Testing::firstColumn(
-        db.params(), QStringLiteral("select vreg_num || '|' || coalesce(t1r1c2, 0) || '|' || coalesce(t1r4c2, 0) "
-                                    "from bd_f4"));
+    const QStringList before = storedReport(db.params());
+    ASSERT_GT(before.size(), 100) << "the report's row was not read";
 
     // The second installation: the program closed and started again on a new copy.
     window->MdiArea->closeAllSubWindows();
@@ -554,11 +580,10 @@ TEST_F(Road, Step3_TheReportFileLoadedIntoASecondNewDatabase) {
     messages.answer(Id::Yes);
     list->actXMLImport->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(Testing::firstColumn(second.params(),
-                                   QStringLiteral("select vreg_num || '|' || coalesce(t1r1c2, 0) || '|' || "
-                                                  "coalesce(t1r4c2, 0) from bd_f4")),
-              before)
-        << shown();
+    const QStringList after = storedReport(second.params());
+    ASSERT_EQ(after.size(), before.size()) << shown();
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i].toStdString(), before[i].toStdString());
 }
 
 // Step 5, its start: a medical organisation typed into "Медицинские учреждения", a case of
