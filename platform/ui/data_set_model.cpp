@@ -4,6 +4,45 @@
 
 namespace Platform::Ui {
 
+LookupList::LookupList(Db::DataSet &list, QString keyField, QString listField, std::function<void()> changed)
+    : m_list(&list), m_keyField(std::move(keyField)), m_listField(std::move(listField)), m_changed(std::move(changed)) {
+    m_list->addObserver(this);
+}
+
+LookupList::~LookupList() { stopObserving(); }
+
+int LookupList::rowOf(const QVariant &key) const {
+    if (!m_list || !m_list->isActive() || !key.isValid() || key.isNull())
+        return -1;
+    if (!m_indexed) {
+        m_rowOfKey.clear();
+        if (const Db::Field *k = m_list->findField(m_keyField))
+            for (int r = m_list->RecordCount() - 1; r >= 0; --r) // the first row of a key wins
+                if (const QVariant v = k->valueAt(r); v.isValid() && !v.isNull())
+                    m_rowOfKey.insert(v.toString(), r);
+        m_indexed = true;
+    }
+    return m_rowOfKey.value(key.toString(), -1);
+}
+
+QString LookupList::textOf(const QVariant &key) const {
+    const int row = rowOf(key);
+    const Db::Field *text = row >= 0 ? m_list->findField(m_listField) : nullptr;
+    return text ? text->textAt(row) : QString();
+}
+
+void LookupList::listChanged() {
+    m_indexed = false;
+    m_rowOfKey.clear();
+    if (m_changed)
+        m_changed();
+}
+
+void LookupList::dataSetDestroyed(Db::DataSet &) {
+    m_list = nullptr;
+    listChanged();
+}
+
 DataSetModel::DataSetModel(Db::DataSet *dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(dataSet) {
     m_dataSet->addObserver(this);
     m_columns = visibleColumns();
@@ -50,12 +89,57 @@ void DataSetModel::setCheckFields(const QStringList &names) {
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void DataSetModel::setLookup(const QString &field, Db::DataSet &list, const QString &keyField,
+                             const QString &listField) {
+    const QString name = field.toUpper();
+    std::erase_if(m_lookups, [&](const auto &l) { return l.first == name; });
+    m_lookups.emplace_back(name, std::make_unique<LookupList>(list, keyField, listField,
+                                                              [this, name] { lookupChanged(name); }));
+    lookupChanged(name);
+}
+
+const LookupList *DataSetModel::lookupOf(const Db::Field &field) const {
+    if (&field.dataSet() != m_dataSet)
+        return nullptr;
+    const QString name = field.name().toUpper();
+    for (const auto &[n, lookup] : m_lookups)
+        if (n == name)
+            return lookup.get();
+    return nullptr;
+}
+
+QString DataSetModel::shownText(const Db::Field &field, int row) const {
+    if (const LookupList *lookup = lookupOf(field))
+        return lookup->textOf(field.valueAt(row));
+    return field.textAt(row);
+}
+
+QVariant DataSetModel::orderValue(const Db::Field &field, int row) const {
+    if (const LookupList *lookup = lookupOf(field)) {
+        const int place = lookup->rowOf(field.valueAt(row));
+        return place < 0 ? QVariant() : QVariant(place);
+    }
+    return field.valueAt(row);
+}
+
+// A list that changed changes every shown text of its column.
+void DataSetModel::lookupChanged(const QString &field) {
+    for (int c = 0; c < int(m_columns.size()); ++c)
+        if (m_dataSet->field(m_columns[size_t(c)]).name().toUpper() == field) {
+            if (m_rows > 0)
+                Q_EMIT dataChanged(index(0, c), index(m_rows - 1, c));
+            return;
+        }
+}
+
 QVariant DataSetModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid())
         return {};
     const Db::Field *f = fieldOfColumn(index.column());
     if (!f)
         return {};
+    if (role == ValueRole)
+        return f->valueAt(index.row());
     if (m_checkFields.contains(f->name().toUpper())) {
         if (role == Qt::CheckStateRole) {
             const QVariant v = f->valueAt(index.row());
@@ -68,7 +152,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const {
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    return QVariant(f->textAt(index.row()));
+    return QVariant(shownText(*f, index.row()));
 }
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
@@ -84,6 +168,13 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
                 m_dataSet->setRecNo(index.row() + 1);
             m_dataSet->Edit();
             f->setValue(value.toInt() == Qt::Checked ? 1 : 0);
+        });
+    if (role == ValueRole)
+        return RunShowingErrors([&] {
+            if (m_dataSet->currentRow() != index.row())
+                m_dataSet->setRecNo(index.row() + 1);
+            m_dataSet->Edit();
+            f->setValue(value);
         });
     if (role != Qt::EditRole)
         return false;

@@ -145,6 +145,16 @@ public:
     // What a click on button `index` of the field's column does.
     void clickColumnButton(const QString &field, int index);
 
+    // A lookup column: the field's cells show, for the key they store, the list field's text of
+    // the list's row of that key, and are empty for a key of no row, while the list is closed and
+    // once it is destroyed. Its cell editor is a drop-down of the list's rows in their order:
+    // picking one, or typing the start of its text, stores that row's key; closing it with nothing
+    // picked leaves the key as it was. The rows are filtered, grouped and searched by the shown
+    // text and sorted in the list's order. The column follows the list's changes.
+    void setColumnLookup(const QString &field, Db::DataSet &list, const QString &keyField, const QString &listField) {
+        m_model.setLookup(field, list, keyField, listField);
+    }
+
     // --- Incremental search (db_grid_filter.cpp) ---
     // Typing with no cell editor open looks for the first row, as shown, whose value of the field
     // starts with what was typed so far (any case), and moves the focus there; a pause longer than

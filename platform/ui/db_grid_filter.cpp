@@ -1,7 +1,7 @@
 // The grid's rows as the user arranges them: the filter buttons of the column headers, sorting by
 // header clicks, grouping with group rows that expand and collapse, the columns offered to show
-// or hide, the moves of the focus through the shown rows, and the cell editor of masked fields
-// with the buttons a column carries.
+// or hide, the moves of the focus through the shown rows, and the cell editors: masked fields,
+// lookup columns, and the buttons a column carries.
 
 #include "db_grid.h"
 
@@ -11,6 +11,7 @@
 #include "record_editors.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QHash>
 #include <QHeaderView>
@@ -349,16 +350,73 @@ private:
     QWidget *m_box;
 };
 
-// Edits a field with an edit mask through the mask; every other field as the default editor does.
-// A column's buttons stand after the editor.
+// The cell editor of a lookup column: the list's rows in their order. Typing picks the first row
+// whose text starts with what was typed so far (any case); a pause longer than the desktop's
+// typing interval starts the text afresh, Backspace takes its last letter back, and a letter that
+// would find nothing is not taken. A space that would begin the text opens the list, as in any
+// drop-down. A pick by typing is reported as activated, as one from the list.
+class LookupCellEditor final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const QString typed = event->text();
+        const bool letter = mods == Qt::NoModifier && !typed.isEmpty() && typed.at(0).isPrint();
+        const bool back = mods == Qt::NoModifier && event->key() == Qt::Key_Backspace;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - m_lastKey > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        if ((!letter && !back) || (m_typed.isEmpty() && typed == QLatin1String(" "))) {
+            QComboBox::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        m_lastKey = now;
+        QString wanted = m_typed;
+        if (back)
+            wanted.chop(1);
+        else
+            wanted += typed;
+        if (wanted.isEmpty()) {
+            m_typed.clear();
+            return;
+        }
+        for (int i = 0; i < count(); ++i)
+            if (itemText(i).startsWith(wanted, Qt::CaseInsensitive)) {
+                m_typed = wanted;
+                if (i != currentIndex()) {
+                    setCurrentIndex(i);
+                    Q_EMIT activated(i);
+                }
+                return;
+            }
+    }
+
+private:
+    QString m_typed;
+    qint64 m_lastKey = 0; // ms since the epoch of the last letter taken
+};
+
+// Edits a field with an edit mask through the mask, a lookup column through the list of its
+// rows; every other field as the default editor does. A column's buttons stand after the editor.
 class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(DbGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
+        const LookupList *lookup = f ? m_grid->dataSetModel()->lookupOf(*f) : nullptr;
         QWidget *editor = nullptr;
-        if (!f || f->editMask().isEmpty()) {
+        LookupCellEditor *combo = nullptr;
+        if (lookup) {
+            combo = new LookupCellEditor(parent);
+            combo->setFrame(false);
+            if (const Db::DataSet *list = lookup->dataSet())
+                fillLookupItems(*combo, *list, lookup->keyField(), lookup->listField());
+            editor = combo;
+        } else if (!f || f->editMask().isEmpty()) {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
         } else {
             auto *edit = new QLineEdit(parent);
@@ -371,14 +429,23 @@ public:
             editor = edit;
         }
         const QStringList buttons = f ? m_grid->columnButtons(f->name()) : QStringList();
-        if (!editor || buttons.isEmpty())
-            return editor;
-        return withButtons(editor, parent, f->name(), buttons);
+        QWidget *cell = !editor || buttons.isEmpty() ? editor : withButtons(editor, parent, f->name(), buttons);
+        if (combo) {
+            // A pick is stored at once: the record holds the picked key while the list stays open.
+            auto *self = const_cast<GridDelegate *>(this);
+            connect(combo, &QComboBox::activated, cell, [self, cell] { Q_EMIT self->commitData(cell); });
+        }
+        return cell;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override {
         editor = valueEditor(editor);
         const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
+        if (auto *combo = lookupEditor(editor, f)) {
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(lookupItemOf(*combo, index.data(DataSetModel::ValueRole)));
+            return;
+        }
         auto *edit = qobject_cast<QLineEdit *>(editor);
         if (!f || f->editMask().isEmpty() || !edit) {
             QStyledItemDelegate::setEditorData(editor, index);
@@ -391,6 +458,17 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
         editor = valueEditor(editor);
         const Db::Field *f = m_grid->dataSetModel()->fieldOfColumn(index.column());
+        if (auto *combo = lookupEditor(editor, f)) {
+            // Nothing picked (a stored key of no row) leaves the key as it is.
+            if (combo->currentIndex() < 0)
+                return;
+            const QVariant key = combo->itemData(combo->currentIndex());
+            const QVariant stored = index.data(DataSetModel::ValueRole);
+            if (stored.isValid() && !stored.isNull() && stored.toString() == key.toString())
+                return;
+            model->setData(index, key, DataSetModel::ValueRole);
+            return;
+        }
         auto *edit = qobject_cast<QLineEdit *>(editor);
         if (!f || f->editMask().isEmpty() || !edit) {
             QStyledItemDelegate::setModelData(editor, model, index);
@@ -421,6 +499,10 @@ private:
         box->setProperty(kValueEditor, QVariant::fromValue<QObject *>(editor));
         editor->installEventFilter(new FocusOutRelay(box));
         return box;
+    }
+    // The list of a lookup column's editor; null for any other editor.
+    LookupCellEditor *lookupEditor(QWidget *editor, const Db::Field *f) const {
+        return f && m_grid->dataSetModel()->lookupOf(*f) ? dynamic_cast<LookupCellEditor *>(editor) : nullptr;
     }
     // The editor of the value itself inside a box with buttons.
     static QWidget *valueEditor(QWidget *editor) {

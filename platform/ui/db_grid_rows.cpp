@@ -136,7 +136,7 @@ bool DbGridRows::keeps(int sourceRow, const QString &skipField) const {
         const int f = fieldIndex(it.key());
         if (f < 0)
             continue;
-        const QString text = ds.field(f).textAt(sourceRow);
+        const QString text = m_source->shownText(ds.field(f), sourceRow);
         switch (it->kind) {
         case ColumnFilter::Kind::Value:
             if (text != it->text)
@@ -161,7 +161,7 @@ QString DbGridRows::groupPath(int sourceRow, int levels) const {
     for (int l = 0; l < levels && l < m_groups.size(); ++l) {
         path += kPathSeparator;
         if (const int f = fieldIndex(m_groups[l]); f >= 0)
-            path += ds.field(f).textAt(sourceRow);
+            path += m_source->shownText(ds.field(f), sourceRow);
     }
     return path;
 }
@@ -201,7 +201,8 @@ DbGridRows::Layout DbGridRows::build() const {
     if (!keys.empty())
         std::stable_sort(out.records.begin(), out.records.end(), [&](int a, int b) {
             for (const Key &k : keys) {
-                const int c = compareValues(ds.field(k.field).valueAt(a), ds.field(k.field).valueAt(b));
+                const Db::Field &f = ds.field(k.field);
+                const int c = compareValues(m_source->orderValue(f, a), m_source->orderValue(f, b));
                 if (c != 0)
                     return k.descending ? c > 0 : c < 0;
             }
@@ -223,9 +224,10 @@ DbGridRows::Layout DbGridRows::build() const {
         const Db::Field &f = ds.field(groupFields[level]);
         for (size_t i = begin; i < end;) {
             size_t j = i + 1;
-            while (j < end && compareValues(f.valueAt(out.records[j]), f.valueAt(out.records[i])) == 0)
+            while (j < end &&
+                   compareValues(m_source->orderValue(f, out.records[j]), m_source->orderValue(f, out.records[i])) == 0)
                 ++j;
-            const QString value = f.textAt(out.records[i]);
+            const QString value = m_source->shownText(f, out.records[i]);
             const QString path = parentPath + kPathSeparator + value;
             out.entries.push_back({-1, -1, int(level), path, f.displayLabel() + QStringLiteral(" : ") + value});
             if (!m_collapsed.contains(path))
@@ -344,11 +346,11 @@ QStringList DbGridRows::distinctTexts(const QString &field) const {
         if (keeps(r, field.toUpper()))
             rows.push_back(r);
     std::stable_sort(rows.begin(), rows.end(),
-                     [&](int a, int b) { return compareValues(fl.valueAt(a), fl.valueAt(b)) < 0; });
+                     [&](int a, int b) { return compareValues(m_source->orderValue(fl, a), m_source->orderValue(fl, b)) < 0; });
     QStringList out;
     QSet<QString> seen;
     for (int r : rows) {
-        const QString t = fl.textAt(r);
+        const QString t = m_source->shownText(fl, r);
         if (!t.trimmed().isEmpty() && !seen.contains(t)) {
             seen.insert(t);
             out << t;

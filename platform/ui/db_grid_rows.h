@@ -24,7 +24,8 @@ struct ColumnFilter {
 // the grouped columns (in their group order) and then by the sorted columns (in their sort
 // order), and with a group row heading every group. Columns are the source's, unchanged. A
 // collapsed group shows its group row only. With nothing filtered, sorted or grouped the rows are
-// the source's, one for one.
+// the source's, one for one. The values compared are those the source shows: a lookup column
+// (DataSetModel::setLookup) is filtered and grouped by its shown text and sorted in its list's order.
 // Changes of the rows reach the views as a removal and an insertion of every row, never as a
 // reset: a reset would lose the columns' order and widths.
 // With the new-item row on, one more row stands after all of them while the data set is open, can

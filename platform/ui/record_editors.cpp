@@ -239,26 +239,35 @@ DbLookupCombo::DbLookupCombo(Db::DataSet &dataSet, const QString &fieldName, Db:
 
 DbLookupCombo::~DbLookupCombo() { stopObserving(); }
 
+void fillLookupItems(QComboBox &combo, const Db::DataSet &list, const QString &keyField, const QString &listField) {
+    if (!list.isActive())
+        return;
+    const Db::Field *key = list.findField(keyField);
+    const Db::Field *text = list.findField(listField);
+    for (int r = 0; key && text && r < list.RecordCount(); ++r)
+        combo.addItem(text->textAt(r), key->valueAt(r));
+}
+
+int lookupItemOf(const QComboBox &combo, const QVariant &key) {
+    if (!key.isValid() || key.isNull())
+        return -1;
+    const QString wanted = key.toString();
+    for (int i = 0; i < combo.count(); ++i)
+        if (combo.itemData(i).toString() == wanted)
+            return i;
+    return -1;
+}
+
 void DbLookupCombo::reloadList() {
     const QSignalBlocker block(this);
     clear();
-    if (m_list->isActive()) {
-        const Db::Field *key = m_list->findField(m_keyField);
-        const Db::Field *text = m_list->findField(m_listField);
-        for (int r = 0; key && text && r < m_list->RecordCount(); ++r)
-            addItem(text->textAt(r), key->valueAt(r));
-    }
+    fillLookupItems(*this, *m_list, m_keyField, m_listField);
     showValue();
 }
 
 void DbLookupCombo::showValue() {
     const Db::Field *f = m_link.field();
-    const QVariant v = f ? f->value() : QVariant();
-    int found = -1;
-    for (int i = 0; v.isValid() && i < count() && found < 0; ++i)
-        if (itemData(i).toString() == v.toString())
-            found = i;
-    setCurrentIndex(found);
+    setCurrentIndex(lookupItemOf(*this, f ? f->value() : QVariant()));
 }
 
 DbCheckBox::DbCheckBox(Db::DataSet &dataSet, const QString &fieldName, const QString &caption, QWidget *parent)

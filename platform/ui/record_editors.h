@@ -120,6 +120,12 @@ private:
     QString m_shown;
 };
 
+// The rows of a list data set as a combo's items, in the list's order: the list field's text
+// shown, the key field's value as the item's data. A closed list or a missing field gives none.
+void fillLookupItems(QComboBox &combo, const Db::DataSet &list, const QString &keyField, const QString &listField);
+// The item whose data is the key (compared as text); -1 for a null key or a key of no item.
+int lookupItemOf(const QComboBox &combo, const QVariant &key);
+
 // Picks a key from another data set's rows by their list field; stores the key in the field. The
 // list follows the other data set: it is read again whenever that data set opens or changes. A
 // null key shows blank.

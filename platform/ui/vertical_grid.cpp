@@ -74,18 +74,9 @@ QWidget *makeCheckEditor(QWidget *parent, DbVerticalGrid &grid, const QString &r
 QWidget *makeLookupEditor(QWidget *parent, DbVerticalGrid &grid, const QString &row) {
     auto *combo = new QComboBox(parent);
     const RowLookup lookup = grid.rowLookup(row);
-    const QVariant current = grid.rowValue(row);
-    if (Db::DataSet *list = lookup.dataSet; list && list->isActive()) {
-        const Db::Field *key = list->findField(lookup.keyField);
-        const Db::Field *text = list->findField(lookup.listField);
-        for (int r = 0; key && text && r < list->RecordCount(); ++r) {
-            combo->addItem(text->textAt(r), key->valueAt(r));
-            if (current.isValid() && key->valueAt(r).toString() == current.toString())
-                combo->setCurrentIndex(r);
-        }
-    }
-    if (!current.isValid())
-        combo->setCurrentIndex(-1);
+    if (const Db::DataSet *list = lookup.dataSet)
+        fillLookupItems(*combo, *list, lookup.keyField, lookup.listField);
+    combo->setCurrentIndex(lookupItemOf(*combo, grid.rowValue(row)));
     combo->setEnabled(!grid.isRowReadOnly(row));
     QPointer<DbVerticalGrid> g(&grid);
     QObject::connect(combo, &QComboBox::activated, combo, [g, combo, row](int index) {

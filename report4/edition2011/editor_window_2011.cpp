@@ -352,6 +352,8 @@ void TfrEditF4::FormCreate() {
                               {"S1", u"1 месяц"},
                               {"S2", u"2 месяц"},
                               {"S3", u"3 месяц"}});
+    // The kind of activity is shown and picked by its name in the patent-kind catalogue.
+    cxPatent->setColumnLookup(QStringLiteral("ID_WPAT"), dm().dsKLPatent, QStringLiteral("ID"), QStringLiteral("NAME"));
     // The bands over the columns, as on the form.
     const QString inTotal = QStringLiteral("В том числе");
     const QStringList months{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")};

@@ -179,7 +179,7 @@ void TfrEditF4_2015::FormCreate() {
         snils->setEditMask(QStringLiteral("###-###-###-##;1;_"));
     showOnlyColumns(cxGrid1, {QStringLiteral("LNAME"), QStringLiteral("FNAME"), QStringLiteral("MNAME"), QStringLiteral("INN"),
                               QStringLiteral("SNILS"), QStringLiteral("GR")});
-    setPatentGrid(cxPatent);
+    setPatentGrid(cxPatent, dm().dsKLPatent);
     // The patents are found by their number, the foreigners by their first name, as typed.
     cxPatent->setIncrementalSearch(true, QStringLiteral("NUM"));
     cxGrid1->setIncrementalSearch(true, QStringLiteral("FNAME"));

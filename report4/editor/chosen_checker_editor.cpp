@@ -199,7 +199,7 @@ void TChosenCheckerEditor::checkEnded() {
         m_choice->checkEnded();
 }
 
-void TChosenCheckerEditor::setPatentGrid(Platform::Ui::DbGrid *grid) {
+void TChosenCheckerEditor::setPatentGrid(Platform::Ui::DbGrid *grid, Platform::Db::DataSet &kinds) {
     grid->holdFooter(true);
     for (const char *f : {"S", "S1", "S2", "S3"})
         grid->addFooterSummary(QLatin1String(f));
@@ -222,6 +222,7 @@ void TChosenCheckerEditor::setPatentGrid(Platform::Ui::DbGrid *grid) {
                     {"S2", u"8. 2 месяц"},
                     {"S3", u"9. 3 месяц"}},
                    true);
+    grid->setColumnLookup(QStringLiteral("ID_WPAT"), kinds, QStringLiteral("ID"), QStringLiteral("NAME"));
     // The patent's details, then the amounts with their months under "В том числе".
     grid->setBands({{QStringLiteral("Сведения из патента"), {"NUM", "ID_WPAT", "PATDATE", "PATDATEF"}},
                     {QStringLiteral("Выплаты работникам предпринимателя на патенте"), {"S"}},

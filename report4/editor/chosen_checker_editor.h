@@ -66,8 +66,9 @@ protected:
     void addQuietDataSet(Platform::Db::DataSet &ds) { m_quietSets.push_back(&ds); }
     // The patents of table 4.3 (2015 and 2016): the sums of the amounts and the counts of the
     // patents with an end and a start date as its footers, in the order the ratios read them; the
-    // form's columns with their numbered captions under their bands; added as a detail grid.
-    void setPatentGrid(Platform::Ui::DbGrid *grid);
+    // form's columns with their numbered captions under their bands, the kind of activity shown
+    // and picked by its name in the edition's catalogue of kinds; added as a detail grid.
+    void setPatentGrid(Platform::Ui::DbGrid *grid, Platform::Db::DataSet &kinds);
     void setDetailControlsEnabled(bool enabled) override;
     // The main page control's page `index` in front: the title (0) with its grid expanded, or
     // section I (1) or II (2) with its first table in front and its grids (by name) expanded. No

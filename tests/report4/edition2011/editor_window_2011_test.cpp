@@ -311,6 +311,25 @@ TEST_F(Editor2011, TheCountFootersOfTable31CountThePersons) {
             EXPECT_EQ(persons->headerData(c, Qt::Horizontal).toString(), QStringLiteral("1 месяц"));
 }
 
+// Table 4.5 names each patent's kind of activity from the catalogue of kinds of the database;
+// a kind outside the catalogue shows nothing.
+TEST_F(Editor2011, ThePatentsShowTheirKindOfActivityByName) {
+    for (const auto &[id, kind] : {std::pair{1, 48}, {2, 3}, {3, 45}})
+        db.run({QStringLiteral("insert into bd_patent (id, id_f4, num, id_wpat, patdate, patdatef) values "
+                               "(%1, 11, '%1', %2, '2013-04-01', '2013-06-30')")
+                    .arg(id)
+                    .arg(kind)});
+    TfrEditF4 &w = open(11, 2013, 2);
+    const Platform::Db::Field *kind = dm.dsPatent.findField(QStringLiteral("ID_WPAT"));
+    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(dm.dsPatent.RecordCount(), 3);
+    QStringList shown;
+    for (int r = 0; r < 3; ++r)
+        shown << w.cxPatent->model()->index(r, kind->index()).data().toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("48. Вид деятельности, установленный субъектом Российской Федерации"),
+                                  QStringLiteral("3. Парикмахерские и косметические услуги"), QString()}));
+}
+
 // Leaving a row re-checks it, then once each distinct field its ratios read (through the field's
 // row in the period), and nothing the second round adds.
 TEST_F(Editor2011, LeavingARowRechecksEachFieldItsRatiosReadOnce) {

@@ -187,6 +187,18 @@ TEST_F(Editor2016, ThePatentTotalsAreTheFootersOfTheirGrid) {
     }
 }
 
+// The 2016 patents name their kind from the catalogue of 2016, whose kind 48 is another.
+TEST_F(Editor2016, ThePatentsNameTheirKindFromThe2016Catalogue) {
+    db.run({QStringLiteral("insert into bd_patent (id, id_f4, num, id_wpat, patdate, patdatef) values "
+                           "(1, 14, '1', 48, '2016-07-01', '2016-09-30')")});
+    TfrEditF4_2016 &w = open(14, 3);
+    const Platform::Db::Field *kind = dm.dsPatent.findField(QStringLiteral("ID_WPAT"));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(w.cxPatent->model()->index(0, kind->index()).data().toString(),
+              QStringLiteral("48. Услуги общественного питания, оказываемые через объекты организации общественного "
+                             "питания, не имеющие зала обслуживания посетителей"));
+}
+
 // For tariff code 121 the article 58 code is looked up in the OKVED classifier: a flagged code
 // holds, an unflagged one marks the row.
 TEST_F(Editor2016, TheArticle58CodeOfTariff121MustBeFlaggedInTheClassifier) {
