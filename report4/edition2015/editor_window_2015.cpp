@@ -170,8 +170,9 @@ void TfrEditF4_2015::FormCreate() {
     setOkvedRows(okvedRows2015(), year, quarter);
 
     // Table 3.1: the foreign workers, appended at the end, SNILS typed through its mask, the
-    // citizenship picked from the country classifier.
+    // citizenship shown by the country's name and picked from the country classifier.
     addDetailGrid(Common::ReportDataSet::InOst, cxGrid1);
+    setCitizenshipColumn(cxGrid1);
     captionColumns(cxGrid1, {{"LNAME", u"Фамилия"}, {"FNAME", u"Имя"}, {"MNAME", u"Отчество"}, {"INN", u"ИНН"},
                              {"SNILS", u"СНИЛС"}, {"GR", u"ГРАЖДАНСТВО"}},
                    true);

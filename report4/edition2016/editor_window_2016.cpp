@@ -173,6 +173,7 @@ void TfrEditF4_2016::FormCreate() {
         addGrid(m_grids.value(QString::fromUtf16(name)));
     setOkvedRows(okvedRows2016(), year, quarter);
     addDetailGrid(Common::ReportDataSet::InOst, cxInOst);
+    setCitizenshipColumn(cxInOst);
     setPatentGrid(cxPatent, dm().dsKLPatent2016);
     addDetailGrid(Common::ReportDataSet::Dogov, cxF4Dogov);
     for (Platform::Ui::DbGrid *g : {cxPayment11, cxPayment72, cxDecode})

@@ -230,4 +230,9 @@ void TChosenCheckerEditor::setPatentGrid(Platform::Ui::DbGrid *grid, Platform::D
     grid->setHeaderAutoHeight(true);
 }
 
+void TChosenCheckerEditor::setCitizenshipColumn(Platform::Ui::DbGrid *grid) {
+    // GR and ISO_DIG are both text ("643", "051"): the stored code is the list's key as it is.
+    grid->setColumnLookup(QStringLiteral("GR"), dsCountres, QStringLiteral("ISO_DIG"), QStringLiteral("SHORT_NAME"));
+}
+
 } // namespace Report4::Editor

@@ -69,6 +69,10 @@ protected:
     // form's columns with their numbered captions under their bands, the kind of activity shown
     // and picked by its name in the edition's catalogue of kinds; added as a detail grid.
     void setPatentGrid(Platform::Ui::DbGrid *grid, Platform::Db::DataSet &kinds);
+    // The citizenship column GR of the foreigners of table 3.1 (2015 and 2016): its cells show
+    // the short name of the country whose numeric code they store, and the cell editor picks the
+    // country from the window's classifier dsCountres, storing its code.
+    void setCitizenshipColumn(Platform::Ui::DbGrid *grid);
     void setDetailControlsEnabled(bool enabled) override;
     // The main page control's page `index` in front: the title (0) with its grid expanded, or
     // section I (1) or II (2) with its first table in front and its grids (by name) expanded. No

@@ -4,11 +4,13 @@
 #include <report4/edition2015/tables_2015.h>
 #include <tests/report4/data/report_fixture.h>
 #include <tests/report4/editor/template_captions.h>
+#include <tests/support/typing.h>
 
 #include <platform/db/data_set.h>
 #include <platform/ui/db_grid.h>
 #include <platform/ui/db_grid_navigator.h>
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -154,6 +156,46 @@ TEST_F(Editor2015, ThePickerOfTable1ChecksItsRulesEvenWithoutAChoice) {
     t1.setRowHint(row, QStringLiteral("[120011]  старое\r\n[120012]  старое"));
     t1.clickRowButton(row, 0);
     EXPECT_TRUE(t1.rowHint(row).isEmpty()) << t1.rowHint(row).toStdString();
+}
+
+// The citizenship of table 3.1 shows, for the code it stores, the country's short name in the
+// database's classifier; its editor lists the classifier by name, and typing a country's name
+// stores that country's code.
+TEST_F(Editor2015, TheCitizenshipIsShownAndPickedByTheCountrysName) {
+    db.run({QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, gr) values (1, 12, 'Алиев', 'Рустам', '643')")});
+    const auto names = [this](const char *where) {
+        return Testing::firstColumn(db.params(), QStringLiteral("select short_name from kl_countrys %1 order by short_name")
+                                                     .arg(QLatin1String(where)));
+    };
+    const QString russia = names("where iso_dig = '643'").value(0);
+    const QString belarus = names("where iso_dig = '112'").value(0);
+    ASSERT_FALSE(russia.isEmpty());
+    ASSERT_FALSE(belarus.isEmpty());
+    TfrEditF4_2015 &w = open();
+    const Platform::Db::Field *gr = dm.dsInOst.findField(QStringLiteral("GR"));
+    ASSERT_NE(gr, nullptr);
+    const auto cell = [&] { return w.cxGrid1->model()->index(0, gr->index()); };
+    EXPECT_EQ(cell().data().toString(), russia);
+
+    w.pg4KRV->setCurrentIndex(1);
+    w.pgSection1->setCurrentIndex(3);
+    w.cxGrid1->setFocus();
+    w.cxGrid1->setCurrentIndex(cell());
+    Testing::typeKeys(w.cxGrid1, belarus.left(1)); // the first letter opens the editor
+    auto *combo = qobject_cast<QComboBox *>(w.cxGrid1->indexWidget(cell()));
+    ASSERT_NE(combo, nullptr);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    EXPECT_EQ(items, names(""));
+    Testing::typeKeys(combo, belarus.mid(1));
+    EXPECT_EQ(gr->value(), QVariant(QStringLiteral("112")));
+    Testing::sendKey(combo, Qt::Key_Return);
+    dm.dsInOst.Post();
+    dm.Transact.commitRetaining();
+    EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select gr from bd_inost where id = 1")),
+              QStringList{QStringLiteral("112")});
+    EXPECT_EQ(cell().data().toString(), belarus);
 }
 
 // The refused post keeps the window and the edit; once the database takes it, the window closes.

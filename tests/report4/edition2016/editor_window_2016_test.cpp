@@ -5,8 +5,10 @@
 #include <platform/ui/db_grid.h>
 #include <report4/edition2016/tables_2016.h>
 #include <tests/report4/editor/template_captions.h>
+#include <tests/support/typing.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -261,6 +263,42 @@ TEST_F(Editor2016, ClosingPostsAPendingEditUnlessTheDatabaseRefusesIt) {
     EXPECT_EQ(int(messages.texts().size()), asked); // posted without a question
     EXPECT_FALSE(dm.dsF4Edit.isActive());
     EXPECT_EQ(scalar(QStringLiteral("select t7r5c1 from bd_f4 where id = 14")).toDouble(), 100.0);
+}
+
+// The citizenship of table 3.1 shows, for the code it stores, the country's short name in the
+// database's classifier, and typing a country's name in its editor stores that country's code.
+TEST_F(Editor2016, TheCitizenshipIsShownAndPickedByTheCountrysName) {
+    db.run({QStringLiteral("insert into bd_inost (id, id_f4, lname, fname, gr) values (1, 14, 'Алиев', 'Рустам', '643')")});
+    const auto name = [this](const char *code) {
+        return Testing::firstColumn(db.params(), QStringLiteral("select short_name from kl_countrys where iso_dig = '%1'")
+                                                     .arg(QLatin1String(code)))
+            .value(0);
+    };
+    const QString russia = name("643");
+    const QString belarus = name("112");
+    ASSERT_FALSE(russia.isEmpty());
+    ASSERT_FALSE(belarus.isEmpty());
+    TfrEditF4_2016 &w = open(14, 3);
+    const Platform::Db::Field *gr = dm.dsInOst.findField(QStringLiteral("GR"));
+    ASSERT_NE(gr, nullptr);
+    const auto cell = [&] { return w.cxInOst->model()->index(0, gr->index()); };
+    EXPECT_EQ(cell().data().toString(), russia);
+
+    w.pg4KRV->setCurrentIndex(1);
+    w.pgSection1->setCurrentIndex(3);
+    w.cxInOst->setFocus();
+    w.cxInOst->setCurrentIndex(cell());
+    Testing::typeKeys(w.cxInOst, belarus.left(1)); // the first letter opens the editor
+    auto *combo = qobject_cast<QComboBox *>(w.cxInOst->indexWidget(cell()));
+    ASSERT_NE(combo, nullptr);
+    Testing::typeKeys(combo, belarus.mid(1));
+    EXPECT_EQ(gr->value(), QVariant(QStringLiteral("112")));
+    Testing::sendKey(combo, Qt::Key_Return);
+    dm.dsInOst.Post();
+    dm.Transact.commitRetaining();
+    EXPECT_EQ(Testing::firstColumn(db.params(), QStringLiteral("select gr from bd_inost where id = 1")),
+              QStringList{QStringLiteral("112")});
+    EXPECT_EQ(cell().data().toString(), belarus);
 }
 
 TEST_F(Editor2016, TheSumsOfBothPaymentGridsTakeOnlyDigitsAndTheSeparator) {
