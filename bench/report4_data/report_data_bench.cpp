@@ -2,7 +2,9 @@
 // values of pr_getvalprev and six detail tables) beside the bare selects of the same rows; and
 // opening each edition's editor on one of its reports (data sets, window, first show with its full
 // check) beside the bare selects of the data sets and of the window's own selects, a row of the
-// table of editions below each. Aim: the editor at most twice its bare selects.
+// table of editions below each; and the data alone that the editor reads on opening, through the
+// data-set layer, beside the same bare selects. Aim: the editor's data at most twice its bare
+// selects.
 #include <bench/support/report_database.h>
 #include <core/data/main_data_module.h>
 #include <report4/common/report_data_sets.h>
@@ -13,6 +15,7 @@
 #include <platform/db/data_set.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
+#include <platform/ui/query_services.h>
 
 #include <QApplication>
 
@@ -206,6 +209,50 @@ void bareSelectsEditor(benchmark::State &state, const EditionBench &e) {
     runBareSelects(state, db.dm, selects);
 }
 
+// The data the editor reads on opening, through the data-set layer as the window reads it: the
+// report's data sets, the window's three lookup lists, the OKVED name of the title and the
+// insurer's address (their parameters as the bare run gives them); beside BM_BareSelectsEditor,
+// which runs the same statements bare.
+void openEditorData(benchmark::State &state, const EditionBench &e) {
+    Filled &db = database();
+    QString lookupSql[3];
+    {
+        Report4::openReportDataSets(db.dm, e.report, e.year, e.quarter);
+        Core::WindowRegistry windows;
+        auto editor = e.make(db.dm, windows);
+        int i = 0;
+        for (const DataSet *ds : {&editor->dsYesNo, &editor->dsPriznak, &editor->dsCountres})
+            lookupSql[i++] = ds->SelectSQL;
+    }
+    const QString okvedSql = QStringLiteral("select first 1 name from %1 where code = :code").arg(QLatin1String(e.okvedTable));
+    for (auto _ : state) {
+        Report4::openReportDataSets(db.dm, e.report, e.year, e.quarter);
+        qsizetype rows = 0;
+        for (const QString &sql : lookupSql) {
+            DataSet ds(db.dm.TransactionLup);
+            ds.SelectSQL = sql;
+            ds.Open();
+            rows += ds.RecordCount();
+        }
+        {
+            Platform::Ui::TReadQuery q(okvedSql, db.dm.TransactionLup, false, false);
+            q.query().setParam(QStringLiteral("code"), QString());
+            q.query().execute();
+            benchmark::DoNotOptimize(q.FieldValue(QStringLiteral("NAME")));
+        }
+        {
+            Platform::Ui::TReadQuery q(QStringLiteral("select first 1 a.address from bd_insureds_org o "
+                                                      "join bd_address a on a.id = o.id_address_juridic "
+                                                      "where o.reg_num = :reg_num and a.isactual = 1"),
+                                       db.dm.Transact, false, false);
+            q.query().setParam(QStringLiteral("reg_num"), QString());
+            q.query().execute();
+            benchmark::DoNotOptimize(q.FieldValue(QStringLiteral("ADDRESS")));
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
 // The report's data sets of an edition's report, and their bare selects (the first edition's are
 // the benchmarks above).
 void openReportData(benchmark::State &state, const EditionBench &e) {
@@ -232,6 +279,8 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("BM_OpenEditor") + e.name).c_str(), openEditor, e)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_BareSelectsEditor") + e.name).c_str(), bareSelectsEditor, e)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_OpenEditorData") + e.name).c_str(), openEditorData, e)
             ->Unit(benchmark::kMillisecond);
     }
     return true;
