@@ -1876,20 +1876,25 @@ begin
 end^
 
 /* The SNILS as the book of persons keeps it: a value of exactly 11 digits among other characters
-   becomes "NNN-NNN-NNN NN"; any other value, null included, comes back as it is. */
+   becomes "NNN-NNN-NNN NN"; any other value, null included, comes back as it is. A value of
+   digits, hyphens and blanks alone (the usual one) is not read a character at a time. */
 CREATE OR ALTER PROCEDURE PR_FORMAT_SNILS (SNILS VARCHAR(20)) RETURNS (RESULT VARCHAR(20)) AS
 declare variable digits varchar(50);
 declare variable i integer;
 declare variable c char(1);
 begin
   result = snils;
-  digits = '';
-  i = 1;
-  while (i <= char_length(snils)) do
+  digits = replace(replace(snils, '-', ''), ' ', '');
+  if (digits is null or digits not similar to '[0-9]*') then
   begin
-    c = substring(snils from i for 1);
-    if (c between '0' and '9') then digits = digits || c;
-    i = i + 1;
+    digits = '';
+    i = 1;
+    while (i <= char_length(snils)) do
+    begin
+      c = substring(snils from i for 1);
+      if (c between '0' and '9') then digits = digits || c;
+      i = i + 1;
+    end
   end
   if (char_length(digits) = 11) then
     result = substring(digits from 1 for 3) || '-' || substring(digits from 4 for 3) || '-'
@@ -1932,6 +1937,8 @@ declare variable seen_org varchar(200);
 declare variable id_row integer;
 declare variable main_doc integer;
 declare variable main_addr integer;
+declare variable cur_doc integer;
+declare variable cur_addr integer;
 begin
   id = null;
   msg = null;
@@ -2111,9 +2118,16 @@ begin
   execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
       :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
 
+  /* The main document and address, unless the person has them already: writing the same keys
+     again would change nothing (the triggers that set them stamped the change as this one). */
   if (main_doc is not null or main_addr is not null) then
-    update bd_employes_insur e set e.id_doc_employes = coalesce(:main_doc, e.id_doc_employes),
-      e.id_address_main = coalesce(:main_addr, e.id_address_main) where e.id = :id;
+  begin
+    select e.id_doc_employes, e.id_address_main from bd_employes_insur e where e.id = :id
+      into :cur_doc, :cur_addr;
+    if (coalesce(main_doc, cur_doc) is distinct from cur_doc or coalesce(main_addr, cur_addr) is distinct from cur_addr) then
+      update bd_employes_insur e set e.id_doc_employes = coalesce(:main_doc, e.id_doc_employes),
+        e.id_address_main = coalesce(:main_addr, e.id_address_main) where e.id = :id;
+  end
   suspend;
 end^
 
@@ -2133,6 +2147,7 @@ CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_FROM_TEMP1
 RETURNS (RESULT INTEGER, MSG VARCHAR(1000)) AS
 declare variable line varchar(4000);
 declare variable p integer;
+declare variable q integer;
 declare variable line_no bigint;
 declare variable person_no integer;
 declare variable current_no integer;
@@ -2140,14 +2155,16 @@ declare variable first_line bigint;
 declare variable last_line bigint;
 declare variable header_no bigint;
 declare variable nm varchar(100);
-declare variable kind char(1);
+declare variable code smallint;
+declare variable bit bigint;
 declare variable seen varchar(4000);
-declare variable seen_rec varchar(400);
+declare variable seen_rec bigint;
 declare variable again smallint;
 declare variable id integer;
 declare variable person_msg varchar(500);
-declare variable rest varchar(4000);
+declare variable w varchar(500);
 declare variable v varchar(4000);
+declare variable huge smallint;
 declare variable snils varchar(20);
 declare variable inn varchar(12);
 declare variable surname varchar(64);
@@ -2208,43 +2225,60 @@ begin
   first_line = null;
   current_no = null;
   seen = ';';
-  seen_rec = ';';
+  seen_rec = 0;
   again = 0;
   /* The lines in their order, through the index; the last person is imported after them. */
   for select t.text0, t.line_no, t.person_no from temp1 t where t.line_no > :header_no
       order by t.line_no
       into :line, :line_no, :person_no do
   begin
-    /* The name, the first field, and for the elements the import reads the value, the second
-       (unescaped only when it holds an escape). P is a person's own element, the others the
-       kind of record an element belongs to. */
+    /* The name, the first field, and for the elements the import reads its number CODE and the
+       value, the second field (unescaped only when it holds an escape): 1-11 a person's own
+       elements, 12-15 a document's, 16-26 an address's, 27-29 a bank account's, 30 a Mir card's,
+       31-40 an employer's. A value of up to 500 characters is kept in W; a longer one, HUGE, in
+       V (string work on the wide variable is what a line costs most). */
     nm = null;
+    w = null;
     v = null;
-    kind = null;
+    huge = 0;
+    code = 0;
     p = position('~' in line);
     if (p > 0) then
     begin
       nm = substring(line from 1 for p - 1);
-      kind = case
-        when nm in ('SNILS', 'INN_PERSON', 'SURNAME', 'NAME', 'PATRONIMIC', 'RESIDENT_FLAG', 'BIRTHDAY', 'GENDER',
-                    'INSUR_YY', 'INSUR_MM', 'INSUR_DATE') then 'P'
-        when nm in ('ID_TYPE', 'ID_NO', 'ID_DT', 'ID_DEPT') then 'D'
-        when nm in ('ADDR', 'ADDR_KLADR', 'ADDR_A1', 'ADDR_A2', 'ADDR_A3', 'ADDR_A4', 'ADDR_A5',
-                    'POST_INDEX', 'ADDR_HOUSE', 'ADDR_BUILDING', 'ADDR_FLAT') then 'A'
-        when nm in ('ACCOUNT_BIC', 'ACCOUNT', 'ACCOUNT_NAME') then 'B'
-        when nm = 'PAYCARD_NUM' then 'C'
-        when nm in ('EMPLOYER', 'EMPL_FLAG', 'EMPL_OGRN', 'EMPL_REG_NO', 'EMPL_PARENT_NO', 'EMPL_KPP',
-                    'EMPL_INN', 'APPROVE1', 'APPROVE2', 'APPROVE1_ROLE') then 'E'
-        else null end;
-      if (kind is not null) then
+      code = case nm
+        when 'SNILS' then 1 when 'INN_PERSON' then 2 when 'SURNAME' then 3 when 'NAME' then 4
+        when 'PATRONIMIC' then 5 when 'RESIDENT_FLAG' then 6 when 'BIRTHDAY' then 7 when 'GENDER' then 8
+        when 'INSUR_YY' then 9 when 'INSUR_MM' then 10 when 'INSUR_DATE' then 11
+        when 'ID_TYPE' then 12 when 'ID_NO' then 13 when 'ID_DT' then 14 when 'ID_DEPT' then 15
+        when 'ADDR' then 16 when 'ADDR_KLADR' then 17 when 'ADDR_A1' then 18 when 'ADDR_A2' then 19
+        when 'ADDR_A3' then 20 when 'ADDR_A4' then 21 when 'ADDR_A5' then 22 when 'POST_INDEX' then 23
+        when 'ADDR_HOUSE' then 24 when 'ADDR_BUILDING' then 25 when 'ADDR_FLAT' then 26
+        when 'ACCOUNT_BIC' then 27 when 'ACCOUNT' then 28 when 'ACCOUNT_NAME' then 29
+        when 'PAYCARD_NUM' then 30
+        when 'EMPLOYER' then 31 when 'EMPL_FLAG' then 32 when 'EMPL_OGRN' then 33 when 'EMPL_REG_NO' then 34
+        when 'EMPL_PARENT_NO' then 35 when 'EMPL_KPP' then 36 when 'EMPL_INN' then 37 when 'APPROVE1' then 38
+        when 'APPROVE2' then 39 when 'APPROVE1_ROLE' then 40
+        else 0 end;
+      if (code > 0) then
       begin
-        rest = substring(line from p + 1);
-        p = position('~' in rest);
-        if (p > 0) then
-          v = substring(rest from 1 for p - 1);
-        if (position('\' in v) > 0) then
-          select result from pr_temp1_field(:line, 2) into :v;
-        v = nullif(trim(v), '');
+        q = position('~', line, p + 1);
+        if (q > 0 and q - p <= 501) then
+        begin
+          w = substring(line from p + 1 for q - p - 1);
+          if (position('\' in w) > 0) then
+            select result from pr_temp1_field(:line, 2) into :w;
+          w = trim(w);
+          if (w = '') then w = null;
+        end
+        else if (q > 0) then
+        begin
+          huge = 1;
+          v = substring(line from p + 1 for q - p - 1);
+          if (position('\' in v) > 0) then
+            select result from pr_temp1_field(:line, 2) into :v;
+          v = nullif(trim(v), '');
+        end
       end
     end
     if (first_line is not null
@@ -2267,7 +2301,7 @@ begin
       result = result + 1;
       first_line = null;
       seen = ';';
-      seen_rec = ';';
+      seen_rec = 0;
       again = 0;
       snils = null; inn = null; surname = null; fstname = null; patname = null; resident = null;
       birthday = null; sex = null; insur_yy = null; insur_mm = null; insur_date = null;
@@ -2285,69 +2319,84 @@ begin
       current_no = person_no;
     end
     last_line = line_no;
-    if (char_length(seen) < 3900) then seen = seen || nm || ';';
+    /* Only a person of lines without PERSON_NO ends at a repeated element. */
+    if (person_no is null and char_length(seen) < 3900) then seen = seen || nm || ';';
     /* The person's own elements; a repeated one keeps its last value. */
-    if (kind = 'P') then
+    if (code between 1 and 11) then
     begin
-      if (nm = 'SNILS') then snils = v;
-      else if (nm = 'INN_PERSON') then inn = v;
-      else if (nm = 'SURNAME') then surname = v;
-      else if (nm = 'NAME') then fstname = v;
-      else if (nm = 'PATRONIMIC') then patname = v;
-      else if (nm = 'RESIDENT_FLAG') then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
-      else if (nm = 'BIRTHDAY') then birthday = cast(v as date);
-      else if (nm = 'GENDER') then
+      if (huge = 0) then v = w;
+      if (code = 1) then snils = v;
+      else if (code = 2) then inn = v;
+      else if (code = 3) then surname = v;
+      else if (code = 4) then fstname = v;
+      else if (code = 5) then patname = v;
+      else if (code = 6) then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
+      else if (code = 7) then birthday = cast(v as date);
+      else if (code = 8) then
         sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
-      else if (nm = 'INSUR_YY') then insur_yy = cast(v as integer);
-      else if (nm = 'INSUR_MM') then insur_mm = cast(v as integer);
+      else if (code = 9) then insur_yy = cast(v as integer);
+      else if (code = 10) then insur_mm = cast(v as integer);
       else insur_date = cast(v as date);
     end
-    /* A record's element, kept while the person has one record of its kind (an element of it
-       comes for the first time) and the value fits its column; else the lines are read again,
-       so that the records are made, and a value too long is refused, where the lines say. */
-    else if (kind is not null and again = 0) then
+    /* A record's element, kept while the person has one record of its kind (each element of it
+       comes once) and the value fits its column; else the lines are read again, so that the
+       records are made, and a value too long is refused, where the lines say. */
+    else if (code > 11 and again = 0) then
     begin
-      if (position(';' || nm || ';' in seen_rec) > 0
-          or char_length(v) > case nm
-               when 'ID_TYPE' then 10 when 'ID_DT' then 100 when 'ID_DEPT' then 255 when 'ADDR' then 500
-               when 'POST_INDEX' then 10 when 'ACCOUNT_NAME' then 255 when 'PAYCARD_NUM' then 19
-               when 'EMPLOYER' then 255 when 'EMPL_FLAG' then 4000 when 'EMPL_OGRN' then 15
-               when 'EMPL_REG_NO' then 10 when 'EMPL_PARENT_NO' then 5 when 'EMPL_INN' then 12
-               when 'APPROVE1' then 64 when 'APPROVE2' then 64 when 'APPROVE1_ROLE' then 250
-               else 50 end) then
+      bit = bin_shl(cast(1 as bigint), code);
+      if (huge = 1 or bin_and(seen_rec, bit) <> 0
+          or char_length(w) > case
+               when code < 16 then case code when 12 then 10 when 13 then 50 when 14 then 100 else 255 end
+               when code < 27 then case code when 16 then 500 when 23 then 10 else 50 end
+               when code < 31 then case code when 29 then 255 when 30 then 19 else 50 end
+               else case code when 31 then 255 when 32 then 500 when 33 then 15 when 34 then 10
+                 when 35 then 5 when 36 then 50 when 37 then 12 when 40 then 250 else 64 end
+               end) then
         again = 1;
       else
       begin
-        seen_rec = seen_rec || nm || ';';
-        if (nm = 'ID_TYPE') then id_type = v;
-        else if (nm = 'ID_NO') then id_no = v;
-        else if (nm = 'ID_DT') then id_dt = v;
-        else if (nm = 'ID_DEPT') then id_dept = v;
-        else if (nm = 'ADDR') then addr = v;
-        else if (nm = 'ADDR_KLADR') then addr_kladr = v;
-        else if (nm = 'ADDR_A1') then a1 = v;
-        else if (nm = 'ADDR_A2') then a2 = v;
-        else if (nm = 'ADDR_A3') then a3 = v;
-        else if (nm = 'ADDR_A4') then a4 = v;
-        else if (nm = 'ADDR_A5') then a5 = v;
-        else if (nm = 'POST_INDEX') then post_index = v;
-        else if (nm = 'ADDR_HOUSE') then house = v;
-        else if (nm = 'ADDR_BUILDING') then building = v;
-        else if (nm = 'ADDR_FLAT') then flat = v;
-        else if (nm = 'ACCOUNT_BIC') then account_bic = v;
-        else if (nm = 'ACCOUNT') then account = v;
-        else if (nm = 'ACCOUNT_NAME') then account_name = v;
-        else if (nm = 'PAYCARD_NUM') then paycard_num = v;
-        else if (nm = 'EMPLOYER') then employer = v;
-        else if (nm = 'EMPL_FLAG') then empl_flag = case when v in ('1', 'Y', 'Д', 'да', 'true') then 1 else 0 end;
-        else if (nm = 'EMPL_OGRN') then empl_ogrn = v;
-        else if (nm = 'EMPL_REG_NO') then empl_reg_no = v;
-        else if (nm = 'EMPL_PARENT_NO') then empl_parent_no = v;
-        else if (nm = 'EMPL_KPP') then empl_kpp = v;
-        else if (nm = 'EMPL_INN') then empl_inn = v;
-        else if (nm = 'APPROVE1') then approve1 = v;
-        else if (nm = 'APPROVE2') then approve2 = v;
-        else approve1_role = v;
+        seen_rec = bin_or(seen_rec, bit);
+        if (code < 16) then
+        begin
+          if (code = 12) then id_type = w;
+          else if (code = 13) then id_no = w;
+          else if (code = 14) then id_dt = w;
+          else id_dept = w;
+        end
+        else if (code < 27) then
+        begin
+          if (code = 16) then addr = w;
+          else if (code = 17) then addr_kladr = w;
+          else if (code = 18) then a1 = w;
+          else if (code = 19) then a2 = w;
+          else if (code = 20) then a3 = w;
+          else if (code = 21) then a4 = w;
+          else if (code = 22) then a5 = w;
+          else if (code = 23) then post_index = w;
+          else if (code = 24) then house = w;
+          else if (code = 25) then building = w;
+          else flat = w;
+        end
+        else if (code < 30) then
+        begin
+          if (code = 27) then account_bic = w;
+          else if (code = 28) then account = w;
+          else account_name = w;
+        end
+        else if (code = 30) then paycard_num = w;
+        else
+        begin
+          if (code = 31) then employer = w;
+          else if (code = 32) then empl_flag = case when w in ('1', 'Y', 'Д', 'да', 'true') then 1 else 0 end;
+          else if (code = 33) then empl_ogrn = w;
+          else if (code = 34) then empl_reg_no = w;
+          else if (code = 35) then empl_parent_no = w;
+          else if (code = 36) then empl_kpp = w;
+          else if (code = 37) then empl_inn = w;
+          else if (code = 38) then approve1 = w;
+          else if (code = 39) then approve2 = w;
+          else approve1_role = w;
+        end
       end
     end
   end
