@@ -331,7 +331,8 @@ template <class Emit> void readImportLines(const QByteArray &bytes, Emit &&emit)
 }
 
 // The work-table lines written through one prepared statement that inserts a batch of them at a
-// time, in their order; a last, shorter batch goes line by line.
+// time, in their order; a last, shorter batch goes line by line. A batch takes its line numbers
+// from the work table's generator at once, the numbers its trigger would have given one by one.
 class LineWriter {
 public:
     explicit LineWriter(Platform::Db::Transaction &transaction)
@@ -369,9 +370,13 @@ private:
             params += QStringLiteral("%1t%2 type of column temp1.text0 = ?, p%2 type of column temp1.person_no = ?")
                           .arg(i ? QStringLiteral(", ") : QString())
                           .arg(i);
-            body += QStringLiteral("  insert into temp1 (text0, person_no) values (:t%1, :p%1);\n").arg(i);
+            body += QStringLiteral("  insert into temp1 (text0, person_no, line_no) values (:t%1, :p%1, :n + %1);\n").arg(i);
         }
-        return QStringLiteral("execute block (") + params + QStringLiteral(") as\nbegin\n") + body + QStringLiteral("end");
+        return QStringLiteral("execute block (") + params +
+               QStringLiteral(") as\ndeclare variable n bigint;\nbegin\n  n = gen_id(gen_temp1_line_no, %1) - %2;\n")
+                   .arg(kBatch)
+                   .arg(kBatch - 1) +
+               body + QStringLiteral("end");
     }
     // The person number tells the procedure where each person's lines begin; the header line
     // belongs to no person.

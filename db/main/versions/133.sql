@@ -2113,8 +2113,11 @@ begin
   select id_row from pr_import_empl_addr(:id, case when :main_addr is null then 1 else 0 end,
       :addr, :addr_kladr, :a1, :a2, :a3, :a4, :a5, :post_index, :house, :building, :flat) into :id_row;
   if (main_addr is null) then main_addr = id_row;
-  execute procedure pr_import_empl_account(:id, :account_bic, :account, :account_name);
-  execute procedure pr_import_empl_card(:id, :paycard_num);
+  /* (An account without its number or BIC, a card without its number: nothing to call for.) */
+  if (account is not null and account_bic is not null) then
+    execute procedure pr_import_empl_account(:id, :account_bic, :account, :account_name);
+  if (paycard_num is not null) then
+    execute procedure pr_import_empl_card(:id, :paycard_num);
   execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
       :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
 
@@ -2239,26 +2242,35 @@ begin
        V (string work on the wide variable is what a line costs most). */
     nm = null;
     w = null;
-    v = null;
     huge = 0;
     code = 0;
     p = position('~' in line);
     if (p > 0) then
     begin
       nm = substring(line from 1 for p - 1);
-      code = case nm
-        when 'SNILS' then 1 when 'INN_PERSON' then 2 when 'SURNAME' then 3 when 'NAME' then 4
-        when 'PATRONIMIC' then 5 when 'RESIDENT_FLAG' then 6 when 'BIRTHDAY' then 7 when 'GENDER' then 8
-        when 'INSUR_YY' then 9 when 'INSUR_MM' then 10 when 'INSUR_DATE' then 11
-        when 'ID_TYPE' then 12 when 'ID_NO' then 13 when 'ID_DT' then 14 when 'ID_DEPT' then 15
-        when 'ADDR' then 16 when 'ADDR_KLADR' then 17 when 'ADDR_A1' then 18 when 'ADDR_A2' then 19
-        when 'ADDR_A3' then 20 when 'ADDR_A4' then 21 when 'ADDR_A5' then 22 when 'POST_INDEX' then 23
-        when 'ADDR_HOUSE' then 24 when 'ADDR_BUILDING' then 25 when 'ADDR_FLAT' then 26
-        when 'ACCOUNT_BIC' then 27 when 'ACCOUNT' then 28 when 'ACCOUNT_NAME' then 29
-        when 'PAYCARD_NUM' then 30
-        when 'EMPLOYER' then 31 when 'EMPL_FLAG' then 32 when 'EMPL_OGRN' then 33 when 'EMPL_REG_NO' then 34
-        when 'EMPL_PARENT_NO' then 35 when 'EMPL_KPP' then 36 when 'EMPL_INN' then 37 when 'APPROVE1' then 38
-        when 'APPROVE2' then 39 when 'APPROVE1_ROLE' then 40
+      /* By the first letter, then the names of that letter. */
+      code = case substring(nm from 1 for 1)
+        when 'S' then case nm when 'SNILS' then 1 when 'SURNAME' then 3 else 0 end
+        when 'I' then case nm
+          when 'ID_TYPE' then 12 when 'ID_NO' then 13 when 'ID_DT' then 14 when 'ID_DEPT' then 15
+          when 'INN_PERSON' then 2 when 'INSUR_YY' then 9 when 'INSUR_MM' then 10 when 'INSUR_DATE' then 11
+          else 0 end
+        when 'A' then case nm
+          when 'ADDR' then 16 when 'ADDR_KLADR' then 17 when 'ADDR_A1' then 18 when 'ADDR_A2' then 19
+          when 'ADDR_A3' then 20 when 'ADDR_A4' then 21 when 'ADDR_A5' then 22 when 'ADDR_HOUSE' then 24
+          when 'ADDR_BUILDING' then 25 when 'ADDR_FLAT' then 26
+          when 'ACCOUNT_BIC' then 27 when 'ACCOUNT' then 28 when 'ACCOUNT_NAME' then 29
+          when 'APPROVE1' then 38 when 'APPROVE2' then 39 when 'APPROVE1_ROLE' then 40
+          else 0 end
+        when 'E' then case nm
+          when 'EMPLOYER' then 31 when 'EMPL_FLAG' then 32 when 'EMPL_OGRN' then 33 when 'EMPL_REG_NO' then 34
+          when 'EMPL_PARENT_NO' then 35 when 'EMPL_KPP' then 36 when 'EMPL_INN' then 37
+          else 0 end
+        when 'N' then case nm when 'NAME' then 4 else 0 end
+        when 'P' then case nm when 'PATRONIMIC' then 5 when 'POST_INDEX' then 23 when 'PAYCARD_NUM' then 30 else 0 end
+        when 'B' then case nm when 'BIRTHDAY' then 7 else 0 end
+        when 'G' then case nm when 'GENDER' then 8 else 0 end
+        when 'R' then case nm when 'RESIDENT_FLAG' then 6 else 0 end
         else 0 end;
       if (code > 0) then
       begin
