@@ -71,11 +71,26 @@ constexpr KnownElement kElements[] = {
     {"ADDR_FLAT", "BD_ADDRESS", "", "A_FLAT", ""},
 };
 
-const QHash<QString, const KnownElement *> &elementIndex() {
-    static const QHash<QString, const KnownElement *> index = [] {
-        QHash<QString, const KnownElement *> h;
-        for (const auto &e : kElements)
-            h.insert(QString::fromLatin1(e.name), &e);
+// The fields of an element's value line before and after its value ("NAME~" and
+// "~table~lookup table~column~lookup key~Z~"), made once: the names are plain identifiers, which
+// the escaping leaves as they are.
+struct LineFrame {
+    QString head;
+    QString tail;
+};
+
+const QHash<QString, LineFrame> &elementIndex() {
+    static const QHash<QString, LineFrame> index = [] {
+        QHash<QString, LineFrame> h;
+        for (const auto &e : kElements) {
+            const QString name = QString::fromLatin1(e.name);
+            h.insert(name, LineFrame{name + ImportSeparator,
+                                     ImportSeparator + joinImportFields({QString::fromLatin1(e.table),
+                                                                         QString::fromLatin1(e.lookupTable),
+                                                                         QString::fromLatin1(e.column),
+                                                                         QString::fromLatin1(e.lookupKey),
+                                                                         QStringLiteral("Z")})});
+        }
         return h;
     }();
     return index;
@@ -301,13 +316,8 @@ template <class Emit> void readImportLines(const QByteArray &bytes, Emit &&emit)
         case QXmlStreamReader::EndElement:
             if (depth == 3 && !skipped && !nested && refusal.isEmpty()) {
                 const auto it = index.constFind(field);
-                if (it != index.constEnd()) {
-                    const KnownElement &e = **it;
-                    emit(ImportLine{joinImportFields({field, text, QString::fromLatin1(e.table),
-                                                      QString::fromLatin1(e.lookupTable), QString::fromLatin1(e.column),
-                                                      QString::fromLatin1(e.lookupKey), QStringLiteral("Z")}),
-                                    personNo});
-                }
+                if (it != index.constEnd())
+                    emit(ImportLine{it->head + escapeImportField(text) + it->tail, personNo});
             }
             --depth;
             break;
