@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
 
 namespace Refbooks::Insured {
@@ -108,6 +109,9 @@ QString joinImportFields(const QStringList &fields) {
 }
 
 QString escapeImportField(const QString &value) {
+    const auto special = [](QChar c) { return c == u'\\' || c == u'~' || c == u'\n' || c == u'\r'; };
+    if (std::none_of(value.cbegin(), value.cend(), special))
+        return value;
     QString out;
     out.reserve(value.size());
     for (const QChar c : value) {

@@ -2293,9 +2293,11 @@ begin
         end
       end
     end
+    /* A new person: another person number (a line without one after lines with one included),
+       or, for lines without it, an element the person has already. */
     if (first_line is not null
-        and ((person_no is not null and person_no is distinct from current_no)
-             or (person_no is null and (current_no is not null or position(';' || nm || ';' in seen) > 0)))) then
+        and (person_no is distinct from current_no
+             or (person_no is null and position(';' || nm || ';' in seen) > 0))) then
     begin
       select id, msg from pr_import_empl_one(case when :again = 1 then :first_line end, :last_line,
           :snils, :inn, :surname, :fstname, :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm,
