@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
 
 namespace Refbooks::Insured {
@@ -71,11 +72,26 @@ constexpr KnownElement kElements[] = {
     {"ADDR_FLAT", "BD_ADDRESS", "", "A_FLAT", ""},
 };
 
-const QHash<QString, const KnownElement *> &elementIndex() {
-    static const QHash<QString, const KnownElement *> index = [] {
-        QHash<QString, const KnownElement *> h;
-        for (const auto &e : kElements)
-            h.insert(QString::fromLatin1(e.name), &e);
+// The fields of an element's value line before and after its value ("NAME~" and
+// "~table~lookup table~column~lookup key~Z~"), made once: the names are plain identifiers, which
+// the escaping leaves as they are.
+struct LineFrame {
+    QString head;
+    QString tail;
+};
+
+const QHash<QString, LineFrame> &elementIndex() {
+    static const QHash<QString, LineFrame> index = [] {
+        QHash<QString, LineFrame> h;
+        for (const auto &e : kElements) {
+            const QString name = QString::fromLatin1(e.name);
+            h.insert(name, LineFrame{name + ImportSeparator,
+                                     ImportSeparator + joinImportFields({QString::fromLatin1(e.table),
+                                                                         QString::fromLatin1(e.lookupTable),
+                                                                         QString::fromLatin1(e.column),
+                                                                         QString::fromLatin1(e.lookupKey),
+                                                                         QStringLiteral("Z")})});
+        }
         return h;
     }();
     return index;
@@ -93,6 +109,9 @@ QString joinImportFields(const QStringList &fields) {
 }
 
 QString escapeImportField(const QString &value) {
+    const auto special = [](QChar c) { return c == u'\\' || c == u'~' || c == u'\n' || c == u'\r'; };
+    if (std::none_of(value.cbegin(), value.cend(), special))
+        return value;
     QString out;
     out.reserve(value.size());
     for (const QChar c : value) {
@@ -301,13 +320,8 @@ template <class Emit> void readImportLines(const QByteArray &bytes, Emit &&emit)
         case QXmlStreamReader::EndElement:
             if (depth == 3 && !skipped && !nested && refusal.isEmpty()) {
                 const auto it = index.constFind(field);
-                if (it != index.constEnd()) {
-                    const KnownElement &e = **it;
-                    emit(ImportLine{joinImportFields({field, text, QString::fromLatin1(e.table),
-                                                      QString::fromLatin1(e.lookupTable), QString::fromLatin1(e.column),
-                                                      QString::fromLatin1(e.lookupKey), QStringLiteral("Z")}),
-                                    personNo});
-                }
+                if (it != index.constEnd())
+                    emit(ImportLine{it->head + escapeImportField(text) + it->tail, personNo});
             }
             --depth;
             break;
@@ -331,7 +345,8 @@ template <class Emit> void readImportLines(const QByteArray &bytes, Emit &&emit)
 }
 
 // The work-table lines written through one prepared statement that inserts a batch of them at a
-// time, in their order; a last, shorter batch goes line by line.
+// time, in their order; a last, shorter batch goes line by line. A batch takes its line numbers
+// from the work table's generator at once, the numbers its trigger would have given one by one.
 class LineWriter {
 public:
     explicit LineWriter(Platform::Db::Transaction &transaction)
@@ -369,9 +384,13 @@ private:
             params += QStringLiteral("%1t%2 type of column temp1.text0 = ?, p%2 type of column temp1.person_no = ?")
                           .arg(i ? QStringLiteral(", ") : QString())
                           .arg(i);
-            body += QStringLiteral("  insert into temp1 (text0, person_no) values (:t%1, :p%1);\n").arg(i);
+            body += QStringLiteral("  insert into temp1 (text0, person_no, line_no) values (:t%1, :p%1, :n + %1);\n").arg(i);
         }
-        return QStringLiteral("execute block (") + params + QStringLiteral(") as\nbegin\n") + body + QStringLiteral("end");
+        return QStringLiteral("execute block (") + params +
+               QStringLiteral(") as\ndeclare variable n bigint;\nbegin\n  n = gen_id(gen_temp1_line_no, %1) - %2;\n")
+                   .arg(kBatch)
+                   .arg(kBatch - 1) +
+               body + QStringLiteral("end");
     }
     // The person number tells the procedure where each person's lines begin; the header line
     // belongs to no person.

@@ -1744,8 +1744,10 @@ begin
     else
       doc_num = v;
   end
+  /* "+ 0" keeps the index of the document kinds out: it holds nearly every document of a kind,
+     so each person would read them all; the person's own documents are few. */
   select first 1 d.id from bd_doc_employes d
-    where d.id_employes_new = :id and d.type_object = 1 and d.id_view_doc_employe is not distinct from :id_kl
+    where d.id_employes_new = :id and d.type_object = 1 and d.id_view_doc_employe + 0 is not distinct from :id_kl
       and d.num_doc = :doc_num and d.ser_doc is not distinct from :doc_ser and d.date_expiry is null
     into :id_row;
   if (id_row is null) then
@@ -1786,16 +1788,17 @@ begin
     post_index = '000000';
     addr = '000000';
   end
+  /* "+ 0" keeps the index of the address kinds out, as for the documents. */
   if (is_main = 1) then
     select first 1 a.id from bd_address a
-      where a.id_employe_new = :id and a.type_object = 1 and a.id_type_address = :id_kl
+      where a.id_employe_new = :id and a.type_object = 1 and a.id_type_address + 0 = :id_kl
         and a.isactual = 1 and a.date_expiry is null
       order by case when a.id = (select e.id_address_main from bd_employes_insur e where e.id = :id)
                     then 0 else 1 end, a.id
       into :id_row;
   else
     select first 1 a.id from bd_address a
-      where a.id_employe_new = :id and a.type_object = 1 and a.id_type_address = :id_kl
+      where a.id_employe_new = :id and a.type_object = 1 and a.id_type_address + 0 = :id_kl
         and a.isactual = 0 and a.date_expiry is null
         and a.address is not distinct from :addr and a.addres_code_kladr is not distinct from :addr_kladr
         and a.a_home is not distinct from :house and a.a_korp is not distinct from :building
@@ -1873,20 +1876,25 @@ begin
 end^
 
 /* The SNILS as the book of persons keeps it: a value of exactly 11 digits among other characters
-   becomes "NNN-NNN-NNN NN"; any other value, null included, comes back as it is. */
+   becomes "NNN-NNN-NNN NN"; any other value, null included, comes back as it is. A value of
+   digits, hyphens and blanks alone (the usual one) is not read a character at a time. */
 CREATE OR ALTER PROCEDURE PR_FORMAT_SNILS (SNILS VARCHAR(20)) RETURNS (RESULT VARCHAR(20)) AS
 declare variable digits varchar(50);
 declare variable i integer;
 declare variable c char(1);
 begin
   result = snils;
-  digits = '';
-  i = 1;
-  while (i <= char_length(snils)) do
+  digits = replace(replace(snils, '-', ''), ' ', '');
+  if (digits is null or digits not similar to '[0-9]*') then
   begin
-    c = substring(snils from i for 1);
-    if (c between '0' and '9') then digits = digits || c;
-    i = i + 1;
+    digits = '';
+    i = 1;
+    while (i <= char_length(snils)) do
+    begin
+      c = substring(snils from i for 1);
+      if (c between '0' and '9') then digits = digits || c;
+      i = i + 1;
+    end
   end
   if (char_length(digits) = 11) then
     result = substring(digits from 1 for 3) || '-' || substring(digits from 4 for 3) || '-'
@@ -1894,17 +1902,25 @@ begin
   suspend;
 end^
 
-/* Imports the person whose value lines are the TEMP1 rows FIRST_LINE to LAST_LINE (LINE_NO),
-   with the person's own elements as PR_IMPORT_EMPL_FROM_TEMP1 read them from those lines (the
-   last value of a repeated one). The person is found by SNILS among the actual persons, or
-   created. Then the documents, addresses, bank accounts, Mir cards and employers are made in the
-   order of the lines: each of them is a run of its elements, and a new one begins where an
-   element of the current one comes again, so one document's date or department never lands on
-   another. The first document and the first address are the person's main ones. ID is the
-   person; MSG not null refuses the import. */
+/* Imports one person: the person's own elements, and either the person's value lines, the TEMP1
+   rows FIRST_LINE to LAST_LINE (LINE_NO), or, when FIRST_LINE is null, the person's records as
+   PR_IMPORT_EMPL_FROM_TEMP1 read them from those lines (one of each kind at most, ID_DT as its
+   text; they are not looked at when FIRST_LINE is given). The person is found by SNILS among the
+   actual persons, or created. Then the documents, addresses, bank accounts, Mir cards and
+   employers are made in the order of the lines: each of them is a run of its elements, and a new
+   one begins where an element of the current one comes again, so one document's date or
+   department never lands on another. The first document and the first address are the person's
+   main ones. ID is the person; MSG not null refuses the import. */
 CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_ONE (FIRST_LINE BIGINT, LAST_LINE BIGINT,
     SNILS VARCHAR(20), INN VARCHAR(12), SURNAME VARCHAR(64), FSTNAME VARCHAR(64), PATNAME VARCHAR(64),
-    RESIDENT SMALLINT, BIRTHDAY DATE, SEX SMALLINT, INSUR_YY INTEGER, INSUR_MM INTEGER, INSUR_DATE DATE)
+    RESIDENT SMALLINT, BIRTHDAY DATE, SEX SMALLINT, INSUR_YY INTEGER, INSUR_MM INTEGER, INSUR_DATE DATE,
+    ID_TYPE VARCHAR(10), ID_NO VARCHAR(50), ID_DT VARCHAR(100), ID_DEPT VARCHAR(255),
+    ADDR VARCHAR(500), ADDR_KLADR VARCHAR(50), A1 VARCHAR(50), A2 VARCHAR(50), A3 VARCHAR(50),
+    A4 VARCHAR(50), A5 VARCHAR(50), POST_INDEX VARCHAR(10), HOUSE VARCHAR(50), BUILDING VARCHAR(50),
+    FLAT VARCHAR(50), ACCOUNT_BIC VARCHAR(50), ACCOUNT VARCHAR(50), ACCOUNT_NAME VARCHAR(255),
+    PAYCARD_NUM VARCHAR(19), EMPLOYER VARCHAR(255), EMPL_FLAG SMALLINT, EMPL_OGRN VARCHAR(15),
+    EMPL_REG_NO VARCHAR(10), EMPL_PARENT_NO VARCHAR(5), EMPL_KPP VARCHAR(50), EMPL_INN VARCHAR(12),
+    APPROVE1 VARCHAR(64), APPROVE2 VARCHAR(64), APPROVE1_ROLE VARCHAR(250))
 RETURNS (ID INTEGER, MSG VARCHAR(500)) AS
 declare variable line varchar(4000);
 declare variable rest varchar(4000);
@@ -1912,35 +1928,7 @@ declare variable p integer;
 declare variable nm varchar(100);
 declare variable v varchar(4000);
 declare variable kind char(1);
-declare variable id_type varchar(10);
-declare variable id_no varchar(50);
-declare variable id_dt date;
-declare variable id_dept varchar(255);
-declare variable addr varchar(500);
-declare variable addr_kladr varchar(50);
-declare variable a1 varchar(50);
-declare variable a2 varchar(50);
-declare variable a3 varchar(50);
-declare variable a4 varchar(50);
-declare variable a5 varchar(50);
-declare variable post_index varchar(10);
-declare variable house varchar(50);
-declare variable building varchar(50);
-declare variable flat varchar(50);
-declare variable account_bic varchar(50);
-declare variable account varchar(50);
-declare variable account_name varchar(255);
-declare variable paycard_num varchar(19);
-declare variable employer varchar(255);
-declare variable empl_flag smallint;
-declare variable empl_ogrn varchar(15);
-declare variable empl_reg_no varchar(10);
-declare variable empl_parent_no varchar(5);
-declare variable empl_kpp varchar(50);
-declare variable empl_inn varchar(12);
-declare variable approve1 varchar(64);
-declare variable approve2 varchar(64);
-declare variable approve1_role varchar(250);
+declare variable doc_dt date;
 declare variable seen_doc varchar(200);
 declare variable seen_addr varchar(200);
 declare variable seen_account varchar(200);
@@ -1949,6 +1937,8 @@ declare variable seen_org varchar(200);
 declare variable id_row integer;
 declare variable main_doc integer;
 declare variable main_addr integer;
+declare variable cur_doc integer;
+declare variable cur_addr integer;
 begin
   id = null;
   msg = null;
@@ -1983,142 +1973,164 @@ begin
       e.insur_date_record = coalesce(:insur_date, e.insur_date_record)
     where e.id = :id;
 
-  /* The person's records, each written when the next one of its kind begins or the lines end. */
-  seen_doc = ';';
-  seen_addr = ';';
-  seen_account = ';';
-  seen_card = ';';
-  seen_org = ';';
   main_doc = null;
   main_addr = null;
-  for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
-      order by t.line_no into :line do
+  if (first_line is null) then
+    doc_dt = cast(id_dt as date);
+  else
   begin
-    /* The name, the first field; the value, the second, of a record's element only (unescaped
-       only when it holds an escape). */
-    p = position('~' in line);
-    nm = null;
-    v = null;
-    if (p > 0) then nm = substring(line from 1 for p - 1);
-    kind = case
-      when nm in ('ID_TYPE', 'ID_NO', 'ID_DT', 'ID_DEPT') then 'D'
-      when nm in ('ADDR', 'ADDR_KLADR', 'ADDR_A1', 'ADDR_A2', 'ADDR_A3', 'ADDR_A4', 'ADDR_A5',
-                  'POST_INDEX', 'ADDR_HOUSE', 'ADDR_BUILDING', 'ADDR_FLAT') then 'A'
-      when nm in ('ACCOUNT_BIC', 'ACCOUNT', 'ACCOUNT_NAME') then 'B'
-      when nm = 'PAYCARD_NUM' then 'C'
-      when nm in ('EMPLOYER', 'EMPL_FLAG', 'EMPL_OGRN', 'EMPL_REG_NO', 'EMPL_PARENT_NO', 'EMPL_KPP',
-                  'EMPL_INN', 'APPROVE1', 'APPROVE2', 'APPROVE1_ROLE') then 'E'
-      else null end;
-    if (kind is not null) then
+    /* The person's records, each written when the next one of its kind begins or the lines end. */
+    id_type = null; id_no = null; doc_dt = null; id_dept = null;
+    addr = null; addr_kladr = null; a1 = null; a2 = null; a3 = null; a4 = null; a5 = null;
+    post_index = null; house = null; building = null; flat = null;
+    account_bic = null; account = null; account_name = null;
+    paycard_num = null;
+    employer = null; empl_flag = null; empl_ogrn = null; empl_reg_no = null; empl_parent_no = null;
+    empl_kpp = null; empl_inn = null; approve1 = null; approve2 = null; approve1_role = null;
+    seen_doc = ';';
+    seen_addr = ';';
+    seen_account = ';';
+    seen_card = ';';
+    seen_org = ';';
+    for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
+        order by t.line_no into :line do
     begin
-      rest = substring(line from p + 1);
-      p = position('~' in rest);
-      if (p > 0) then
-        v = substring(rest from 1 for p - 1);
-      if (position('\' in v) > 0) then
-        select result from pr_temp1_field(:line, 2) into :v;
-      v = nullif(trim(v), '');
-    end
-    if (kind = 'D') then
-    begin
-      if (position(';' || nm || ';' in seen_doc) > 0) then
+      /* The name, the first field; the value, the second, of a record's element only (unescaped
+         only when it holds an escape). */
+      p = position('~' in line);
+      nm = null;
+      v = null;
+      if (p > 0) then nm = substring(line from 1 for p - 1);
+      kind = case
+        when nm in ('ID_TYPE', 'ID_NO', 'ID_DT', 'ID_DEPT') then 'D'
+        when nm in ('ADDR', 'ADDR_KLADR', 'ADDR_A1', 'ADDR_A2', 'ADDR_A3', 'ADDR_A4', 'ADDR_A5',
+                    'POST_INDEX', 'ADDR_HOUSE', 'ADDR_BUILDING', 'ADDR_FLAT') then 'A'
+        when nm in ('ACCOUNT_BIC', 'ACCOUNT', 'ACCOUNT_NAME') then 'B'
+        when nm = 'PAYCARD_NUM' then 'C'
+        when nm in ('EMPLOYER', 'EMPL_FLAG', 'EMPL_OGRN', 'EMPL_REG_NO', 'EMPL_PARENT_NO', 'EMPL_KPP',
+                    'EMPL_INN', 'APPROVE1', 'APPROVE2', 'APPROVE1_ROLE') then 'E'
+        else null end;
+      if (kind is not null) then
       begin
-        select id_row from pr_import_empl_doc(:id, :id_type, :id_no, :id_dt, :id_dept) into :id_row;
-        if (main_doc is null) then main_doc = id_row;
-        id_type = null; id_no = null; id_dt = null; id_dept = null;
-        seen_doc = ';';
+        rest = substring(line from p + 1);
+        p = position('~' in rest);
+        if (p > 0) then
+          v = substring(rest from 1 for p - 1);
+        if (position('\' in v) > 0) then
+          select result from pr_temp1_field(:line, 2) into :v;
+        v = nullif(trim(v), '');
       end
-      seen_doc = seen_doc || nm || ';';
-      if (nm = 'ID_TYPE') then id_type = v;
-      else if (nm = 'ID_NO') then id_no = v;
-      else if (nm = 'ID_DT') then id_dt = cast(v as date);
-      else id_dept = v;
-    end
-    else if (kind = 'A') then
-    begin
-      if (position(';' || nm || ';' in seen_addr) > 0) then
+      if (kind = 'D') then
       begin
-        select id_row from pr_import_empl_addr(:id, case when :main_addr is null then 1 else 0 end,
-            :addr, :addr_kladr, :a1, :a2, :a3, :a4, :a5, :post_index, :house, :building, :flat) into :id_row;
-        if (main_addr is null) then main_addr = id_row;
-        addr = null; addr_kladr = null; a1 = null; a2 = null; a3 = null; a4 = null; a5 = null;
-        post_index = null; house = null; building = null; flat = null;
-        seen_addr = ';';
+        if (position(';' || nm || ';' in seen_doc) > 0) then
+        begin
+          select id_row from pr_import_empl_doc(:id, :id_type, :id_no, :doc_dt, :id_dept) into :id_row;
+          if (main_doc is null) then main_doc = id_row;
+          id_type = null; id_no = null; doc_dt = null; id_dept = null;
+          seen_doc = ';';
+        end
+        seen_doc = seen_doc || nm || ';';
+        if (nm = 'ID_TYPE') then id_type = v;
+        else if (nm = 'ID_NO') then id_no = v;
+        else if (nm = 'ID_DT') then doc_dt = cast(v as date);
+        else id_dept = v;
       end
-      seen_addr = seen_addr || nm || ';';
-      if (nm = 'ADDR') then addr = v;
-      else if (nm = 'ADDR_KLADR') then addr_kladr = v;
-      else if (nm = 'ADDR_A1') then a1 = v;
-      else if (nm = 'ADDR_A2') then a2 = v;
-      else if (nm = 'ADDR_A3') then a3 = v;
-      else if (nm = 'ADDR_A4') then a4 = v;
-      else if (nm = 'ADDR_A5') then a5 = v;
-      else if (nm = 'POST_INDEX') then post_index = v;
-      else if (nm = 'ADDR_HOUSE') then house = v;
-      else if (nm = 'ADDR_BUILDING') then building = v;
-      else flat = v;
-    end
-    else if (kind = 'B') then
-    begin
-      if (position(';' || nm || ';' in seen_account) > 0) then
+      else if (kind = 'A') then
       begin
-        execute procedure pr_import_empl_account(:id, :account_bic, :account, :account_name);
-        account_bic = null; account = null; account_name = null;
-        seen_account = ';';
+        if (position(';' || nm || ';' in seen_addr) > 0) then
+        begin
+          select id_row from pr_import_empl_addr(:id, case when :main_addr is null then 1 else 0 end,
+              :addr, :addr_kladr, :a1, :a2, :a3, :a4, :a5, :post_index, :house, :building, :flat) into :id_row;
+          if (main_addr is null) then main_addr = id_row;
+          addr = null; addr_kladr = null; a1 = null; a2 = null; a3 = null; a4 = null; a5 = null;
+          post_index = null; house = null; building = null; flat = null;
+          seen_addr = ';';
+        end
+        seen_addr = seen_addr || nm || ';';
+        if (nm = 'ADDR') then addr = v;
+        else if (nm = 'ADDR_KLADR') then addr_kladr = v;
+        else if (nm = 'ADDR_A1') then a1 = v;
+        else if (nm = 'ADDR_A2') then a2 = v;
+        else if (nm = 'ADDR_A3') then a3 = v;
+        else if (nm = 'ADDR_A4') then a4 = v;
+        else if (nm = 'ADDR_A5') then a5 = v;
+        else if (nm = 'POST_INDEX') then post_index = v;
+        else if (nm = 'ADDR_HOUSE') then house = v;
+        else if (nm = 'ADDR_BUILDING') then building = v;
+        else flat = v;
       end
-      seen_account = seen_account || nm || ';';
-      if (nm = 'ACCOUNT_BIC') then account_bic = v;
-      else if (nm = 'ACCOUNT') then account = v;
-      else account_name = v;
-    end
-    else if (kind = 'C') then
-    begin
-      if (position(';' || nm || ';' in seen_card) > 0) then
+      else if (kind = 'B') then
       begin
-        execute procedure pr_import_empl_card(:id, :paycard_num);
-        seen_card = ';';
+        if (position(';' || nm || ';' in seen_account) > 0) then
+        begin
+          execute procedure pr_import_empl_account(:id, :account_bic, :account, :account_name);
+          account_bic = null; account = null; account_name = null;
+          seen_account = ';';
+        end
+        seen_account = seen_account || nm || ';';
+        if (nm = 'ACCOUNT_BIC') then account_bic = v;
+        else if (nm = 'ACCOUNT') then account = v;
+        else account_name = v;
       end
-      seen_card = seen_card || nm || ';';
-      paycard_num = v;
-    end
-    else if (kind = 'E') then
-    begin
-      if (position(';' || nm || ';' in seen_org) > 0) then
+      else if (kind = 'C') then
       begin
-        execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
-            :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
-        employer = null; empl_flag = null; empl_ogrn = null; empl_reg_no = null; empl_parent_no = null;
-        empl_kpp = null; empl_inn = null; approve1 = null; approve2 = null; approve1_role = null;
-        seen_org = ';';
+        if (position(';' || nm || ';' in seen_card) > 0) then
+        begin
+          execute procedure pr_import_empl_card(:id, :paycard_num);
+          seen_card = ';';
+        end
+        seen_card = seen_card || nm || ';';
+        paycard_num = v;
       end
-      seen_org = seen_org || nm || ';';
-      if (nm = 'EMPLOYER') then employer = v;
-      else if (nm = 'EMPL_FLAG') then empl_flag = case when v in ('1', 'Y', 'Д', 'да', 'true') then 1 else 0 end;
-      else if (nm = 'EMPL_OGRN') then empl_ogrn = v;
-      else if (nm = 'EMPL_REG_NO') then empl_reg_no = v;
-      else if (nm = 'EMPL_PARENT_NO') then empl_parent_no = v;
-      else if (nm = 'EMPL_KPP') then empl_kpp = v;
-      else if (nm = 'EMPL_INN') then empl_inn = v;
-      else if (nm = 'APPROVE1') then approve1 = v;
-      else if (nm = 'APPROVE2') then approve2 = v;
-      else approve1_role = v;
+      else if (kind = 'E') then
+      begin
+        if (position(';' || nm || ';' in seen_org) > 0) then
+        begin
+          execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
+              :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
+          employer = null; empl_flag = null; empl_ogrn = null; empl_reg_no = null; empl_parent_no = null;
+          empl_kpp = null; empl_inn = null; approve1 = null; approve2 = null; approve1_role = null;
+          seen_org = ';';
+        end
+        seen_org = seen_org || nm || ';';
+        if (nm = 'EMPLOYER') then employer = v;
+        else if (nm = 'EMPL_FLAG') then empl_flag = case when v in ('1', 'Y', 'Д', 'да', 'true') then 1 else 0 end;
+        else if (nm = 'EMPL_OGRN') then empl_ogrn = v;
+        else if (nm = 'EMPL_REG_NO') then empl_reg_no = v;
+        else if (nm = 'EMPL_PARENT_NO') then empl_parent_no = v;
+        else if (nm = 'EMPL_KPP') then empl_kpp = v;
+        else if (nm = 'EMPL_INN') then empl_inn = v;
+        else if (nm = 'APPROVE1') then approve1 = v;
+        else if (nm = 'APPROVE2') then approve2 = v;
+        else approve1_role = v;
+      end
     end
   end
 
   /* The last record of each kind. */
-  select id_row from pr_import_empl_doc(:id, :id_type, :id_no, :id_dt, :id_dept) into :id_row;
+  select id_row from pr_import_empl_doc(:id, :id_type, :id_no, :doc_dt, :id_dept) into :id_row;
   if (main_doc is null) then main_doc = id_row;
   select id_row from pr_import_empl_addr(:id, case when :main_addr is null then 1 else 0 end,
       :addr, :addr_kladr, :a1, :a2, :a3, :a4, :a5, :post_index, :house, :building, :flat) into :id_row;
   if (main_addr is null) then main_addr = id_row;
-  execute procedure pr_import_empl_account(:id, :account_bic, :account, :account_name);
-  execute procedure pr_import_empl_card(:id, :paycard_num);
+  /* (An account without its number or BIC, a card without its number: nothing to call for.) */
+  if (account is not null and account_bic is not null) then
+    execute procedure pr_import_empl_account(:id, :account_bic, :account, :account_name);
+  if (paycard_num is not null) then
+    execute procedure pr_import_empl_card(:id, :paycard_num);
   execute procedure pr_import_empl_org(:id, :employer, :empl_flag, :empl_ogrn, :empl_reg_no,
       :empl_parent_no, :empl_kpp, :empl_inn, :approve1, :approve2, :approve1_role);
 
+  /* The main document and address, unless the person has them already: writing the same keys
+     again would change nothing (the triggers that set them stamped the change as this one). */
   if (main_doc is not null or main_addr is not null) then
-    update bd_employes_insur e set e.id_doc_employes = coalesce(:main_doc, e.id_doc_employes),
-      e.id_address_main = coalesce(:main_addr, e.id_address_main) where e.id = :id;
+  begin
+    select e.id_doc_employes, e.id_address_main from bd_employes_insur e where e.id = :id
+      into :cur_doc, :cur_addr;
+    if (coalesce(main_doc, cur_doc) is distinct from cur_doc or coalesce(main_addr, cur_addr) is distinct from cur_addr) then
+      update bd_employes_insur e set e.id_doc_employes = coalesce(:main_doc, e.id_doc_employes),
+        e.id_address_main = coalesce(:main_addr, e.id_address_main) where e.id = :id;
+  end
   suspend;
 end^
 
@@ -2129,13 +2141,16 @@ end^
    and repetition of the elements. Lines without PERSON_NO (written by text alone) end a person
    where an element it already has comes again. RESULT is the number of persons imported (1 or
    more), or 0 with MSG saying why nothing should be kept; the caller rolls back what a refused
-   import wrote. Each line is split here, once, by the position of its separators (PR_TEMP1_FIELD
-   only unescapes a value that holds an escape), the lines are read in the order of their index,
-   and the person's own elements go to PR_IMPORT_EMPL_ONE with the person's lines. */
+   import wrote. The lines are read once, in the order of their index, and each is split once by
+   the position of its separators (PR_TEMP1_FIELD only unescapes a value that holds an escape).
+   A person with at most one record of each kind, every value of them fitting its column, is
+   handed to PR_IMPORT_EMPL_ONE with those records; any other person with the range of its lines,
+   which that procedure reads again to make the records in their order. */
 CREATE OR ALTER PROCEDURE PR_IMPORT_EMPL_FROM_TEMP1
 RETURNS (RESULT INTEGER, MSG VARCHAR(1000)) AS
 declare variable line varchar(4000);
 declare variable p integer;
+declare variable q integer;
 declare variable line_no bigint;
 declare variable person_no integer;
 declare variable current_no integer;
@@ -2143,11 +2158,16 @@ declare variable first_line bigint;
 declare variable last_line bigint;
 declare variable header_no bigint;
 declare variable nm varchar(100);
+declare variable code smallint;
+declare variable bit bigint;
 declare variable seen varchar(4000);
+declare variable seen_rec bigint;
+declare variable again smallint;
 declare variable id integer;
 declare variable person_msg varchar(500);
-declare variable rest varchar(4000);
+declare variable w varchar(500);
 declare variable v varchar(4000);
+declare variable huge smallint;
 declare variable snils varchar(20);
 declare variable inn varchar(12);
 declare variable surname varchar(64);
@@ -2159,6 +2179,35 @@ declare variable sex smallint;
 declare variable insur_yy integer;
 declare variable insur_mm integer;
 declare variable insur_date date;
+declare variable id_type varchar(10);
+declare variable id_no varchar(50);
+declare variable id_dt varchar(100);
+declare variable id_dept varchar(255);
+declare variable addr varchar(500);
+declare variable addr_kladr varchar(50);
+declare variable a1 varchar(50);
+declare variable a2 varchar(50);
+declare variable a3 varchar(50);
+declare variable a4 varchar(50);
+declare variable a5 varchar(50);
+declare variable post_index varchar(10);
+declare variable house varchar(50);
+declare variable building varchar(50);
+declare variable flat varchar(50);
+declare variable account_bic varchar(50);
+declare variable account varchar(50);
+declare variable account_name varchar(255);
+declare variable paycard_num varchar(19);
+declare variable employer varchar(255);
+declare variable empl_flag smallint;
+declare variable empl_ogrn varchar(15);
+declare variable empl_reg_no varchar(10);
+declare variable empl_parent_no varchar(5);
+declare variable empl_kpp varchar(50);
+declare variable empl_inn varchar(12);
+declare variable approve1 varchar(64);
+declare variable approve2 varchar(64);
+declare variable approve1_role varchar(250);
 begin
   result = 0;
   msg = null;
@@ -2179,37 +2228,83 @@ begin
   first_line = null;
   current_no = null;
   seen = ';';
+  seen_rec = 0;
+  again = 0;
   /* The lines in their order, through the index; the last person is imported after them. */
   for select t.text0, t.line_no, t.person_no from temp1 t where t.line_no > :header_no
       order by t.line_no
       into :line, :line_no, :person_no do
   begin
-    /* The name, the first field, and for the person's own elements the value, the second
-       (unescaped only when it holds an escape). */
+    /* The name, the first field, and for the elements the import reads its number CODE and the
+       value, the second field (unescaped only when it holds an escape): 1-11 a person's own
+       elements, 12-15 a document's, 16-26 an address's, 27-29 a bank account's, 30 a Mir card's,
+       31-40 an employer's. A value of up to 500 characters is kept in W; a longer one, HUGE, in
+       V (string work on the wide variable is what a line costs most). */
     nm = null;
-    v = null;
+    w = null;
+    huge = 0;
+    code = 0;
     p = position('~' in line);
     if (p > 0) then
     begin
       nm = substring(line from 1 for p - 1);
-      if (nm in ('SNILS', 'INN_PERSON', 'SURNAME', 'NAME', 'PATRONIMIC', 'RESIDENT_FLAG', 'BIRTHDAY', 'GENDER',
-                 'INSUR_YY', 'INSUR_MM', 'INSUR_DATE')) then
+      /* By the first letter, then the names of that letter. */
+      code = case substring(nm from 1 for 1)
+        when 'S' then case nm when 'SNILS' then 1 when 'SURNAME' then 3 else 0 end
+        when 'I' then case nm
+          when 'ID_TYPE' then 12 when 'ID_NO' then 13 when 'ID_DT' then 14 when 'ID_DEPT' then 15
+          when 'INN_PERSON' then 2 when 'INSUR_YY' then 9 when 'INSUR_MM' then 10 when 'INSUR_DATE' then 11
+          else 0 end
+        when 'A' then case nm
+          when 'ADDR' then 16 when 'ADDR_KLADR' then 17 when 'ADDR_A1' then 18 when 'ADDR_A2' then 19
+          when 'ADDR_A3' then 20 when 'ADDR_A4' then 21 when 'ADDR_A5' then 22 when 'ADDR_HOUSE' then 24
+          when 'ADDR_BUILDING' then 25 when 'ADDR_FLAT' then 26
+          when 'ACCOUNT_BIC' then 27 when 'ACCOUNT' then 28 when 'ACCOUNT_NAME' then 29
+          when 'APPROVE1' then 38 when 'APPROVE2' then 39 when 'APPROVE1_ROLE' then 40
+          else 0 end
+        when 'E' then case nm
+          when 'EMPLOYER' then 31 when 'EMPL_FLAG' then 32 when 'EMPL_OGRN' then 33 when 'EMPL_REG_NO' then 34
+          when 'EMPL_PARENT_NO' then 35 when 'EMPL_KPP' then 36 when 'EMPL_INN' then 37
+          else 0 end
+        when 'N' then case nm when 'NAME' then 4 else 0 end
+        when 'P' then case nm when 'PATRONIMIC' then 5 when 'POST_INDEX' then 23 when 'PAYCARD_NUM' then 30 else 0 end
+        when 'B' then case nm when 'BIRTHDAY' then 7 else 0 end
+        when 'G' then case nm when 'GENDER' then 8 else 0 end
+        when 'R' then case nm when 'RESIDENT_FLAG' then 6 else 0 end
+        else 0 end;
+      if (code > 0) then
       begin
-        rest = substring(line from p + 1);
-        p = position('~' in rest);
-        if (p > 0) then
-          v = substring(rest from 1 for p - 1);
-        if (position('\' in v) > 0) then
-          select result from pr_temp1_field(:line, 2) into :v;
-        v = nullif(trim(v), '');
+        q = position('~', line, p + 1);
+        if (q > 0 and q - p <= 501) then
+        begin
+          w = substring(line from p + 1 for q - p - 1);
+          if (position('\' in w) > 0) then
+            select result from pr_temp1_field(:line, 2) into :w;
+          w = trim(w);
+          if (w = '') then w = null;
+        end
+        else if (q > 0) then
+        begin
+          huge = 1;
+          v = substring(line from p + 1 for q - p - 1);
+          if (position('\' in v) > 0) then
+            select result from pr_temp1_field(:line, 2) into :v;
+          v = nullif(trim(v), '');
+        end
       end
     end
+    /* A new person: another person number (a line without one after lines with one included),
+       or, for lines without it, an element the person has already. */
     if (first_line is not null
-        and ((person_no is not null and person_no is distinct from current_no)
-             or (person_no is null and (current_no is not null or position(';' || nm || ';' in seen) > 0)))) then
+        and (person_no is distinct from current_no
+             or (person_no is null and position(';' || nm || ';' in seen) > 0))) then
     begin
-      select id, msg from pr_import_empl_one(:first_line, :last_line, :snils, :inn, :surname, :fstname,
-          :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm, :insur_date) into :id, :person_msg;
+      select id, msg from pr_import_empl_one(case when :again = 1 then :first_line end, :last_line,
+          :snils, :inn, :surname, :fstname, :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm,
+          :insur_date, :id_type, :id_no, :id_dt, :id_dept, :addr, :addr_kladr, :a1, :a2, :a3, :a4, :a5,
+          :post_index, :house, :building, :flat, :account_bic, :account, :account_name, :paycard_num,
+          :employer, :empl_flag, :empl_ogrn, :empl_reg_no, :empl_parent_no, :empl_kpp, :empl_inn,
+          :approve1, :approve2, :approve1_role) into :id, :person_msg;
       if (person_msg is not null) then
       begin
         result = 0;
@@ -2220,8 +2315,17 @@ begin
       result = result + 1;
       first_line = null;
       seen = ';';
+      seen_rec = 0;
+      again = 0;
       snils = null; inn = null; surname = null; fstname = null; patname = null; resident = null;
       birthday = null; sex = null; insur_yy = null; insur_mm = null; insur_date = null;
+      id_type = null; id_no = null; id_dt = null; id_dept = null;
+      addr = null; addr_kladr = null; a1 = null; a2 = null; a3 = null; a4 = null; a5 = null;
+      post_index = null; house = null; building = null; flat = null;
+      account_bic = null; account = null; account_name = null;
+      paycard_num = null;
+      employer = null; empl_flag = null; empl_ogrn = null; empl_reg_no = null; empl_parent_no = null;
+      empl_kpp = null; empl_inn = null; approve1 = null; approve2 = null; approve1_role = null;
     end
     if (first_line is null) then
     begin
@@ -2229,25 +2333,95 @@ begin
       current_no = person_no;
     end
     last_line = line_no;
-    if (char_length(seen) < 3900) then seen = seen || nm || ';';
+    /* Only a person of lines without PERSON_NO ends at a repeated element. */
+    if (person_no is null and char_length(seen) < 3900) then seen = seen || nm || ';';
     /* The person's own elements; a repeated one keeps its last value. */
-    if (nm = 'SNILS') then snils = v;
-    else if (nm = 'INN_PERSON') then inn = v;
-    else if (nm = 'SURNAME') then surname = v;
-    else if (nm = 'NAME') then fstname = v;
-    else if (nm = 'PATRONIMIC') then patname = v;
-    else if (nm = 'RESIDENT_FLAG') then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
-    else if (nm = 'BIRTHDAY') then birthday = cast(v as date);
-    else if (nm = 'GENDER') then
-      sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
-    else if (nm = 'INSUR_YY') then insur_yy = cast(v as integer);
-    else if (nm = 'INSUR_MM') then insur_mm = cast(v as integer);
-    else if (nm = 'INSUR_DATE') then insur_date = cast(v as date);
+    if (code between 1 and 11) then
+    begin
+      if (huge = 0) then v = w;
+      if (code = 1) then snils = v;
+      else if (code = 2) then inn = v;
+      else if (code = 3) then surname = v;
+      else if (code = 4) then fstname = v;
+      else if (code = 5) then patname = v;
+      else if (code = 6) then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
+      else if (code = 7) then birthday = cast(v as date);
+      else if (code = 8) then
+        sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
+      else if (code = 9) then insur_yy = cast(v as integer);
+      else if (code = 10) then insur_mm = cast(v as integer);
+      else insur_date = cast(v as date);
+    end
+    /* A record's element, kept while the person has one record of its kind (each element of it
+       comes once) and the value fits its column; else the lines are read again, so that the
+       records are made, and a value too long is refused, where the lines say. */
+    else if (code > 11 and again = 0) then
+    begin
+      bit = bin_shl(cast(1 as bigint), code);
+      if (huge = 1 or bin_and(seen_rec, bit) <> 0
+          or char_length(w) > case
+               when code < 16 then case code when 12 then 10 when 13 then 50 when 14 then 100 else 255 end
+               when code < 27 then case code when 16 then 500 when 23 then 10 else 50 end
+               when code < 31 then case code when 29 then 255 when 30 then 19 else 50 end
+               else case code when 31 then 255 when 32 then 500 when 33 then 15 when 34 then 10
+                 when 35 then 5 when 36 then 50 when 37 then 12 when 40 then 250 else 64 end
+               end) then
+        again = 1;
+      else
+      begin
+        seen_rec = bin_or(seen_rec, bit);
+        if (code < 16) then
+        begin
+          if (code = 12) then id_type = w;
+          else if (code = 13) then id_no = w;
+          else if (code = 14) then id_dt = w;
+          else id_dept = w;
+        end
+        else if (code < 27) then
+        begin
+          if (code = 16) then addr = w;
+          else if (code = 17) then addr_kladr = w;
+          else if (code = 18) then a1 = w;
+          else if (code = 19) then a2 = w;
+          else if (code = 20) then a3 = w;
+          else if (code = 21) then a4 = w;
+          else if (code = 22) then a5 = w;
+          else if (code = 23) then post_index = w;
+          else if (code = 24) then house = w;
+          else if (code = 25) then building = w;
+          else flat = w;
+        end
+        else if (code < 30) then
+        begin
+          if (code = 27) then account_bic = w;
+          else if (code = 28) then account = w;
+          else account_name = w;
+        end
+        else if (code = 30) then paycard_num = w;
+        else
+        begin
+          if (code = 31) then employer = w;
+          else if (code = 32) then empl_flag = case when w in ('1', 'Y', 'Д', 'да', 'true') then 1 else 0 end;
+          else if (code = 33) then empl_ogrn = w;
+          else if (code = 34) then empl_reg_no = w;
+          else if (code = 35) then empl_parent_no = w;
+          else if (code = 36) then empl_kpp = w;
+          else if (code = 37) then empl_inn = w;
+          else if (code = 38) then approve1 = w;
+          else if (code = 39) then approve2 = w;
+          else approve1_role = w;
+        end
+      end
+    end
   end
   if (first_line is not null) then
   begin
-    select id, msg from pr_import_empl_one(:first_line, :last_line, :snils, :inn, :surname, :fstname,
-          :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm, :insur_date) into :id, :person_msg;
+    select id, msg from pr_import_empl_one(case when :again = 1 then :first_line end, :last_line,
+        :snils, :inn, :surname, :fstname, :patname, :resident, :birthday, :sex, :insur_yy, :insur_mm,
+        :insur_date, :id_type, :id_no, :id_dt, :id_dept, :addr, :addr_kladr, :a1, :a2, :a3, :a4, :a5,
+        :post_index, :house, :building, :flat, :account_bic, :account, :account_name, :paycard_num,
+        :employer, :empl_flag, :empl_ogrn, :empl_reg_no, :empl_parent_no, :empl_kpp, :empl_inn,
+        :approve1, :approve2, :approve1_role) into :id, :person_msg;
     if (person_msg is not null) then
     begin
       result = 0;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using namespace Platform::Db;
@@ -260,6 +262,26 @@ TEST_F(PersonImport, BrokenPersonRefusesTheFileAndKeepsEarlierWork) {
     EXPECT_EQ(one(QStringLiteral("select list(surname) from bd_employes_insur")).toString(), QStringLiteral("Ранее"));
 }
 
+// A person without a SNILS is refused as such whatever its records hold: a value too long for its
+// column or a date that is none is not taken before the refusal.
+TEST_F(PersonImport, PersonWithoutSnilsIsRefusedWhateverItsRecordsHold) {
+    const QByteArray records[] = {
+        "<ID_NO>" + QByteArray(60, '1') + "</ID_NO>",
+        "<ID_DT>не дата</ID_DT>",
+        "<EMPL_REG_NO>77010000012345</EMPL_REG_NO>",
+    };
+    for (const QByteArray &record : records) {
+        const QByteArray person = "<P><SURNAME>Петров</SURNAME><NAME>Пётр</NAME>" + record + "</P>";
+        const auto outcome = importPersonsFromXml(tr, doc(person.constData()));
+        EXPECT_EQ(outcome.result, 0) << record.constData();
+        ASSERT_FALSE(outcome.messages.empty()) << record.constData();
+        EXPECT_EQ(outcome.messages.front().text,
+                  QStringLiteral("Ошибка импорта:не заполнены фамилия, имя или СНИЛС застрахованного лица (Петров)"))
+            << record.constData();
+    }
+    EXPECT_EQ(persons(), 0);
+}
+
 // Lines written by text alone, without their person, still import: a person ends where an
 // element it already has comes again.
 TEST_F(PersonImport, LinesWithoutTheirPersonAreSplitAtARepeatedElement) {
@@ -330,14 +352,37 @@ QStringList storedPersons(Transaction &tr) {
     return out;
 }
 
+// A person whose records are one of each kind, a second time in the same file over the records
+// the first time made (the same document, account and employer, another address, a further card);
+// a person with no record at all; an employer found by INN and KPP; a separator and a backslash
+// in a record's value.
+const char *const kOnceAndAgain =
+    "<P><SNILS>112-233-445 95</SNILS><SURNAME>Иванова</SURNAME><NAME>Мария</NAME>"
+    "<ID_NO>4510123456</ID_NO><ID_DT>2010-05-20</ID_DT><POST_INDEX>125009</POST_INDEX>"
+    "<ADDR>Москва~Тверская, 7\\1</ADDR><ADDR_HOUSE>7</ADDR_HOUSE><ACCOUNT_BIC>044525225</ACCOUNT_BIC>"
+    "<ACCOUNT>40817810938160925982</ACCOUNT><PAYCARD_NUM>2200123456789012</PAYCARD_NUM>"
+    "<EMPLOYER>ООО Ромашка</EMPLOYER><EMPL_INN>7701234567</EMPL_INN><EMPL_KPP>770101001</EMPL_KPP></P>"
+    "<P><SNILS>12345678964</SNILS><SURNAME>Петров</SURNAME><NAME>Пётр</NAME></P>"
+    "<P><ADDR_FLAT>3</ADDR_FLAT><SNILS>11223344595</SNILS><ID_TYPE>21</ID_TYPE><ID_NO>45 10 123456</ID_NO>"
+    "<ID_DEPT>ОВД</ID_DEPT><SURNAME>Иванова</SURNAME><NAME>Мария</NAME><ADDR>Тула</ADDR>"
+    "<ACCOUNT_BIC>044525225</ACCOUNT_BIC><ACCOUNT>40817810938160925982</ACCOUNT>"
+    "<PAYCARD_NUM>2200000000000001</PAYCARD_NUM><EMPL_INN>7701234567</EMPL_INN><EMPL_KPP>770101001</EMPL_KPP>"
+    "<EMPL_FLAG>1</EMPL_FLAG></P>";
+
 // Files with every element, imported twice (the second time over the persons of the first), store
 // exactly the rows recorded for them (tests/fixtures/insured_import/stored.txt;
 // VELGOR_RECORD_STORED_ROWS=1 writes the record instead).
 TEST_F(PersonImport, StoresTheRecordedRows) {
     QStringList rows;
-    for (const char *file : {"every_field.xml", "two_persons.xml", "persons_in_a_row.xml"}) {
+    const std::pair<const char *, QByteArray> files[] = {
+        {"every_field.xml", fixture("every_field.xml")},
+        {"two_persons.xml", fixture("two_persons.xml")},
+        {"persons_in_a_row.xml", fixture("persons_in_a_row.xml")},
+        {"once and again", doc(kOnceAndAgain)},
+    };
+    for (const auto &[file, bytes] : files) {
         for (int pass = 1; pass <= 2; ++pass) {
-            const auto outcome = importPersonsFromXml(tr, fixture(file));
+            const auto outcome = importPersonsFromXml(tr, bytes);
             EXPECT_GT(outcome.result, 0) << file;
             tr.commit();
             rows.append(QStringLiteral("%1 pass %2").arg(QLatin1String(file)).arg(pass));
