@@ -3,6 +3,7 @@
 #include <report4/common/report_error.h>
 #include <report4/common/rule_values.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace Report4::Editor {
@@ -234,6 +235,7 @@ public:
             m_checks.m_tariffRules.clear();
             m_checks.m_tariffRulesMade = false;
             m_checks.m_editorRows.clear();
+            m_checks.m_lastHint.clear();
             m_checks.flushLog();
             m_checks.m_evaluator.checkEnded();
         }
@@ -256,8 +258,25 @@ TRowChecks::TRowChecks(IRowMarks &marks, IRuleEvaluator &evaluator, const Common
         }
         if (r.step == RuleStep::ReplacesHint)
             m_replacesHint.insert(r.ruleId);
-        for (const QString &name : std::as_const(r.upperNames))
-            m_rulesNaming[name].push_back(i);
+        for (const QString &name : std::as_const(r.upperNames)) {
+            Naming naming{i, false, {}, {}};
+            // The rule's own spelling of the name; for ASCII names a name of the same upper case
+            // is the same one ignoring case.
+            const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            if (ascii && r.step != RuleStep::Formula && r.step != RuleStep::Direct)
+                for (const QString &own : r.rowNames)
+                    if (own.toUpper() == name) {
+                        const bool hasFields = r.fields.size() == r.rowNames.size();
+                        for (qsizetype k = 0; k < r.rowNames.size(); ++k)
+                            if (!sameIgnoringCase(r.rowNames[k], own))
+                                naming.related << (hasFields ? r.fields[k] : fieldOfRow(r.rowNames[k]));
+                        naming.unique = naming.related;
+                        RemoveDuplicates(naming.unique);
+                        naming.known = true;
+                        break;
+                    }
+            m_rulesNaming[name].push_back(std::move(naming));
+        }
     }
 }
 
@@ -337,9 +356,16 @@ void TRowChecks::AllLogicRelat(const QString &row) {
     const QString upperRow = row.toUpper();
     if (FCheckingAll) {
         // In the full check only the rules that name the row show anything on it.
-        if (const auto naming = m_rulesNaming.constFind(upperRow); naming != m_rulesNaming.cend())
-            for (int i : *naming)
-                checkStep(row, upperRow, QString(), m_rules[size_t(i)]);
+        if (const auto naming = m_rulesNaming.constFind(upperRow); naming != m_rulesNaming.cend()) {
+            const bool ascii = std::all_of(row.cbegin(), row.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            for (const Naming &n : *naming) {
+                const ResolvedRule &r = m_rules[size_t(n.rule)];
+                if (n.known && ascii)
+                    checkNamedRule(row, r, n);
+                else
+                    checkStep(row, upperRow, QString(), r);
+            }
+        }
         if (m_hasTariffSteps)
             for (const ResolvedRule &r : tariffRules())
                 checkRule(row, upperRow, QString(), r);
@@ -395,6 +421,7 @@ void TRowChecks::checkFormula(const QString &row, const ResolvedRule &rule) {
 }
 
 void TRowChecks::SetRowScriptMark(const QString &row, int ruleId, const QString &message) {
+    m_lastHint.clear();
     const QString marker = this->marker(ruleId);
     const QString hint = m_marks.rowHint(row);
     if (!message.isEmpty()) {
@@ -430,6 +457,20 @@ void TRowChecks::checkRule(const QString &row, const QString &upperRow, const QS
         MarkRelatedRows(row, rule.ruleId);
 }
 
+void TRowChecks::checkNamedRule(const QString &row, const ResolvedRule &rule, const Naming &naming) {
+    FRelatedRows = naming.related;
+    HintShowRule(row, rule.ruleId, true);
+    if (FRelatedRows.isEmpty())
+        return;
+    // Unless the checker added names while it was asked, the list is the one made beforehand.
+    if (FRelatedRows.isSharedWith(naming.related)) {
+        FRelatedRows = naming.unique;
+        markRelatedRows(row, rule.ruleId, true);
+    } else {
+        markRelatedRows(row, rule.ruleId, false);
+    }
+}
+
 void TRowChecks::CheckRowRule(const QString &row, int ruleId, const QStringList &rowNames) {
     Pass pass(*this);
     checkRule(row, row.toUpper(), bareUpper(row), resolveRule(ruleId, rowNames, m_map));
@@ -440,6 +481,36 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
     // The rules shown against a detail grid start from no earlier text: a failing one replaces
     // the row's hint.
     const bool keep = keepHint && !m_replacesHint.contains(ruleId);
+    if (FCheckingAll) {
+        const auto last = m_lastHint.constFind(row);
+        // Only a rule already answered in this check: the first question keeps its place.
+        const auto known = m_messages.constFind(ruleId);
+        if (last != m_lastHint.cend() && known != m_messages.cend()) {
+            const QString &text = known->text;
+            const bool same = last->ruleId == ruleId && last->keep == keep && last->again;
+            // A failing rule asked again leaves the row as it left it; a holding rule leaves an
+            // empty hint, and one in form without its marker, as they are.
+            const bool unchanged = text.isEmpty()
+                ? same || last->form == LastHint::Form::Empty ||
+                      (last->form == LastHint::Form::InForm && !last->hint.contains(marker(ruleId)))
+                : same;
+            if (unchanged) {
+                // As message() answers a rule it knows.
+                FRelatedRows << known->related;
+                if (text.isEmpty()) {
+                    logRemove(ruleId);
+                    return keep ? last->hint : QString();
+                }
+                // The log line moves to the end.
+                if (!(m_lastLogLive && m_lastLogRule == ruleId)) {
+                    logRemove(ruleId);
+                    logAppend(text);
+                }
+                m_logChanged = true;
+                return last->result;
+            }
+        }
+    }
     const QString hint = keep ? m_marks.rowHint(row) : QString();
     QString base = keep ? trimControls(hint) : QString();
     const QString text = message(ruleId);
@@ -457,7 +528,32 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
         logRemove(ruleId);
     }
     // Nothing between asking the hint and here changes it (the checker only reads the report).
-    setRowCheckMark(row, ruleId, result, keep ? &hint : nullptr);
+    const QString left = setRowCheckMark(row, ruleId, result, keep ? &hint : nullptr);
+    if (FCheckingAll) {
+        // Whether the same question would leave the hint as it is now: a failing rule's line,
+        // one line that begins with its marker, is taken out and put back at the end; a holding
+        // rule leaves a trimmed hint without its lines as it is.
+        LastHint last{ruleId, keep, false, LastHint::Form::Other, left, result};
+        if (left.isEmpty())
+            last.form = LastHint::Form::Empty;
+        if (!text.isEmpty()) {
+            last.again = left == result && text.startsWith(marker) && !text.contains(u'\r');
+            if (last.again && !result.contains(u'\r'))
+                last.form = LastHint::Form::InForm;
+        } else if (left.isEmpty()) {
+            last.again = true;
+        } else if (keep) {
+            last.again = left == result && left.front().unicode() > u' ' && left.back().unicode() > u' ';
+            if (last.again)
+                last.form = LastHint::Form::InForm;
+        } else {
+            last.again = !left.contains(marker);
+        }
+        if (last.again)
+            m_lastHint.insert(row, std::move(last));
+        else
+            m_lastHint.remove(row);
+    }
     return result;
 }
 
@@ -498,8 +594,11 @@ void TRowChecks::loadLog() {
 
 void TRowChecks::logAppend(const QString &line) {
     int ruleId;
-    if (leadingRule(line, &ruleId))
+    m_lastLogLive = leadingRule(line, &ruleId);
+    if (m_lastLogLive) {
         m_logByRule[ruleId].push_back(m_log.size());
+        m_lastLogRule = ruleId;
+    }
     m_log.push_back({line, true});
 }
 
@@ -512,6 +611,8 @@ void TRowChecks::logRemove(int ruleId) {
         return;
     for (const size_t i : *lines)
         m_log[i].live = false;
+    if (m_lastLogRule == ruleId)
+        m_lastLogLive = false;
     m_logChanged = m_logChanged || !lines->empty();
     m_logByRule.erase(lines);
 }
@@ -529,13 +630,15 @@ void TRowChecks::flushLog() {
     m_logByRule.clear();
     m_logLoaded = false;
     m_logChanged = false;
+    m_lastLogLive = false;
 }
 
 void TRowChecks::SetRowCheckMark(const QString &row, int ruleId, const QString &text) {
+    m_lastHint.clear();
     setRowCheckMark(row, ruleId, text, nullptr);
 }
 
-void TRowChecks::setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow) {
+QString TRowChecks::setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow) {
     // The hint is asked again only after it was set: the window may keep it in its own form.
     QString hint;
     if (!text.isEmpty()) {
@@ -553,13 +656,18 @@ void TRowChecks::setRowCheckMark(const QString &row, int ruleId, const QString &
     if (isBlankText(hint)) {
         m_marks.setRowHint(row, QString());
         m_marks.setRowMark(row, m_marks.isReadOnlyRow(row) ? RowMark::ReadOnly : RowMark::Normal);
+        return QString();
     }
+    return hint;
 }
 
-void TRowChecks::MarkRelatedRows(const QString &row, int ruleId) {
+void TRowChecks::MarkRelatedRows(const QString &row, int ruleId) { markRelatedRows(row, ruleId, false); }
+
+void TRowChecks::markRelatedRows(const QString &row, int ruleId, bool unique) {
     if (FRelatedRows.isEmpty())
         return;
-    RemoveDuplicates(FRelatedRows);
+    if (!unique)
+        RemoveDuplicates(FRelatedRows);
     const qsizetype count = FRelatedRows.size();
     for (qsizetype i = 0; i < count && i < FRelatedRows.size(); ++i) {
         const QString &field = FRelatedRows[i];
@@ -575,12 +683,14 @@ void TRowChecks::CheckAllRows() {
     m_marks.clearLog();
     Pass pass(*this);
     FCheckingAll = true;
+    m_lastHint.clear();
     m_marks.setCheckCommandEnabled(false);
     m_marks.setBusy(true);
     struct Restore {
         TRowChecks &checks;
         ~Restore() {
             checks.FCheckingAll = false;
+            checks.m_lastHint.clear();
             checks.m_marks.setCheckCommandEnabled(true);
             checks.m_marks.setBusy(false);
         }

@@ -178,15 +178,20 @@ public:
     void SetRowScriptMark(const QString &row, int ruleId, const QString &message);
 
 private:
+    struct Naming;
     QString message(int ruleId);
     // "[" + ruleId + "]", which begins the rule's lines in hints and the log.
     QString marker(int ruleId);
     // SetRowCheckMark with the row's hint as it stands when known (hintNow), so that it is not
     // asked again.
-    void setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow);
+    // Gives the row's hint as it is left (empty when cleared).
+    QString setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow);
     // The window's row of "vgr" + field; asked once per field in a check.
     QString editorRow(const QString &field);
     void checkRule(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
+    // checkRule in the full check of a row the rule names, its other rows listed beforehand.
+    void checkNamedRule(const QString &row, const ResolvedRule &rule, const Naming &naming);
+    void markRelatedRows(const QString &row, int ruleId, bool unique);
     void checkFormula(const QString &row, const ResolvedRule &rule);
     void checkStep(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
     // The rules of the tariff steps with the rows their providers give, made once per check.
@@ -203,7 +208,15 @@ private:
     IRuleEvaluator &m_evaluator;
     const Common::F4Map &m_map;
     std::vector<ResolvedRule> m_rules;
-    QHash<QString, std::vector<int>> m_rulesNaming; // upper-case row name: the rules naming it, in order
+    // A rule naming a row, with the fields of the rule's other rows as the row's check lists them
+    // (in order, and without repeats) when the row's name is plain ASCII.
+    struct Naming {
+        int rule = 0; // into m_rules
+        bool known = false;
+        QStringList related;
+        QStringList unique;
+    };
+    QHash<QString, std::vector<Naming>> m_rulesNaming; // upper-case row name: the rules naming it, in order
     QStringList FRelatedRows;
     bool FCheckingAll = false;
     int m_passDepth = 0;
@@ -228,6 +241,26 @@ private:
     };
     std::vector<LogLine> m_log;
     QHash<int, std::vector<size_t>> m_logByRule;
+    // The full check asks most rows for a rule's hint several times (once for each row of the
+    // rule), and every row for each holding rule that names it. What a row's hint was left as by
+    // the last question tells which questions would leave it unchanged: those are not asked
+    // again. Any other change of a hint forgets them.
+    struct LastHint {
+        enum class Form : std::uint8_t {
+            Other,
+            Empty,  // cleared, the row's mark set to its plain look
+            InForm, // trimmed lines joined by CR LF, the row marked broken
+        };
+        int ruleId = 0;
+        bool keep = false;
+        bool again = false; // the same question leaves it as it is
+        Form form = Form::Other;
+        QString hint;       // as the window gives it back
+        QString result;
+    };
+    QHash<QString, LastHint> m_lastHint;
+    int m_lastLogRule = 0;
+    bool m_lastLogLive = false; // the log's last line is m_lastLogRule's, not removed
     bool m_logLoaded = false;
     bool m_logChanged = false;
 };
