@@ -35,6 +35,7 @@
 #include <refbooks/insured/insured_persons_book.h>
 #include <refbooks/persons/doctors_book.h>
 #include <refbooks/persons/person_window.h>
+#include <refbooks/pick_list/list_find.h>
 #include <report4/form4a/form4a_editor_window.h>
 #include <sickleave/editor/eln_editor_window.h>
 #include <sickleave/fetch/fetch_window.h>
@@ -1283,6 +1284,85 @@ protected:
         return order;
     }
 
+    // The person's citizenship in "Застрахованные лица": the country picked by its digital code from
+    // the countries' list of the row "Цифровой код страны".
+    void typeCitizenship(const QString &surname, const QString &country) {
+        SCOPED_TRACE(QString(QStringLiteral("step 5, the row \"Цифровой код страны\" of \"Застрахованные лица\", "
+                                            "person ") + surname).toStdString());
+        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
+        ASSERT_NE(book, nullptr);
+        const QString id = value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
+        ASSERT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
+        bool offered = false;
+        Testing::whenModal([&](QWidget *modal) {
+            auto *list = qobject_cast<Refbooks::PickList::TfrListFind *>(modal);
+            if (list && list->dsFind.Locate(QStringLiteral("name"), country)) {
+                offered = true;
+                list->btAcptClick();
+            } else {
+                modal->close();
+            }
+        });
+        book->pickCountry();
+        QApplication::processEvents();
+        EXPECT_TRUE(offered) << "the countries' list did not offer " << country.toStdString();
+        book->aPost->trigger();
+        EXPECT_EQ(value(QStringLiteral("select c.iso_dig from bd_employes_insur e join kl_countrys c on c.id = "
+                                       "e.id_country where e.id = %1").arg(id)),
+                  country)
+            << shown();
+        closeChild(book);
+    }
+
+    // A certificate or reference of the person typed on the page "Справки, договора, свидетельства"
+    // of "Застрахованные лица": its kind (KL_REFERENCE_VIEW code), series, number and date of issue,
+    // the child's names and birth date; gives its id.
+    int typeReference(const QString &surname, const QString &kindCode, const QString &series, const QString &number,
+                      const QDate &issued, const QDate &born, const QStringList &names) {
+        SCOPED_TRACE(QString(QStringLiteral("step 5, the page \"Справки, договора, свидетельства\" of \"Застрахованные "
+                                            "лица\", person ") + surname).toStdString());
+        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
+        EXPECT_NE(book, nullptr);
+        if (!book)
+            return 0;
+        const QString id = value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
+        EXPECT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
+        DataSet &references = book->page(TfrRefEmplIns::Ref)->data;
+        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::Ref);
+        QApplication::processEvents();
+        book->navInsert->trigger();
+        set(references, {{"ID_REFERENCE_VIEW", value(QStringLiteral("select id from kl_reference_view where code = '%1'")
+                                                         .arg(kindCode)).toInt()},
+                         {"SERIES", series}, {"NUMBER", number}, {"DATE_ISSUE", issued}, {"BDATE", born},
+                         {"NAME1", names.value(0)}, {"NAME2", names.value(1)}, {"NAME3", names.value(2)}});
+        book->navPost->trigger();
+        const int reference = value(QStringLiteral("select id from bd_reference where id_object_new = %1 and number = '%2'")
+                                        .arg(id, number)).toInt();
+        EXPECT_NE(reference, 0) << shown();
+        closeChild(book);
+        return reference;
+    }
+
+    // The first button of the editor's row: the pick-from-list dialog it opens is answered with its
+    // row of the number; tells whether the dialog offered it.
+    bool pickFromList(Benefits::TfrEditHL &editor, const QString &row, const QString &number) {
+        SCOPED_TRACE(QString(QStringLiteral("step 5, the pick of the editor's row ") + row).toStdString());
+        bool offered = false;
+        Testing::whenModal([&](QWidget *modal) {
+            auto *list = qobject_cast<Refbooks::PickList::TfrListFind *>(modal);
+            if (list && list->dsFind.Locate(QStringLiteral("NUMBER"), number)) {
+                offered = true;
+                list->btAcptClick();
+            } else {
+                modal->close();
+            }
+        });
+        editor.vgrReglament->clickRowButton(row, 0);
+        QApplication::processEvents();
+        EXPECT_TRUE(offered) << "the list did not offer " << number.toStdString() << "; " << shown();
+        return offered;
+    }
+
     // A paper certificate's case of the kind for the person, made by the journal's wizard and typed
     // into the editor: the certificate, the release from work by the doctor, the person's identity
     // document and account, the earnings of the two years before; then posted and calculated.
@@ -1345,10 +1425,21 @@ protected:
         return calculated;
     }
 
-    // The journal's 1.7.7 register of every listed case, answered Yes to signing; the file written.
-    QString writeRegister(Benefits::TfrmHL &journal, bool &handed) {
+    // The journal's 1.7.7 register of the listed cases of the numbers (every listed case when none
+    // is given), answered Yes to signing; the file written.
+    QString writeRegister(Benefits::TfrmHL &journal, bool &handed, const QStringList &numbers = {}) {
         SCOPED_TRACE("step 5, \"Реестр 1.7.7\" of the benefit journal");
-        journal.grHLTWv->selectAll();
+        if (numbers.isEmpty()) {
+            journal.grHLTWv->selectAll();
+        } else {
+            journal.grHLTWv->clearSelection();
+            const std::vector<int> listed = journal.grHLTWv->rows()->records();
+            const Platform::Db::Field &number = DM->dsHL.FieldByName(QStringLiteral("NUMBER"));
+            for (size_t i = 0; i < listed.size(); ++i)
+                if (numbers.contains(number.valueAt(listed[i]).toString()))
+                    journal.grHLTWv->selectionModel()->select(journal.grHLTWv->model()->index(int(i), 0),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
         QString written;
         journal.chooseRegisterFile = [&](const QString &proposed, const QString &) {
             written = program.path() + QLatin1Char('/') + QFileInfo(proposed).fileName();
@@ -1364,6 +1455,79 @@ protected:
     static int registerRows(const QString &path) {
         QFile xml(path);
         return xml.open(QIODevice::ReadOnly) ? int(xml.readAll().count("<ROW>")) : -1;
+    }
+
+    // The child of the second person, born on 10.07.2024: the civil registry's birth certificate and
+    // its Form 24 reference, and the employer's order of the care leave up to the age of one and a
+    // half, typed into the person's book.
+    struct ChildDocuments {
+        int certificate = 0, form24 = 0, care = 0;
+    };
+    ChildDocuments typeChildDocuments() {
+        const QStringList child{QStringLiteral("Петров"), QStringLiteral("Олег"), QStringLiteral("Иванович")};
+        ChildDocuments d;
+        d.certificate = typeReference(QStringLiteral("Петрова"), QStringLiteral("BIR"), QStringLiteral("II-МЮ"),
+                                      QStringLiteral("654321"), QDate(2024, 7, 15), QDate(2024, 7, 10), child);
+        d.form24 = typeReference(QStringLiteral("Петрова"), QStringLiteral("24"), QString(), QStringLiteral("2417"),
+                                 QDate(2024, 7, 15), QDate(2024, 7, 10), child);
+        d.care = typeOrder(QStringLiteral("Петрова"), QStringLiteral("CAR"), QStringLiteral("21-у"), QDate(2024, 7, 18),
+                           QDate(2024, 7, 19), QDate(2026, 1, 10));
+        return d;
+    }
+
+    // The birth grant of the child, its Form 24 reference and birth certificate picked in the editor.
+    bool typeBirthGrant(Benefits::TfrmHL &journal, const ChildDocuments &d) {
+        const bool calculated =
+            typeCase(journal, QStringLiteral("4"), QStringLiteral("Петрова"), 4,
+                     {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 10)}, {"EDATE_PERIOD", QDate(2024, 7, 10)},
+                      {"BDATE_LIBERATION1", QVariant()}, {"EDATE_LIBERATION1", QVariant()}},
+                     [&](Benefits::TfrEditHL &editor) {
+                         pickFromList(editor, QStringLiteral("vgrREF_24_NO"), QStringLiteral("2417"));
+                         pickFromList(editor, QStringLiteral("vgrCERT_NO"), QStringLiteral("654321"));
+                     });
+        EXPECT_EQ(value(QStringLiteral("select id_reference_f24 || '/' || id_reference_base from bd_hl where number = "
+                                       "'910000000004'")),
+                  QStringLiteral("%1/%2").arg(d.form24).arg(d.certificate));
+        return calculated;
+    }
+
+    // The care of the first child by its mother, not deprived of maternity, with no other child's
+    // documents; the birth certificate and the care-leave order picked in the editor, whose leave
+    // start the case takes from the order.
+    bool typeChildCare(Benefits::TfrmHL &journal, const ChildDocuments &d) {
+        const bool calculated =
+            typeCase(journal, QStringLiteral("5"), QStringLiteral("Петрова"), 5,
+                     {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 19)}, {"EDATE_PERIOD", QDate(2024, 8, 31)},
+                      {"BDATE_LIBERATION1", QVariant()}, {"EDATE_LIBERATION1", QVariant()}, {"CHILD_SER", 1},
+                      {"MN_OUT", 0}, {"MULTPATR", 0}, {"OTHER_CHILD_FLAG_BR", 0}, {"OTHER_CHILD_FLAG_DT", 0}},
+                     [&](Benefits::TfrEditHL &editor) {
+                         pickFromList(editor, QStringLiteral("vgrCERT_NO"), QStringLiteral("654321"));
+                         pickFromList(editor, QStringLiteral("vgrHOLID_ORD_NO"), QStringLiteral("21-у"));
+                     });
+        EXPECT_EQ(value(QStringLiteral("select h.id_reference_base || '/' || h.id_order_care || '/' || v.holid_dt_st "
+                                       "from bd_hl h join v_hl_record v on v.id = h.id where h.number = "
+                                       "'910000000005'")),
+                  QStringLiteral("%1/%2/2024-07-19").arg(d.certificate).arg(d.care));
+        return calculated;
+    }
+
+    // Steps 1 and 5 up to the journal: the employer and the two persons with their addresses, the
+    // medical organisation and its doctor, the address classifier.
+    Benefits::TfrmHL *typeUpToTheJournal() {
+        typeEmployerAndPersons();
+        if (HasFatalFailure())
+            return nullptr;
+        typeMedicalOrganisationAndDoctor();
+        if (HasFatalFailure())
+            return nullptr;
+        loadAddressClassifier();
+        if (HasFatalFailure())
+            return nullptr;
+        typeRegistrationAddress(QStringLiteral("Иванов"), QStringLiteral("0001"), QStringLiteral("3"));
+        typeRegistrationAddress(QStringLiteral("Петрова"), QStringLiteral("0002"), QStringLiteral("12"));
+        if (HasFatalFailure())
+            return nullptr;
+        return openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
     }
 
     int medOrgId = 0, doctorId = 0, doctorLinkId = 0;
@@ -1399,24 +1563,13 @@ TEST_F(RoadBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegister) {
     EXPECT_TRUE(handed) << "not handed to signing; " << shown();
 }
 
-// The birth grant and child care wait for the kinds of the child's birth certificate, which a new
-// database lacks; the child's documents and the care order are not typed here yet.
-class RoadWaitingBenefits : public RoadBenefits {};
-
 // The four kinds: an illness of the first person, maternity, a birth grant and child care of the
-// second; the four cases in one register.
-TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneRegister) {
-    typeEmployerAndPersons();
-    ASSERT_FALSE(HasFatalFailure());
-    typeMedicalOrganisationAndDoctor();
-    ASSERT_FALSE(HasFatalFailure());
-    loadAddressClassifier();
-    ASSERT_FALSE(HasFatalFailure());
-    typeRegistrationAddress(QStringLiteral("Иванов"), QStringLiteral("0001"), QStringLiteral("3"));
-    typeRegistrationAddress(QStringLiteral("Петрова"), QStringLiteral("0002"), QStringLiteral("12"));
-    ASSERT_FALSE(HasFatalFailure());
-    auto *journal = openFromMenu<Benefits::TfrmHL>(dma->actHL, WindowKind::frmHL);
+// second, each checked and calculated; the illness, maternity and child care in one register.
+TEST_F(RoadBenefits, Step5_FourKindsCalculatedAndIllnessMaternityAndChildCareWrittenIntoOneRegister) {
+    Benefits::TfrmHL *journal = typeUpToTheJournal();
     ASSERT_NE(journal, nullptr);
+    // An illness's register row names the person's citizenship.
+    typeCitizenship(QStringLiteral("Иванов"), QStringLiteral("643"));
     const QVariant illness = value(QStringLiteral("select id from kl_cause_disability where code = '01'"));
     int calculated = 0;
     // The illness's excluded period, typed on the editor's page of excluded periods.
@@ -1445,14 +1598,40 @@ TEST_F(RoadWaitingBenefits, Step5_IllnessBirthGrantAndChildCareWrittenIntoOneReg
                             {"EDATE_LIBERATION1", QDate(2024, 7, 18)}, {"BDATE_PERIOD", QDate(2024, 3, 1)},
                             {"EDATE_PERIOD", QDate(2024, 7, 18)}, {"DATE_WORK", QDate(2024, 7, 19)},
                             {"ID_ORDER_BER", leave}});
-    calculated += typeCase(*journal, QStringLiteral("4"), QStringLiteral("Петрова"), 4,
-                           {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 10)}, {"EDATE_PERIOD", QDate(2024, 7, 10)}});
-    calculated += typeCase(*journal, QStringLiteral("5"), QStringLiteral("Петрова"), 5,
-                           {{"COUNT_BABY", 1}, {"BDATE_PERIOD", QDate(2024, 7, 19)}, {"EDATE_PERIOD", QDate(2024, 8, 31)}});
+    const ChildDocuments documents = typeChildDocuments();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(documents.certificate * documents.form24 * documents.care, 0);
+    calculated += typeBirthGrant(*journal, documents);
+    calculated += typeChildCare(*journal, documents);
     EXPECT_EQ(calculated, 4);
+    for (const char *number : {"910000000004", "910000000005"})
+        EXPECT_GT(value(QStringLiteral("select summ_krv from bd_hl where number = '%1'").arg(QLatin1String(number)))
+                      .toDouble(),
+                  0.0)
+            << number;
+    bool handed = false;
+    const QString written = writeRegister(*journal, handed, {QStringLiteral("910000000001"),
+                                                             QStringLiteral("910000000002"),
+                                                             QStringLiteral("910000000005")});
+    EXPECT_EQ(registerRows(written), 3) << shown();
+    EXPECT_TRUE(handed) << "not handed to signing; " << shown();
+}
+
+// The birth grant's register row names the kind of the child's birth reference (REF_TYPE), which
+// the register's data take from the case's kind of birth document (KL_TYPE_DOC_CHILD_BIRTHDAY),
+// a classifier that a new database leaves empty, and not from the kind of the picked Form 24
+// reference.
+class RoadWaitingBenefits : public RoadBenefits {};
+
+TEST_F(RoadWaitingBenefits, Step5_ABirthGrantWrittenIntoARegister) {
+    Benefits::TfrmHL *journal = typeUpToTheJournal();
+    ASSERT_NE(journal, nullptr);
+    const ChildDocuments documents = typeChildDocuments();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(typeBirthGrant(*journal, documents));
     bool handed = false;
     const QString written = writeRegister(*journal, handed);
-    EXPECT_EQ(registerRows(written), 4) << shown();
+    EXPECT_EQ(registerRows(written), 1) << shown();
     EXPECT_TRUE(handed);
 }
 

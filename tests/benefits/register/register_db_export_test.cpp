@@ -115,6 +115,47 @@ protected:
         tr.rollback();
         return count;
     }
+    static QString idList(const QList<int> &ids) {
+        QStringList texts;
+        for (int id : ids)
+            texts << QString::number(id);
+        return texts.join(u',');
+    }
+    // What a register asks of the person and the insurer beyond a plain unload: the person's
+    // birthday, residence and passport, the insurer's head; and of case `id` its date of handing
+    // over, payment to the person's bank account and the regional coefficient, for each case.
+    void addRegisterData(const QList<int> &ids) {
+        db.run({QStringLiteral("insert into bd_address (id, id_type_address, address, addres_code_kladr, a_index, "
+                               "a_region, a_street, a_home, a_flat, isactual, iskladr, type_object, id_employe_new) "
+                               "values (41, (select id from kl_type_address where code = 'REG'), 'г. Москва, ул. "
+                               "Тверская, д. 3, кв. 15', '#7700000000000000001', '125009', 'Москва', 'Тверская', '3', "
+                               "'15', 1, 1, 1, 11)"),
+                QStringLiteral("update bd_employes_insur set birthday = '1990-05-17', is_resident = 1, id_address_main "
+                               "= 41 where id = 11"),
+                QStringLiteral("update bd_insureds_org set ceo = 'Сидоров С.С.' where id = 501"),
+                QStringLiteral("insert into bd_doc_employes (id, id_employes_new, id_view_doc_employe, ser_doc, num_doc, "
+                               "datedoc, dept, is_actual, type_object) values (31, 11, (select id from "
+                               "kl_view_doc_employe where code = '21'), '45 10', '123456', '2010-06-01', 'ОВД Тверской', 1, "
+                               "1)"),
+                QStringLiteral("update bd_hl set doc_dt1 = '2024-08-01', payment_type = 1, account_bic = '044525225', "
+                               "account_name = 'ПАО Сбербанк', account = '40817810938160925982', id_region_koeff = "
+                               "(select id from kl_region_koeff where code = '1') where id in (%1)").arg(idList(ids))});
+    }
+    // The child's birth certificate (81) and Form 24 reference (82) and the care-leave order (73) of
+    // the person, as the person's book keeps them.
+    void addChildsDocuments() {
+        db.run({QStringLiteral("insert into bd_reference (id, id_reference_view, id_object_new, type_object, series, "
+                               "number, date_issue, bdate, name1, name2, name3) values (81, (select id from "
+                               "kl_reference_view where code = 'BIR'), 11, 1, 'II-МЮ', '654321', '2024-03-05', "
+                               "'2024-03-01', 'Антонов', 'Олег', 'Петрович')"),
+                QStringLiteral("insert into bd_reference (id, id_reference_view, id_object_new, type_object, number, "
+                               "date_issue, bdate, name1, name2, name3) values (82, (select id from kl_reference_view "
+                               "where code = '24'), 11, 1, '2417', '2024-03-05', '2024-03-01', 'Антонов', 'Олег', "
+                               "'Петрович')"),
+                QStringLiteral("insert into bd_order (id, id_type_order, number, date_order, bdate, edate, "
+                               "id_object_new, type_object) values (73, (select id from kl_type_order where code = "
+                               "'CAR'), 'У-10', '2024-02-29', '2024-03-01', '2025-08-31', 11, 1)")});
+    }
     QString file() const { return dir.filePath(QStringLiteral("register.xml")); }
 
     Testing::TestDatabase db;
@@ -190,22 +231,43 @@ TEST_F(RegisterDbExport, AMaternityCaseWritesItsLeaveOrderAndChildCareItsOwn) {
 }
 
 TEST_F(RegisterDbExport, TheCalculatedAmountsOfABirthGrantAndOfChildCareReachTheFile) {
-    addCase(4, "4", QStringLiteral("count_baby = 2"));
-    addCase(5, "5", QStringLiteral("edate_period = '2024-04-30', count_baby = 2"));
+    addChildsDocuments();
+    addCase(4, "4", QStringLiteral("count_baby = 2, id_reference_f24 = 82, id_reference_base = 81"));
+    addCase(5, "5", QStringLiteral("edate_period = '2024-04-30', count_baby = 2, id_reference_base = 81, "
+                                   "id_order_care = 73, child_ser = 1, mn_out = 0, multpatr = 0, base_calc_days = 730"));
+    addRegisterData({4, 5});
     // The calculation stores its amounts as the editor does; the register writes them.
     for (int id : {4, 5}) {
         const QStringList krv = Testing::firstColumn(
-            db.params(), QStringLiteral("select krv_payment from pr_calc_hl(%1)").arg(id));
+            db.params(), QStringLiteral("select krv_payment || ' ' || coalesce(base_avg_sal, 'null') from pr_calc_hl(%1)")
+                             .arg(id));
         ASSERT_EQ(krv.size(), 1);
-        db.run({QStringLiteral("update bd_hl set summ_krv = %1, summ_insured = 0 where id = %2").arg(krv.first()).arg(id)});
+        const QStringList amounts = krv.first().split(u' ');
+        db.run({QStringLiteral("update bd_hl set summ_krv = %1, summ_insured = 0, base_avg_sal = %2 where id = %3")
+                    .arg(amounts.value(0), amounts.value(1))
+                    .arg(id)});
     }
-    ASSERT_EQ(write({4, 5}), 2) << shown.join(u'\n').toStdString();
-    const QList<Row> rows = readRows(file());
-    ASSERT_EQ(rows.size(), 2);
+    // Child care as an accepted register, with the child's birth certificate and the care order.
+    ASSERT_EQ(write({5}, true), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(listErrors, QStringList());
+    QList<Row> rows = readRows(file());
+    ASSERT_EQ(rows.size(), 1);
+    // Two children: 2 × 26 652.04 for March and for April.
+    EXPECT_EQ(rows[0].value(QStringLiteral("KRV_PAYMENT")), QStringLiteral("106608.16"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("CERT_NO")), QStringLiteral("II-МЮ 654321"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("CERT_BR")), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("HOLID_ORD_NO")), QStringLiteral("У-10"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("CHILD_SER")), QStringLiteral("1"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("MH_OUT")), QStringLiteral("0"));
+    // The birth grant's row also names the kind of the child's birth reference (REF_TYPE), which
+    // the register's data take from the case's kind of birth document, a classifier the database
+    // leaves to its user; its amounts are shown by the plain unload.
+    ASSERT_EQ(write({4}), 1) << shown.join(u'\n').toStdString();
+    rows = readRows(file());
+    ASSERT_EQ(rows.size(), 1);
     // Twins: 2 × 24 604.30.
     EXPECT_EQ(rows[0].value(QStringLiteral("KRV_PAYMENT")), QStringLiteral("49208.6"));
-    // Two children: 2 × 26 652.04 for March and for April.
-    EXPECT_EQ(rows[1].value(QStringLiteral("KRV_PAYMENT")), QStringLiteral("106608.16"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("REF_24_NO")), QStringLiteral("2417"));
 }
 
 // The status test, the status change and the batch numbers of a whole register, each one
