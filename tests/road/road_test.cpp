@@ -2,9 +2,7 @@
 // the build makes, nothing inserted by SQL, every step driven through the windows the main window
 // opens. A failing step says which window and which step.
 //
-// Road.*         the steps that work;
-// RoadWaiting.*  steps written ahead of the work they need; each is registered as an expected
-//                failure named after that work, so the day it passes its registration changes.
+// Road.*, RoadExchange.*, RoadCertificate.*, RoadBenefits.*: the steps, each run by the `road` test.
 #include <core/data/main_data_module.h>
 #include <core/data/run_state.h>
 #include <core/shell/new_record_wizard.h>
@@ -328,8 +326,6 @@ TEST_F(Road, Step1_TheEmployerAndTwoInsuredPersons) {
     EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_employe_in_insured")), 2);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from bd_account")), 2);
 }
-
-class RoadWaiting : public Road {};
 
 QStringList typedFields; // the fields of table 1 that the last typing reached
 
@@ -1564,8 +1560,8 @@ TEST_F(RoadBenefits, Step5_AMaternityCaseCalculatedAndWrittenIntoARegister) {
 }
 
 // The four kinds: an illness of the first person, maternity, a birth grant and child care of the
-// second, each checked and calculated; the illness, maternity and child care in one register.
-TEST_F(RoadBenefits, Step5_FourKindsCalculatedAndIllnessMaternityAndChildCareWrittenIntoOneRegister) {
+// second, each checked and calculated, and written together into one register.
+TEST_F(RoadBenefits, Step5_FourKindsCalculatedAndWrittenIntoOneRegister) {
     Benefits::TfrmHL *journal = typeUpToTheJournal();
     ASSERT_NE(journal, nullptr);
     // An illness's register row names the person's citizenship.
@@ -1610,29 +1606,13 @@ TEST_F(RoadBenefits, Step5_FourKindsCalculatedAndIllnessMaternityAndChildCareWri
                   0.0)
             << number;
     bool handed = false;
-    const QString written = writeRegister(*journal, handed, {QStringLiteral("910000000001"),
-                                                             QStringLiteral("910000000002"),
-                                                             QStringLiteral("910000000005")});
-    EXPECT_EQ(registerRows(written), 3) << shown();
-    EXPECT_TRUE(handed) << "not handed to signing; " << shown();
-}
-
-// The birth grant's register row names the kind of the child's birth reference (REF_TYPE), which
-// the register's data take from the case's kind of birth document (KL_TYPE_DOC_CHILD_BIRTHDAY),
-// a classifier that a new database leaves empty, and not from the kind of the picked Form 24
-// reference.
-class RoadWaitingBenefits : public RoadBenefits {};
-
-TEST_F(RoadWaitingBenefits, Step5_ABirthGrantWrittenIntoARegister) {
-    Benefits::TfrmHL *journal = typeUpToTheJournal();
-    ASSERT_NE(journal, nullptr);
-    const ChildDocuments documents = typeChildDocuments();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(typeBirthGrant(*journal, documents));
-    bool handed = false;
     const QString written = writeRegister(*journal, handed);
-    EXPECT_EQ(registerRows(written), 1) << shown();
-    EXPECT_TRUE(handed);
+    EXPECT_EQ(registerRows(written), 4) << shown();
+    EXPECT_TRUE(handed) << "not handed to signing; " << shown();
+    // The birth grant's row names the kind of the Form 24 reference it was given.
+    QFile xml(written);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(xml.readAll().contains("<REF_TYPE>24</REF_TYPE>"));
 }
 
 } // namespace

@@ -5389,7 +5389,10 @@ begin
       substring(cast(d2.ident_number as varchar(1000)) from 1 for 12),
       substring(cast(iif(c3.id is null, null, trim(coalesce(c3.surname, '') || ' ' || coalesce(c3.fstname, '') || ' ' || coalesce(c3.patname, ''))) as varchar(1000)) from 1 for 250),
       substring(cast(d3.ident_number as varchar(1000)) from 1 for 12),
-      substring(cast((select k.code from kl_type_doc_child_birthday k where k.id = h.id_type_doc_child_birthday) as varchar(1000)) from 1 for 3),
+      -- The kind of the child's birth document; without one picked in the case, the kind of its
+      -- Form 24 reference, as a loaded register stores it there.
+      substring(cast(coalesce((select k.code from kl_type_doc_child_birthday k where k.id = h.id_type_doc_child_birthday),
+        (select k.code from bd_reference r join kl_reference_view k on k.id = r.id_reference_view where r.id = h.id_reference_f24)) as varchar(1000)) from 1 for 3),
       substring(cast(trim(v.cert_no) as varchar(1000)) from 1 for 250),
       substring(cast(v.cert_surname as varchar(1000)) from 1 for 50),
       substring(cast(v.cert_name as varchar(1000)) from 1 for 50),

@@ -259,15 +259,15 @@ TEST_F(RegisterDbExport, TheCalculatedAmountsOfABirthGrantAndOfChildCareReachThe
     EXPECT_EQ(rows[0].value(QStringLiteral("HOLID_ORD_NO")), QStringLiteral("У-10"));
     EXPECT_EQ(rows[0].value(QStringLiteral("CHILD_SER")), QStringLiteral("1"));
     EXPECT_EQ(rows[0].value(QStringLiteral("MH_OUT")), QStringLiteral("0"));
-    // The birth grant's row also names the kind of the child's birth reference (REF_TYPE), which
-    // the register's data take from the case's kind of birth document, a classifier the database
-    // leaves to its user; its amounts are shown by the plain unload.
-    ASSERT_EQ(write({4}), 1) << shown.join(u'\n').toStdString();
+    // The birth grant as an accepted register: its row names the kind of its Form 24 reference.
+    ASSERT_EQ(write({4}, true), 1) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(listErrors, QStringList());
     rows = readRows(file());
     ASSERT_EQ(rows.size(), 1);
     // Twins: 2 × 24 604.30.
     EXPECT_EQ(rows[0].value(QStringLiteral("KRV_PAYMENT")), QStringLiteral("49208.6"));
     EXPECT_EQ(rows[0].value(QStringLiteral("REF_24_NO")), QStringLiteral("2417"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("REF_TYPE")), QStringLiteral("24"));
 }
 
 // The status test, the status change and the batch numbers of a whole register, each one
