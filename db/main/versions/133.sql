@@ -8120,8 +8120,10 @@ begin
   begin
     n = n + 1;
     one = 0;
+    /* What SET_BATCHNO_TO_HL does for the case, its number passed as that procedure takes it. */
     begin
-      select first 1 s.result from set_batchno_to_hl(:id, :prefix || :n) s into :one;
+      update bd_hl set batchno = cast(:prefix || :n as varchar(50)) where id = :id;
+      one = row_count;
       when any do one = 0;
     end
     result = result + coalesce(one, 0);
