@@ -426,8 +426,24 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
         if (m_env.asRegister)
             m_env.store->setStatus(writtenIds, QStringLiteral("FRX"));
     }
-    if (!listEmpty && m_env.showErrors)
-        m_env.showErrors(errors + QStringLiteral("\n\r") + m_env.listErrors->join(QStringLiteral("\r\n")));
+    if (!listEmpty && m_env.showErrors) {
+        // One text of its final size: a refused register can list a line for every element of
+        // every case.
+        const QStringList &list = *m_env.listErrors;
+        qsizetype size = errors.size() + 2 + (list.size() - 1) * 2;
+        for (const QString &line : list)
+            size += line.size();
+        QString text;
+        text.reserve(size);
+        text += errors;
+        text += QLatin1String("\n\r");
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                text += QLatin1String("\r\n");
+            text += list.at(i);
+        }
+        m_env.showErrors(text);
+    }
 }
 
 } // namespace Benefits::Register

@@ -6739,7 +6739,10 @@ end^
    updated in DOC_TYPE. The person is found by SNILS (or, without one, by name and birthday) or
    made, with the identity documents (ID_, ID3_), the addresses (ADDR, ADDR2), the insurer and the
    place of work, the medical organisation, doctors, chairmen, relatives, references, orders and
-   periods; a value that cannot be converted raises E_TEMP1_VALUE naming its element. */
+   periods; a value that cannot be converted raises E_TEMP1_VALUE naming its element. The lines
+   are read twice, each once: for the elements of the person and of what the case refers to, and
+   then in their order for every other element; every statement is static, so that the procedure
+   is compiled once and a case costs the same however many lines the import carries. */
 CREATE OR ALTER PROCEDURE PR_INSERT_TEMP1_CASE (FIRST_LINE BIGINT, LAST_LINE BIGINT, LAST_TYPE VARCHAR(10))
 RETURNS (ID INTEGER, DOC_TYPE VARCHAR(10)) AS
 declare variable line varchar(4000);
@@ -6816,16 +6819,425 @@ declare variable d2 date;
 declare variable idle numeric(18, 4);
 declare variable vid integer;
 declare variable series varchar(50);
+declare variable sep integer;
+declare variable key varchar(4000);
+/* The elements of the person and of what the case refers to, as PR_TEMP1_FIELD gives their values. */
+declare variable e_doc_type varchar(4000);
+declare variable e_ln_type varchar(4000);
+declare variable e_snils varchar(4000);
+declare variable e_surname varchar(4000);
+declare variable e_name varchar(4000);
+declare variable e_patronimic varchar(4000);
+declare variable e_birthday varchar(4000);
+declare variable e_gender varchar(4000);
+declare variable e_inn_person varchar(4000);
+declare variable e_person_phone varchar(4000);
+declare variable e_resident_flag varchar(4000);
+declare variable e_resident_code varchar(4000);
+declare variable e_id_dt varchar(4000);
+declare variable e_id_type varchar(4000);
+declare variable e_id_no varchar(4000);
+declare variable e_id_dept varchar(4000);
+declare variable e_id1_fn_dt varchar(4000);
+declare variable e_id3_dt varchar(4000);
+declare variable e_id3_type varchar(4000);
+declare variable e_id3_no varchar(4000);
+declare variable e_employer varchar(4000);
+declare variable e_empl_reg_no varchar(4000);
+declare variable e_empl_flag varchar(4000);
+declare variable e_empl_ogrn varchar(4000);
+declare variable e_empl_parent_no varchar(4000);
+declare variable e_empl_kpp varchar(4000);
+declare variable e_empl_inn varchar(4000);
+declare variable e_approve1 varchar(4000);
+declare variable e_approve2 varchar(4000);
+declare variable e_approve1_role varchar(4000);
+declare variable e_lpu_name varchar(4000);
+declare variable e_lpu_ogrn varchar(4000);
+declare variable e_lpu_address varchar(4000);
+declare variable e_addr1 varchar(4000);
+declare variable e_addr1_kladr varchar(4000);
+declare variable e_addr1_a1 varchar(4000);
+declare variable e_addr1_a2 varchar(4000);
+declare variable e_addr1_a3 varchar(4000);
+declare variable e_addr1_a4 varchar(4000);
+declare variable e_addr1_a5 varchar(4000);
+declare variable e_addr1_post_index varchar(4000);
+declare variable e_addr1_house varchar(4000);
+declare variable e_addr1_building varchar(4000);
+declare variable e_addr1_flat varchar(4000);
+declare variable e_addr1_guid varchar(4000);
+declare variable e_addr1_plan varchar(4000);
+declare variable e_addr2 varchar(4000);
+declare variable e_addr2_kladr varchar(4000);
+declare variable e_addr2_a1 varchar(4000);
+declare variable e_addr2_a2 varchar(4000);
+declare variable e_addr2_a3 varchar(4000);
+declare variable e_addr2_a4 varchar(4000);
+declare variable e_addr2_a5 varchar(4000);
+declare variable e_addr2_post_index varchar(4000);
+declare variable e_addr2_house varchar(4000);
+declare variable e_addr2_building varchar(4000);
+declare variable e_addr2_flat varchar(4000);
+declare variable e_addr2_guid varchar(4000);
+declare variable e_addr2_plan varchar(4000);
+declare variable e_treat1_doctor varchar(4000);
+declare variable e_treat1_doc_id varchar(4000);
+declare variable e_treat1_doctor_role varchar(4000);
+declare variable e_treat1_chairman_vk varchar(4000);
+declare variable e_treat1_doc2_id varchar(4000);
+declare variable e_treat1_doctor2_role varchar(4000);
+declare variable e_treat2_doctor varchar(4000);
+declare variable e_treat2_doc_id varchar(4000);
+declare variable e_treat2_doctor_role varchar(4000);
+declare variable e_treat2_chairman_vk varchar(4000);
+declare variable e_treat2_doc2_id varchar(4000);
+declare variable e_treat2_doctor2_role varchar(4000);
+declare variable e_treat3_doctor varchar(4000);
+declare variable e_treat3_doc_id varchar(4000);
+declare variable e_treat3_doctor_role varchar(4000);
+declare variable e_treat3_chairman_vk varchar(4000);
+declare variable e_treat3_doc2_id varchar(4000);
+declare variable e_treat3_doctor2_role varchar(4000);
+declare variable e_serv1_fio varchar(4000);
+declare variable e_serv1_age varchar(4000);
+declare variable e_serv1_mm varchar(4000);
+declare variable e_serv1_relation_code varchar(4000);
+declare variable e_serv2_fio varchar(4000);
+declare variable e_serv2_age varchar(4000);
+declare variable e_serv2_mm varchar(4000);
+declare variable e_serv2_relation_code varchar(4000);
+  /* Field N (from 1) of a line as PR_TEMP1_FIELD reads it: the text before the N-th "~", null
+     when the line has fewer; a field holding an escape is unescaped by PR_TEMP1_FIELD itself. */
+  declare function line_field (line varchar(4000), n integer) returns varchar(4000) as
+  declare variable p integer;
+  declare variable q integer;
+  declare variable i integer;
+  declare variable raw varchar(4000);
+  begin
+    if (line is null) then return null;
+    p = 0;
+    i = 1;
+    while (i < n) do
+    begin
+      p = position('~', line, p + 1);
+      if (p = 0) then return null;
+      i = i + 1;
+    end
+    q = position('~', line, p + 1);
+    if (q = 0) then return null;
+    raw = substring(line from p + 1 for q - p - 1);
+    if (position('\' in raw) > 0) then
+      select result from pr_temp1_field(:line, :n) into :raw;
+    return raw;
+  end
+  /* Column COL of the case HL gets VAL: one of these for each kind of value, each naming the
+     columns that the elements of that kind fill. */
+  declare procedure set_hl_int (col varchar(31), hl integer, val bigint) as
+  begin
+    if (col = 'AGE_MONTH_INSURED') then update bd_hl set age_month_insured = :val where id = :hl;
+    else if (col = 'AGE_MONTH_NOTINSURED') then update bd_hl set age_month_notinsured = :val where id = :hl;
+    else if (col = 'AGE_YEAR_INSURED') then update bd_hl set age_year_insured = :val where id = :hl;
+    else if (col = 'AGE_YEAR_NOTINSURED') then update bd_hl set age_year_notinsured = :val where id = :hl;
+    else if (col = 'BASE_CALC_DAYS') then update bd_hl set base_calc_days = :val where id = :hl;
+    else if (col = 'CALC_DAYS') then update bd_hl set calc_days = :val where id = :hl;
+    else if (col = 'CALC_METHOD') then update bd_hl set calc_method = :val where id = :hl;
+    else if (col = 'CHILD_SER') then update bd_hl set child_ser = :val where id = :hl;
+    else if (col = 'CODE_NUCLEAR') then update bd_hl set code_nuclear = :val where id = :hl;
+    else if (col = 'HOLID_TYPE') then update bd_hl set holid_type = :val where id = :hl;
+    else if (col = 'INFO') then update bd_hl set info = :val where id = :hl;
+    else if (col = 'ISCOPY') then update bd_hl set iscopy = :val where id = :hl;
+    else if (col = 'ISEARLYPERIOD') then update bd_hl set isearlyperiod = :val where id = :hl;
+    else if (col = 'ISFIRST') then update bd_hl set isfirst = :val where id = :hl;
+    else if (col = 'ISINVALIDCHANGE') then update bd_hl set isinvalidchange = :val where id = :hl;
+    else if (col = 'LIVE_COND_FLAG') then update bd_hl set live_cond_flag = :val where id = :hl;
+    else if (col = 'MN_OUT') then update bd_hl set mn_out = :val where id = :hl;
+    else if (col = 'MSE_INVALID_DAYS') then update bd_hl set mse_invalid_days = :val where id = :hl;
+    else if (col = 'MULTPATR') then update bd_hl set multpatr = :val where id = :hl;
+    else if (col = 'OTHER_CHILD_FLAG_BR') then update bd_hl set other_child_flag_br = :val where id = :hl;
+    else if (col = 'OTHER_CHILD_FLAG_DT') then update bd_hl set other_child_flag_dt = :val where id = :hl;
+    else if (col = 'OWNER_FLAG') then update bd_hl set owner_flag = :val where id = :hl;
+    else if (col = 'PAYMENT_TYPE') then update bd_hl set payment_type = :val where id = :hl;
+    else if (col = 'REASON_EMPL') then update bd_hl set reason_empl = :val where id = :hl;
+    else if (col = 'TYPE_INFO') then update bd_hl set type_info = :val where id = :hl;
+    else if (col = 'WARD_FLAG') then update bd_hl set ward_flag = :val where id = :hl;
+    else if (col = 'YEAR1') then update bd_hl set year1 = :val where id = :hl;
+    else if (col = 'YEAR1_OLD') then update bd_hl set year1_old = :val where id = :hl;
+    else if (col = 'YEAR2') then update bd_hl set year2 = :val where id = :hl;
+    else if (col = 'YEAR2_OLD') then update bd_hl set year2_old = :val where id = :hl;
+    else if (col = 'YEAR_CHANGE_FLAG') then update bd_hl set year_change_flag = :val where id = :hl;
+    else exception e_temp1_value 'Нет столбца ' || col || ' в BD_HL';
+  end
+  declare procedure set_hl_id (col varchar(31), hl integer, val integer) as
+  begin
+    if (col = 'ID_ADD_CAUSE_DISABILITY') then update bd_hl set id_add_cause_disability = :val where id = :hl;
+    else if (col = 'ID_CAUSE_DISABILITY1') then update bd_hl set id_cause_disability1 = :val where id = :hl;
+    else if (col = 'ID_CAUSE_DISABILITY2') then update bd_hl set id_cause_disability2 = :val where id = :hl;
+    else if (col = 'ID_CONDITION_CALCULUS1') then update bd_hl set id_condition_calculus1 = :val where id = :hl;
+    else if (col = 'ID_CONDITION_CALCULUS2') then update bd_hl set id_condition_calculus2 = :val where id = :hl;
+    else if (col = 'ID_CONDITION_CALCULUS3') then update bd_hl set id_condition_calculus3 = :val where id = :hl;
+    else if (col = 'ID_HL_PARENT') then update bd_hl set id_hl_parent = :val where id = :hl;
+    else if (col = 'ID_LIVE_CONDITION') then update bd_hl set id_live_condition = :val where id = :hl;
+    else if (col = 'ID_ORDER_BER') then update bd_hl set id_order_ber = :val where id = :hl;
+    else if (col = 'ID_ORDER_CARE') then update bd_hl set id_order_care = :val where id = :hl;
+    else if (col = 'ID_ORDER_POST') then update bd_hl set id_order_post = :val where id = :hl;
+    else if (col = 'ID_ORDER_PRE') then update bd_hl set id_order_pre = :val where id = :hl;
+    else if (col = 'ID_RECALC_REASON') then update bd_hl set id_recalc_reason = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_12WEEK') then update bd_hl set id_reference_12week = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_ADOPTION') then update bd_hl set id_reference_adoption = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_BASE') then update bd_hl set id_reference_base = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_CONTRACT') then update bd_hl set id_reference_contract = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_F24') then update bd_hl set id_reference_f24 = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_FAMILY') then update bd_hl set id_reference_family = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_NOT_F') then update bd_hl set id_reference_not_f = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_NOT_M') then update bd_hl set id_reference_not_m = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_NPAY_OTHER') then update bd_hl set id_reference_npay_other = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_O') then update bd_hl set id_reference_o = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_OTW') then update bd_hl set id_reference_otw = :val where id = :hl;
+    else if (col = 'ID_REFERENCE_RES') then update bd_hl set id_reference_res = :val where id = :hl;
+    else if (col = 'ID_REGION_KOEFF') then update bd_hl set id_region_koeff = :val where id = :hl;
+    else if (col = 'ID_STATUS_DISABILITY') then update bd_hl set id_status_disability = :val where id = :hl;
+    else if (col = 'ID_VIOLATION_TREATMENT') then update bd_hl set id_violation_treatment = :val where id = :hl;
+    else exception e_temp1_value 'Нет столбца ' || col || ' в BD_HL';
+  end
+  declare procedure set_hl_num (col varchar(31), hl integer, val numeric(18, 4)) as
+  begin
+    if (col = 'AVG_DAY_SUMM') then update bd_hl set avg_day_summ = :val where id = :hl;
+    else if (col = 'AVG_SAL') then update bd_hl set avg_sal = :val where id = :hl;
+    else if (col = 'BASE_AVG_SAL') then update bd_hl set base_avg_sal = :val where id = :hl;
+    else if (col = 'BASE_SUM1') then update bd_hl set base_sum1 = :val where id = :hl;
+    else if (col = 'BASE_SUM2') then update bd_hl set base_sum2 = :val where id = :hl;
+    else if (col = 'KF_SHORT_DAY') then update bd_hl set kf_short_day = :val where id = :hl;
+    else if (col = 'ROLE_WAGE') then update bd_hl set role_wage = :val where id = :hl;
+    else if (col = 'SUMM_INSURED') then update bd_hl set summ_insured = :val where id = :hl;
+    else if (col = 'SUMM_KRV') then update bd_hl set summ_krv = :val where id = :hl;
+    else exception e_temp1_value 'Нет столбца ' || col || ' в BD_HL';
+  end
+  declare procedure set_hl_date (col varchar(31), hl integer, val date) as
+  begin
+    if (col = 'BDATE_LIBERATION1') then update bd_hl set bdate_liberation1 = :val where id = :hl;
+    else if (col = 'BDATE_LIBERATION2') then update bd_hl set bdate_liberation2 = :val where id = :hl;
+    else if (col = 'BDATE_LIBERATION3') then update bd_hl set bdate_liberation3 = :val where id = :hl;
+    else if (col = 'BDATE_PERIOD') then update bd_hl set bdate_period = :val where id = :hl;
+    else if (col = 'BDATE_PERMIT') then update bd_hl set bdate_permit = :val where id = :hl;
+    else if (col = 'BDATE_STACIONARY') then update bd_hl set bdate_stacionary = :val where id = :hl;
+    else if (col = 'BDATE_WORK_INSURE') then update bd_hl set bdate_work_insure = :val where id = :hl;
+    else if (col = 'CALC_MH_PERIOD_FINISH') then update bd_hl set calc_mh_period_finish = :val where id = :hl;
+    else if (col = 'CALC_MH_PERIOD_START') then update bd_hl set calc_mh_period_start = :val where id = :hl;
+    else if (col = 'CALC_PERIOD') then update bd_hl set calc_period = :val where id = :hl;
+    else if (col = 'DATE_FORM_N1') then update bd_hl set date_form_n1 = :val where id = :hl;
+    else if (col = 'DATE_IN_MSE') then update bd_hl set date_in_mse = :val where id = :hl;
+    else if (col = 'DATE_OTHER') then update bd_hl set date_other = :val where id = :hl;
+    else if (col = 'DATE_OUT') then update bd_hl set date_out = :val where id = :hl;
+    else if (col = 'DATE_REG_MSE') then update bd_hl set date_reg_mse = :val where id = :hl;
+    else if (col = 'DATE_VIEW_MSE') then update bd_hl set date_view_mse = :val where id = :hl;
+    else if (col = 'DATE_WORK') then update bd_hl set date_work = :val where id = :hl;
+    else if (col = 'DOC_DT1') then update bd_hl set doc_dt1 = :val where id = :hl;
+    else if (col = 'DT2_FACT') then update bd_hl set dt2_fact = :val where id = :hl;
+    else if (col = 'EDATE_LIBERATION1') then update bd_hl set edate_liberation1 = :val where id = :hl;
+    else if (col = 'EDATE_LIBERATION2') then update bd_hl set edate_liberation2 = :val where id = :hl;
+    else if (col = 'EDATE_LIBERATION3') then update bd_hl set edate_liberation3 = :val where id = :hl;
+    else if (col = 'EDATE_PERIOD') then update bd_hl set edate_period = :val where id = :hl;
+    else if (col = 'EDATE_PERMIT') then update bd_hl set edate_permit = :val where id = :hl;
+    else if (col = 'EDATE_STACIONARY') then update bd_hl set edate_stacionary = :val where id = :hl;
+    else if (col = 'VT_DATE') then update bd_hl set vt_date = :val where id = :hl;
+    else exception e_temp1_value 'Нет столбца ' || col || ' в BD_HL';
+  end
+  declare procedure set_hl_text (col varchar(31), hl integer, val varchar(4000)) as
+  begin
+    if (col = 'ACCOUNT') then update bd_hl set account = :val where id = :hl;
+    else if (col = 'ACCOUNT_BIC') then update bd_hl set account_bic = :val where id = :hl;
+    else if (col = 'ACCOUNT_NAME') then update bd_hl set account_name = :val where id = :hl;
+    else if (col = 'BASE_NUMBER') then update bd_hl set base_number = :val where id = :hl;
+    else if (col = 'DOUBLE_NUMBER') then update bd_hl set double_number = :val where id = :hl;
+    else if (col = 'KRV_DEPT_CODE') then update bd_hl set krv_dept_code = :val where id = :hl;
+    else if (col = 'NOTES') then update bd_hl set notes = :val where id = :hl;
+    else if (col = 'NUMBER') then update bd_hl set number = :val where id = :hl;
+    else if (col = 'NUMBER_PERMIT') then update bd_hl set number_permit = :val where id = :hl;
+    else if (col = 'PAYCARD_FLAG') then update bd_hl set paycard_flag = :val where id = :hl;
+    else if (col = 'PAYCARD_NUM') then update bd_hl set paycard_num = :val where id = :hl;
+    else if (col = 'SERV1_DAYS') then update bd_hl set serv1_days = :val where id = :hl;
+    else if (col = 'SERV2_DAYS') then update bd_hl set serv2_days = :val where id = :hl;
+    else exception e_temp1_value 'Нет столбца ' || col || ' в BD_HL';
+  end
+  /* The reference or order that the column COL of the case HL names. */
+  declare function hl_ref (col varchar(31), hl integer) returns integer as
+  declare variable ref_id integer;
+  begin
+    select decode(:col,
+                  'ID_ORDER_CARE', h.id_order_care, 'ID_ORDER_BER', h.id_order_ber,
+                  'ID_ORDER_POST', h.id_order_post, 'ID_ORDER_PRE', h.id_order_pre,
+                  'ID_REFERENCE_12WEEK', h.id_reference_12week, 'ID_REFERENCE_ADOPTION', h.id_reference_adoption,
+                  'ID_REFERENCE_BASE', h.id_reference_base, 'ID_REFERENCE_CONTRACT', h.id_reference_contract,
+                  'ID_REFERENCE_F24', h.id_reference_f24, 'ID_REFERENCE_FAMILY', h.id_reference_family,
+                  'ID_REFERENCE_NOT_F', h.id_reference_not_f, 'ID_REFERENCE_NOT_M', h.id_reference_not_m,
+                  'ID_REFERENCE_NPAY_OTHER', h.id_reference_npay_other, 'ID_REFERENCE_O', h.id_reference_o,
+                  'ID_REFERENCE_OTW', h.id_reference_otw, 'ID_REFERENCE_RES', h.id_reference_res)
+      from bd_hl h where h.id = :hl into :ref_id;
+    return ref_id;
+  end
+  /* The first row of the classifier TBL whose code is V, as a code of its column's type. */
+  declare procedure kl_code (tbl varchar(31), v varchar(4000)) returns (lid integer) as
+  begin
+    lid = null;
+    if (tbl = 'KL_RECALC_REASON') then
+      select first 1 id from kl_recalc_reason where int_code = cast(:v as type of column kl_recalc_reason.int_code) into :lid;
+    else if (tbl = 'KL_REGION_KOEFF') then
+      select first 1 id from kl_region_koeff where code = cast(:v as type of column kl_region_koeff.code) into :lid;
+    else if (tbl = 'KL_LIVE_CONDITION') then
+      select first 1 id from kl_live_condition where code = cast(:v as type of column kl_live_condition.code) into :lid;
+    else if (tbl = 'KL_CAUSE_DISABILITY') then
+      select first 1 id from kl_cause_disability where code = cast(:v as type of column kl_cause_disability.code) into :lid;
+    else if (tbl = 'KL_ADD_CAUSE_DISABILITY') then
+      select first 1 id from kl_add_cause_disability where code = cast(:v as type of column kl_add_cause_disability.code) into :lid;
+    else if (tbl = 'KL_VIOLATION_TREATMENT') then
+      select first 1 id from kl_violation_treatment where code = cast(:v as type of column kl_violation_treatment.code) into :lid;
+    else if (tbl = 'KL_STATUS_DISABILITY') then
+      select first 1 id from kl_status_disability where code = cast(:v as type of column kl_status_disability.code) into :lid;
+    else if (tbl = 'KL_CONDITION_CALCULUS') then
+      select first 1 id from kl_condition_calculus where code = cast(:v as type of column kl_condition_calculus.code) into :lid;
+    else exception e_temp1_value 'Нет классификатора ' || tbl;
+  end
+  /* The first row of the classifier TBL, by id, whose code without its leading zeros is DIGITS. */
+  declare procedure kl_digits (tbl varchar(31), digits varchar(4000)) returns (lid integer) as
+  begin
+    lid = null;
+    if (tbl = 'KL_RECALC_REASON') then
+      select first 1 id from kl_recalc_reason where trim(leading '0' from int_code) = :digits order by id into :lid;
+    else if (tbl = 'KL_REGION_KOEFF') then
+      select first 1 id from kl_region_koeff where trim(leading '0' from code) = :digits order by id into :lid;
+    else if (tbl = 'KL_LIVE_CONDITION') then
+      select first 1 id from kl_live_condition where trim(leading '0' from code) = :digits order by id into :lid;
+    else if (tbl = 'KL_CAUSE_DISABILITY') then
+      select first 1 id from kl_cause_disability where trim(leading '0' from code) = :digits order by id into :lid;
+    else if (tbl = 'KL_ADD_CAUSE_DISABILITY') then
+      select first 1 id from kl_add_cause_disability where trim(leading '0' from code) = :digits order by id into :lid;
+    else if (tbl = 'KL_VIOLATION_TREATMENT') then
+      select first 1 id from kl_violation_treatment where trim(leading '0' from code) = :digits order by id into :lid;
+    else if (tbl = 'KL_STATUS_DISABILITY') then
+      select first 1 id from kl_status_disability where trim(leading '0' from code) = :digits order by id into :lid;
+    else if (tbl = 'KL_CONDITION_CALCULUS') then
+      select first 1 id from kl_condition_calculus where trim(leading '0' from code) = :digits order by id into :lid;
+    else exception e_temp1_value 'Нет классификатора ' || tbl;
+  end
 begin
+  /* The elements the case is made of, each the value of the last line of its name (unescaped,
+     trimmed, null when missing or empty), taken in one reading of the case's lines. A line of
+     an element starts with the name and its separator, as no name holds "~" or "\". */
+  for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
+      order by t.line_no into :line do
+  begin
+    sep = position('~' in line);
+    if (sep > 1) then
+    begin
+      key = substring(line from 1 for sep);
+      v = nullif(trim(line_field(line, 2)), '');
+      if (key starting with 'ADDR' or key starting with 'POST_INDEX') then
+      begin
+        if (key = 'ADDR~') then e_addr1 = v;
+        else if (key = 'ADDR_KLADR~') then e_addr1_kladr = v;
+        else if (key = 'ADDR_A1~') then e_addr1_a1 = v;
+        else if (key = 'ADDR_A2~') then e_addr1_a2 = v;
+        else if (key = 'ADDR_A3~') then e_addr1_a3 = v;
+        else if (key = 'ADDR_A4~') then e_addr1_a4 = v;
+        else if (key = 'ADDR_A5~') then e_addr1_a5 = v;
+        else if (key = 'POST_INDEX~') then e_addr1_post_index = v;
+        else if (key = 'ADDR_HOUSE~') then e_addr1_house = v;
+        else if (key = 'ADDR_BUILDING~') then e_addr1_building = v;
+        else if (key = 'ADDR_FLAT~') then e_addr1_flat = v;
+        else if (key = 'ADDR_GUID~') then e_addr1_guid = v;
+        else if (key = 'ADDR_PLAN~') then e_addr1_plan = v;
+        else if (key = 'ADDR2~') then e_addr2 = v;
+        else if (key = 'ADDR2_KLADR~') then e_addr2_kladr = v;
+        else if (key = 'ADDR2_A1~') then e_addr2_a1 = v;
+        else if (key = 'ADDR2_A2~') then e_addr2_a2 = v;
+        else if (key = 'ADDR2_A3~') then e_addr2_a3 = v;
+        else if (key = 'ADDR2_A4~') then e_addr2_a4 = v;
+        else if (key = 'ADDR2_A5~') then e_addr2_a5 = v;
+        else if (key = 'POST_INDEX2~') then e_addr2_post_index = v;
+        else if (key = 'ADDR2_HOUSE~') then e_addr2_house = v;
+        else if (key = 'ADDR2_BUILDING~') then e_addr2_building = v;
+        else if (key = 'ADDR2_FLAT~') then e_addr2_flat = v;
+        else if (key = 'ADDR2_GUID~') then e_addr2_guid = v;
+        else if (key = 'ADDR2_PLAN~') then e_addr2_plan = v;
+      end
+      else if (key starting with 'TREAT') then
+      begin
+        if (key = 'TREAT1_DOCTOR~') then e_treat1_doctor = v;
+        else if (key = 'TREAT1_DOC_ID~') then e_treat1_doc_id = v;
+        else if (key = 'TREAT1_DOCTOR_ROLE~') then e_treat1_doctor_role = v;
+        else if (key = 'TREAT1_CHAIRMAN_VK~') then e_treat1_chairman_vk = v;
+        else if (key = 'TREAT1_DOC2_ID~') then e_treat1_doc2_id = v;
+        else if (key = 'TREAT1_DOCTOR2_ROLE~') then e_treat1_doctor2_role = v;
+        else if (key = 'TREAT2_DOCTOR~') then e_treat2_doctor = v;
+        else if (key = 'TREAT2_DOC_ID~') then e_treat2_doc_id = v;
+        else if (key = 'TREAT2_DOCTOR_ROLE~') then e_treat2_doctor_role = v;
+        else if (key = 'TREAT2_CHAIRMAN_VK~') then e_treat2_chairman_vk = v;
+        else if (key = 'TREAT2_DOC2_ID~') then e_treat2_doc2_id = v;
+        else if (key = 'TREAT2_DOCTOR2_ROLE~') then e_treat2_doctor2_role = v;
+        else if (key = 'TREAT3_DOCTOR~') then e_treat3_doctor = v;
+        else if (key = 'TREAT3_DOC_ID~') then e_treat3_doc_id = v;
+        else if (key = 'TREAT3_DOCTOR_ROLE~') then e_treat3_doctor_role = v;
+        else if (key = 'TREAT3_CHAIRMAN_VK~') then e_treat3_chairman_vk = v;
+        else if (key = 'TREAT3_DOC2_ID~') then e_treat3_doc2_id = v;
+        else if (key = 'TREAT3_DOCTOR2_ROLE~') then e_treat3_doctor2_role = v;
+      end
+      else if (key starting with 'SERV') then
+      begin
+        if (key = 'SERV1_FIO~') then e_serv1_fio = v;
+        else if (key = 'SERV1_AGE~') then e_serv1_age = v;
+        else if (key = 'SERV1_MM~') then e_serv1_mm = v;
+        else if (key = 'SERV1_RELATION_CODE~') then e_serv1_relation_code = v;
+        else if (key = 'SERV2_FIO~') then e_serv2_fio = v;
+        else if (key = 'SERV2_AGE~') then e_serv2_age = v;
+        else if (key = 'SERV2_MM~') then e_serv2_mm = v;
+        else if (key = 'SERV2_RELATION_CODE~') then e_serv2_relation_code = v;
+      end
+      else if (key = 'DOC_TYPE~') then e_doc_type = v;
+      else if (key = 'LN_TYPE~') then e_ln_type = v;
+      else if (key = 'SNILS~') then e_snils = v;
+      else if (key = 'SURNAME~') then e_surname = v;
+      else if (key = 'NAME~') then e_name = v;
+      else if (key = 'PATRONIMIC~') then e_patronimic = v;
+      else if (key = 'BIRTHDAY~') then e_birthday = v;
+      else if (key = 'GENDER~') then e_gender = v;
+      else if (key = 'INN_PERSON~') then e_inn_person = v;
+      else if (key = 'PERSON_PHONE~') then e_person_phone = v;
+      else if (key = 'RESIDENT_FLAG~') then e_resident_flag = v;
+      else if (key = 'RESIDENT_CODE~') then e_resident_code = v;
+      else if (key = 'ID_DT~') then e_id_dt = v;
+      else if (key = 'ID_TYPE~') then e_id_type = v;
+      else if (key = 'ID_NO~') then e_id_no = v;
+      else if (key = 'ID_DEPT~') then e_id_dept = v;
+      else if (key = 'ID1_FN_DT~') then e_id1_fn_dt = v;
+      else if (key = 'ID3_DT~') then e_id3_dt = v;
+      else if (key = 'ID3_TYPE~') then e_id3_type = v;
+      else if (key = 'ID3_NO~') then e_id3_no = v;
+      else if (key = 'EMPLOYER~') then e_employer = v;
+      else if (key = 'EMPL_REG_NO~') then e_empl_reg_no = v;
+      else if (key = 'EMPL_FLAG~') then e_empl_flag = v;
+      else if (key = 'EMPL_OGRN~') then e_empl_ogrn = v;
+      else if (key = 'EMPL_PARENT_NO~') then e_empl_parent_no = v;
+      else if (key = 'EMPL_KPP~') then e_empl_kpp = v;
+      else if (key = 'EMPL_INN~') then e_empl_inn = v;
+      else if (key = 'APPROVE1~') then e_approve1 = v;
+      else if (key = 'APPROVE2~') then e_approve2 = v;
+      else if (key = 'APPROVE1_ROLE~') then e_approve1_role = v;
+      else if (key = 'LPU_NAME~') then e_lpu_name = v;
+      else if (key = 'LPU_OGRN~') then e_lpu_ogrn = v;
+      else if (key = 'LPU_ADDRESS~') then e_lpu_address = v;
+    end
+  end
+
   doc_type = last_type;
   /* The benefit type and the kind of certificate. */
-  select result from pr_temp1_case_value(:first_line, :last_line, 'DOC_TYPE') into :v;
+  v = e_doc_type;
   if (v is not null) then doc_type = v;
   id_view_aid = null;
   select first 1 k.id from kl_view_aid k where k.code = :doc_type into :id_view_aid;
   if (id_view_aid is null) then
     exception e_temp1_value 'Неизвестный тип пособия в элементе DOC_TYPE: ' || coalesce(:doc_type, '');
-  select result from pr_temp1_case_value(:first_line, :last_line, 'LN_TYPE') into :v;
+  v = e_ln_type;
   ln_type = 0;
   if (v is not null) then
   begin
@@ -6834,13 +7246,13 @@ begin
   end
 
   /* The person. */
-  select result from pr_temp1_case_value(:first_line, :last_line, 'SNILS') into :snils;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'SURNAME') into :surname;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'NAME') into :fstname;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'PATRONIMIC') into :patname;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'BIRTHDAY') into :v;
+  snils = e_snils;
+  surname = e_surname;
+  fstname = e_name;
+  patname = e_patronimic;
+  v = e_birthday;
   select result from pr_temp1_date('BIRTHDAY', :v) into :birthday;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'GENDER') into :v;
+  v = e_gender;
   sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
   select result from pr_format_snils(:snils) into :snils;
   person = null;
@@ -6864,17 +7276,17 @@ begin
       e.patname = coalesce(:patname, e.patname), e.birthday = coalesce(:birthday, e.birthday),
       e.sex = coalesce(:sex, e.sex)
     where e.id = :person;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'INN_PERSON') into :v;
+  v = e_inn_person;
   if (v is not null) then update bd_employes_insur e set e.inn_employe = :v where e.id = :person;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'PERSON_PHONE') into :v;
+  v = e_person_phone;
   if (v is not null) then update bd_employes_insur e set e.phone = :v where e.id = :person;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'RESIDENT_FLAG') into :v;
+  v = e_resident_flag;
   if (v is not null) then
   begin
     update bd_employes_insur e set e.is_resident = cast(:v as smallint) where e.id = :person;
     when any do exception e_temp1_value 'Неверное значение элемента RESIDENT_FLAG: ' || substring(v from 1 for 100);
   end
-  select result from pr_temp1_case_value(:first_line, :last_line, 'RESIDENT_CODE') into :v;
+  v = e_resident_code;
   if (v is not null) then
   begin
     lid = null;
@@ -6885,23 +7297,23 @@ begin
   end
 
   /* The identity documents: the first is the person's main one. */
-  select result from pr_temp1_case_value(:first_line, :last_line, 'ID_DT') into :v;
+  v = e_id_dt;
   select result from pr_temp1_date('ID_DT', :v) into :dv;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'ID_TYPE') into :t1;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'ID_NO') into :t2;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'ID_DEPT') into :t3;
+  t1 = e_id_type;
+  t2 = e_id_no;
+  t3 = e_id_dept;
   select d.id_row from pr_import_empl_doc(:person, :t1, :t2, :dv, :t3) d into :doc;
   if (doc is not null) then
   begin
     update bd_employes_insur e set e.id_doc_employes = :doc where e.id = :person;
-    select result from pr_temp1_case_value(:first_line, :last_line, 'ID1_FN_DT') into :v;
+    v = e_id1_fn_dt;
     select result from pr_temp1_date('ID1_FN_DT', :v) into :dv;
     if (dv is not null) then update bd_doc_employes d set d.datecontinue = :dv where d.id = :doc;
   end
-  select result from pr_temp1_case_value(:first_line, :last_line, 'ID3_DT') into :v;
+  v = e_id3_dt;
   select result from pr_temp1_date('ID3_DT', :v) into :dv;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'ID3_TYPE') into :t1;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'ID3_NO') into :t2;
+  t1 = e_id3_type;
+  t2 = e_id3_no;
   select d.id_row from pr_import_empl_doc(:person, :t1, :t2, :dv, null) d into :lid;
 
   /* The addresses: ADDR2 is the registration address when the case has it, and ADDR the postal
@@ -6913,19 +7325,19 @@ begin
   begin
     /* trim: iif gives a CHAR of the longer text's length, blank-padded. */
     p = trim(iif(n = 2, 'ADDR2', 'ADDR'));
-    select result from pr_temp1_case_value(:first_line, :last_line, :p) into :t1;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_KLADR') into :a_kladr;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A1') into :a1;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A2') into :a2;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A3') into :a3;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A4') into :a4;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_A5') into :a5;
-    select result from pr_temp1_case_value(:first_line, :last_line, trim(iif(:n = 2, 'POST_INDEX2', 'POST_INDEX'))) into :a_index;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_HOUSE') into :a_house;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_BUILDING') into :a_building;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_FLAT') into :a_flat;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_GUID') into :t2;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_PLAN') into :t3;
+    t1 = iif(n = 2, e_addr2, e_addr1);
+    a_kladr = iif(n = 2, e_addr2_kladr, e_addr1_kladr);
+    a1 = iif(n = 2, e_addr2_a1, e_addr1_a1);
+    a2 = iif(n = 2, e_addr2_a2, e_addr1_a2);
+    a3 = iif(n = 2, e_addr2_a3, e_addr1_a3);
+    a4 = iif(n = 2, e_addr2_a4, e_addr1_a4);
+    a5 = iif(n = 2, e_addr2_a5, e_addr1_a5);
+    a_index = iif(n = 2, e_addr2_post_index, e_addr1_post_index);
+    a_house = iif(n = 2, e_addr2_house, e_addr1_house);
+    a_building = iif(n = 2, e_addr2_building, e_addr1_building);
+    a_flat = iif(n = 2, e_addr2_flat, e_addr1_flat);
+    t2 = iif(n = 2, e_addr2_guid, e_addr1_guid);
+    t3 = iif(n = 2, e_addr2_plan, e_addr1_plan);
     lid = null;
     if (t1 is not null or a_kladr is not null or a1 is not null or a_house is not null or a_index is not null
         or t2 is not null) then
@@ -6945,20 +7357,20 @@ begin
     update bd_employes_insur e set e.id_address_postmail = :addr_post where e.id = :person;
 
   /* The insurer, by registration number, else by name, and the place of work there. */
-  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPLOYER') into :employer;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_REG_NO') into :reg_no;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_FLAG') into :v;
+  employer = e_employer;
+  reg_no = e_empl_reg_no;
+  v = e_empl_flag;
   empl_flag = case when v in ('1', 'Y', 'Д', 'да', 'true') then 1 when v is null then null else 0 end;
   if (reg_no is null and employer is not null) then
     select first 1 i.reg_num from bd_insureds_org i where i.name = :employer and i.date_expiry is null
       order by i.id into :reg_no;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_OGRN') into :a_ogrn;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_PARENT_NO') into :a_parent;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_KPP') into :a_kpp;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'EMPL_INN') into :a_inn;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'APPROVE1') into :approve1;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'APPROVE2') into :approve2;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'APPROVE1_ROLE') into :approve1_role;
+  a_ogrn = e_empl_ogrn;
+  a_parent = e_empl_parent_no;
+  a_kpp = e_empl_kpp;
+  a_inn = e_empl_inn;
+  approve1 = e_approve1;
+  approve2 = e_approve2;
+  approve1_role = e_approve1_role;
   execute procedure pr_import_empl_org(:person, :employer, :empl_flag, :a_ogrn, :reg_no, :a_parent, :a_kpp,
       :a_inn, :approve1, :approve2, :approve1_role);
   org = null;
@@ -6980,9 +7392,9 @@ begin
   end
 
   /* The medical organisation and its address. */
-  select result from pr_temp1_case_value(:first_line, :last_line, 'LPU_NAME') into :lpu_name;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'LPU_OGRN') into :lpu_ogrn;
-  select result from pr_temp1_case_value(:first_line, :last_line, 'LPU_ADDRESS') into :lpu_address;
+  lpu_name = e_lpu_name;
+  lpu_ogrn = e_lpu_ogrn;
+  lpu_address = e_lpu_address;
   med_org = null;
   med_addr = null;
   if (lpu_name is not null or lpu_ogrn is not null) then
@@ -7019,20 +7431,32 @@ begin
   while (n <= 3) do
   begin
     p = 'TREAT' || n;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOCTOR') into :fio;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOC_ID') into :t1;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOCTOR_ROLE') into :t2;
-    select d.id, d.id_link from pr_temp1_doctor(:fio, :t1, :med_org, :t2, iif(:n = 1, 'CODETITLE', 'JOBTITLE')) d
-      into :doctor, :doctor_link;
+    fio = decode(n, 1, e_treat1_doctor, 2, e_treat2_doctor, e_treat3_doctor);
+    t1 = decode(n, 1, e_treat1_doc_id, 2, e_treat2_doc_id, e_treat3_doc_id);
+    t2 = decode(n, 1, e_treat1_doctor_role, 2, e_treat2_doctor_role, e_treat3_doctor_role);
+    doctor = null;
+    doctor_link = null;
+    if (fio is not null or t1 is not null or t2 is not null) then
+      select d.id, d.id_link from pr_temp1_doctor(:fio, :t1, :med_org, :t2, iif(:n = 1, 'CODETITLE', 'JOBTITLE')) d
+        into :doctor, :doctor_link;
     if (doctor is not null) then
-      execute statement ('update bd_hl set id_employes_doctor' || :n || '_new = ?, id_doctor_insured_' || :n
-                         || ' = ? where id = ?') (:doctor, :doctor_link, :id);
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_CHAIRMAN_VK') into :fio;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOC2_ID') into :t1;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_DOCTOR2_ROLE') into :t2;
-    select d.id from pr_temp1_doctor(:fio, :t1, :med_org, :t2, 'CODETITLE') d into :doctor;
+    begin
+      if (n = 1) then update bd_hl set id_employes_doctor1_new = :doctor, id_doctor_insured_1 = :doctor_link where id = :id;
+      else if (n = 2) then update bd_hl set id_employes_doctor2_new = :doctor, id_doctor_insured_2 = :doctor_link where id = :id;
+      else update bd_hl set id_employes_doctor3_new = :doctor, id_doctor_insured_3 = :doctor_link where id = :id;
+    end
+    fio = decode(n, 1, e_treat1_chairman_vk, 2, e_treat2_chairman_vk, e_treat3_chairman_vk);
+    t1 = decode(n, 1, e_treat1_doc2_id, 2, e_treat2_doc2_id, e_treat3_doc2_id);
+    t2 = decode(n, 1, e_treat1_doctor2_role, 2, e_treat2_doctor2_role, e_treat3_doctor2_role);
+    doctor = null;
+    if (fio is not null or t1 is not null or t2 is not null) then
+      select d.id from pr_temp1_doctor(:fio, :t1, :med_org, :t2, 'CODETITLE') d into :doctor;
     if (doctor is not null) then
-      execute statement ('update bd_hl set id_employes_chairman' || :n || '_new = ? where id = ?') (:doctor, :id);
+    begin
+      if (n = 1) then update bd_hl set id_employes_chairman1_new = :doctor where id = :id;
+      else if (n = 2) then update bd_hl set id_employes_chairman2_new = :doctor where id = :id;
+      else update bd_hl set id_employes_chairman3_new = :doctor where id = :id;
+    end
     n = n + 1;
   end
 
@@ -7041,7 +7465,7 @@ begin
   while (n <= 2) do
   begin
     p = 'SERV' || n;
-    select result from pr_temp1_case_value(:first_line, :last_line, :p || '_FIO') into :fio;
+    fio = iif(n = 1, e_serv1_fio, e_serv2_fio);
     if (fio is not null) then
     begin
       surname = fio;
@@ -7059,27 +7483,30 @@ begin
           fstname = substring(fstname from 1 for i - 1);
         end
       end
-      select result from pr_temp1_case_value(:first_line, :last_line, :p || '_AGE') into :v;
+      v = iif(n = 1, e_serv1_age, e_serv2_age);
       iv = null;
       if (v is not null) then
       begin
         iv = cast(v as integer);
         when any do exception e_temp1_value 'Неверное значение элемента ' || :p || '_AGE: ' || substring(v from 1 for 100);
       end
-      select result from pr_temp1_case_value(:first_line, :last_line, :p || '_MM') into :v;
+      v = iif(n = 1, e_serv1_mm, e_serv2_mm);
       i = null;
       if (v is not null) then
       begin
         i = cast(v as integer);
         when any do exception e_temp1_value 'Неверное значение элемента ' || :p || '_MM: ' || substring(v from 1 for 100);
       end
-      select result from pr_temp1_case_value(:first_line, :last_line, :p || '_RELATION_CODE') into :v;
+      v = iif(n = 1, e_serv1_relation_code, e_serv2_relation_code);
       if (v is not null and not exists(select 1 from kl_relative_link k where k.code = :v)) then
         exception e_temp1_value 'Неизвестный код родства в элементе ' || :p || '_RELATION_CODE: ' || substring(v from 1 for 100);
       select r.result, r.msg, r.id_empl_rel from get_empl_rel(:person, :iv, :i, :v, :surname, :fstname,
           :patname, null, null, 0) r into :rel_ok, :rel_msg, :rel;
       if (rel is not null) then
-        execute statement ('update bd_hl set id_employes_relation' || :n || '_new = ? where id = ?') (:rel, :id);
+      begin
+        if (n = 1) then update bd_hl set id_employes_relation1_new = :rel where id = :id;
+        else update bd_hl set id_employes_relation2_new = :rel where id = :id;
+      end
     end
     n = n + 1;
   end
@@ -7091,8 +7518,8 @@ begin
   for select t.text0 from temp1 t where t.line_no between :first_line and :last_line
       order by t.line_no into :line do
   begin
-    select result from pr_temp1_field(:line, 1) into :nm;
-    select nullif(trim(result), '') from pr_temp1_field(:line, 2) into :v;
+    nm = line_field(line, 1);
+    v = nullif(trim(line_field(line, 2)), '');
     if (nm in ('PERIODS', 'PERIODS_EXCL')) then
     begin
       period_k = v;
@@ -7110,8 +7537,8 @@ begin
         cur_list = nm;
         d1 = null; d2 = null; idle = null; vid = null;
       end
-      select result from pr_temp1_field(:line, 4) into :item;
-      select nullif(trim(result), '') from pr_temp1_field(:line, 5) into :v;
+      item = line_field(line, 4);
+      v = nullif(trim(line_field(line, 5)), '');
       if (item in ('START_DATE', 'START_DATE_EXCL')) then
         select result from pr_temp1_date(:nm || ' ' || :item, :v) into :d1;
       else if (item in ('END_DATE', 'END_DATE_EXCL')) then
@@ -7140,27 +7567,32 @@ begin
       begin
         /* A value of the case itself, converted by its kind. */
         if (v is null) then
-          execute statement ('update bd_hl set ' || col || ' = null where id = ?') (:id);
+        begin
+          if (kind = 'I') then execute procedure set_hl_int(:col, :id, null);
+          else if (kind = 'N') then execute procedure set_hl_num(:col, :id, null);
+          else if (kind = 'D') then execute procedure set_hl_date(:col, :id, null);
+          else execute procedure set_hl_text(:col, :id, null);
+        end
         else if (kind = 'I') then
         begin
           iv = cast(v as bigint);
-          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:iv, :id);
+          execute procedure set_hl_int(:col, :id, :iv);
           when any do exception e_temp1_value 'Неверное значение элемента ' || nm || ': ' || substring(v from 1 for 100);
         end
         else if (kind = 'N') then
         begin
           nv = cast(replace(v, ',', '.') as numeric(18, 4));
-          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:nv, :id);
+          execute procedure set_hl_num(:col, :id, :nv);
           when any do exception e_temp1_value 'Неверное число в элементе ' || nm || ': ' || substring(v from 1 for 100);
         end
         else if (kind = 'D') then
         begin
           select result from pr_temp1_date(:nm, :v) into :dv;
-          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:dv, :id);
+          execute procedure set_hl_date(:col, :id, :dv);
         end
         else
         begin
-          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:v, :id);
+          execute procedure set_hl_text(:col, :id, :v);
           when any do exception e_temp1_value 'Неверное значение элемента ' || nm || ': ' || substring(v from 1 for 100);
         end
       end
@@ -7172,15 +7604,14 @@ begin
           select first 1 h.id from bd_hl h where h.number = :v and h.id <> :id order by h.id desc into :lid;
         else
         begin
-          execute statement ('select first 1 id from ' || lookup_tbl || ' where ' || lookup_col || ' = ?') (:v) into :lid;
+          execute procedure kl_code(:lookup_tbl, :v) returning_values :lid;
           when any do lid = null;
         end
         /* A code of digits may come without the leading zeros its classifier keeps: "17" is the
            additional cause "017", "9" the cause "09". */
         if (lid is null and kind = 'I' and lookup_tbl <> 'BD_HL' and v similar to '[0-9]+') then
         begin
-          execute statement ('select first 1 id from ' || lookup_tbl || ' where trim(leading ''0'' from ' ||
-                             lookup_col || ') = ? order by id') (trim(leading '0' from :v)) into :lid;
+          execute procedure kl_digits(:lookup_tbl, trim(leading '0' from :v)) returning_values :lid;
           when any do lid = null;
         end
         if (lid is null and nm = 'KF_REG') then
@@ -7191,13 +7622,13 @@ begin
         if (lid is null and lookup_tbl <> 'BD_HL') then
           exception e_temp1_value 'Неизвестный код в элементе ' || nm || ': ' || substring(v from 1 for 100);
         if (lid is not null) then
-          execute statement ('update bd_hl set ' || col || ' = ? where id = ?') (:lid, :id);
+          execute procedure set_hl_id(:col, :id, :lid);
       end
       else if (ref_col is not null and v is not null) then
       begin
         /* A reference or an order of the case: the first of its elements makes it. */
         ref_id = null;
-        execute statement ('select ' || ref_col || ' from bd_hl where id = ?') (:id) into :ref_id;
+        ref_id = hl_ref(ref_col, id);
         if (ref_id is null) then
         begin
           if (ref_col starting with 'ID_ORDER_') then
@@ -7217,13 +7648,27 @@ begin
                                 'ID_REFERENCE_RES', 'NPM')),
                       :person, 1, '', current_date)
               returning id into :ref_id;
-          execute statement ('update bd_hl set ' || ref_col || ' = ? where id = ?') (:ref_id, :id);
+          execute procedure set_hl_id(:ref_col, :id, :ref_id);
         end
         if (ref_lookup_col in ('DATE_ISSUE', 'DATE_ORDER', 'BDATE', 'EDATE')) then
         begin
           select result from pr_temp1_date(:nm, :v) into :dv;
-          execute statement ('update ' || iif(ref_col starting with 'ID_ORDER_', 'bd_order', 'bd_reference')
-                             || ' set ' || ref_lookup_col || ' = ? where id = ?') (:dv, :ref_id);
+          if (ref_col starting with 'ID_ORDER_' and ref_lookup_col = 'DATE_ORDER') then
+            update bd_order o set o.date_order = :dv where o.id = :ref_id;
+          else if (ref_col starting with 'ID_ORDER_' and ref_lookup_col = 'BDATE') then
+            update bd_order o set o.bdate = :dv where o.id = :ref_id;
+          else if (ref_col starting with 'ID_ORDER_' and ref_lookup_col = 'EDATE') then
+            update bd_order o set o.edate = :dv where o.id = :ref_id;
+          else if (ref_col starting with 'ID_ORDER_') then
+            exception e_temp1_value 'Нет столбца ' || ref_lookup_col || ' в BD_ORDER';
+          else if (ref_lookup_col = 'DATE_ISSUE') then
+            update bd_reference r set r.date_issue = :dv where r.id = :ref_id;
+          else if (ref_lookup_col = 'BDATE') then
+            update bd_reference r set r.bdate = :dv where r.id = :ref_id;
+          else if (ref_lookup_col = 'EDATE') then
+            update bd_reference r set r.edate = :dv where r.id = :ref_id;
+          else
+            exception e_temp1_value 'Нет столбца ' || ref_lookup_col || ' в BD_REFERENCE';
         end
         else if (ref_lookup_col = 'SERIES') then
         begin
@@ -7236,8 +7681,20 @@ begin
         end
         else
         begin
-          execute statement ('update ' || iif(ref_col starting with 'ID_ORDER_', 'bd_order', 'bd_reference')
-                             || ' set ' || ref_lookup_col || ' = ? where id = ?') (:v, :ref_id);
+          if (ref_col starting with 'ID_ORDER_' and ref_lookup_col = 'NUMBER') then
+            update bd_order o set o.number = :v where o.id = :ref_id;
+          else if (ref_col starting with 'ID_ORDER_') then
+            exception e_temp1_value 'Нет столбца ' || ref_lookup_col || ' в BD_ORDER';
+          else if (ref_lookup_col = 'NUMBER') then
+            update bd_reference r set r.number = :v where r.id = :ref_id;
+          else if (ref_lookup_col = 'NAME1') then
+            update bd_reference r set r.name1 = :v where r.id = :ref_id;
+          else if (ref_lookup_col = 'NAME2') then
+            update bd_reference r set r.name2 = :v where r.id = :ref_id;
+          else if (ref_lookup_col = 'NAME3') then
+            update bd_reference r set r.name3 = :v where r.id = :ref_id;
+          else
+            exception e_temp1_value 'Нет столбца ' || ref_lookup_col || ' в BD_REFERENCE';
           when any do exception e_temp1_value 'Неверное значение элемента ' || nm || ': ' || substring(v from 1 for 100);
         end
       end
@@ -7292,6 +7749,8 @@ declare variable last_line bigint;
 declare variable last_type varchar(10);
 declare variable id integer;
 declare variable low bigint;
+declare variable sep integer;
+declare variable field varchar(4000);
 begin
   result = null;
   first_line = null;
@@ -7303,8 +7762,12 @@ begin
        order by t.line_no
       into :line, :line_no do
   begin
-    nm = null;
-    select result from pr_temp1_field(:line, 1) into :nm;
+    /* The element name, the first field; PR_TEMP1_FIELD unescapes it when it holds an escape. */
+    sep = position('~' in line);
+    field = iif(sep > 0, substring(line from 1 for sep - 1), null);
+    if (position('\' in field) > 0) then
+      select result from pr_temp1_field(:line, 1) into :field;
+    nm = field;
     if (nm = 'BATCH_NO') then
     begin
       if (first_line is not null) then
@@ -7834,8 +8297,10 @@ begin
   begin
     n = n + 1;
     one = 0;
+    /* What SET_BATCHNO_TO_HL does for the case, its number passed as that procedure takes it. */
     begin
-      select first 1 s.result from set_batchno_to_hl(:id, :prefix || :n) s into :one;
+      update bd_hl set batchno = cast(:prefix || :n as varchar(50)) where id = :id;
+      one = row_count;
       when any do one = 0;
     end
     result = result + coalesce(one, 0);
