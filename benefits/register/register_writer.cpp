@@ -425,6 +425,9 @@ void TXMLHL2011::WriteRowset(const VersionProfile &profile, const std::vector<El
         // The cases are marked exported only once their file exists.
         if (m_env.asRegister)
             m_env.store->setStatus(writtenIds, QStringLiteral("FRX"));
+    } else {
+        // A register refused for its elements' errors writes no file, and so counts no case.
+        count = 0;
     }
     if (!listEmpty && m_env.showErrors) {
         // One text of its final size: a refused register can list a line for every element of

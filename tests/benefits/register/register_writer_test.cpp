@@ -286,6 +286,7 @@ TEST_F(Writer, SpecialNumbersMakeCertificateElementsRequired) {
     EXPECT_FALSE(listErrors.join(u'\n').contains(QStringLiteral("Дата начала работы")));
     EXPECT_TRUE(store.status.isEmpty()); // nothing saved: no case is marked
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/r.xml")));
+    EXPECT_EQ(count, 0); // and no case counted as written
     ASSERT_FALSE(shown.isEmpty());
 }
 
