@@ -247,6 +247,19 @@ private:
     void resizeEvent(QResizeEvent *event) override;
     std::vector<FooterSummary> m_footerSummaries;
     QWidget *m_footer = nullptr; // owned by the grid's widget tree
+    // The footer's last measured height and what it was measured for.
+    struct FooterMeasure {
+        int width = -1;
+        QString text;
+        QFont font;
+        QString styleSheet;
+        const QStyle *style = nullptr;
+        int height = -1;
+        bool sameInput(const FooterMeasure &o) const {
+            return width == o.width && style == o.style && text == o.text && font == o.font && styleSheet == o.styleSheet;
+        }
+    };
+    mutable FooterMeasure m_footerMeasure;
     bool m_footerHeld = false;
 
     bool keySearches(QKeyEvent *event);

@@ -110,8 +110,21 @@ void DbGrid::updateGeometries() {
 int DbGrid::footerHeight() const {
     // As wide as placeFooter makes it: from the grid's left edge to the rows' right edge.
     const int width = viewport()->geometry().right() - contentsRect().left() + 1;
-    return width > 0 ? std::max(m_footer->heightForWidth(width), m_footer->minimumSizeHint().height())
-                     : m_footer->sizeHint().height();
+    if (width <= 0)
+        return m_footer->sizeHint().height();
+    // Each layout of the grid asks twice (for the margins, then for the place); the wrapped text
+    // is measured once for what it depends on.
+    const auto *label = qobject_cast<const QLabel *>(m_footer);
+    FooterMeasure now{width, label ? label->text() : QString(), m_footer->font(), m_footer->styleSheet(),
+                      m_footer->style(), -1};
+    if (label && now.sameInput(m_footerMeasure))
+        return m_footerMeasure.height;
+    const int height = std::max(m_footer->heightForWidth(width), m_footer->minimumSizeHint().height());
+    if (label) {
+        now.height = height;
+        m_footerMeasure = std::move(now);
+    }
+    return height;
 }
 
 void DbGrid::placeFooter() {
