@@ -333,6 +333,7 @@ void TEditionEditor::initChecks(const std::vector<RuleRows> &rules, Common::MapE
 void TEditionEditor::addGrid(Platform::Ui::DbVerticalGrid *grid) {
     m_grids.push_back(grid);
     m_gridOfRow.clear(); // a name may stand on a grid before it
+    m_indexedRows = -1;
     connect(grid, &Platform::Ui::DbVerticalGrid::editValueChanged, this, [this](const QString &row) {
         Platform::Ui::RunShowingErrors([this, row] { vgrInsurePaymentsEdited(row); });
     });
@@ -431,12 +432,22 @@ QString TEditionEditor::HintShow(const QString &row, int ruleId, bool keepHint) 
 Platform::Ui::DbVerticalGrid *TEditionEditor::gridOfRow(const QString &name) const {
     if (Platform::Ui::DbVerticalGrid *known = m_gridOfRow.value(name))
         return known;
-    for (Platform::Ui::DbVerticalGrid *g : m_grids)
-        if (!g->rowNamed(name).isEmpty() && !g->isCategory(name)) {
-            m_gridOfRow.insert(name, g);
-            return g;
-        }
-    return nullptr;
+    qsizetype rows = 0;
+    for (const Platform::Ui::DbVerticalGrid *g : m_grids)
+        rows += g->rowNames().size();
+    if (rows != m_indexedRows) {
+        // Each row name in upper case, on the first grid where it is a row and not a category.
+        m_rowIndex.clear();
+        for (Platform::Ui::DbVerticalGrid *g : m_grids)
+            for (const QString &row : g->rowNames())
+                if (const QString upper = row.toUpper(); !m_rowIndex.contains(upper) && !g->isCategory(row))
+                    m_rowIndex.insert(upper, g);
+        m_indexedRows = rows;
+    }
+    Platform::Ui::DbVerticalGrid *g = m_rowIndex.value(name.toUpper());
+    if (g)
+        m_gridOfRow.insert(name, g);
+    return g;
 }
 
 bool TEditionEditor::IsReadOnlyRow(const QString &row) const {
