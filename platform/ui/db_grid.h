@@ -134,8 +134,9 @@ public:
     QWidget *footer() const { return m_footer; }
     // Makes the footer's texts again.
     void updateFooter();
-    // While held, adding a footer item leaves the footer's texts as they are; releasing the hold
-    // makes them once (a window adding several items sums each field once).
+    // While held, adding a footer item or changing a column's caption leaves the footer's texts
+    // as they are; releasing the hold makes them once (a window adding several items, or
+    // captioning several columns, sums each field once).
     void holdFooter(bool hold);
 
     // Buttons beside a field's value in its cell editor (captions such as "…" or "×"); a click
@@ -247,19 +248,6 @@ private:
     void resizeEvent(QResizeEvent *event) override;
     std::vector<FooterSummary> m_footerSummaries;
     QWidget *m_footer = nullptr; // owned by the grid's widget tree
-    // The footer's last measured height and what it was measured for.
-    struct FooterMeasure {
-        int width = -1;
-        QString text;
-        QFont font;
-        QString styleSheet;
-        const QStyle *style = nullptr;
-        int height = -1;
-        bool sameInput(const FooterMeasure &o) const {
-            return width == o.width && style == o.style && text == o.text && font == o.font && styleSheet == o.styleSheet;
-        }
-    };
-    mutable FooterMeasure m_footerMeasure;
     bool m_footerHeld = false;
 
     bool keySearches(QKeyEvent *event);

@@ -377,13 +377,28 @@ void TEditionEditor::captionColumns(Platform::Ui::DbGrid *grid,
         list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
     const auto apply = [grid, list, overLabels] {
         Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        // The footer names its sums by the captions: it is made once, with every caption set.
+        struct Hold {
+            Platform::Ui::DbGrid *grid;
+            bool held = false;
+            void operator()() {
+                if (!std::exchange(held, true))
+                    grid->holdFooter(true);
+            }
+            ~Hold() {
+                if (held)
+                    grid->holdFooter(false);
+            }
+        } hold{grid};
         for (int c = 0; c < model->columnCount(); ++c) {
             const Platform::Db::Field *f = model->fieldOfColumn(c);
             if (!f || (!overLabels && f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0))
                 continue;
             for (const auto &[field, caption] : list)
-                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
+                if (f->name().compare(field, Qt::CaseInsensitive) == 0) {
+                    hold();
                     model->setHeaderData(c, Qt::Horizontal, caption);
+                }
         }
     };
     apply();
