@@ -32,7 +32,10 @@ DbGrid::DbGrid(Db::DataSet *dataSet, QWidget *parent) : QTableView(parent), m_mo
     connect(&m_model, &QAbstractItemModel::modelReset, this, &DbGrid::fitCaptions);
     connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::fitCaptions);
     // The footer names its amounts by the columns' captions.
-    connect(&m_model, &QAbstractItemModel::headerDataChanged, this, &DbGrid::updateFooter);
+    connect(&m_model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (!m_footerHeld)
+            updateFooter();
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DbGrid::columnResized);
     fitCaptions();
     followDataSet(dataSet->currentRow());

@@ -134,8 +134,9 @@ public:
     QWidget *footer() const { return m_footer; }
     // Makes the footer's texts again.
     void updateFooter();
-    // While held, adding a footer item leaves the footer's texts as they are; releasing the hold
-    // makes them once (a window adding several items sums each field once).
+    // While held, adding a footer item or changing a column's caption leaves the footer's texts
+    // as they are; releasing the hold makes them once (a window adding several items, or
+    // captioning several columns, sums each field once).
     void holdFooter(bool hold);
 
     // Buttons beside a field's value in its cell editor (captions such as "…" or "×"); a click

@@ -3,6 +3,7 @@
 
 #include <platform/text/value_convert.h>
 
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QResizeEvent>
@@ -11,6 +12,30 @@
 #include <utility>
 
 namespace Platform::Ui {
+
+namespace {
+
+// What the height of a footer line depends on: its text, font, style and style sheet (the
+// footer's frame, margins and wrapping are the same for every grid) and the width offered.
+struct FooterKey {
+    QString text;
+    QFont font;
+    QString styleSheet;
+    const QStyle *style = nullptr;
+    int width = 0;
+    bool operator==(const FooterKey &) const = default;
+};
+
+size_t qHash(const FooterKey &k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.font, k.styleSheet, quintptr(k.style), k.width);
+}
+
+QHash<FooterKey, int> &footerHeights() {
+    static QHash<FooterKey, int> heights;
+    return heights;
+}
+
+} // namespace
 
 int DbGrid::addFooterSummary(const QString &fieldName, int decimals, std::function<void(int, QString &)> onGetText) {
     return addFooterItem({fieldName, decimals, std::move(onGetText)});
@@ -110,8 +135,23 @@ void DbGrid::updateGeometries() {
 int DbGrid::footerHeight() const {
     // As wide as placeFooter makes it: from the grid's left edge to the rows' right edge.
     const int width = viewport()->geometry().right() - contentsRect().left() + 1;
-    return width > 0 ? std::max(m_footer->heightForWidth(width), m_footer->minimumSizeHint().height())
-                     : m_footer->sizeHint().height();
+    if (width <= 0)
+        return m_footer->sizeHint().height();
+    const auto *label = qobject_cast<const QLabel *>(m_footer);
+    if (!label)
+        return std::max(m_footer->heightForWidth(width), m_footer->minimumSizeHint().height());
+    // Each layout of a grid asks twice (for the margins, then for the place), and the grids of
+    // every editor opened show the same lines: a wrapped line is measured once for what its
+    // height depends on.
+    FooterKey key{label->text(), label->font(), label->styleSheet(), label->style(), width};
+    auto &heights = footerHeights();
+    if (const auto it = heights.constFind(key); it != heights.constEnd())
+        return *it;
+    const int height = std::max(label->heightForWidth(width), label->minimumSizeHint().height());
+    if (heights.size() > 5000) // sums typed anew keep coming
+        heights.clear();
+    heights.insert(std::move(key), height);
+    return height;
 }
 
 void DbGrid::placeFooter() {

@@ -233,6 +233,28 @@ QHash<SizeKey, QSize> &sizeCache() {
     return cache;
 }
 
+// The width of a caption in a font: the caption column is fitted again at every resize and show
+// of a grid, and the grids of every editor opened show the same captions.
+struct AdvanceKey {
+    QString text;
+    QFont font;
+    bool operator==(const AdvanceKey &) const = default;
+};
+
+size_t qHash(const AdvanceKey &k, size_t seed = 0) { return qHashMulti(seed, k.text, k.font); }
+
+int captionAdvance(const QString &text, const QFont &font) {
+    static QHash<AdvanceKey, int> cache;
+    AdvanceKey key{text, font};
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    if (cache.size() > 20000)
+        cache.clear();
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    cache.insert(std::move(key), advance);
+    return advance;
+}
+
 // Edits column 1 through the grid's editor factory, with the row's buttons beside the editor.
 // Each editor writes through the grid itself, so the model is never written here.
 class RowDelegate final : public QStyledItemDelegate {
@@ -403,9 +425,9 @@ int DbVerticalGrid::captionWidthHint() const {
         if (!shown)
             continue;
         // A row not made yet has the font its style gives it.
-        const QFontMetrics fm(item ? item->font(0) : rowStyle(e.name).bold ? bold : plain);
+        const QFont &font = item ? item->font(0) : rowStyle(e.name).bold ? bold : plain;
         needed = std::max(needed, (depth + (rootIsDecorated() ? 1 : 0)) * indentation() +
-                                      fm.horizontalAdvance(item ? item->text(0) : e.caption) + margins);
+                                      captionAdvance(item ? item->text(0) : e.caption, font) + margins);
     }
     return needed;
 }

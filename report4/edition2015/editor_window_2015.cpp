@@ -186,8 +186,10 @@ void TfrEditF4_2015::FormCreate() {
     cxGrid1->setIncrementalSearch(true, QStringLiteral("FNAME"));
     // The payment orders and the classification units as in the editor of 2011-2014.
     const auto dress = [](DbGrid *grid, const Edition2011::DetailGridForm &form) {
+        grid->holdFooter(true);
         for (const QString &f : form.footerSums)
             grid->addFooterSummary(f);
+        grid->holdFooter(false);
         showOnlyColumns(grid, form.columns);
         grid->setBands(form.bands);
     };

@@ -333,6 +333,7 @@ void TEditionEditor::initChecks(const std::vector<RuleRows> &rules, Common::MapE
 void TEditionEditor::addGrid(Platform::Ui::DbVerticalGrid *grid) {
     m_grids.push_back(grid);
     m_gridOfRow.clear(); // a name may stand on a grid before it
+    m_indexedRows = -1;
     connect(grid, &Platform::Ui::DbVerticalGrid::editValueChanged, this, [this](const QString &row) {
         Platform::Ui::RunShowingErrors([this, row] { vgrInsurePaymentsEdited(row); });
     });
@@ -376,13 +377,28 @@ void TEditionEditor::captionColumns(Platform::Ui::DbGrid *grid,
         list.emplace_back(QLatin1String(field), QString::fromUtf16(caption));
     const auto apply = [grid, list, overLabels] {
         Platform::Ui::DataSetModel *model = grid->dataSetModel();
+        // The footer names its sums by the captions: it is made once, with every caption set.
+        struct Hold {
+            Platform::Ui::DbGrid *grid;
+            bool held = false;
+            void operator()() {
+                if (!std::exchange(held, true))
+                    grid->holdFooter(true);
+            }
+            ~Hold() {
+                if (held)
+                    grid->holdFooter(false);
+            }
+        } hold{grid};
         for (int c = 0; c < model->columnCount(); ++c) {
             const Platform::Db::Field *f = model->fieldOfColumn(c);
             if (!f || (!overLabels && f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0))
                 continue;
             for (const auto &[field, caption] : list)
-                if (f->name().compare(field, Qt::CaseInsensitive) == 0)
+                if (f->name().compare(field, Qt::CaseInsensitive) == 0) {
+                    hold();
                     model->setHeaderData(c, Qt::Horizontal, caption);
+                }
         }
     };
     apply();
@@ -431,12 +447,22 @@ QString TEditionEditor::HintShow(const QString &row, int ruleId, bool keepHint) 
 Platform::Ui::DbVerticalGrid *TEditionEditor::gridOfRow(const QString &name) const {
     if (Platform::Ui::DbVerticalGrid *known = m_gridOfRow.value(name))
         return known;
-    for (Platform::Ui::DbVerticalGrid *g : m_grids)
-        if (!g->rowNamed(name).isEmpty() && !g->isCategory(name)) {
-            m_gridOfRow.insert(name, g);
-            return g;
-        }
-    return nullptr;
+    qsizetype rows = 0;
+    for (const Platform::Ui::DbVerticalGrid *g : m_grids)
+        rows += g->rowNames().size();
+    if (rows != m_indexedRows) {
+        // Each row name in upper case, on the first grid where it is a row and not a category.
+        m_rowIndex.clear();
+        for (Platform::Ui::DbVerticalGrid *g : m_grids)
+            for (const QString &row : g->rowNames())
+                if (const QString upper = row.toUpper(); !m_rowIndex.contains(upper) && !g->isCategory(row))
+                    m_rowIndex.insert(upper, g);
+        m_indexedRows = rows;
+    }
+    Platform::Ui::DbVerticalGrid *g = m_rowIndex.value(name.toUpper());
+    if (g)
+        m_gridOfRow.insert(name, g);
+    return g;
 }
 
 bool TEditionEditor::IsReadOnlyRow(const QString &row) const {

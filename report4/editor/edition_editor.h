@@ -314,6 +314,9 @@ private:
     // The grid of each row name asked and found (rows are never taken away); the checks ask for
     // the same rows many times.
     mutable QHash<QString, Platform::Ui::DbVerticalGrid *> m_gridOfRow;
+    // The grid of every row name in upper case, made again when the grids' rows are more.
+    mutable QHash<QString, Platform::Ui::DbVerticalGrid *> m_rowIndex;
+    mutable qsizetype m_indexedRows = -1;
     int m_checkDepth = 0;
     QHash<QString, std::array<QVariant, 15>> m_skeInfo; // of the running check, by report and code
     std::vector<std::pair<Common::ReportDataSet, Platform::Ui::DbGrid *>> m_detailGrids;

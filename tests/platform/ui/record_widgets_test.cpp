@@ -662,4 +662,32 @@ TEST_F(RecordWidgets, AHeldFooterMakesItsTextsOnceWhenReleased) {
     EXPECT_EQ(calls, (std::vector<int>{1, 1}));
 }
 
+// Captions changed while the footer is held name the sums once the hold ends; without a hold the
+// line follows each caption at once.
+TEST_F(RecordWidgets, CaptionsChangedWhileTheFooterIsHeldNameTheSumOnceReleased) {
+    ds.Open();
+    DbGrid grid(&ds);
+    int calls = 0;
+    grid.addFooterSummary(QStringLiteral("SALARY"), 2, [&calls](int, QString &) { ++calls; });
+    auto *line = qobject_cast<QLabel *>(grid.footer());
+    ASSERT_NE(line, nullptr);
+    const QString before = line->text();
+    const auto caption = [&grid](const QString &field, const QString &text) {
+        for (int c = 0; c < grid.dataSetModel()->columnCount(); ++c)
+            if (grid.dataSetModel()->fieldOfColumn(c)->name() == field)
+                grid.dataSetModel()->setHeaderData(c, Qt::Horizontal, text);
+    };
+    calls = 0;
+    grid.holdFooter(true);
+    caption(QStringLiteral("NAME"), QStringLiteral("Имя"));
+    caption(QStringLiteral("SALARY"), QStringLiteral("Оклад, руб."));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(line->text(), before);
+    grid.holdFooter(false);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(line->text(), QStringLiteral("Оклад, руб.: 1000,50"));
+    caption(QStringLiteral("SALARY"), QStringLiteral("Оклад"));
+    EXPECT_EQ(line->text(), QStringLiteral("Оклад: 1000,50"));
+}
+
 } // namespace

@@ -119,6 +119,18 @@ TEST_F(EditionEditor, TheCaptionFollowsTheTitleAsItIsTyped) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("2015 г., рег. н. 1234567890, Ромашка"));
 }
 
+// The rows are found by name in any case; a row added after a search that missed it is found,
+// and a category is no row.
+TEST_F(EditionEditor, RowsAreFoundInAnyCaseAlsoWhenAddedAfterASearch) {
+    TestEdition &w = open(12, 2015, 4);
+    EXPECT_EQ(w.gridOfRow(QStringLiteral("VGRvname")), w.title);
+    EXPECT_EQ(w.gridOfRow(QStringLiteral("vgrLate")), nullptr);
+    w.title->appendCategory(QStringLiteral("vgrGroup"), QStringLiteral("Группа"));
+    w.title->appendRow(QStringLiteral("vgrLate"), QStringLiteral("VNAME"), QStringLiteral("Позже"), QStringLiteral("vgrGroup"));
+    EXPECT_EQ(w.gridOfRow(QStringLiteral("VGRLATE")), w.title);
+    EXPECT_EQ(w.gridOfRow(QStringLiteral("vgrGroup")), nullptr);
+}
+
 TEST_F(EditionEditor, TheCloseQuestionPostsOnYesAndCancelsOnNo) {
     for (const int answer : {Id::No, Id::Yes}) {
         TestEdition &w = open(12, 2015, 4, true);
