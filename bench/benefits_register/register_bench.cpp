@@ -46,6 +46,16 @@ public:
         res = 0;
     }
     bool isCalculated(int) override { return true; }
+    // The rows the writer went through: a register refused for its missing elements writes no
+    // file and counts no case, but has done its work on every row.
+    void eachExportRow(const QString &ids, const QString &sep,
+                       const std::function<void(const QVariantMap &)> &row) override {
+        DbRegisterStore::eachExportRow(ids, sep, [&](const QVariantMap &r) {
+            ++rows;
+            row(r);
+        });
+    }
+    int rows = 0;
 };
 
 struct Fixture {
@@ -110,7 +120,7 @@ void BM_BareExportQuery(benchmark::State &state) {
 }
 
 // Writes the register of every case of the fixture, or its plain data unload; the number of cases
-// it took.
+// it went through.
 int writeRegister(Fixture &f, const QString &fileName, bool asRegister = true) {
     Transaction tr(f.att);
     CalculatedStore store(tr);
@@ -130,7 +140,7 @@ int writeRegister(Fixture &f, const QString &fileName, bool asRegister = true) {
     QString errors;
     writer.WriteRowset177(fileName, QStringLiteral("E_1234567890_2024_03_11_01:"), count, errors);
     tr.rollback();
-    return count;
+    return store.rows;
 }
 
 void BM_RegisterWithChecks(benchmark::State &state) {
