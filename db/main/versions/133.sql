@@ -2240,12 +2240,13 @@ begin
        elements, 12-15 a document's, 16-26 an address's, 27-29 a bank account's, 30 a Mir card's,
        31-40 an employer's. A value of up to 500 characters is kept in W; a longer one, HUGE, in
        V (string work on the wide variable is what a line costs most). */
-    nm = null;
-    w = null;
-    huge = 0;
     code = 0;
+    huge = 0;
+    w = null;
     p = position('~' in line);
-    if (p > 0) then
+    if (p = 0) then
+      nm = null;
+    else
     begin
       nm = substring(line from 1 for p - 1);
       /* By the first letter, then the names of that letter. */
@@ -2280,8 +2281,7 @@ begin
           w = substring(line from p + 1 for q - p - 1);
           if (position('\' in w) > 0) then
             select result from pr_temp1_field(:line, 2) into :w;
-          w = trim(w);
-          if (w = '') then w = null;
+          w = nullif(trim(w), '');
         end
         else if (q > 0) then
         begin
@@ -2335,82 +2335,131 @@ begin
     last_line = line_no;
     /* Only a person of lines without PERSON_NO ends at a repeated element. */
     if (person_no is null and char_length(seen) < 3900) then seen = seen || nm || ';';
-    /* The person's own elements; a repeated one keeps its last value. */
-    if (code between 1 and 11) then
+    /* The person's own elements; a repeated one keeps its last value. The numbers are told
+       apart by halves, so that a line takes a few comparisons. */
+    if (code = 0) then
+      code = 0;
+    else if (code < 12) then
     begin
       if (huge = 0) then v = w;
-      if (code = 1) then snils = v;
-      else if (code = 2) then inn = v;
-      else if (code = 3) then surname = v;
-      else if (code = 4) then fstname = v;
-      else if (code = 5) then patname = v;
-      else if (code = 6) then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
-      else if (code = 7) then birthday = cast(v as date);
-      else if (code = 8) then
-        sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
+      if (code < 6) then
+      begin
+        if (code < 3) then
+        begin
+          if (code = 1) then snils = v; else inn = v;
+        end
+        else if (code = 3) then surname = v;
+        else if (code = 4) then fstname = v;
+        else patname = v;
+      end
+      else if (code < 9) then
+      begin
+        if (code = 6) then resident = case when v in ('0', '1', '2') then cast(v as smallint) else null end;
+        else if (code = 7) then birthday = cast(v as date);
+        else sex = case when upper(v) in ('Ж', 'F', '1') then 1 when upper(v) in ('М', 'M', '0') then 0 else null end;
+      end
       else if (code = 9) then insur_yy = cast(v as integer);
       else if (code = 10) then insur_mm = cast(v as integer);
       else insur_date = cast(v as date);
     end
     /* A record's element, kept while the person has one record of its kind (each element of it
        comes once) and the value fits its column; else the lines are read again, so that the
-       records are made, and a value too long is refused, where the lines say. */
-    else if (code > 11 and again = 0) then
+       records are made, and a value too long is refused, where the lines say. Each branch
+       checks the width of its own column. */
+    else if (again = 0) then
     begin
       bit = bin_shl(cast(1 as bigint), code);
-      if (huge = 1 or bin_and(seen_rec, bit) <> 0
-          or char_length(w) > case
-               when code < 16 then case code when 12 then 10 when 13 then 50 when 14 then 100 else 255 end
-               when code < 27 then case code when 16 then 500 when 23 then 10 else 50 end
-               when code < 31 then case code when 29 then 255 when 30 then 19 else 50 end
-               else case code when 31 then 255 when 32 then 500 when 33 then 15 when 34 then 10
-                 when 35 then 5 when 36 then 50 when 37 then 12 when 40 then 250 else 64 end
-               end) then
+      if (huge = 1 or bin_and(seen_rec, bit) <> 0) then
         again = 1;
       else
       begin
         seen_rec = bin_or(seen_rec, bit);
         if (code < 16) then
         begin
-          if (code = 12) then id_type = w;
-          else if (code = 13) then id_no = w;
-          else if (code = 14) then id_dt = w;
-          else id_dept = w;
+          if (code = 12) then
+          begin
+            if (char_length(w) > 10) then again = 1; else id_type = w;
+          end
+          else if (code = 13) then
+          begin
+            if (char_length(w) > 50) then again = 1; else id_no = w;
+          end
+          else if (code = 14) then
+          begin
+            if (char_length(w) > 100) then again = 1; else id_dt = w;
+          end
+          else if (char_length(w) > 255) then again = 1; else id_dept = w;
         end
         else if (code < 27) then
         begin
+          /* ADDR takes 500 characters, POST_INDEX 10, the others 50. */
           if (code = 16) then addr = w;
-          else if (code = 17) then addr_kladr = w;
-          else if (code = 18) then a1 = w;
-          else if (code = 19) then a2 = w;
-          else if (code = 20) then a3 = w;
-          else if (code = 21) then a4 = w;
-          else if (code = 22) then a5 = w;
-          else if (code = 23) then post_index = w;
+          else if (code = 23) then
+          begin
+            if (char_length(w) > 10) then again = 1; else post_index = w;
+          end
+          else if (char_length(w) > 50) then again = 1;
+          else if (code < 21) then
+          begin
+            if (code = 17) then addr_kladr = w;
+            else if (code = 18) then a1 = w;
+            else if (code = 19) then a2 = w;
+            else a3 = w;
+          end
+          else if (code < 24) then
+          begin
+            if (code = 21) then a4 = w; else a5 = w;
+          end
           else if (code = 24) then house = w;
           else if (code = 25) then building = w;
           else flat = w;
         end
-        else if (code < 30) then
+        else if (code < 31) then
         begin
-          if (code = 27) then account_bic = w;
-          else if (code = 28) then account = w;
-          else account_name = w;
+          if (code = 29) then
+          begin
+            if (char_length(w) > 255) then again = 1; else account_name = w;
+          end
+          else if (code = 30) then
+          begin
+            if (char_length(w) > 19) then again = 1; else paycard_num = w;
+          end
+          else if (char_length(w) > 50) then again = 1;
+          else if (code = 27) then account_bic = w;
+          else account = w;
         end
-        else if (code = 30) then paycard_num = w;
-        else
+        else if (code < 36) then
         begin
-          if (code = 31) then employer = w;
+          if (code = 31) then
+          begin
+            if (char_length(w) > 255) then again = 1; else employer = w;
+          end
           else if (code = 32) then empl_flag = case when w in ('1', 'Y', 'Д', 'да', 'true') then 1 else 0 end;
-          else if (code = 33) then empl_ogrn = w;
-          else if (code = 34) then empl_reg_no = w;
-          else if (code = 35) then empl_parent_no = w;
-          else if (code = 36) then empl_kpp = w;
-          else if (code = 37) then empl_inn = w;
-          else if (code = 38) then approve1 = w;
-          else if (code = 39) then approve2 = w;
-          else approve1_role = w;
+          else if (code = 33) then
+          begin
+            if (char_length(w) > 15) then again = 1; else empl_ogrn = w;
+          end
+          else if (code = 34) then
+          begin
+            if (char_length(w) > 10) then again = 1; else empl_reg_no = w;
+          end
+          else if (char_length(w) > 5) then again = 1; else empl_parent_no = w;
         end
+        else if (code < 38) then
+        begin
+          if (code = 36) then
+          begin
+            if (char_length(w) > 50) then again = 1; else empl_kpp = w;
+          end
+          else if (char_length(w) > 12) then again = 1; else empl_inn = w;
+        end
+        else if (code = 40) then
+        begin
+          if (char_length(w) > 250) then again = 1; else approve1_role = w;
+        end
+        else if (char_length(w) > 64) then again = 1;
+        else if (code = 38) then approve1 = w;
+        else approve2 = w;
       end
     end
   end
