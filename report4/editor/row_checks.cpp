@@ -278,7 +278,7 @@ TRowChecks::TRowChecks(IRowMarks &marks, IRuleEvaluator &evaluator, const Common
                             auto known = m_fieldIds.constFind(field);
                             if (known == m_fieldIds.cend()) {
                                 known = m_fieldIds.insert(field, int(m_fields.size()));
-                                m_fields.push_back({field, {}, -1, 0});
+                                m_fields.push_back({field, {}, -1, 0, 0});
                             }
                             naming.uniqueFields.push_back(*known);
                         }
@@ -342,6 +342,7 @@ int TRowChecks::slotOf(const QString &row) {
     if (known == m_slots.cend()) {
         known = m_slots.insert(row, int(m_lastHint.size()));
         m_lastHint.emplace_back();
+        m_transitions.emplace_back();
     }
     return *known;
 }
@@ -378,19 +379,20 @@ QString TRowChecks::editorRow(const QString &field) {
     if (m_passDepth == 0)
         return m_marks.findEditorRow(QStringLiteral("vgr") + field);
     if (const auto id = m_fieldIds.constFind(field); id != m_fieldIds.cend())
-        return editorRowOf(*id);
+        return editorRowOf(*id, false);
     auto known = m_editorRows.constFind(field);
     if (known == m_editorRows.cend())
         known = m_editorRows.insert(field, m_marks.findEditorRow(QStringLiteral("vgr") + field));
     return *known;
 }
 
-const QString &TRowChecks::editorRowOf(int field) {
+const QString &TRowChecks::editorRowOf(int field, bool fullCheck) {
     Field &f = m_fields[size_t(field)];
-    if (f.pass != m_passGen) {
+    if (f.pass != m_passGen && !(fullCheck && f.listing == m_listing)) {
         f.row = m_marks.findEditorRow(QStringLiteral("vgr") + f.name);
         f.slot = -1;
         f.pass = m_passGen;
+        f.listing = fullCheck ? m_listing : 0;
     }
     return f.row;
 }
@@ -530,7 +532,7 @@ void TRowChecks::checkNamedRule(const QString &row, int slot, const ResolvedRule
         if (row.size() == field.size() + 3 && row.startsWith(u"vgr") && QStringView(row).sliced(3) == field)
             continue; // the row itself
         const int f = naming.uniqueFields[size_t(i)];
-        const QString &other = editorRowOf(f);
+        const QString &other = editorRowOf(f, true);
         if (other.isEmpty())
             continue;
         if (m_fields[size_t(f)].slot < 0)
@@ -559,7 +561,7 @@ QString TRowChecks::hintShowRule(const QString &row, int slot, int id, int ruleI
         const LastHint *last = &m_lastHint[size_t(slot)];
         // Only a rule already answered in this check: the first question keeps its place.
         const Answer *known = &m_answers[size_t(id)];
-        if (last->gen == m_hintGen && known->pass == m_passGen) {
+        if (last->gen == m_hintGen && last->again && known->pass == m_passGen) {
             const QString &text = known->text;
             const bool same = last->ruleId == ruleId && last->keep == keep && last->again;
             // A failing rule asked again leaves the row as it left it; a holding rule leaves an
@@ -585,21 +587,45 @@ QString TRowChecks::hintShowRule(const QString &row, int slot, int id, int ruleI
             }
         }
     }
-    const QString hint = keep ? m_marks.rowHint(row) : QString();
-    QString base = keep ? trimControls(hint) : QString();
+    // In the full check the row's hint is known from the last question that left it, as long as
+    // no other change of a hint came in between.
+    QString hint;
+    if (keep)
+        hint = FCheckingAll && m_lastHint[size_t(slot)].gen == m_hintGen ? m_lastHint[size_t(slot)].hint
+                                                                          : m_marks.rowHint(row);
     const QString text = messageOf(id, ruleId);
-    const QString marker = m_markers[size_t(id)];
+    const QString &marker = m_markers[size_t(id)]; // the rule ids stay as they are till the end
+    // The text a question makes of the row's hint depends on the hint and the rule's answer
+    // alone: the full check keeps the last few it made for each row.
+    Transition *made = nullptr;
+    if (FCheckingAll)
+        for (Transition &t : m_transitions[size_t(slot)].made)
+            if (t.id == id && t.keep == keep && t.hint == hint && t.text == text) {
+                made = &t;
+                break;
+            }
     QString result;
+    if (made) {
+        result = made->result;
+    } else {
+        QString base = keep ? trimControls(hint) : QString();
+        if (!text.isEmpty()) {
+            if (!base.isEmpty())
+                base = RemoveRuleLines(base, marker);
+            result = trimControls(base + kLfCr + text);
+        } else {
+            result = base.isEmpty() ? QString() : RemoveRuleLines(base, marker);
+        }
+        if (FCheckingAll) {
+            Transitions &row = m_transitions[size_t(slot)];
+            row.made[row.next] = {id, keep, hint, text, result};
+            row.next = (row.next + 1) % std::size(row.made);
+        }
+    }
+    logRemove(ruleId);
     if (!text.isEmpty()) {
-        if (!base.isEmpty())
-            base = RemoveRuleLines(base, marker);
-        result = trimControls(base + kLfCr + text);
-        logRemove(ruleId);
         logAppend(text);
         m_logChanged = true;
-    } else {
-        result = base.isEmpty() ? QString() : RemoveRuleLines(base, marker);
-        logRemove(ruleId);
     }
     // Nothing between asking the hint and here changes it (the checker only reads the report).
     const QString left = setRowCheckMark(row, ruleId, result, keep ? &hint : nullptr);
@@ -607,7 +633,14 @@ QString TRowChecks::hintShowRule(const QString &row, int slot, int id, int ruleI
         // Whether the same question would leave the hint as it is now: a failing rule's line,
         // one line that begins with its marker, is taken out and put back at the end; a holding
         // rule leaves a trimmed hint without its lines as it is.
-        LastHint last{m_hintGen, ruleId, keep, false, LastHint::Form::Other, left, result};
+        LastHint &last = m_lastHint[size_t(slot)];
+        last.gen = m_hintGen;
+        last.ruleId = ruleId;
+        last.keep = keep;
+        last.again = false;
+        last.form = LastHint::Form::Other;
+        last.hint = left;
+        last.result = result;
         if (left.isEmpty())
             last.form = LastHint::Form::Empty;
         if (!text.isEmpty()) {
@@ -623,9 +656,6 @@ QString TRowChecks::hintShowRule(const QString &row, int slot, int id, int ruleI
         } else {
             last.again = !left.contains(marker);
         }
-        if (!last.again)
-            last.gen = 0;
-        m_lastHint[size_t(slot)] = std::move(last);
     }
     return result;
 }
@@ -786,6 +816,7 @@ void TRowChecks::CheckAllRows() {
             m_rowInfos.push_back(std::move(info));
         }
         m_infoRows = rows;
+        ++m_listing;
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         try {

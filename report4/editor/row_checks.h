@@ -195,8 +195,9 @@ private:
     QString setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow);
     // The window's row of "vgr" + field; asked once per field in a check.
     QString editorRow(const QString &field);
-    // The same for a field of the rules' other rows, by its place in m_fields.
-    const QString &editorRowOf(int field);
+    // The same for a field of the rules' other rows, by its place in m_fields; the full check
+    // asks once while the window lists the same rows.
+    const QString &editorRowOf(int field, bool fullCheck);
     // HintShowRule with the row's slot (-1: found by name) and the rule id's place.
     QString hintShowRule(const QString &row, int slot, int id, int ruleId, bool keepHint);
     void allLogicRelat(const QString &row, const RowInfo *info);
@@ -242,6 +243,7 @@ private:
     };
     QStringList m_infoRows; // the rows m_rowInfos describe, as the window last listed them
     std::vector<RowInfo> m_rowInfos;
+    unsigned m_listing = 1; // counts the listings m_infoRows held (a field found outside holds none, 0)
     QStringList FRelatedRows;
     bool FCheckingAll = false;
     int m_passDepth = 0;
@@ -259,13 +261,14 @@ private:
     std::vector<char> m_replacesHint;
     std::vector<Answer> m_answers;
     QHash<QString, QString> m_editorRows; // field: row, of the running check, for fields not in m_fields
-    // The fields of the rules' other rows, each with its window row and that row's slot in the
-    // running check.
+    // The fields of the rules' other rows, each with its window row and that row's slot, found in
+    // a pass, or in a full check while the window lists the rows of m_listing.
     struct Field {
         QString name;
         QString row;
         int slot = -1;
         unsigned pass = 0;
+        unsigned listing = 0;
     };
     QHash<QString, int> m_fieldIds;
     std::vector<Field> m_fields;
@@ -284,14 +287,15 @@ private:
     // The full check asks most rows for a rule's hint several times (once for each row of the
     // rule), and every row for each holding rule that names it. What a row's hint was left as by
     // the last question tells which questions would leave it unchanged: those are not asked
-    // again. Any other change of a hint forgets them (a new m_hintGen).
+    // again, and the others need not ask the window for the hint. Any other change of a hint
+    // forgets them (a new m_hintGen).
     struct LastHint {
         enum class Form : std::uint8_t {
             Other,
             Empty,  // cleared, the row's mark set to its plain look
             InForm, // trimmed lines joined by CR LF, the row marked broken
         };
-        unsigned gen = 0;   // valid while it is m_hintGen
+        unsigned gen = 0;   // the hint is known while it is m_hintGen
         int ruleId = 0;
         bool keep = false;
         bool again = false; // the same question leaves it as it is
@@ -299,8 +303,21 @@ private:
         QString hint;       // as the window gives it back
         QString result;
     };
+    // The text a question made of a row's hint with a rule's answer.
+    struct Transition {
+        int id = -1;
+        bool keep = false;
+        QString hint;
+        QString text;
+        QString result;
+    };
+    struct Transitions {
+        Transition made[16];
+        unsigned next = 0;
+    };
     QHash<QString, int> m_slots;     // row name: its slot
     std::vector<LastHint> m_lastHint; // by slot
+    std::vector<Transitions> m_transitions; // by slot
     unsigned m_hintGen = 1;
     int m_lastLogRule = 0;
     bool m_lastLogLive = false; // the log's last line is m_lastLogRule's, not removed
