@@ -617,9 +617,9 @@ QString TRowChecks::hintShowRule(const QString &row, int slot, int id, int ruleI
             result = base.isEmpty() ? QString() : RemoveRuleLines(base, marker);
         }
         if (FCheckingAll) {
-            Transitions &row = m_transitions[size_t(slot)];
-            row.made[row.next] = {id, keep, hint, text, result};
-            row.next = (row.next + 1) % std::size(row.made);
+            Transitions &kept = m_transitions[size_t(slot)];
+            kept.made[kept.next] = {id, keep, hint, text, result};
+            kept.next = (kept.next + 1) % std::size(kept.made);
         }
     }
     logRemove(ruleId);
@@ -710,14 +710,14 @@ void TRowChecks::logAppend(const QString &line) {
 void TRowChecks::logRemove(int ruleId) {
     loadLog();
     const auto lines = m_logByRule.find(ruleId);
-    if (lines == m_logByRule.end())
+    if (lines == m_logByRule.end() || lines->empty())
         return;
     for (const size_t i : *lines)
         m_log[i].live = false;
     if (m_lastLogRule == ruleId)
         m_lastLogLive = false;
-    m_logChanged = m_logChanged || !lines->empty();
-    m_logByRule.erase(lines);
+    m_logChanged = true;
+    lines->clear(); // the rule's next line goes into the same list
 }
 
 void TRowChecks::flushLog() {
