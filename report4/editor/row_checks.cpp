@@ -365,9 +365,10 @@ QString TRowChecks::messageOf(int id, int ruleId) {
         }
     }
     const qsizetype before = FRelatedRows.size();
-    Answer answer{m_evaluator.ruleMessage(ruleId), {}, m_passGen};
+    Answer answer{m_evaluator.ruleMessage(ruleId), {}, m_passGen, false};
     if (FRelatedRows.size() > before)
         answer.related = FRelatedRows.mid(before);
+    answer.oneLine = answer.text.startsWith(m_markers[size_t(id)]) && !answer.text.contains(u'\r');
     m_answers[size_t(id)] = answer;
     return answer.text;
 }
@@ -537,7 +538,8 @@ void TRowChecks::checkNamedRule(const QString &row, int slot, const ResolvedRule
             continue;
         if (m_fields[size_t(f)].slot < 0)
             m_fields[size_t(f)].slot = slotOf(other);
-        hintShowRule(QString(other), m_fields[size_t(f)].slot, naming.id, rule.ruleId, true);
+        // The field's row stays as it is while the question runs.
+        hintShowRule(other, m_fields[size_t(f)].slot, naming.id, rule.ruleId, true);
     }
 }
 
@@ -644,7 +646,7 @@ QString TRowChecks::hintShowRule(const QString &row, int slot, int id, int ruleI
         if (left.isEmpty())
             last.form = LastHint::Form::Empty;
         if (!text.isEmpty()) {
-            last.again = left == result && text.startsWith(marker) && !text.contains(u'\r');
+            last.again = left == result && m_answers[size_t(id)].oneLine;
             if (last.again && !result.contains(u'\r'))
                 last.form = LastHint::Form::InForm;
         } else if (left.isEmpty()) {

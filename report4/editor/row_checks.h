@@ -255,6 +255,7 @@ private:
         QString text;
         QStringList related;
         unsigned pass = 0;
+        bool oneLine = false; // the text begins with the rule's marker and holds no CR
     };
     QHash<int, int> m_ids;
     std::vector<QString> m_markers;
