@@ -231,11 +231,11 @@ public:
     }
     ~Pass() {
         if (--m_checks.m_passDepth == 0) {
-            m_checks.m_messages.clear();
+            ++m_checks.m_passGen; // forgets the answers and the fields' rows
             m_checks.m_tariffRules.clear();
             m_checks.m_tariffRulesMade = false;
             m_checks.m_editorRows.clear();
-            m_checks.m_lastHint.clear();
+            m_checks.forgetHints();
             m_checks.flushLog();
             m_checks.m_evaluator.checkEnded();
         }
@@ -254,12 +254,14 @@ TRowChecks::TRowChecks(IRowMarks &marks, IRuleEvaluator &evaluator, const Common
         const ResolvedRule &r = m_rules[size_t(i)];
         if (r.step == RuleStep::Tariff) {
             m_hasTariffSteps = true;
+            idOf(r.ruleId);
             continue;
         }
+        const int id = idOf(r.ruleId);
         if (r.step == RuleStep::ReplacesHint)
-            m_replacesHint.insert(r.ruleId);
+            m_replacesHint[size_t(id)] = 1;
         for (const QString &name : std::as_const(r.upperNames)) {
-            Naming naming{i, false, {}, {}};
+            Naming naming{i, id, false, {}, {}, {}};
             // The rule's own spelling of the name; for ASCII names a name of the same upper case
             // is the same one ignoring case.
             const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
@@ -272,6 +274,14 @@ TRowChecks::TRowChecks(IRowMarks &marks, IRuleEvaluator &evaluator, const Common
                                 naming.related << (hasFields ? r.fields[k] : fieldOfRow(r.rowNames[k]));
                         naming.unique = naming.related;
                         RemoveDuplicates(naming.unique);
+                        for (const QString &field : std::as_const(naming.unique)) {
+                            auto known = m_fieldIds.constFind(field);
+                            if (known == m_fieldIds.cend()) {
+                                known = m_fieldIds.insert(field, int(m_fields.size()));
+                                m_fields.push_back({field, {}, -1, 0, 0});
+                            }
+                            naming.uniqueFields.push_back(*known);
+                        }
                         naming.known = true;
                         break;
                     }
@@ -315,62 +325,110 @@ const ResolvedRule *TRowChecks::rule(int ruleId) const {
     return nullptr;
 }
 
+int TRowChecks::idOf(int ruleId) {
+    const auto known = m_ids.constFind(ruleId);
+    if (known != m_ids.cend())
+        return *known;
+    const int id = int(m_markers.size());
+    m_ids.insert(ruleId, id);
+    m_markers.push_back(markerOf(ruleId));
+    m_replacesHint.push_back(0);
+    m_answers.emplace_back();
+    return id;
+}
+
+int TRowChecks::slotOf(const QString &row) {
+    auto known = m_slots.constFind(row);
+    if (known == m_slots.cend()) {
+        known = m_slots.insert(row, int(m_lastHint.size()));
+        m_lastHint.emplace_back();
+        m_transitions.emplace_back();
+    }
+    return *known;
+}
+
 QString TRowChecks::message(int ruleId) {
     if (m_passDepth == 0)
         return m_evaluator.ruleMessage(ruleId);
-    const auto known = m_messages.constFind(ruleId);
-    if (known != m_messages.constEnd()) {
-        // The names a checker adds while it reads are part of its answer.
-        FRelatedRows << known->related;
-        return known->text;
+    return messageOf(idOf(ruleId), ruleId);
+}
+
+QString TRowChecks::messageOf(int id, int ruleId) {
+    if (m_passDepth == 0)
+        return m_evaluator.ruleMessage(ruleId);
+    {
+        const Answer &known = m_answers[size_t(id)];
+        if (known.pass == m_passGen) {
+            // The names a checker adds while it reads are part of its answer.
+            FRelatedRows << known.related;
+            return known.text;
+        }
     }
     const qsizetype before = FRelatedRows.size();
-    Answer answer{m_evaluator.ruleMessage(ruleId), {}};
+    Answer answer{m_evaluator.ruleMessage(ruleId), {}, m_passGen, false};
     if (FRelatedRows.size() > before)
         answer.related = FRelatedRows.mid(before);
-    m_messages.insert(ruleId, answer);
+    answer.oneLine = answer.text.startsWith(m_markers[size_t(id)]) && !answer.text.contains(u'\r');
+    m_answers[size_t(id)] = answer;
     return answer.text;
 }
 
-QString TRowChecks::marker(int ruleId) {
-    auto known = m_markers.constFind(ruleId);
-    if (known == m_markers.cend())
-        known = m_markers.insert(ruleId, markerOf(ruleId));
-    return *known;
-}
+const QString &TRowChecks::marker(int ruleId) { return m_markers[size_t(idOf(ruleId))]; }
 
 QString TRowChecks::editorRow(const QString &field) {
     // The window's rows stay as they are while a check runs.
     if (m_passDepth == 0)
         return m_marks.findEditorRow(QStringLiteral("vgr") + field);
+    if (const auto id = m_fieldIds.constFind(field); id != m_fieldIds.cend())
+        return editorRowOf(*id, false);
     auto known = m_editorRows.constFind(field);
     if (known == m_editorRows.cend())
         known = m_editorRows.insert(field, m_marks.findEditorRow(QStringLiteral("vgr") + field));
     return *known;
 }
 
-void TRowChecks::AllLogicRelat(const QString &row) {
+const QString &TRowChecks::editorRowOf(int field, bool fullCheck) {
+    Field &f = m_fields[size_t(field)];
+    if (f.pass != m_passGen && !(fullCheck && f.listing == m_listing)) {
+        f.row = m_marks.findEditorRow(QStringLiteral("vgr") + f.name);
+        f.slot = -1;
+        f.pass = m_passGen;
+        f.listing = fullCheck ? m_listing : 0;
+    }
+    return f.row;
+}
+
+void TRowChecks::AllLogicRelat(const QString &row) { allLogicRelat(row, nullptr); }
+
+void TRowChecks::allLogicRelat(const QString &row, const RowInfo *info) {
     Pass pass(*this);
     DetailDisplayOff detailsOff{m_marks};
     FRelatedRows.clear();
-    const QString upperRow = row.toUpper();
     if (FCheckingAll) {
-        // In the full check only the rules that name the row show anything on it.
-        if (const auto naming = m_rulesNaming.constFind(upperRow); naming != m_rulesNaming.cend()) {
-            const bool ascii = std::all_of(row.cbegin(), row.cend(), [](QChar c) { return c.unicode() < 0x80; });
-            for (const Naming &n : *naming) {
-                const ResolvedRule &r = m_rules[size_t(n.rule)];
-                if (n.known && ascii)
-                    checkNamedRule(row, r, n);
-                else
-                    checkStep(row, upperRow, QString(), r);
-            }
+        RowInfo own;
+        if (!info) {
+            own.upper = row.toUpper();
+            const auto naming = m_rulesNaming.constFind(own.upper);
+            own.naming = naming != m_rulesNaming.cend() ? &*naming : nullptr;
+            own.ascii = std::all_of(row.cbegin(), row.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            own.slot = slotOf(row);
+            info = &own;
         }
+        // In the full check only the rules that name the row show anything on it.
+        if (info->naming)
+            for (const Naming &n : *info->naming) {
+                const ResolvedRule &r = m_rules[size_t(n.rule)];
+                if (n.known && info->ascii)
+                    checkNamedRule(row, info->slot, r, n);
+                else
+                    checkStep(row, info->upper, QString(), r);
+            }
         if (m_hasTariffSteps)
             for (const ResolvedRule &r : tariffRules())
-                checkRule(row, upperRow, QString(), r);
+                checkRule(row, info->upper, QString(), r);
         return;
     }
+    const QString upperRow = row.toUpper();
     const QString bare = bareUpper(row);
     for (const ResolvedRule &r : m_rules) {
         if (r.step == RuleStep::Tariff) {
@@ -421,7 +479,7 @@ void TRowChecks::checkFormula(const QString &row, const ResolvedRule &rule) {
 }
 
 void TRowChecks::SetRowScriptMark(const QString &row, int ruleId, const QString &message) {
-    m_lastHint.clear();
+    forgetHints();
     const QString marker = this->marker(ruleId);
     const QString hint = m_marks.rowHint(row);
     if (!message.isEmpty()) {
@@ -457,17 +515,31 @@ void TRowChecks::checkRule(const QString &row, const QString &upperRow, const QS
         MarkRelatedRows(row, rule.ruleId);
 }
 
-void TRowChecks::checkNamedRule(const QString &row, const ResolvedRule &rule, const Naming &naming) {
+void TRowChecks::checkNamedRule(const QString &row, int slot, const ResolvedRule &rule, const Naming &naming) {
     FRelatedRows = naming.related;
-    HintShowRule(row, rule.ruleId, true);
+    hintShowRule(row, slot, naming.id, rule.ruleId, true);
     if (FRelatedRows.isEmpty())
         return;
     // Unless the checker added names while it was asked, the list is the one made beforehand.
-    if (FRelatedRows.isSharedWith(naming.related)) {
-        FRelatedRows = naming.unique;
-        markRelatedRows(row, rule.ruleId, true);
-    } else {
+    if (!FRelatedRows.isSharedWith(naming.related)) {
         markRelatedRows(row, rule.ruleId, false);
+        return;
+    }
+    // As markRelatedRows over the list without repeats, each field's row found by its place.
+    FRelatedRows = naming.unique;
+    const qsizetype count = naming.unique.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &field = naming.unique[i];
+        if (row.size() == field.size() + 3 && row.startsWith(u"vgr") && QStringView(row).sliced(3) == field)
+            continue; // the row itself
+        const int f = naming.uniqueFields[size_t(i)];
+        const QString &other = editorRowOf(f, true);
+        if (other.isEmpty())
+            continue;
+        if (m_fields[size_t(f)].slot < 0)
+            m_fields[size_t(f)].slot = slotOf(other);
+        // The field's row stays as it is while the question runs.
+        hintShowRule(other, m_fields[size_t(f)].slot, naming.id, rule.ruleId, true);
     }
 }
 
@@ -477,22 +549,28 @@ void TRowChecks::CheckRowRule(const QString &row, int ruleId, const QStringList 
 }
 
 QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) {
+    return hintShowRule(row, -1, idOf(ruleId), ruleId, keepHint);
+}
+
+QString TRowChecks::hintShowRule(const QString &row, int slot, int id, int ruleId, bool keepHint) {
     Pass pass(*this);
     // The rules shown against a detail grid start from no earlier text: a failing one replaces
     // the row's hint.
-    const bool keep = keepHint && !m_replacesHint.contains(ruleId);
+    const bool keep = keepHint && !m_replacesHint[size_t(id)];
     if (FCheckingAll) {
-        const auto last = m_lastHint.constFind(row);
+        if (slot < 0)
+            slot = slotOf(row);
+        const LastHint *last = &m_lastHint[size_t(slot)];
         // Only a rule already answered in this check: the first question keeps its place.
-        const auto known = m_messages.constFind(ruleId);
-        if (last != m_lastHint.cend() && known != m_messages.cend()) {
+        const Answer *known = &m_answers[size_t(id)];
+        if (last->gen == m_hintGen && last->again && known->pass == m_passGen) {
             const QString &text = known->text;
             const bool same = last->ruleId == ruleId && last->keep == keep && last->again;
             // A failing rule asked again leaves the row as it left it; a holding rule leaves an
             // empty hint, and one in form without its marker, as they are.
             const bool unchanged = text.isEmpty()
                 ? same || last->form == LastHint::Form::Empty ||
-                      (last->form == LastHint::Form::InForm && !last->hint.contains(marker(ruleId)))
+                      (last->form == LastHint::Form::InForm && !last->hint.contains(m_markers[size_t(id)]))
                 : same;
             if (unchanged) {
                 // As message() answers a rule it knows.
@@ -511,21 +589,45 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
             }
         }
     }
-    const QString hint = keep ? m_marks.rowHint(row) : QString();
-    QString base = keep ? trimControls(hint) : QString();
-    const QString text = message(ruleId);
-    const QString marker = this->marker(ruleId);
+    // In the full check the row's hint is known from the last question that left it, as long as
+    // no other change of a hint came in between.
+    QString hint;
+    if (keep)
+        hint = FCheckingAll && m_lastHint[size_t(slot)].gen == m_hintGen ? m_lastHint[size_t(slot)].hint
+                                                                          : m_marks.rowHint(row);
+    const QString text = messageOf(id, ruleId);
+    const QString &marker = m_markers[size_t(id)]; // the rule ids stay as they are till the end
+    // The text a question makes of the row's hint depends on the hint and the rule's answer
+    // alone: the full check keeps the last few it made for each row.
+    Transition *made = nullptr;
+    if (FCheckingAll)
+        for (Transition &t : m_transitions[size_t(slot)].made)
+            if (t.id == id && t.keep == keep && t.hint == hint && t.text == text) {
+                made = &t;
+                break;
+            }
     QString result;
+    if (made) {
+        result = made->result;
+    } else {
+        QString base = keep ? trimControls(hint) : QString();
+        if (!text.isEmpty()) {
+            if (!base.isEmpty())
+                base = RemoveRuleLines(base, marker);
+            result = trimControls(base + kLfCr + text);
+        } else {
+            result = base.isEmpty() ? QString() : RemoveRuleLines(base, marker);
+        }
+        if (FCheckingAll) {
+            Transitions &kept = m_transitions[size_t(slot)];
+            kept.made[kept.next] = {id, keep, hint, text, result};
+            kept.next = (kept.next + 1) % std::size(kept.made);
+        }
+    }
+    logRemove(ruleId);
     if (!text.isEmpty()) {
-        if (!base.isEmpty())
-            base = RemoveRuleLines(base, marker);
-        result = trimControls(base + kLfCr + text);
-        logRemove(ruleId);
         logAppend(text);
         m_logChanged = true;
-    } else {
-        result = base.isEmpty() ? QString() : RemoveRuleLines(base, marker);
-        logRemove(ruleId);
     }
     // Nothing between asking the hint and here changes it (the checker only reads the report).
     const QString left = setRowCheckMark(row, ruleId, result, keep ? &hint : nullptr);
@@ -533,11 +635,18 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
         // Whether the same question would leave the hint as it is now: a failing rule's line,
         // one line that begins with its marker, is taken out and put back at the end; a holding
         // rule leaves a trimmed hint without its lines as it is.
-        LastHint last{ruleId, keep, false, LastHint::Form::Other, left, result};
+        LastHint &last = m_lastHint[size_t(slot)];
+        last.gen = m_hintGen;
+        last.ruleId = ruleId;
+        last.keep = keep;
+        last.again = false;
+        last.form = LastHint::Form::Other;
+        last.hint = left;
+        last.result = result;
         if (left.isEmpty())
             last.form = LastHint::Form::Empty;
         if (!text.isEmpty()) {
-            last.again = left == result && text.startsWith(marker) && !text.contains(u'\r');
+            last.again = left == result && m_answers[size_t(id)].oneLine;
             if (last.again && !result.contains(u'\r'))
                 last.form = LastHint::Form::InForm;
         } else if (left.isEmpty()) {
@@ -549,10 +658,6 @@ QString TRowChecks::HintShowRule(const QString &row, int ruleId, bool keepHint) 
         } else {
             last.again = !left.contains(marker);
         }
-        if (last.again)
-            m_lastHint.insert(row, std::move(last));
-        else
-            m_lastHint.remove(row);
     }
     return result;
 }
@@ -607,14 +712,14 @@ void TRowChecks::logAppend(const QString &line) {
 void TRowChecks::logRemove(int ruleId) {
     loadLog();
     const auto lines = m_logByRule.find(ruleId);
-    if (lines == m_logByRule.end())
+    if (lines == m_logByRule.end() || lines->empty())
         return;
     for (const size_t i : *lines)
         m_log[i].live = false;
     if (m_lastLogRule == ruleId)
         m_lastLogLive = false;
-    m_logChanged = m_logChanged || !lines->empty();
-    m_logByRule.erase(lines);
+    m_logChanged = true;
+    lines->clear(); // the rule's next line goes into the same list
 }
 
 void TRowChecks::flushLog() {
@@ -634,7 +739,7 @@ void TRowChecks::flushLog() {
 }
 
 void TRowChecks::SetRowCheckMark(const QString &row, int ruleId, const QString &text) {
-    m_lastHint.clear();
+    forgetHints();
     setRowCheckMark(row, ruleId, text, nullptr);
 }
 
@@ -683,14 +788,14 @@ void TRowChecks::CheckAllRows() {
     m_marks.clearLog();
     Pass pass(*this);
     FCheckingAll = true;
-    m_lastHint.clear();
+    forgetHints();
     m_marks.setCheckCommandEnabled(false);
     m_marks.setBusy(true);
     struct Restore {
         TRowChecks &checks;
         ~Restore() {
             checks.FCheckingAll = false;
-            checks.m_lastHint.clear();
+            checks.forgetHints();
             checks.m_marks.setCheckCommandEnabled(true);
             checks.m_marks.setBusy(false);
         }
@@ -699,9 +804,25 @@ void TRowChecks::CheckAllRows() {
     // again every detail grid was redrawn and its footers summed afresh.
     DetailDisplayOff detailsOff{m_marks};
     const QStringList rows = m_marks.editorRowNames();
+    // What each row needs of the rules, made again when the window lists other rows.
+    if (!(rows.isSharedWith(m_infoRows) || rows == m_infoRows) || m_rowInfos.size() != size_t(rows.size())) {
+        m_rowInfos.clear();
+        m_rowInfos.reserve(size_t(rows.size()));
+        for (const QString &row : rows) {
+            RowInfo info;
+            info.upper = row.toUpper();
+            const auto naming = m_rulesNaming.constFind(info.upper);
+            info.naming = naming != m_rulesNaming.cend() ? &*naming : nullptr;
+            info.ascii = std::all_of(row.cbegin(), row.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            info.slot = slotOf(row);
+            m_rowInfos.push_back(std::move(info));
+        }
+        m_infoRows = rows;
+        ++m_listing;
+    }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         try {
-            AllLogicRelat(rows[i]);
+            allLogicRelat(rows[i], &m_rowInfos[size_t(i)]);
         } catch (const Common::ReportError &e) {
             m_marks.showCheckError(QStringLiteral("Ошибка заключается в поле ") + rows[i] + QStringLiteral(" с номером ") +
                                    QString::number(i) + u'\n' + e.message());

@@ -179,18 +179,31 @@ public:
 
 private:
     struct Naming;
+    struct RowInfo;
     QString message(int ruleId);
+    // message() of a rule through its place among the rule ids the checks know.
+    QString messageOf(int id, int ruleId);
     // "[" + ruleId + "]", which begins the rule's lines in hints and the log.
-    QString marker(int ruleId);
+    const QString &marker(int ruleId);
+    // The place of a rule id among those the checks know, made on first sight.
+    int idOf(int ruleId);
+    // The place of a row name in the per-row state of the full check, made on first sight.
+    int slotOf(const QString &row);
     // SetRowCheckMark with the row's hint as it stands when known (hintNow), so that it is not
     // asked again.
     // Gives the row's hint as it is left (empty when cleared).
     QString setRowCheckMark(const QString &row, int ruleId, const QString &text, const QString *hintNow);
     // The window's row of "vgr" + field; asked once per field in a check.
     QString editorRow(const QString &field);
+    // The same for a field of the rules' other rows, by its place in m_fields; the full check
+    // asks once while the window lists the same rows.
+    const QString &editorRowOf(int field, bool fullCheck);
+    // HintShowRule with the row's slot (-1: found by name) and the rule id's place.
+    QString hintShowRule(const QString &row, int slot, int id, int ruleId, bool keepHint);
+    void allLogicRelat(const QString &row, const RowInfo *info);
     void checkRule(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
     // checkRule in the full check of a row the rule names, its other rows listed beforehand.
-    void checkNamedRule(const QString &row, const ResolvedRule &rule, const Naming &naming);
+    void checkNamedRule(const QString &row, int slot, const ResolvedRule &rule, const Naming &naming);
     void markRelatedRows(const QString &row, int ruleId, bool unique);
     void checkFormula(const QString &row, const ResolvedRule &rule);
     void checkStep(const QString &row, const QString &upperRow, const QString &upperBare, const ResolvedRule &rule);
@@ -202,6 +215,8 @@ private:
     // Removes the lines that begin with the rule's marker.
     void logRemove(int ruleId);
     void flushLog();
+    // Forgets what every row's hint was left as.
+    void forgetHints() { ++m_hintGen; }
     class Pass;
 
     IRowMarks &m_marks;
@@ -212,26 +227,55 @@ private:
     // (in order, and without repeats) when the row's name is plain ASCII.
     struct Naming {
         int rule = 0; // into m_rules
+        int id = 0;   // the rule id's place
         bool known = false;
         QStringList related;
         QStringList unique;
+        std::vector<int> uniqueFields; // each of unique by its place in m_fields
     };
     QHash<QString, std::vector<Naming>> m_rulesNaming; // upper-case row name: the rules naming it, in order
+    // A row of the full check: the rules naming it, its name in upper case and its slot.
+    struct RowInfo {
+        const std::vector<Naming> *naming = nullptr;
+        bool ascii = false;
+        QString upper;
+        int slot = 0;
+    };
+    QStringList m_infoRows; // the rows m_rowInfos describe, as the window last listed them
+    std::vector<RowInfo> m_rowInfos;
+    unsigned m_listing = 1; // counts the listings m_infoRows held (a field found outside holds none, 0)
     QStringList FRelatedRows;
     bool FCheckingAll = false;
     int m_passDepth = 0;
-    // The answers of the running check, each with the related names the checker added asking it.
+    // The checks count their passes; what a pass keeps holds the pass's number.
+    unsigned m_passGen = 1;
+    // The rule ids the checks know, each with its marker, whether a failing answer replaces the
+    // hint, and its answer in the running check with the related names the checker added asking it.
     struct Answer {
         QString text;
         QStringList related;
+        unsigned pass = 0;
+        bool oneLine = false; // the text begins with the rule's marker and holds no CR
     };
-    QHash<int, Answer> m_messages;
-    QHash<int, QString> m_markers;
-    QHash<QString, QString> m_editorRows; // field: row, of the running check
+    QHash<int, int> m_ids;
+    std::vector<QString> m_markers;
+    std::vector<char> m_replacesHint;
+    std::vector<Answer> m_answers;
+    QHash<QString, QString> m_editorRows; // field: row, of the running check, for fields not in m_fields
+    // The fields of the rules' other rows, each with its window row and that row's slot, found in
+    // a pass, or in a full check while the window lists the rows of m_listing.
+    struct Field {
+        QString name;
+        QString row;
+        int slot = -1;
+        unsigned pass = 0;
+        unsigned listing = 0;
+    };
+    QHash<QString, int> m_fieldIds;
+    std::vector<Field> m_fields;
     std::vector<ResolvedRule> m_tariffRules;
     bool m_tariffRulesMade = false;
     bool m_hasTariffSteps = false;
-    QSet<int> m_replacesHint;
     QSet<QString> m_checkAllRows; // upper case
     // The log's lines in order; a removed line stays in its place, no longer live, until the log
     // is written back. The lines that begin with a rule's marker, by rule.
@@ -244,13 +288,15 @@ private:
     // The full check asks most rows for a rule's hint several times (once for each row of the
     // rule), and every row for each holding rule that names it. What a row's hint was left as by
     // the last question tells which questions would leave it unchanged: those are not asked
-    // again. Any other change of a hint forgets them.
+    // again, and the others need not ask the window for the hint. Any other change of a hint
+    // forgets them (a new m_hintGen).
     struct LastHint {
         enum class Form : std::uint8_t {
             Other,
             Empty,  // cleared, the row's mark set to its plain look
             InForm, // trimmed lines joined by CR LF, the row marked broken
         };
+        unsigned gen = 0;   // the hint is known while it is m_hintGen
         int ruleId = 0;
         bool keep = false;
         bool again = false; // the same question leaves it as it is
@@ -258,7 +304,22 @@ private:
         QString hint;       // as the window gives it back
         QString result;
     };
-    QHash<QString, LastHint> m_lastHint;
+    // The text a question made of a row's hint with a rule's answer.
+    struct Transition {
+        int id = -1;
+        bool keep = false;
+        QString hint;
+        QString text;
+        QString result;
+    };
+    struct Transitions {
+        Transition made[16];
+        unsigned next = 0;
+    };
+    QHash<QString, int> m_slots;     // row name: its slot
+    std::vector<LastHint> m_lastHint; // by slot
+    std::vector<Transitions> m_transitions; // by slot
+    unsigned m_hintGen = 1;
     int m_lastLogRule = 0;
     bool m_lastLogLive = false; // the log's last line is m_lastLogRule's, not removed
     bool m_logLoaded = false;
