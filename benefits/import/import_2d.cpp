@@ -24,6 +24,10 @@ void show(const QString &text) {
 
 } // namespace
 
+TImport2DCode::TImport2DCode(Core::TDM &dm, Core::WindowRegistry &windows) : m_dm(dm), m_windows(windows) {}
+
+TImport2DCode::~TImport2DCode() = default;
+
 void TImport2DCode::Import2DCode(const QString &text, int &newId) {
     QStringList lines;
     try {
@@ -33,7 +37,9 @@ void TImport2DCode::Import2DCode(const QString &text, int &newId) {
              + QStringLiteral("Ошибка общей загрузки!"));
         return;
     }
-    const Temp1Outcome outcome = storeAndRunTemp1(m_dm.Transact, lines);
+    if (!m_loader)
+        m_loader = std::make_unique<Temp1Loader>(m_dm.Transact);
+    const Temp1Outcome outcome = m_loader->run(lines);
     switch (outcome.step) {
     case Temp1Step::Done:
         if (!outcome.result.isNull())

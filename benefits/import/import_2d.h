@@ -2,6 +2,8 @@
 
 #include <core/shell/scan_input_dialog.h>
 
+#include <memory>
+
 namespace Core {
 class TDM;
 class WindowRegistry;
@@ -9,14 +11,18 @@ class WindowRegistry;
 
 namespace Benefits::Import {
 
+class Temp1Loader;
+
 // What the 2D-code command drives: each record becomes one benefit case through the transfer
 // lines and PR_INSERT_TEMP1 on the main data module's Transact, all or nothing (a failed store or
 // procedure rolls back the record's lines and every part of its case, and runs nothing on part of
 // a record); success commits retaining. The journal and the case editor are found and made
-// through the window registry. Main thread only.
+// through the window registry. The records of one command share the prepared statements of
+// the store. Main thread only.
 class TImport2DCode final : public Core::I2DCodeTarget {
 public:
-    TImport2DCode(Core::TDM &dm, Core::WindowRegistry &windows) : m_dm(dm), m_windows(windows) {}
+    TImport2DCode(Core::TDM &dm, Core::WindowRegistry &windows);
+    ~TImport2DCode() override;
 
     // newId receives the procedure's "result" when it is not null and keeps its value otherwise.
     // Failures are shown ("Ошибка при удалении временной таблицы!", "Ошибка при записи в TEMP1!",
@@ -31,6 +37,7 @@ public:
 private:
     Core::TDM &m_dm;
     Core::WindowRegistry &m_windows; // not owned
+    std::unique_ptr<Temp1Loader> m_loader; // made by the first record
 };
 
 // Registers ShellCommand::ScanCode2D: the input dialog, then the import of what was scanned.

@@ -1,6 +1,5 @@
 #include "temp1_store.h"
 
-#include <platform/db/savepoint.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 
@@ -10,6 +9,7 @@ namespace Benefits::Import {
 
 namespace {
 
+using Platform::Db::Statement;
 using Platform::Db::StatementKind;
 
 // Every error of this program carries its text for the user as UTF-8.
@@ -20,12 +20,63 @@ void noteError(Temp1Outcome &outcome, const std::exception &e) {
 
 } // namespace
 
-Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStringList &lines,
-                              const Temp1Options &options) {
+struct Temp1Loader::Statements {
+    Statements(Platform::Db::Transaction &tr, const Temp1Options &options)
+        : savepoint(tr, QStringLiteral("SAVEPOINT ") + options.savepointName),
+          rollbackTo(tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + options.savepointName),
+          release(tr, QStringLiteral("RELEASE SAVEPOINT ") + options.savepointName + QStringLiteral(" ONLY")),
+          lines(tr,
+                QStringLiteral("select rdb$get_context('USER_SESSION', 'TEMP1_FIRST_LINE'), "
+                               "gen_id(gen_temp1_line_no, 0) + 1 from rdb$database"),
+                StatementKind::ReadQuery),
+          clearAll(tr, QStringLiteral("delete from temp1"), StatementKind::ReadQuery),
+          clearFrom(tr, QStringLiteral("delete from temp1 where line_no >= ?"), StatementKind::ReadQuery),
+          mark(tr,
+               QStringLiteral("select rdb$set_context('USER_SESSION', 'TEMP1_FIRST_LINE', ?) from rdb$database"),
+               StatementKind::ReadQuery),
+          insert(tr, QString::fromUtf16(Temp1InsertSql), options.insertKind),
+          procedure(tr, QStringLiteral("select result from PR_INSERT_TEMP1"), StatementKind::ReadQuery) {}
+
+    Statement savepoint;
+    Statement rollbackTo;
+    Statement release;
+    Statement lines;
+    Statement clearAll;
+    Statement clearFrom;
+    Statement mark;
+    Statement insert;
+    Statement procedure;
+};
+
+Temp1Loader::Temp1Loader(Platform::Db::Transaction &transaction, const Temp1Options &options)
+    : m_transaction(transaction),
+      m_statements(std::make_unique<Statements>(transaction, options)) {}
+
+Temp1Loader::~Temp1Loader() = default;
+
+Temp1Outcome Temp1Loader::run(const QStringList &lines) {
+    Statements &st = *m_statements;
     Temp1Outcome outcome;
     try {
-        Platform::Db::SavepointScope savepoint(transaction, options.savepointName);
-        if (!savepoint.isActive())
+        // The savepoint of the run: its work is undone when the run ends without releasing it,
+        // whatever ended it. A commit inside would end the savepoint with it, so the run commits
+        // only after the release.
+        struct Savepoint {
+            Statements &st;
+            bool active = false;
+            ~Savepoint() {
+                if (!active)
+                    return;
+                try {
+                    st.rollbackTo.execute();
+                    st.release.execute();
+                } catch (const std::exception &) {
+                    // The transaction is gone with its work; nothing is left to undo.
+                }
+            }
+        } savepoint{st};
+        savepoint.active = st.savepoint.execute();
+        if (!savepoint.active)
             return outcome;
 
         // The main transaction is only ever committed retaining, so the lines an import removes
@@ -34,25 +85,14 @@ Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStr
         // removed by their numbers, and PR_INSERT_TEMP1 reads from the first line of this run on.
         // The first run of a session clears the whole table.
         outcome.step = Temp1Step::ClearFailed;
-        QVariant previousFirst;
-        QVariant first;
-        {
-            Platform::Db::Statement lines(transaction,
-                                          QStringLiteral("select rdb$get_context('USER_SESSION', 'TEMP1_FIRST_LINE'), "
-                                                         "gen_id(gen_temp1_line_no, 0) + 1 from rdb$database"),
-                                          StatementKind::ReadQuery);
-            if (!lines.execute())
-                return outcome;
-            previousFirst = lines.value(0);
-            first = lines.value(1);
-            lines.close();
-        }
+        if (!st.lines.execute())
+            return outcome;
+        const QVariant previousFirst = st.lines.value(0);
+        const QVariant first = st.lines.value(1);
+        st.lines.close();
         {
             const bool bounded = previousFirst.isValid() && !previousFirst.isNull();
-            Platform::Db::Statement clear(transaction,
-                                          bounded ? QStringLiteral("delete from temp1 where line_no >= ?")
-                                                  : QStringLiteral("delete from temp1"),
-                                          StatementKind::ReadQuery);
+            Statement &clear = bounded ? st.clearFrom : st.clearAll;
             if (bounded)
                 clear.setParamAt(0, previousFirst.toLongLong());
             if (!clear.execute())
@@ -61,7 +101,7 @@ Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStr
         // The session's mark is put back when the run fails, so that the lines its rollback
         // brings back are removed by the next run.
         struct Mark {
-            Platform::Db::Statement statement;
+            Statement &statement;
             QVariant previous;
             bool keep = false;
             void set(const QVariant &line) {
@@ -77,47 +117,37 @@ Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStr
                 if (!keep)
                     set(previous);
             }
-        } mark{Platform::Db::Statement(transaction,
-                                       QStringLiteral("select rdb$set_context('USER_SESSION', 'TEMP1_FIRST_LINE', ?) "
-                                                      "from rdb$database"),
-                                       StatementKind::ReadQuery),
-               previousFirst.isNull() ? QVariant() : previousFirst};
+        } mark{st.mark, previousFirst.isNull() ? QVariant() : previousFirst};
         mark.set(first);
 
         outcome.step = Temp1Step::StoreFailed;
-        {
-            Platform::Db::Statement insert(transaction, QString::fromUtf16(Temp1InsertSql), options.insertKind);
-            for (int i = 0; i < lines.size(); ++i) {
-                outcome.failedLine = i;
-                insert.setParamAt(0, lines.at(i));
-                if (!insert.execute())
-                    return outcome;
-            }
-            outcome.failedLine = -1;
+        for (int i = 0; i < lines.size(); ++i) {
+            outcome.failedLine = i;
+            st.insert.setParamAt(0, lines.at(i));
+            if (!st.insert.execute())
+                return outcome;
         }
+        outcome.failedLine = -1;
 
         outcome.step = Temp1Step::ProcedureFailed;
         QVariant result;
-        {
-            Platform::Db::Statement run(transaction, QStringLiteral("select result from PR_INSERT_TEMP1"),
-                                        StatementKind::ReadQuery);
-            if (!run.execute())
-                return outcome;
-            if (!run.eof())
-                result = run.value(0);
-            run.close();
-        }
+        if (!st.procedure.execute())
+            return outcome;
+        if (!st.procedure.eof())
+            result = st.procedure.value(0);
+        st.procedure.close();
 
         outcome.step = Temp1Step::OtherFailed;
-        savepoint.release();
+        st.release.execute();
+        savepoint.active = false;
 
         outcome.step = Temp1Step::CommitFailed;
         try {
-            transaction.commitRetaining();
+            m_transaction.commitRetaining();
         } catch (const std::exception &e) {
             noteError(outcome, e);
             try {
-                transaction.rollbackRetaining();
+                m_transaction.rollbackRetaining();
             } catch (const std::exception &) {
                 // the rollback cannot do more than the failed commit already reported
             }
@@ -131,6 +161,18 @@ Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStr
         noteError(outcome, e);
     }
     return outcome;
+}
+
+Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStringList &lines,
+                              const Temp1Options &options) {
+    try {
+        Temp1Loader loader(transaction, options);
+        return loader.run(lines);
+    } catch (const std::exception &e) {
+        Temp1Outcome outcome;
+        noteError(outcome, e);
+        return outcome;
+    }
 }
 
 } // namespace Benefits::Import

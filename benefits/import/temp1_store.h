@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace Platform::Db {
 class Transaction;
 }
@@ -42,13 +44,33 @@ struct Temp1Options {
     QString savepointName = QStringLiteral("IMPORT_TEMP1");
 };
 
-// Clears TEMP1, stores the lines in their order (each as a bound parameter, kept as it is) and
-// runs "select result from PR_INSERT_TEMP1", all under one savepoint of the transaction (the main
-// data module's Transact). Stops at the first failure and rolls the savepoint back, so a refused
-// line or a failed procedure leaves TEMP1 and every table as they were: the procedure never runs
-// on part of the lines. On success releases the savepoint and commits retaining. Shows nothing:
-// database errors pass the installed error hook, and the caller turns the outcome into its
-// messages. No exception leaves it.
+// Runs transfer lines through TEMP1 and PR_INSERT_TEMP1 on one transaction, one run after
+// another, keeping its statements prepared from one run to the next: an import of many records
+// prepares them once. Each run keeps no other state of its own. Lives no longer than the
+// transaction; main thread only.
+class Temp1Loader {
+public:
+    explicit Temp1Loader(Platform::Db::Transaction &transaction, const Temp1Options &options = {});
+    ~Temp1Loader();
+    Temp1Loader(const Temp1Loader &) = delete;
+    Temp1Loader &operator=(const Temp1Loader &) = delete;
+
+    // Clears TEMP1, stores the lines in their order (each as a bound parameter, kept as it is)
+    // and runs "select result from PR_INSERT_TEMP1", all under one savepoint of the transaction
+    // (the main data module's Transact). Stops at the first failure and rolls the savepoint back,
+    // so a refused line or a failed procedure leaves TEMP1 and every table as they were: the
+    // procedure never runs on part of the lines. On success releases the savepoint and commits
+    // retaining. Shows nothing: database errors pass the installed error hook, and the caller
+    // turns the outcome into its messages. No exception leaves it.
+    Temp1Outcome run(const QStringList &lines);
+
+private:
+    struct Statements;
+    Platform::Db::Transaction &m_transaction;
+    std::unique_ptr<Statements> m_statements;
+};
+
+// One run of a Temp1Loader made for it.
 Temp1Outcome storeAndRunTemp1(Platform::Db::Transaction &transaction, const QStringList &lines,
                               const Temp1Options &options = {});
 

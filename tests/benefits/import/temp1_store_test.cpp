@@ -386,4 +386,38 @@ TEST_F(Temp1Store, AFailureAnywhereLeavesTheWorkTableAndEveryTableAsBefore) {
     }
 }
 
+// A scan of many records runs them all through one loader, its statements prepared once: each
+// record is made, refused or rolled back as if it came alone.
+TEST_F(Temp1Store, OneLoaderTakesRecordAfterRecordAcrossTheirFailures) {
+    auto second = person();
+    second[3].second = QStringLiteral("11223344696");
+    second[4].second = QStringLiteral("Иванова");
+    auto badValue = person();
+    badValue.emplace_back(QStringLiteral("CALC_DAYS"), QStringLiteral("четырнадцать"));
+    QStringList tooLong = caseLines(second);
+    tooLong.insert(2, QStringLiteral("SURNAME~") + QString(5000, u'я') + QStringLiteral("~BD_EMPLOYES~~SURNAME~~Z~"));
+    const QStringList firstLines = caseLines(person());
+    const QStringList secondLines = caseLines(second);
+
+    Temp1Loader loader(tr);
+    const Temp1Outcome first = loader.run(firstLines);
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_EQ(loader.run(caseLines(badValue)).step, Temp1Step::ProcedureFailed);
+    const Temp1Outcome refused = loader.run(tooLong);
+    EXPECT_EQ(refused.step, Temp1Step::StoreFailed);
+    EXPECT_EQ(refused.failedLine, 2);
+    const Temp1Outcome last = loader.run(secondLines);
+    ASSERT_TRUE(last.ok()) << last.error.toStdString();
+
+    EXPECT_NE(last.result, first.result);
+    EXPECT_EQ(one(QStringLiteral("select list(e.surname, '|') from (select id_employes_new from bd_hl order by id) h "
+                                 "join bd_employes_insur e on e.id = h.id_employes_new"))
+                  .toString(),
+              QStringLiteral("Петрова|Иванова"));
+    EXPECT_EQ(one(QStringLiteral("select max(id) from bd_hl")).toInt(), last.result.toInt());
+    // The work table holds the last record's lines alone, as after a run of its own.
+    EXPECT_EQ(one(QStringLiteral("select list(text0, '|') from (select text0 from temp1 order by line_no)")).toString(),
+              secondLines.join(u'|'));
+}
+
 } // namespace
