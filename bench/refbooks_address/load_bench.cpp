@@ -133,5 +133,8 @@ void BM_BareStreetInsert(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_BareStreetInsert)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_LoadClassifier)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// The wall time of a run is mostly the database's writes, which vary with what else the disk is
+// doing: three runs to a repetition, and repetitions interleaved
+// (--benchmark_enable_random_interleaving=true), keep that variation out of the ratio.
+BENCHMARK(BM_BareStreetInsert)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LoadClassifier)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();

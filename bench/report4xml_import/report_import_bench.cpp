@@ -68,9 +68,16 @@ void BM_ImportReportFile(benchmark::State &state) {
     const int rows = int(state.range(0));
     Loaded &db = database(rows);
     Bench::resetPeakRss();
-    for (auto _ : state)
+    for (auto _ : state) {
         if (Report4::ImportFileXML(db.dm, db.host, db.file) != 12)
             state.SkipWithError("the report was not loaded");
+        // The load ends with a commit that retains the transaction, which keeps the rows it
+        // replaced from being collected; left so, they pile up from one run to the next and each
+        // run reads past all that the runs before it replaced. Ended outside the time.
+        state.PauseTiming();
+        db.dm.Transact.commit();
+        state.ResumeTiming();
+    }
     state.counters["peak_rss_MiB"] = Bench::peakRssMiB();
     state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -881,7 +881,11 @@ Statement &DataSet::statementFor(Transaction &transaction, const QString &sql, S
         return *m_transient.back();
     }
     for (const auto &st : m_statements) {
-        if (st->transaction() == &transaction && st->kind() == kind && st->sql() == sql) {
+        // Most texts are the data set's own, shared with the statement made of them: the same
+        // characters are not compared again.
+        const QString &text = st->sql();
+        if (st->transaction() == &transaction && st->kind() == kind && text.size() == sql.size() &&
+            (text.constData() == sql.constData() || text == sql)) {
             st->close();
             st->clearParams();
             return *st;

@@ -42,23 +42,31 @@ DbError conversionError(const QVariant &value) {
                    {isc_convert_error});
 }
 
-// A null QString or QByteArray is a database null, as it was for the callers' Qt 5 habits.
-bool isNull(const QVariant &v) {
-    if (!v.isValid() || v.isNull())
-        return true;
-    if (v.typeId() == QMetaType::QString)
-        return static_cast<const QString *>(v.constData())->isNull();
-    if (v.typeId() == QMetaType::QByteArray)
-        return static_cast<const QByteArray *>(v.constData())->isNull();
-    return false;
+// The type of a parameter's value, read once for a run; 0 for a database null. A null QString or
+// QByteArray is a database null, as it was for the callers' Qt 5 habits.
+int valueType(const QVariant &v) {
+    const QMetaType type = v.metaType();
+    if (!type.isValid() || v.isNull())
+        return 0;
+    const int id = type.id();
+    if (id == QMetaType::QString && static_cast<const QString *>(v.constData())->isNull())
+        return 0;
+    if (id == QMetaType::QByteArray && static_cast<const QByteArray *>(v.constData())->isNull())
+        return 0;
+    return id;
+}
+
+int numericTypeId() {
+    static const int id = QMetaType::fromType<Numeric>().id();
+    return id;
 }
 
 // The UTF-16 text of a QString value, without a copy.
 const QString &stringOf(const QVariant &v) { return *static_cast<const QString *>(v.constData()); }
 
 // An integer value the engine takes without a scale: int and qlonglong, read in place.
-bool plainInteger(const QVariant &v, qint64 *out) {
-    switch (v.typeId()) {
+bool plainInteger(int type, const QVariant &v, qint64 *out) {
+    switch (type) {
     case QMetaType::Int:
         *out = *static_cast<const int *>(v.constData());
         return true;
@@ -72,8 +80,8 @@ bool plainInteger(const QVariant &v, qint64 *out) {
 
 bool toNumeric(const QVariant &v, int digits, Numeric *out) {
     Numeric n;
-    if (v.metaType() == QMetaType::fromType<Numeric>())
-        return v.value<Numeric>().rescaled(digits, out);
+    if (v.typeId() == numericTypeId())
+        return static_cast<const Numeric *>(v.constData())->rescaled(digits, out);
     if (v.metaType() == QMetaType::fromType<Platform::Text::Currency>() ||
         v.metaType() == QMetaType::fromType<Platform::Text::Decimal>()) {
         // Exact amounts keep their digits: through their plain text, rounded to the column.
@@ -257,7 +265,7 @@ ColumnInfo::Type columnType(unsigned type, int subType, int scale) {
 } // namespace
 
 Statement::Statement(Transaction &transaction, const QString &sql, StatementKind kind)
-    : m_transaction(&transaction), m_kind(kind) {
+    : m_transaction(&transaction), m_kind(kind), m_callStatus(std::make_unique<Status>()) {
     m_transaction->registerStatement(this);
     setSql(sql);
 }
@@ -295,20 +303,23 @@ void Statement::setSql(const QString &sql) {
         if (!m_paramNames[i].isEmpty())
             m_paramPositions[m_paramNames[i]].push_back(i);
     m_paramValues.assign(size_t(m_paramNames.size()), QVariant());
+    collectNames();
 }
 
-QStringList Statement::paramNames() const {
-    QStringList out;
+void Statement::collectNames() {
+    m_uniqueNames.clear();
     for (const QString &n : m_paramNames)
-        if (!n.isEmpty() && !out.contains(n))
-            out << n;
-    return out;
+        if (!n.isEmpty() && !m_uniqueNames.contains(n))
+            m_uniqueNames << n;
 }
 
 bool Statement::hasParam(const QString &name) const { return m_paramPositions.contains(name.toUpper()); }
 
 void Statement::setParam(const QString &name, const QVariant &value) {
-    const auto it = m_paramPositions.constFind(name.toUpper());
+    // The positions are keyed by upper-case names: a name already written so needs no copy.
+    auto it = m_paramPositions.constFind(name);
+    if (it == m_paramPositions.constEnd())
+        it = m_paramPositions.constFind(name.toUpper());
     if (it == m_paramPositions.constEnd())
         throw Error(QStringLiteral("Параметр %1 не найден.").arg(name));
     for (int pos : *it)
@@ -319,6 +330,12 @@ void Statement::setParamAt(int position, const QVariant &value) {
     if (position < 0 || position >= int(m_paramValues.size()))
         throw Error(QStringLiteral("Параметр %1 не найден.").arg(position));
     m_paramValues[size_t(position)] = value;
+}
+
+void Statement::setParamAt(int position, QVariant &&value) {
+    if (position < 0 || position >= int(m_paramValues.size()))
+        throw Error(QStringLiteral("Параметр %1 не найден.").arg(position));
+    m_paramValues[size_t(position)] = std::move(value);
 }
 
 void Statement::clearParams() { std::fill(m_paramValues.begin(), m_paramValues.end(), QVariant()); }
@@ -370,6 +387,7 @@ bool Statement::prepare() {
         while (m_paramNames.size() > count)
             m_paramNames.removeLast();
         m_paramValues.resize(size_t(count));
+        collectNames();
     }
     m_inMeta = in;
     m_outMeta = out;
@@ -466,17 +484,20 @@ bool Statement::packInput() {
     const size_t count = m_inSlots.size();
     m_textCache.resize(count);
     m_directText.resize(count);
+    m_valueTypes.resize(count);
     std::vector<unsigned> &lengths = m_textLengths;
     lengths.assign(count, 0);
     bool needsText = false;
     for (size_t i = 0; i < count; ++i) {
         const Slot &s = m_inSlots[i];
         const QVariant &v = m_paramValues[i];
+        const int type = valueType(v);
+        m_valueTypes[i] = type;
         m_directText[i] = false;
-        if ((s.type == SQL_VARYING || s.type == SQL_BLOB) && !isNull(v)) {
+        if ((s.type == SQL_VARYING || s.type == SQL_BLOB) && type != 0) {
             // A text that fits its slot is encoded straight into the message below: a character
             // takes one byte at most, so its length in characters bounds its length in bytes.
-            if (s.type == SQL_VARYING && v.typeId() == QMetaType::QString &&
+            if (s.type == SQL_VARYING && type == QMetaType::QString &&
                 stringOf(v).size() <= qsizetype(s.length)) {
                 m_directText[i] = true;
                 lengths[i] = unsigned(stringOf(v).size());
@@ -499,7 +520,8 @@ bool Statement::packInput() {
         const QVariant &v = m_paramValues[i];
         short *null = reinterpret_cast<short *>(buf + s.nullOffset);
         unsigned char *data = buf + s.offset;
-        if (isNull(v) || s.type == SQL_NULL) {
+        const int type = m_valueTypes[i];
+        if (type == 0 || s.type == SQL_NULL) {
             *null = -1;
             continue;
         }
@@ -509,7 +531,7 @@ bool Statement::packInput() {
         case SQL_LONG:
         case SQL_INT64: {
             Numeric n;
-            if (s.scale != 0 || !plainInteger(v, &n.value)) {
+            if (s.scale != 0 || !plainInteger(type, v, &n.value)) {
                 if (!toNumeric(v, -s.scale, &n))
                     return fail(conversionError(v));
             }
@@ -532,7 +554,9 @@ bool Statement::packInput() {
         case SQL_DOUBLE:
         case SQL_D_FLOAT: {
             double d = 0;
-            if (!toDouble(v, &d))
+            if (type == QMetaType::Double)
+                d = *static_cast<const double *>(v.constData());
+            else if (!toDouble(v, &d))
                 return fail(conversionError(v));
             if (s.type == SQL_FLOAT)
                 *reinterpret_cast<float *>(data) = float(d);
@@ -541,7 +565,7 @@ bool Statement::packInput() {
             break;
         }
         case SQL_TYPE_DATE: {
-            const QDate d = toDate(v);
+            const QDate d = type == QMetaType::QDate ? *static_cast<const QDate *>(v.constData()) : toDate(v);
             if (!d.isValid())
                 return fail(conversionError(v));
             *reinterpret_cast<ISC_DATE *>(data) = encodeDate(d);
@@ -631,7 +655,8 @@ bool Statement::execute() {
     }
     if (!packInput())
         return false;
-    Status st;
+    Status &st = *m_callStatus;
+    st.clear();
     if (m_hasCursor) {
         Firebird::IResultSet *rs =
             m_statement->openCursor(&st, tr, m_inMeta, m_inBuffer.data(), m_outMeta, 0);
@@ -666,7 +691,8 @@ bool Statement::fetch(bool *failed) {
         m_eof = true;
         return false;
     }
-    Status st;
+    Status &st = *m_callStatus;
+    st.clear();
     const int rc = m_cursor->fetchNext(&st, m_outBuffer.data());
     if (rc == Firebird::IStatus::RESULT_OK) {
         m_eof = false;

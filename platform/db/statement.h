@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace Firebird {
@@ -18,6 +19,9 @@ class IResultSet;
 namespace Platform::Db {
 
 class Transaction;
+namespace Internal {
+class Status;
+}
 
 // What a result column holds, as the engine describes it.
 struct ColumnInfo {
@@ -67,12 +71,13 @@ public:
     bool isPrepared() const { return m_statement != nullptr; }
 
     // Parameter names in order of first appearance, upper case; a plain "?" has no name.
-    QStringList paramNames() const;
+    const QStringList &paramNames() const { return m_uniqueNames; }
     bool hasParam(const QString &name) const;
     int paramCount() const { return int(m_paramNames.size()); }
     // Sets every occurrence of the named parameter (any case); an unknown name is an Error.
     void setParam(const QString &name, const QVariant &value);
     void setParamAt(int position, const QVariant &value);
+    void setParamAt(int position, QVariant &&value);
     void clearParams();
 
     // Runs the statement. A SELECT (or a selectable procedure) opens its cursor and makes its first
@@ -109,6 +114,7 @@ private:
     bool fail(const DbError &error);
     void unprepare();
     void releaseCursor();
+    void collectNames();
     bool buildInput(std::vector<unsigned> *textLengths, bool force);
     bool packInput();
     bool decodeRow();
@@ -120,6 +126,7 @@ private:
     QString m_sql;
     QString m_preparedSql;
     QStringList m_paramNames;                 // per position
+    QStringList m_uniqueNames;                // paramNames()
     QHash<QString, std::vector<int>> m_paramPositions;
     std::vector<QVariant> m_paramValues;
 
@@ -133,6 +140,8 @@ private:
     std::vector<unsigned char> m_outBuffer;
     std::vector<QByteArray> m_textCache;
     std::vector<char> m_directText; // per parameter: its QString is encoded into the message
+    std::vector<int> m_valueTypes;  // per parameter: the type of its value, 0 for null
+    std::unique_ptr<Internal::Status> m_callStatus; // reused by every run and fetch
     std::vector<unsigned> m_textLengths;
     std::vector<ColumnInfo> m_columns;
     QHash<QString, int> m_columnIndex;

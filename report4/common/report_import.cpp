@@ -27,6 +27,7 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace Report4 {
 
@@ -73,19 +74,22 @@ struct FlagScope {
 
 // The commits that the report's data sets make after a post (the report row's, and the payment
 // orders' with their re-read and the report row's refresh) are held while a report loads, so that
-// the report's savepoint covers the whole report. finish() re-reads the orders and refreshes the
-// report row once, when orders were posted; the handlers are restored in every case.
+// the report's savepoint covers the whole report. The report row is not read back as it is
+// posted: finish() re-reads the orders, when orders were posted, and refreshes the report row
+// once, when it or orders were posted; the handlers are restored in every case.
 class CommitHold {
 public:
     explicit CommitHold(Core::TDM &dm)
         : m_dm(dm), m_reportAfterPost(dm.dsF4Edit.AfterPost), m_p11AfterPost(dm.dsPayment11.AfterPost),
-          m_p72AfterPost(dm.dsPayment72.AfterPost) {
-        m_dm.dsF4Edit.AfterPost = nullptr;
+          m_p72AfterPost(dm.dsPayment72.AfterPost), m_reportRefreshAfterPost(dm.dsF4Edit.refreshAfterPost) {
+        m_dm.dsF4Edit.AfterPost = [this](DataSet &) { m_reportPosted = true; };
+        m_dm.dsF4Edit.refreshAfterPost = false;
         m_dm.dsPayment11.AfterPost = [this](DataSet &) { m_paymentsPosted = true; };
         m_dm.dsPayment72.AfterPost = [this](DataSet &) { m_paymentsPosted = true; };
     }
     ~CommitHold() {
         m_dm.dsF4Edit.AfterPost = m_reportAfterPost;
+        m_dm.dsF4Edit.refreshAfterPost = m_reportRefreshAfterPost;
         m_dm.dsPayment11.AfterPost = m_p11AfterPost;
         m_dm.dsPayment72.AfterPost = m_p72AfterPost;
     }
@@ -93,24 +97,27 @@ public:
     CommitHold &operator=(const CommitHold &) = delete;
 
     void finish() {
-        if (!m_paymentsPosted)
-            return;
-        m_paymentsPosted = false;
-        for (DataSet *ds : {&m_dm.dsPayment11, &m_dm.dsPayment72}) {
-            if (!ds->isActive())
-                continue;
-            ds->Close();
-            ds->setParam(QStringLiteral("ID_F4"), Core::CurrentReportId);
-            ds->Open();
+        const bool payments = std::exchange(m_paymentsPosted, false);
+        const bool report = std::exchange(m_reportPosted, false);
+        if (payments) {
+            for (DataSet *ds : {&m_dm.dsPayment11, &m_dm.dsPayment72}) {
+                if (!ds->isActive())
+                    continue;
+                ds->Close();
+                ds->setParam(QStringLiteral("ID_F4"), Core::CurrentReportId);
+                ds->Open();
+            }
         }
-        if (m_dm.dsF4Edit.isActive())
+        if ((payments || (report && m_reportRefreshAfterPost)) && m_dm.dsF4Edit.isActive())
             m_dm.dsF4Edit.Refresh();
     }
 
 private:
     Core::TDM &m_dm;
     DataSet::Event m_reportAfterPost, m_p11AfterPost, m_p72AfterPost;
+    bool m_reportRefreshAfterPost;
     bool m_paymentsPosted = false;
+    bool m_reportPosted = false;
 };
 
 // The report row is calculated once, when it is posted, instead of after every attribute the

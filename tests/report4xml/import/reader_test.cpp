@@ -59,6 +59,8 @@ TEST(ReportReader, ValuesConvertByPlaceAndType) {
         {P::Title, T::Float, "0.5", 0.5},
         {P::Row, T::Date, "05.04.2014", QDate(2014, 4, 5)},
         {P::Row, T::Date, "2014-04-05", QDate(2014, 4, 5)},
+        {P::Row, T::Date, "2014-4-5", QDate(2014, 4, 5)},
+        {P::Title, T::Date, "2016-02-29", QDate(2016, 2, 29)},
         {P::Summary, T::Date, "05.04.2014", QDate(2014, 4, 5)},
         {P::Row, T::Text, "  abc\t", QStringLiteral("  abc\t")}, // trimming is the caller's
         {P::Row, T::Float, "", QVariant()},
@@ -79,6 +81,8 @@ TEST(ReportReader, ValuesConvertByPlaceAndType) {
         {P::Summary, T::Float, "abc"},
         {P::Summary, T::Float, "1e400"},
         {P::Row, T::Date, "31.02.2014"},
+        {P::Title, T::Date, "2015-02-29"},
+        {P::Title, T::Date, "2014-04-5x"},
         {P::Title, T::Date, "05.04.2014"}, // a title date is read as yyyy-mm-dd only
         {P::Row, T::Date, "", },
     };
