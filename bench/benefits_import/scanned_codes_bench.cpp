@@ -78,18 +78,17 @@ std::vector<QStringList> allCases(int cases) {
     return all;
 }
 
-void BM_ScannedCodes(benchmark::State &state) {
+// Times one scan of the benchmark's number of records, each run on a fresh database: `scan`
+// stores the records and says whether every case was made.
+template <class Scan> void timeScan(benchmark::State &state, Scan scan) {
     const int cases = int(state.range(0));
     const std::vector<QStringList> all = allCases(cases);
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<RunDatabase>();
         state.ResumeTiming();
-        for (const QStringList &lines : all)
-            if (!Benefits::Import::storeAndRunTemp1(*db->tr, lines).ok()) {
-                state.SkipWithError("a case was refused");
-                break;
-            }
+        if (!scan(*db->tr, all))
+            state.SkipWithError("a case was refused");
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
@@ -98,27 +97,25 @@ void BM_ScannedCodes(benchmark::State &state) {
         benchmark::Counter(double(cases) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Each record stored on its own, as a single scan does.
+void BM_ScannedCodes(benchmark::State &state) {
+    timeScan(state, [](Transaction &tr, const std::vector<QStringList> &all) {
+        for (const QStringList &lines : all)
+            if (!Benefits::Import::storeAndRunTemp1(tr, lines).ok())
+                return false;
+        return true;
+    });
+}
+
+// The records of one scan through one loader, as the scan command runs them.
 void BM_ScannedCodesOneScan(benchmark::State &state) {
-    const int cases = int(state.range(0));
-    const std::vector<QStringList> all = allCases(cases);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<RunDatabase>();
-        state.ResumeTiming();
-        {
-            Benefits::Import::Temp1Loader loader(*db->tr);
-            for (const QStringList &lines : all)
-                if (!loader.run(lines).ok()) {
-                    state.SkipWithError("a case was refused");
-                    break;
-                }
-        }
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
-    state.counters["cases_per_second"] =
-        benchmark::Counter(double(cases) * double(state.iterations()), benchmark::Counter::kIsRate);
+    timeScan(state, [](Transaction &tr, const std::vector<QStringList> &all) {
+        Benefits::Import::Temp1Loader loader(tr);
+        for (const QStringList &lines : all)
+            if (!loader.run(lines).ok())
+                return false;
+        return true;
+    });
 }
 
 void BM_CaseRowsCommitted(benchmark::State &state) {
