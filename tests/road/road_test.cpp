@@ -1254,11 +1254,13 @@ protected:
         closeChild(book);
     }
 
-    // An order of the employer about the person typed on the page "Приказы" of "Застрахованные
-    // лица"; gives its id.
-    int typeOrder(const QString &surname, const QString &typeCode, const QString &number, const QDate &ordered,
-                  const QDate &from, const QDate &to) {
-        SCOPED_TRACE(QString(QStringLiteral("step 5, the page \"Приказы\" of \"Застрахованные лица\", person ") + surname)
+    // A row of the person typed on the detail page `page` (named `pageName`) of "Застрахованные
+    // лица": inserted, its fields set to `values`, posted; gives the id of the row of `table` that
+    // holds the person and `number`.
+    int typeOnPage(const QString &surname, const QString &pageName, TfrRefEmplIns::Page page, const QString &table,
+                   const QMap<QString, QVariant> &values, const QString &number) {
+        SCOPED_TRACE(QString(QStringLiteral("step 5, the page \"") + pageName +
+                             QStringLiteral("\" of \"Застрахованные лица\", person ") + surname)
                          .toStdString());
         auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
         EXPECT_NE(book, nullptr);
@@ -1266,18 +1268,27 @@ protected:
             return 0;
         const QString id = value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
         EXPECT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
-        DataSet &orders = book->page(TfrRefEmplIns::Order)->data;
-        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::Order);
+        DataSet &rows = book->page(page)->data;
+        book->pcAddProp->setCurrentIndex(page);
         QApplication::processEvents();
         book->navInsert->trigger();
-        set(orders, {{"ID_TYPE_ORDER", value(QStringLiteral("select id from kl_type_order where code = '%1'").arg(typeCode)).toInt()},
-                     {"NUMBER", number}, {"DATE_ORDER", ordered}, {"BDATE", from}, {"EDATE", to}});
+        set(rows, values);
         book->navPost->trigger();
-        const int order = value(QStringLiteral("select id from bd_order where id_object_new = %1 and number = '%2'")
-                                    .arg(id, number)).toInt();
-        EXPECT_NE(order, 0) << shown();
+        const int row = value(QStringLiteral("select id from %1 where id_object_new = %2 and number = '%3'")
+                                  .arg(table, id, number)).toInt();
+        EXPECT_NE(row, 0) << shown();
         closeChild(book);
-        return order;
+        return row;
+    }
+
+    // An order of the employer about the person typed on the page "Приказы"; gives its id.
+    int typeOrder(const QString &surname, const QString &typeCode, const QString &number, const QDate &ordered,
+                  const QDate &from, const QDate &to) {
+        return typeOnPage(surname, QStringLiteral("Приказы"), TfrRefEmplIns::Order, QStringLiteral("bd_order"),
+                          {{"ID_TYPE_ORDER", value(QStringLiteral("select id from kl_type_order where code = '%1'")
+                                                       .arg(typeCode)).toInt()},
+                           {"NUMBER", number}, {"DATE_ORDER", ordered}, {"BDATE", from}, {"EDATE", to}},
+                          number);
     }
 
     // The person's citizenship in "Застрахованные лица": the country picked by its digital code from
@@ -1310,33 +1321,18 @@ protected:
         closeChild(book);
     }
 
-    // A certificate or reference of the person typed on the page "Справки, договора, свидетельства"
-    // of "Застрахованные лица": its kind (KL_REFERENCE_VIEW code), series, number and date of issue,
-    // the child's names and birth date; gives its id.
+    // A certificate or reference of the person typed on the page "Справки, договора, свидетельства":
+    // its kind (KL_REFERENCE_VIEW code), series, number and date of issue, the child's names and
+    // birth date; gives its id.
     int typeReference(const QString &surname, const QString &kindCode, const QString &series, const QString &number,
                       const QDate &issued, const QDate &born, const QStringList &names) {
-        SCOPED_TRACE(QString(QStringLiteral("step 5, the page \"Справки, договора, свидетельства\" of \"Застрахованные "
-                                            "лица\", person ") + surname).toStdString());
-        auto *book = openFromMenu<TfrRefEmplIns>(dma->actEIns, WindowKind::frRefEmplIns);
-        EXPECT_NE(book, nullptr);
-        if (!book)
-            return 0;
-        const QString id = value(QStringLiteral("select id from bd_employes_insur where surname = '%1'").arg(surname));
-        EXPECT_TRUE(book->dsRefer.Locate(QStringLiteral("ID"), id.toInt()));
-        DataSet &references = book->page(TfrRefEmplIns::Ref)->data;
-        book->pcAddProp->setCurrentIndex(TfrRefEmplIns::Ref);
-        QApplication::processEvents();
-        book->navInsert->trigger();
-        set(references, {{"ID_REFERENCE_VIEW", value(QStringLiteral("select id from kl_reference_view where code = '%1'")
-                                                         .arg(kindCode)).toInt()},
-                         {"SERIES", series}, {"NUMBER", number}, {"DATE_ISSUE", issued}, {"BDATE", born},
-                         {"NAME1", names.value(0)}, {"NAME2", names.value(1)}, {"NAME3", names.value(2)}});
-        book->navPost->trigger();
-        const int reference = value(QStringLiteral("select id from bd_reference where id_object_new = %1 and number = '%2'")
-                                        .arg(id, number)).toInt();
-        EXPECT_NE(reference, 0) << shown();
-        closeChild(book);
-        return reference;
+        return typeOnPage(surname, QStringLiteral("Справки, договора, свидетельства"), TfrRefEmplIns::Ref,
+                          QStringLiteral("bd_reference"),
+                          {{"ID_REFERENCE_VIEW", value(QStringLiteral("select id from kl_reference_view where code = '%1'")
+                                                           .arg(kindCode)).toInt()},
+                           {"SERIES", series}, {"NUMBER", number}, {"DATE_ISSUE", issued}, {"BDATE", born},
+                           {"NAME1", names.value(0)}, {"NAME2", names.value(1)}, {"NAME3", names.value(2)}},
+                          number);
     }
 
     // The first button of the editor's row: the pick-from-list dialog it opens is answered with its
