@@ -172,4 +172,38 @@ QString VariantToFixed(const QVariant &value, int decimals, QChar separator) {
     return VariantToDecimal(value).toFixed(decimals, separator);
 }
 
+namespace {
+
+// The number written in ASCII digits at t[from .. from + count); -1 for any other character.
+int plainNumber(QStringView t, int from, int count) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+QDate plainDate(int year, int month, int day) {
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+} // namespace
+
+QDate PlainIsoDate(QStringView t) {
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return {};
+    return plainDate(plainNumber(t, 0, 4), plainNumber(t, 5, 2), plainNumber(t, 8, 2));
+}
+
+QDate PlainDottedDate(QStringView t) {
+    if (t.size() != 10 || t[2] != u'.' || t[5] != u'.')
+        return {};
+    return plainDate(plainNumber(t, 6, 4), plainNumber(t, 3, 2), plainNumber(t, 0, 2));
+}
+
 } // namespace Platform::Text

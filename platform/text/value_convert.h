@@ -4,7 +4,9 @@
 #include "decimal.h"
 #include "numeric.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <stdexcept>
@@ -70,5 +72,11 @@ QString VariantToText(const QVariant &value, QChar separator = u'.');
 // A number with exactly `decimals` places, rounded half away from zero (a float judged on its
 // shortest decimal form), with `separator`; std::invalid_argument for a value that is not a number.
 QString VariantToFixed(const QVariant &value, int decimals, QChar separator = u'.');
+
+// A date written exactly yyyy-MM-dd (PlainIsoDate) or dd.MM.yyyy (PlainDottedDate) in ASCII
+// digits, read without the general date parser (which gives the same date for such text, at a far
+// higher cost); invalid for any other text and for a day the calendar lacks.
+QDate PlainIsoDate(QStringView text);
+QDate PlainDottedDate(QStringView text);
 
 } // namespace Platform::Text

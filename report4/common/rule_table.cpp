@@ -5,6 +5,7 @@
 
 #include <platform/text/currency.h>
 #include <platform/text/delphi_format.h>
+#include <platform/text/value_convert.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -306,37 +307,11 @@ const QDateTime &zeroDate() {
     return zero;
 }
 
-// A date written dd.MM.yyyy or yyyy-MM-dd in ASCII digits, read without the format parser (which
-// gives the same date for such text); invalid for any other text and for a day the calendar
-// lacks, which the parser then reads as before.
+// A date written dd.MM.yyyy or yyyy-MM-dd in ASCII digits, read without the format parser;
+// invalid for any other text and for a day the calendar lacks, which the parser then reads as before.
 QDate plainDate(QStringView t) {
-    const auto number = [t](int from, int count) {
-        int v = 0;
-        for (int i = from; i < from + count; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            v = v * 10 + (c - u'0');
-        }
-        return v;
-    };
-    if (t.size() != 10)
-        return {};
-    int day, month, year;
-    if (t[2] == u'.' && t[5] == u'.') {
-        day = number(0, 2);
-        month = number(3, 2);
-        year = number(6, 4);
-    } else if (t[4] == u'-' && t[7] == u'-') {
-        year = number(0, 4);
-        month = number(5, 2);
-        day = number(8, 2);
-    } else {
-        return {};
-    }
-    if (day < 0 || month < 0 || year < 0)
-        return {};
-    return QDate(year, month, day);
+    const QDate dotted = Platform::Text::PlainDottedDate(t);
+    return dotted.isValid() ? dotted : Platform::Text::PlainIsoDate(t);
 }
 
 QDateTime dateOf(const QVariant &v) {

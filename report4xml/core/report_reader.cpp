@@ -2,6 +2,7 @@
 
 #include "version_layout.h"
 
+#include <platform/text/value_convert.h>
 #include <platform/xml/reader.h>
 
 #include <QDate>
@@ -133,32 +134,6 @@ QString ReorderDate(const QString &text, QChar from, QChar to) {
     return parts[2] + to + parts[1] + to + parts[0];
 }
 
-namespace {
-
-// A date written exactly "yyyy-MM-dd" that is a valid date, read without the general date parser
-// (whose every call costs more than the rest of an attribute's import); anything else is left to it.
-bool plainIsoDate(const QString &t, QDate *out) {
-    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
-        return false;
-    int parts[3] = {0, 0, 0};
-    const int from[3] = {0, 5, 8}, length[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p) {
-        for (int i = 0; i < length[p]; ++i) {
-            const char16_t c = t[from[p] + i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            parts[p] = parts[p] * 10 + (c - u'0');
-        }
-    }
-    const QDate d(parts[0], parts[1], parts[2]);
-    if (!d.isValid())
-        return false;
-    *out = d;
-    return true;
-}
-
-} // namespace
-
 QVariant importValue(ImportPlace place, ImportFieldType type, const QString &field, const QString &raw,
                      bool paymentOrder) {
     QString text = raw;
@@ -194,7 +169,7 @@ QVariant importValue(ImportPlace place, ImportFieldType type, const QString &fie
         QString t = text;
         if (place != ImportPlace::Title && t.contains(QLatin1Char('.')))
             t = ReorderDate(t, QLatin1Char('.'), QLatin1Char('-'));
-        if (QDate plain; plainIsoDate(t, &plain))
+        if (const QDate plain = Platform::Text::PlainIsoDate(t); plain.isValid())
             return plain;
         const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
         const QDate loose = d.isValid() ? d : QDate::fromString(t, QStringLiteral("yyyy-M-d"));
