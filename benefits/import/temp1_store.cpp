@@ -1,5 +1,6 @@
 #include "temp1_store.h"
 
+#include <platform/db/savepoint.h>
 #include <platform/db/statement.h>
 #include <platform/db/transaction.h>
 
@@ -22,9 +23,7 @@ void noteError(Temp1Outcome &outcome, const std::exception &e) {
 
 struct Temp1Loader::Statements {
     Statements(Platform::Db::Transaction &tr, const Temp1Options &options)
-        : savepoint(tr, QStringLiteral("SAVEPOINT ") + options.savepointName),
-          rollbackTo(tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + options.savepointName),
-          release(tr, QStringLiteral("RELEASE SAVEPOINT ") + options.savepointName + QStringLiteral(" ONLY")),
+        : savepoint(tr, options.savepointName),
           lines(tr,
                 QStringLiteral("select rdb$get_context('USER_SESSION', 'TEMP1_FIRST_LINE'), "
                                "gen_id(gen_temp1_line_no, 0) + 1 from rdb$database"),
@@ -37,9 +36,7 @@ struct Temp1Loader::Statements {
           insert(tr, QString::fromUtf16(Temp1InsertSql), options.insertKind),
           procedure(tr, QStringLiteral("select result from PR_INSERT_TEMP1"), StatementKind::ReadQuery) {}
 
-    Statement savepoint;
-    Statement rollbackTo;
-    Statement release;
+    Platform::Db::SavepointStatements savepoint;
     Statement lines;
     Statement clearAll;
     Statement clearFrom;
@@ -58,25 +55,8 @@ Temp1Outcome Temp1Loader::run(const QStringList &lines) {
     Statements &st = *m_statements;
     Temp1Outcome outcome;
     try {
-        // The savepoint of the run: its work is undone when the run ends without releasing it,
-        // whatever ended it. A commit inside would end the savepoint with it, so the run commits
-        // only after the release.
-        struct Savepoint {
-            Statements &st;
-            bool active = false;
-            ~Savepoint() {
-                if (!active)
-                    return;
-                try {
-                    st.rollbackTo.execute();
-                    st.release.execute();
-                } catch (const std::exception &) {
-                    // The transaction is gone with its work; nothing is left to undo.
-                }
-            }
-        } savepoint{st};
-        savepoint.active = st.savepoint.execute();
-        if (!savepoint.active)
+        Platform::Db::SavepointScope savepoint(st.savepoint);
+        if (!savepoint.isActive())
             return outcome;
 
         // The main transaction is only ever committed retaining, so the lines an import removes
@@ -138,8 +118,7 @@ Temp1Outcome Temp1Loader::run(const QStringList &lines) {
         st.procedure.close();
 
         outcome.step = Temp1Step::OtherFailed;
-        st.release.execute();
-        savepoint.active = false;
+        savepoint.release();
 
         outcome.step = Temp1Step::CommitFailed;
         try {

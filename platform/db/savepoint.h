@@ -6,29 +6,42 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace Platform::Db {
 
+// The statements of a named savepoint: set, roll back to and release. A caller that opens the
+// savepoint many times keeps them, so that each is prepared once. The name is fixed by the caller
+// (a program constant, never outside input).
+struct SavepointStatements {
+    SavepointStatements(Transaction &transaction, const QString &name)
+        : begin(transaction, QStringLiteral("SAVEPOINT ") + name),
+          rollbackTo(transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name),
+          release(transaction, QStringLiteral("RELEASE SAVEPOINT ") + name + QStringLiteral(" ONLY")) {}
+
+    Statement begin;
+    Statement rollbackTo;
+    Statement release;
+};
+
 // A savepoint of a transaction for the life of a scope: the work done inside is undone when the
-// scope ends without release(), whatever ended it. The name is fixed by the caller (a program
-// constant, never outside input); nested guards take different names. A commit of the transaction
-// inside the scope ends the savepoint with it, so a caller that relies on the rollback holds its
-// commits until release().
+// scope ends without release(), whatever ended it. Nested guards take different names. A commit of
+// the transaction inside the scope ends the savepoint with it, so a caller that relies on the
+// rollback holds its commits until release().
 class SavepointScope {
 public:
-    SavepointScope(Transaction &transaction, QString name)
-        : m_transaction(transaction), m_name(std::move(name)) {
-        Statement s(m_transaction, QStringLiteral("SAVEPOINT ") + m_name);
-        m_active = s.execute();
+    SavepointScope(Transaction &transaction, const QString &name) : m_own(std::in_place, transaction, name), m_st(*m_own) {
+        start();
     }
+    // The same through statements the caller keeps from scope to scope.
+    explicit SavepointScope(SavepointStatements &statements) : m_st(statements) { start(); }
     ~SavepointScope() {
         if (!m_active)
             return;
         try {
-            Statement s(m_transaction, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
-            s.execute();
-            Statement r(m_transaction, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
-            r.execute();
+            m_st.rollbackTo.execute();
+            m_st.release.execute();
         } catch (const std::exception &) {
             // The transaction is gone with its work; nothing is left to undo.
         }
@@ -39,14 +52,15 @@ public:
     bool isActive() const { return m_active; }
     // Keeps the work of the scope in the transaction.
     void release() {
-        Statement s(m_transaction, QStringLiteral("RELEASE SAVEPOINT ") + m_name + QStringLiteral(" ONLY"));
-        s.execute();
+        m_st.release.execute();
         m_active = false;
     }
 
 private:
-    Transaction &m_transaction;
-    QString m_name;
+    void start() { m_active = m_st.begin.execute(); }
+
+    std::optional<SavepointStatements> m_own;
+    SavepointStatements &m_st;
     bool m_active = false;
 };
 
