@@ -69,6 +69,9 @@ EditPanel::EditPanel(DataSet *dataSet, QWidget *parent)
 }
 
 EditPanel::~EditPanel() {
+    // The children are destroyed after this body, and a child that held the focus gives it up
+    // then: that change must not reach a panel already half destroyed.
+    disconnect(qApp, &QApplication::focusChanged, this, &EditPanel::focusChanged);
     m_followers.clear();
     stopObserving();
 }
